@@ -1,0 +1,39 @@
+// The Win32 interface of the platform layer, as one header.
+//
+// Suite code includes this header as it would on Windows. Each area of the
+// platform layer contributes its own header; the ones present in this build
+// are included here, so a module sees every declaration it may call.
+#pragma once
+
+#include <win32/types.h>
+
+#if __has_include(<win32/base.h>)
+#include <win32/base.h>
+#endif
+#if __has_include(<win32/unicode.h>)
+#include <win32/unicode.h>
+#endif
+#if __has_include(<win32/sync.h>)
+#include <win32/sync.h>
+#endif
+#if __has_include(<win32/file.h>)
+#include <win32/file.h>
+#endif
+#if __has_include(<win32/registry.h>)
+#include <win32/registry.h>
+#endif
+#if __has_include(<win32/guid.h>)
+#include <win32/guid.h>
+#endif
+#if __has_include(<win32/module.h>)
+#include <win32/module.h>
+#endif
+#if __has_include(<win32/msgbox.h>)
+#include <win32/msgbox.h>
+#endif
+#if __has_include(<gdi/wingdi.h>)
+#include <gdi/wingdi.h>
+#endif
+#if __has_include(<user/winuser.h>)
+#include <user/winuser.h>
+#endif
