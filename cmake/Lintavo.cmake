@@ -17,6 +17,8 @@ function(lintavo_test)
         LINTAVO_CONFIG_DIR=${CMAKE_BINARY_DIR}/test-config/${T_NAME}
         LINTAVO_SOURCE_DIR=${CMAKE_SOURCE_DIR}
         LINTAVO_BINARY_DIR=${CMAKE_BINARY_DIR}
+        LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
         ${T_ENV})
     gtest_discover_tests(${T_NAME}
         DISCOVERY_MODE PRE_TEST
