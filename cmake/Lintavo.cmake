@@ -68,3 +68,31 @@ function(lintavo_bench)
     target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
     set_property(GLOBAL APPEND PROPERTY LINTAVO_BENCHES ${B_NAME})
 endfunction()
+
+# lintavo_glob_library(NAME <lib> DIR <folder> [LIBS <targets...>] [PUBLIC_INCLUDE <dir>])
+# A static library of every .cpp file in <folder> (not recursing), for folders
+# that several engineers fill side by side. With no source yet it is an
+# interface library, so that dependants can already name it.
+function(lintavo_glob_library)
+    cmake_parse_arguments(L "" "NAME;DIR;PUBLIC_INCLUDE" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${L_DIR}/*.cpp)
+    if(sources)
+        add_library(${L_NAME} STATIC ${sources})
+        target_link_libraries(${L_NAME} PUBLIC ${L_LIBS})
+        target_include_directories(${L_NAME} PUBLIC ${L_PUBLIC_INCLUDE})
+    else()
+        add_library(${L_NAME} INTERFACE)
+        target_link_libraries(${L_NAME} INTERFACE ${L_LIBS})
+        target_include_directories(${L_NAME} INTERFACE ${L_PUBLIC_INCLUDE})
+    endif()
+endfunction()
+
+# lintavo_glob_tests(NAME <test> DIR <folder> LIBS <targets...>)
+# One test program of every .cpp file in <folder>, if there is any.
+function(lintavo_glob_tests)
+    cmake_parse_arguments(G "" "NAME;DIR" "LIBS;ENV" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${G_DIR}/*.cpp)
+    if(sources)
+        lintavo_test(NAME ${G_NAME} SOURCES ${sources} LIBS ${G_LIBS} ENV ${G_ENV})
+    endif()
+endfunction()
