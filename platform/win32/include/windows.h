@@ -28,6 +28,9 @@
 #if __has_include(<win32/module.h>)
 #include <win32/module.h>
 #endif
+#if __has_include(<win32/rect.h>)
+#include <win32/rect.h>
+#endif
 #if __has_include(<win32/resource.h>)
 #include <win32/resource.h>
 #endif
