@@ -1,0 +1,183 @@
+#include "DibScalers.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Frame {
+    int width;
+    int height;
+    size_t stride;
+};
+
+bool Usable(const BITMAPINFOHEADER* h, Frame& frame)
+{
+    if (!h || h->biCompression != BI_RGB || h->biBitCount != 24 || h->biWidth <= 0 || h->biHeight == 0
+        || h->biHeight == INT32_MIN)
+        return false;
+    frame.width = h->biWidth;
+    frame.height = std::abs(h->biHeight);
+    frame.stride = (static_cast<size_t>(frame.width) * 3 + 3) & ~static_cast<size_t>(3);
+    return true;
+}
+
+// Where target position `j` falls in the source for the bilinear scaler:
+// the source index (truncated, kept inside the source) and the fraction.
+struct Tap {
+    int index;
+    float fraction;
+};
+
+std::vector<Tap> BilinearTaps(int sourceSize, int targetSize)
+{
+    std::vector<Tap> taps(static_cast<size_t>(targetSize));
+    const float ratio = static_cast<float>(targetSize) / static_cast<float>(sourceSize);
+    for (int j = 0; j < targetSize; ++j) {
+        const float f = static_cast<float>(j) / ratio;
+        int index = static_cast<int>(f);
+        float fraction = f - static_cast<float>(index);
+        if (index > sourceSize - 1) { // rounding at extreme ratios
+            index = sourceSize - 1;
+            fraction = 0.0f;
+        }
+        taps[static_cast<size_t>(j)] = { index, fraction };
+    }
+    return taps;
+}
+
+// The source span a target position covers in the area scaler: first and
+// last source index and their weights (the ones between weigh 1).
+struct Span {
+    int first;
+    int last;
+    float firstWeight;
+    float lastWeight;
+};
+
+std::vector<Span> AreaSpans(int sourceSize, int targetSize)
+{
+    std::vector<Span> spans(static_cast<size_t>(targetSize));
+    const float ratio = static_cast<float>(targetSize) / static_cast<float>(sourceSize);
+    for (int j = 0; j < targetSize; ++j) {
+        const float start = static_cast<float>(j) / ratio;
+        const float end = static_cast<float>(j + 1) / ratio;
+        Span s;
+        s.first = std::clamp(static_cast<int>(start), 0, sourceSize - 1);
+        s.firstWeight = start < 0.0f ? 0.0f : 1.0f - (start - static_cast<float>(s.first));
+        if (end >= static_cast<float>(sourceSize)) {
+            s.last = sourceSize - 1;
+            s.lastWeight = 1.0f;
+        } else {
+            s.last = static_cast<int>(end);
+            s.lastWeight = end - static_cast<float>(s.last);
+        }
+        if (s.last <= s.first) {
+            // A span inside one source pixel (the axis grows): that pixel
+            // weighs what the span covers of it.
+            s.last = s.first;
+            s.firstWeight = std::min(end, static_cast<float>(s.first + 1)) - std::max(start, static_cast<float>(s.first));
+            s.lastWeight = 0.0f;
+        }
+        spans[static_cast<size_t>(j)] = s;
+    }
+    return spans;
+}
+
+BYTE TruncateToByte(float v)
+{
+    if (!(v > 0.0f))
+        return 0;
+    return v >= 255.0f ? 255 : static_cast<BYTE>(v);
+}
+
+} // namespace
+
+int StretchDib24Bilinear(const BITMAPINFOHEADER* source, const BYTE* sourceBits, const BITMAPINFOHEADER* target,
+    BYTE* targetBits)
+{
+    Frame from, to;
+    if (!sourceBits || !targetBits || !Usable(source, from) || !Usable(target, to))
+        return 0;
+    const std::vector<Tap> columns = BilinearTaps(from.width, to.width);
+    const std::vector<Tap> rows = BilinearTaps(from.height, to.height);
+    const int lastColumn = from.width - 1, lastRow = from.height - 1;
+    for (int i = 0; i < to.height; ++i) {
+        const Tap row = rows[static_cast<size_t>(i)];
+        const BYTE* upper = sourceBits + static_cast<size_t>(row.index) * from.stride;
+        const bool hasBelow = row.index != lastRow;
+        const BYTE* lower = hasBelow ? upper + from.stride : upper;
+        const float ty = row.fraction;
+        BYTE* out = targetBits + static_cast<size_t>(i) * to.stride;
+        for (int j = 0; j < to.width; ++j) {
+            const Tap column = columns[static_cast<size_t>(j)];
+            const size_t at = static_cast<size_t>(column.index) * 3;
+            for (int k = 0; k < 3; ++k) {
+                const float q = upper[at + k];
+                const float p = lower[at + k];
+                const float left = hasBelow ? static_cast<float>(static_cast<int>((p - q) * ty + q)) : q;
+                if (column.index == lastColumn) {
+                    out[k] = static_cast<BYTE>(left);
+                    continue;
+                }
+                const float q2 = upper[at + 3 + k];
+                const float p2 = lower[at + 3 + k];
+                const float right = hasBelow ? static_cast<float>(static_cast<int>(ty * (p2 - q2) + q2)) : q2;
+                out[k] = TruncateToByte((right - left) * column.fraction + left);
+            }
+            out += 3;
+        }
+    }
+    return 1;
+}
+
+int ShrinkDib24AreaAverage(const BITMAPINFOHEADER* source, const BYTE* sourceBits, const BITMAPINFOHEADER* target,
+    BYTE* targetBits)
+{
+    Frame from, to;
+    if (!sourceBits || !targetBits || !Usable(source, from) || !Usable(target, to))
+        return 0;
+    const std::vector<Span> columns = AreaSpans(from.width, to.width);
+    const std::vector<Span> rows = AreaSpans(from.height, to.height);
+    const float fx = static_cast<float>(to.width) / static_cast<float>(from.width);
+    const float fy = static_cast<float>(to.height) / static_cast<float>(from.height);
+    std::vector<float> totals(static_cast<size_t>(to.width) * 3);
+    for (int i = 0; i < to.height; ++i) {
+        const Span rs = rows[static_cast<size_t>(i)];
+        std::fill(totals.begin(), totals.end(), 0.0f);
+        for (int y = rs.first; y <= rs.last; ++y) {
+            const float rowWeight = y == rs.last && rs.last != rs.first ? rs.lastWeight
+                : y == rs.first                                       ? rs.firstWeight
+                                                                      : 1.0f;
+            if (rowWeight == 0.0f)
+                continue;
+            const BYTE* line = sourceBits + static_cast<size_t>(y) * from.stride;
+            for (int j = 0; j < to.width; ++j) {
+                const Span cs = columns[static_cast<size_t>(j)];
+                float sum[3];
+                const BYTE* p = line + static_cast<size_t>(cs.first) * 3;
+                for (int k = 0; k < 3; ++k)
+                    sum[k] = p[k] * cs.firstWeight;
+                for (int x = cs.first + 1; x < cs.last; ++x) {
+                    p += 3;
+                    sum[0] += p[0];
+                    sum[1] += p[1];
+                    sum[2] += p[2];
+                }
+                if (cs.last != cs.first) {
+                    const BYTE* l = line + static_cast<size_t>(cs.last) * 3;
+                    for (int k = 0; k < 3; ++k)
+                        sum[k] += l[k] * cs.lastWeight;
+                }
+                float* t = &totals[static_cast<size_t>(j) * 3];
+                for (int k = 0; k < 3; ++k)
+                    t[k] += sum[k] * rowWeight;
+            }
+        }
+        BYTE* out = targetBits + static_cast<size_t>(i) * to.stride;
+        for (size_t n = 0; n < totals.size(); ++n)
+            out[n] = TruncateToByte(fy * (fx * totals[n]));
+    }
+    return 1;
+}
