@@ -1,0 +1,75 @@
+// What other parts of the platform layer need from GDI beyond its Win32
+// interface: the pixel memory behind a DC or a bitmap (the GDI+ layer draws
+// into it with Cairo), the effective clip of a DC, the virtual screen that
+// GetDC(NULL) and CreateDC("DISPLAY") draw on, and the hooks by which the
+// window system hands out DCs of its windows.
+#pragma once
+
+#include <gdi/wingdi.h>
+
+#include <functional>
+#include <vector>
+
+namespace gdi {
+
+// A view of a bitmap's pixels. Rows are `stride` bytes apart in memory; when
+// `topDown` is false the first row in memory is the bottom row of the picture
+// (a bottom-up DIB). `bits` points at the first row in memory.
+struct PixelBuffer {
+    BYTE* bits = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    int bitCount = 0;
+    bool topDown = true;
+
+    // The start of picture row `y` (0 is the top row).
+    BYTE* row(int y) const { return bits + (ptrdiff_t)(topDown ? y : height - 1 - y) * stride; }
+};
+
+// The pixels of the bitmap selected into `dc` (for a screen DC, the virtual
+// screen). False for an invalid DC or one without pixels.
+bool GetDCPixelBuffer(HDC dc, PixelBuffer* out);
+bool GetBitmapPixelBuffer(HBITMAP bitmap, PixelBuffer* out);
+
+// The part of the DC's surface that drawing may touch, in device pixels: the
+// clip region (if any) intersected with the surface, as non-overlapping
+// rectangles sorted top to bottom, then left to right. Empty when nothing is
+// visible.
+std::vector<RECT> GetDCClipRects(HDC dc);
+
+// The transform from logical to device coordinates (world transform, then
+// window to viewport mapping), as device = logical * M.
+bool GetDCTransform(HDC dc, XFORM* out);
+
+// The virtual screen. Its default is 1024x768 at 32 bits per pixel. Changing
+// it replaces the surface (previous contents are lost). When `bits` is given,
+// the screen draws into that memory (top-down rows of `stride` bytes), which
+// the caller keeps alive until the next call.
+bool SetScreenSurface(int width, int height, int bitCount, BYTE* bits = nullptr, int stride = 0);
+// The screen DPI that GetDeviceCaps reports as LOGPIXELSX/Y (96 by default).
+void SetLogPixels(int dpi);
+
+// The window system backs GetDC(hwnd) and ReleaseDC through these; with no
+// provider, GetDC of a window fails.
+using WindowDCProvider = std::function<HDC(HWND)>;
+using WindowDCReleaser = std::function<int(HWND, HDC)>;
+void SetWindowDCProvider(WindowDCProvider provider, WindowDCReleaser releaser);
+
+// A DC drawing on the given bitmap with a device offset: device pixel (0,0)
+// of the DC is pixel `origin` of the bitmap, and the DC's visible area is
+// limited to `visible` (bitmap coordinates). The window system uses this for
+// window DCs on the screen surface. Delete with DeleteDC.
+HDC CreateDCOnBitmap(HBITMAP bitmap, POINT origin, const RECT& visible);
+// The screen's bitmap (owned by GDI; never delete it).
+HBITMAP ScreenBitmap();
+
+// Called after every SetSysColors change with the changed indices.
+using SysColorHook = std::function<void(const std::vector<int>& changed)>;
+void SetSysColorChangeHook(SysColorHook hook);
+
+// The standard cursors (IDC_ARROW, ...), drawn by our code once and shared;
+// null for an unknown id. The window system's LoadCursor answers with these.
+HCURSOR StandardCursor(LPCSTR id);
+
+} // namespace gdi

@@ -1,0 +1,355 @@
+// Region arithmetic on banded rectangle lists, and the pixel coverage of
+// ellipses, rounded rectangles and polygons.
+#include "region.h"
+
+#include <gdi/wingdi.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace gdi {
+
+namespace {
+
+struct Interval {
+    int x0;
+    int x1;
+    bool operator==(const Interval& o) const { return x0 == o.x0 && x1 == o.x1; }
+};
+
+// Appends one band; merges it into the previous band when that one ends
+// where this begins and has the same intervals.
+void appendBand(std::vector<RECT>& out, size_t& lastBandStart, int top, int bottom,
+                const std::vector<Interval>& spans)
+{
+    if (spans.empty() || top >= bottom)
+        return;
+    if (lastBandStart < out.size()) {
+        const RECT& first = out[lastBandStart];
+        size_t count = out.size() - lastBandStart;
+        if (first.bottom == top && count == spans.size()) {
+            bool same = true;
+            for (size_t i = 0; i < count && same; ++i)
+                same = out[lastBandStart + i].left == spans[i].x0 && out[lastBandStart + i].right == spans[i].x1;
+            if (same) {
+                for (size_t i = lastBandStart; i < out.size(); ++i)
+                    out[i].bottom = bottom;
+                return;
+            }
+        }
+    }
+    lastBandStart = out.size();
+    for (const Interval& s : spans)
+        out.push_back(RECT{s.x0, top, s.x1, bottom});
+}
+
+// The intervals of the band of `rects` covering row y (rects banded).
+void bandAt(const std::vector<RECT>& rects, size_t& cursor, int y, std::vector<Interval>& out)
+{
+    out.clear();
+    while (cursor < rects.size() && rects[cursor].bottom <= y)
+        ++cursor;
+    for (size_t i = cursor; i < rects.size() && rects[i].top <= y; ++i)
+        if (rects[i].bottom > y)
+            out.push_back(Interval{rects[i].left, rects[i].right});
+}
+
+bool apply(int mode, bool a, bool b)
+{
+    switch (mode) {
+    case RGN_AND: return a && b;
+    case RGN_OR: return a || b;
+    case RGN_XOR: return a != b;
+    case RGN_DIFF: return a && !b;
+    default: return a;
+    }
+}
+
+} // namespace
+
+Region Region::fromRect(const RECT& r)
+{
+    Region result;
+    RECT n{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+           std::max(r.top, r.bottom)};
+    if (n.left < n.right && n.top < n.bottom)
+        result.m_rects.push_back(n);
+    return result;
+}
+
+Region Region::fromSpans(std::vector<Span> spans)
+{
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+        return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
+    });
+    Region result;
+    size_t lastBand = 0;
+    std::vector<Interval> row;
+    size_t i = 0;
+    while (i < spans.size()) {
+        int y = spans[i].y;
+        row.clear();
+        for (; i < spans.size() && spans[i].y == y; ++i) {
+            if (spans[i].x0 >= spans[i].x1)
+                continue;
+            if (!row.empty() && spans[i].x0 <= row.back().x1)
+                row.back().x1 = std::max(row.back().x1, spans[i].x1);
+            else
+                row.push_back(Interval{spans[i].x0, spans[i].x1});
+        }
+        appendBand(result.m_rects, lastBand, y, y + 1, row);
+    }
+    return result;
+}
+
+Region Region::combine(const Region& a, const Region& b, int mode)
+{
+    if (mode == RGN_COPY)
+        return a;
+    std::vector<int> ys;
+    ys.reserve((a.m_rects.size() + b.m_rects.size()) * 2);
+    for (const RECT& r : a.m_rects) {
+        ys.push_back(r.top);
+        ys.push_back(r.bottom);
+    }
+    for (const RECT& r : b.m_rects) {
+        ys.push_back(r.top);
+        ys.push_back(r.bottom);
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+
+    Region result;
+    size_t lastBand = 0, ca = 0, cb = 0;
+    std::vector<Interval> ia, ib, out;
+    for (size_t k = 0; k + 1 < ys.size(); ++k) {
+        int y0 = ys[k], y1 = ys[k + 1];
+        bandAt(a.m_rects, ca, y0, ia);
+        bandAt(b.m_rects, cb, y0, ib);
+        out.clear();
+        // Sweep the interval edges of both bands from left to right.
+        size_t pa = 0, pb = 0;
+        bool inA = false, inB = false, inOut = false;
+        int start = 0;
+        while (true) {
+            int xa = pa < ia.size() * 2 ? (pa % 2 ? ia[pa / 2].x1 : ia[pa / 2].x0) : INT32_MAX;
+            int xb = pb < ib.size() * 2 ? (pb % 2 ? ib[pb / 2].x1 : ib[pb / 2].x0) : INT32_MAX;
+            int x = std::min(xa, xb);
+            if (x == INT32_MAX)
+                break;
+            if (xa == x) {
+                inA = !inA;
+                ++pa;
+            }
+            if (xb == x) {
+                inB = !inB;
+                ++pb;
+            }
+            bool now = apply(mode, inA, inB);
+            if (now && !inOut)
+                start = x;
+            else if (!now && inOut && x > start) {
+                if (!out.empty() && out.back().x1 == start)
+                    out.back().x1 = x;
+                else
+                    out.push_back(Interval{start, x});
+            }
+            inOut = now;
+        }
+        appendBand(result.m_rects, lastBand, y0, y1, out);
+    }
+    return result;
+}
+
+RECT Region::box() const
+{
+    if (m_rects.empty())
+        return RECT{0, 0, 0, 0};
+    RECT b = m_rects.front();
+    for (const RECT& r : m_rects) {
+        b.left = std::min(b.left, r.left);
+        b.right = std::max(b.right, r.right);
+        b.bottom = std::max(b.bottom, r.bottom);
+    }
+    return b;
+}
+
+int Region::kind() const
+{
+    if (m_rects.empty())
+        return NULLREGION;
+    return m_rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+bool Region::contains(int x, int y) const
+{
+    for (const RECT& r : m_rects) {
+        if (r.top > y)
+            break;
+        if (y < r.bottom && x >= r.left && x < r.right)
+            return true;
+    }
+    return false;
+}
+
+bool Region::intersects(const RECT& q) const
+{
+    for (const RECT& r : m_rects) {
+        if (r.top >= q.bottom)
+            break;
+        if (r.bottom > q.top && r.left < q.right && r.right > q.left)
+            return true;
+    }
+    return false;
+}
+
+void Region::offset(int dx, int dy)
+{
+    for (RECT& r : m_rects) {
+        r.left += dx;
+        r.right += dx;
+        r.top += dy;
+        r.bottom += dy;
+    }
+}
+
+bool Region::operator==(const Region& other) const
+{
+    if (m_rects.size() != other.m_rects.size())
+        return false;
+    for (size_t i = 0; i < m_rects.size(); ++i) {
+        const RECT &p = m_rects[i], &q = other.m_rects[i];
+        if (p.left != q.left || p.top != q.top || p.right != q.right || p.bottom != q.bottom)
+            return false;
+    }
+    return true;
+}
+
+std::vector<RECT> Region::clipped(const RECT& q) const
+{
+    std::vector<RECT> out;
+    for (const RECT& r : m_rects) {
+        if (r.top >= q.bottom)
+            break;
+        RECT c{std::max(r.left, q.left), std::max(r.top, q.top), std::min(r.right, q.right),
+               std::min(r.bottom, q.bottom)};
+        if (c.left < c.right && c.top < c.bottom)
+            out.push_back(c);
+    }
+    return out;
+}
+
+void ellipseSpans(int left, int top, int right, int bottom, std::vector<Span>& out)
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    if (right - left < 1 || bottom - top < 1)
+        return;
+    double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
+    double a = (right - left) / 2.0, b = (bottom - top) / 2.0;
+    for (int y = top; y < bottom; ++y) {
+        double dy = (y + 0.5 - cy) / b;
+        double q = 1.0 - dy * dy;
+        if (q < 0)
+            continue;
+        double half = a * std::sqrt(q);
+        int x0 = (int)std::ceil(cx - half - 0.5);
+        int x1 = (int)std::floor(cx + half - 0.5) + 1;
+        x0 = std::max(x0, left);
+        x1 = std::min(x1, right);
+        if (x0 < x1)
+            out.push_back(Span{y, x0, x1});
+    }
+}
+
+void roundRectSpans(int left, int top, int right, int bottom, int width, int height, std::vector<Span>& out)
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    width = std::min(std::abs(width), right - left);
+    height = std::min(std::abs(height), bottom - top);
+    if (width < 2 || height < 2) {
+        for (int y = top; y < bottom; ++y)
+            out.push_back(Span{y, left, right});
+        return;
+    }
+    std::vector<Span> topCorner, bottomCorner;
+    ellipseSpans(left, top, left + width, top + height, topCorner);
+    ellipseSpans(left, bottom - height, left + width, bottom, bottomCorner);
+    int half = height / 2;
+    for (int y = top; y < bottom; ++y) {
+        int inset = 0;
+        const std::vector<Span>* corner = nullptr;
+        if (y < top + half)
+            corner = &topCorner;
+        else if (y >= bottom - half)
+            corner = &bottomCorner;
+        if (corner) {
+            inset = width / 2;
+            for (const Span& s : *corner)
+                if (s.y == y)
+                    inset = s.x0 - left;
+        }
+        if (left + inset < right - inset)
+            out.push_back(Span{y, left + inset, right - inset});
+    }
+}
+
+void polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, std::vector<Span>& out)
+{
+    struct Edge {
+        double x0, y0, x1, y1;
+        int dir;
+    };
+    std::vector<Edge> edges;
+    int minY = INT32_MAX, maxY = INT32_MIN;
+    for (const auto& fig : figures) {
+        size_t n = fig.size();
+        if (n < 2)
+            continue;
+        for (size_t i = 0; i < n; ++i) {
+            POINT p = fig[i], q = fig[(i + 1) % n];
+            if (p.y == q.y)
+                continue;
+            Edge e{(double)p.x, (double)p.y, (double)q.x, (double)q.y, 1};
+            if (e.y0 > e.y1) {
+                std::swap(e.x0, e.x1);
+                std::swap(e.y0, e.y1);
+                e.dir = -1;
+            }
+            edges.push_back(e);
+            minY = std::min(minY, (int)e.y0);
+            maxY = std::max(maxY, (int)e.y1);
+        }
+    }
+    struct Cross {
+        double x;
+        int dir;
+    };
+    std::vector<Cross> xs;
+    for (int y = minY; y < maxY; ++y) {
+        double yc = y + 0.5;
+        xs.clear();
+        for (const Edge& e : edges)
+            if (yc >= e.y0 && yc < e.y1)
+                xs.push_back(Cross{e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
+        std::sort(xs.begin(), xs.end(), [](const Cross& a, const Cross& b) { return a.x < b.x; });
+        int winding = 0;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            winding += xs[i].dir;
+            bool insideAfter = fillMode == WINDING ? winding != 0 : ((i + 1) % 2) == 1;
+            if (insideAfter && i + 1 < xs.size()) {
+                int x0 = (int)std::ceil(xs[i].x - 0.5);
+                int x1 = (int)std::ceil(xs[i + 1].x - 0.5);
+                if (x0 < x1)
+                    out.push_back(Span{y, x0, x1});
+            }
+        }
+    }
+}
+
+} // namespace gdi

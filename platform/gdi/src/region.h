@@ -1,0 +1,52 @@
+// Regions as y-x banded rectangle lists: rectangles sorted by top, then left;
+// rectangles of one band share top and bottom, never touch or overlap inside
+// the band, and vertically adjacent bands with the same spans are merged.
+// This normal form makes equality a plain comparison of the lists.
+#pragma once
+
+#include <win32/types.h>
+
+#include <vector>
+
+namespace gdi {
+
+// A horizontal run of pixels [x0, x1) on row y.
+struct Span {
+    int y;
+    int x0;
+    int x1;
+};
+
+class Region {
+public:
+    Region() = default;
+    static Region fromRect(const RECT& r);
+    // Spans in any order, overlapping or not.
+    static Region fromSpans(std::vector<Span> spans);
+    static Region combine(const Region& a, const Region& b, int mode);
+
+    bool empty() const { return m_rects.empty(); }
+    RECT box() const;
+    int kind() const; // NULLREGION, SIMPLEREGION or COMPLEXREGION
+    bool contains(int x, int y) const;
+    bool intersects(const RECT& r) const;
+    void offset(int dx, int dy);
+    const std::vector<RECT>& rects() const { return m_rects; }
+    bool operator==(const Region& other) const;
+
+    // The rectangles of this region within `r`, in band order.
+    std::vector<RECT> clipped(const RECT& r) const;
+
+private:
+    std::vector<RECT> m_rects;
+};
+
+// Pixel coverage of shapes, GDI's rules: a box is [left, right) x [top, bottom)
+// and a pixel belongs to a shape when its centre lies inside.
+void ellipseSpans(int left, int top, int right, int bottom, std::vector<Span>& out);
+void roundRectSpans(int left, int top, int right, int bottom, int width, int height, std::vector<Span>& out);
+// Polygons given as point lists (one per figure), filled with ALTERNATE
+// (even-odd) or WINDING (non-zero) rule.
+void polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, std::vector<Span>& out);
+
+} // namespace gdi
