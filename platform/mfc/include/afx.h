@@ -10,6 +10,7 @@
 #include <afxstr.h>
 #include <afx/object.h>
 #include <afx/exception.h>
+#include <afxcoll.h>
 
 #if __has_include(<afx/file.h>)
 #include <afx/file.h>

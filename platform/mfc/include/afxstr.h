@@ -14,6 +14,11 @@
 #pragma once
 
 #include <win32/types.h>
+#if __has_include(<win32/resource.h>)
+// LoadString is a macro there; this class's member must be named the same
+// way wherever it is seen.
+#include <win32/resource.h>
+#endif
 
 #include <array>
 #include <compare>

@@ -16,7 +16,8 @@ HINSTANCE own_module()
 
 std::atomic<HINSTANCE>& resource_module()
 {
-    static std::atomic<HINSTANCE> module { own_module() };
+    // NULL is the program itself.
+    static std::atomic<HINSTANCE> module { nullptr };
     return module;
 }
 

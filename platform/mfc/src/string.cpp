@@ -386,7 +386,7 @@ BOOL CString::LoadString(UINT id)
     HINSTANCE module = AfxGetResourceHandle();
     for (int size = 256; size <= (1 << 20); size *= 4) {
         std::string buffer(size, '\0');
-        int n = LoadStringA(module, id, buffer.data(), size);
+        int n = ::LoadStringA(module, id, buffer.data(), size);
         if (n <= 0)
             return FALSE;
         if (n < size - 1) {
