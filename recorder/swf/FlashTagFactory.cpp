@@ -1,0 +1,26 @@
+#include "FlashDisplayTags.h"
+#include "FlashSoundTags.h"
+
+std::unique_ptr<FlashSpriteEnabled> CreateSpriteTag(std::uint16_t code)
+{
+    switch (code) {
+    case 1:
+        return std::make_unique<FlashTagShowFrame>();
+    case 4:
+        return std::make_unique<FlashTagPlaceObject>();
+    case 5:
+        return std::make_unique<FlashTagRemoveObject>();
+    case 18:
+        return std::make_unique<FlashTagSoundStreamHead>();
+    case 19:
+        return std::make_unique<FlashTagSoundStreamBlock>();
+    case 26:
+        return std::make_unique<FlashTagPlaceObject2>();
+    case 28:
+        return std::make_unique<FlashTagRemoveObject2>();
+    case 45:
+        return std::make_unique<FlashTagSoundStreamHead2>();
+    default:
+        return nullptr;
+    }
+}
