@@ -1,5 +1,7 @@
 #include "PictureHelpers.h"
 
+#include "HeldPicture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -48,16 +50,7 @@ struct Dib {
     }
 };
 
-struct Picture {
-    BITMAPINFOHEADER* header = nullptr;
-    BYTE* bits = nullptr;
-    ~Picture()
-    {
-        std::free(header);
-        std::free(bits);
-    }
-    const BYTE* argb(int x, int y) const { return bits + (static_cast<size_t>(y) * header->biWidth + x) * 4; }
-};
+using Picture = HeldPicture;
 
 RECT Changed(Dib& a, Dib& b, BOOL expected = TRUE)
 {

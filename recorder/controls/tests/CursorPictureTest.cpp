@@ -1,0 +1,103 @@
+#include "CursorPicture.h"
+
+#include "HeldPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using Picture = HeldPicture;
+
+// A 3 x 2 icon: AND rows 0b010, 0b110 (column 0 is the high bit); the
+// monochrome form adds XOR rows 0b010, 0b000 below them.
+const BYTE kAnd[2] = { 0b0100'0000, 0b1100'0000 };
+const BYTE kMono[4] = { 0b0100'0000, 0b1100'0000, 0b0100'0000, 0b0000'0000 };
+
+} // namespace
+
+TEST(CutOutIconPicture, FrameAndMaskDecideOpacity)
+{
+    // Work picture 5 x 4, bottom-up, 24 bits: pixel (c, r) has blue c, green r, red 9.
+    const int stride = 16;
+    std::vector<BYTE> work(stride * 4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c) {
+            BYTE* p = &work[(3 - r) * stride + c * 3];
+            p[0] = static_cast<BYTE>(c);
+            p[1] = static_cast<BYTE>(r);
+            p[2] = 9;
+        }
+    struct Case {
+        const char* name;
+        IconMask mask;
+        const char* opaque; // inner 3 x 2 pixels, top row first
+    } const cases[] = {
+        { "colour icon: AND bit 0 covers", { kAnd, 1, 3, 2, false }, "X.X" "..X" },
+        { "monochrome icon: XOR bit 1 covers too", { kMono, 1, 3, 2, true }, "XXX" "..X" },
+    };
+
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Picture out;
+        ASSERT_TRUE(CutOutIconPicture({ work.data(), stride, true }, k.mask, &out.header, &out.bits));
+        EXPECT_EQ(out.header->biSize, 44u);
+        EXPECT_EQ(out.header->biWidth, 5);
+        EXPECT_EQ(out.header->biHeight, 4);
+        EXPECT_EQ(out.header->biBitCount, 32);
+        EXPECT_EQ(out.header->biSizeImage, 5u * 4u * 4u);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 5; ++c) {
+                const BYTE* q = out.bits + (r * 5 + c) * 4;
+                const bool inner = r >= 1 && r <= 2 && c >= 1 && c <= 3;
+                if (inner && k.opaque[(r - 1) * 3 + (c - 1)] == 'X') {
+                    EXPECT_EQ(q[0], 255);
+                    EXPECT_EQ(q[1], 9);
+                    EXPECT_EQ(q[2], r);
+                    EXPECT_EQ(q[3], c);
+                } else {
+                    EXPECT_EQ(q[0] | q[1] | q[2] | q[3], 0) << c << "," << r;
+                }
+            }
+    }
+
+    Picture none;
+    EXPECT_FALSE(CutOutIconPicture({ work.data(), 8, true }, cases[0].mask, &none.header, &none.bits));
+    EXPECT_EQ(none.header, nullptr);
+}
+
+TEST(CutOutIconPictureIndexed, PaletteInOrderOfAppearanceAndLimit)
+{
+    RGBQUAD table[256] = {};
+    for (int i = 0; i < 256; ++i)
+        table[i] = { static_cast<BYTE>(i), 7, 7, 0 };
+    // 3 x 2 work picture, top-down, stride 4: indexes 5 5 6 / 9 6 5.
+    const BYTE work[8] = { 5, 5, 6, 0, 9, 6, 5, 0 };
+    const IconMask mask { kAnd, 1, 3, 2, false };
+    Picture out;
+    ASSERT_TRUE(CutOutIconPictureIndexed({ work, 4, false }, table, mask, &out.header, &out.bits));
+    // Covered: (0,0)=5, (2,0)=6, (2,1)=5.
+    ASSERT_EQ(out.header->biClrUsed, 3u);
+    EXPECT_EQ(out.header->biSize, 44u);
+    EXPECT_EQ(out.header->biSizeImage, 8u);
+    const RGBQUAD* palette = reinterpret_cast<const RGBQUAD*>(out.header + 1);
+    EXPECT_EQ(palette[0].rgbBlue | palette[0].rgbReserved, 0);
+    EXPECT_EQ(palette[1].rgbBlue, 5);
+    EXPECT_EQ(palette[1].rgbReserved, 255);
+    EXPECT_EQ(palette[2].rgbBlue, 6);
+    const BYTE expected[8] = { 1, 0, 2, 0, 0, 0, 1, 0 };
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(out.bits[i], expected[i]) << i;
+
+    // 256 covered colours plus the transparent entry do not fit a byte.
+    std::vector<BYTE> all(256);
+    for (int i = 0; i < 256; ++i)
+        all[i] = static_cast<BYTE>(i);
+    const std::vector<BYTE> opaque(32, 0);
+    Picture none;
+    EXPECT_FALSE(CutOutIconPictureIndexed({ all.data(), 16, false }, table, { opaque.data(), 2, 16, 16, false },
+        &none.header, &none.bits));
+    EXPECT_EQ(none.bits, nullptr);
+}
