@@ -888,9 +888,11 @@ private:
         add(numeric(kRtMenu), name, language, std::move(b.b), w);
     }
 
-    std::vector<MenuItem> menu_items(bool ex)
+    std::vector<MenuItem> menu_items(bool ex, int depth = 0)
     {
         std::string w = where();
+        if (depth > 32)
+            fail("pop-up menus nested too deeply");
         expect_begin();
         std::vector<MenuItem> items;
         while (!is_end()) {
@@ -921,7 +923,7 @@ private:
                     ex_item_arguments(item, true);
                 else
                     item.flags = menu_flags();
-                item.children = menu_items(ex);
+                item.children = menu_items(ex, depth + 1);
             } else {
                 fail("MENUITEM or POPUP expected, found " + describe(peek()));
             }

@@ -581,6 +581,15 @@ int64_t Expressions::binary(const std::vector<Token>& t, size_t& pos, int level,
 int64_t Expressions::unary(const std::vector<Token>& t, size_t& pos, int depth) const
 {
     const Token& k = t[pos];
+    // Parentheses and prefix operators nest by recursion; a bound keeps a
+    // hostile script from exhausting the stack.
+    struct Nesting {
+        int& n;
+        explicit Nesting(int& count) : n(count) { ++n; }
+        ~Nesting() { --n; }
+    } nesting(m_nesting);
+    if (m_nesting > 256)
+        throw Error(m_pp.where(k), "expression nested too deeply");
     if (k.kind == Token::Punct) {
         if (k.text == "-" || k.text == "+" || k.text == "~" || k.text == "!") {
             ++pos;

@@ -106,6 +106,7 @@ private:
 
     const Preprocessor& m_pp;
     Mode m_mode;
+    mutable int m_nesting { 0 };
 };
 
 // A resource name or type: a 16-bit id or an upper-case name.

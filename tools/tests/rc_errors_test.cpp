@@ -80,7 +80,13 @@ TEST_F(RcRun, FaultyScriptsAreRefusedWithTheirPlace)
         const char* message; // after "script.rc:<line>: "
         int line;
     };
+    std::string deep_expression = "1 RCDATA BEGIN " + std::string(1000, '(') + "1" + std::string(1000, ')') + " END\n";
+    std::string deep_menu = "1 MENU\n";
+    for (int i = 0; i < 100; ++i)
+        deep_menu += "BEGIN POPUP \"p\"\n";
     const Case cases[] = {
+        { deep_expression.c_str(), "nested too deeply", 1 },
+        { deep_menu.c_str(), "nested too deeply", 35 },
         { "STRINGTABLE\nBEGIN\n 1 \"open\nEND\n", "unterminated string", 3 },
         { "STRINGTABLE\nBEGIN\n NO_SUCH_ID \"x\"\nEND\n", "NO_SUCH_ID", 3 },
         { "STRINGTABLE\nBEGIN\n 1 \"a\"\n 1 \"b\"\nEND\n", "string 1 defined twice", 4 },

@@ -137,6 +137,27 @@ TEST(ResourceData, FilesAndInlineBlocks)
     EXPECT_EQ(bytes(find(nullptr, MAKEINTRESOURCEA(IDR_BLOB), RT_RCDATA)), inline_data);
 }
 
+TEST(ResourceData, IconBecomesImageAndGroup)
+{
+    std::vector<uint8_t> ico = file("dot.ico");
+    ASSERT_EQ(ico.size(), 22u + 48u);
+    Found group = find(nullptr, MAKEINTRESOURCEA(IDI_DOT), RT_GROUP_ICON);
+    ASSERT_EQ(group.size, 6u + 14u);
+    Reader r { group.data, group.size };
+    EXPECT_EQ(r.u16(), 0);
+    EXPECT_EQ(r.u16(), 1); // icons
+    EXPECT_EQ(r.u16(), 1); // one image
+    EXPECT_EQ(r.u8(), 1);  // width
+    EXPECT_EQ(r.u8(), 1);  // height
+    EXPECT_EQ(r.u8(), 0);  // colours
+    EXPECT_EQ(r.u8(), 0);
+    EXPECT_EQ(r.u16(), 1);  // planes
+    EXPECT_EQ(r.u16(), 32); // bits
+    EXPECT_EQ(r.u32(), 48u);
+    uint16_t image = r.u16();
+    EXPECT_EQ(bytes(find(nullptr, MAKEINTRESOURCEA(image), RT_ICON)), std::vector<uint8_t>(ico.begin() + 22, ico.end()));
+}
+
 TEST(ResourceData, MissingResourcesSayWhy)
 {
     struct Case {
@@ -148,7 +169,7 @@ TEST(ResourceData, MissingResourcesSayWhy)
     int on_stack = 0;
     const Case cases[] = {
         { nullptr, MAKEINTRESOURCEA(999), RT_BITMAP, ERROR_RESOURCE_NAME_NOT_FOUND },
-        { nullptr, MAKEINTRESOURCEA(IDB_TWO), RT_ICON, ERROR_RESOURCE_TYPE_NOT_FOUND },
+        { nullptr, MAKEINTRESOURCEA(IDB_TWO), RT_HTML, ERROR_RESOURCE_TYPE_NOT_FOUND },
         { nullptr, "#14x", "PRECOMPILEDACTIONSCRIPT", ERROR_RESOURCE_NAME_NOT_FOUND },
         { reinterpret_cast<HMODULE>(&on_stack), MAKEINTRESOURCEA(IDB_TWO), RT_BITMAP, ERROR_RESOURCE_DATA_NOT_FOUND },
     };

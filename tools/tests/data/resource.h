@@ -8,6 +8,7 @@
 #define IDS_ONLY_IN_PROGRAM 300
 #define IDB_TWO 130
 #define IDR_BLOB 140
+#define IDI_DOT 145
 #define IDD_ABOUT 150
 #define IDC_NAME 1001
 #define IDC_CUSTOM 1002
