@@ -3,8 +3,15 @@
 // record into a byte string.
 
 #include <cstdint>
+#include <cstdlib>
+#include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace swftest {
 
@@ -53,4 +60,36 @@ std::string Written(T& record)
     return s.str();
 }
 
+// Runs a program (full path, argument vector, no shell) and returns what it
+// wrote to its standard output; `status` gets its exit status.
+inline std::string RunAndCapture(const std::vector<std::string>& args, int& status)
+{
+    status = -1;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    ssize_t n;
+    while (rc == 0 && (n = read(fds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    if (rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        status = WEXITSTATUS(status);
+    return out;
+}
+
 } // namespace swftest
+
