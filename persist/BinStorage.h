@@ -1,0 +1,185 @@
+// The binary storage: the project file format. A buffer holds a 32-bit object
+// count and one record per object (type name, GUID, properties); property
+// values are typed (long, double, bool, UTF-16 string, bytes). All integers
+// are little-endian; every count and length read is checked against the
+// bytes that remain, so a damaged buffer fails the load cleanly.
+#pragma once
+
+#include "persist/Storage.h"
+
+#include <bit>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+static_assert(std::endian::native == std::endian::little, "the binary store is written as it lies in memory");
+
+class CBinStorageManager;
+
+class CBinStorage : public CStorage {
+public:
+    enum PropertyType : WORD {
+        kLong = 0,
+        kDouble = 1,
+        kBool = 2,
+        kString = 3,
+        kBinary = 5,
+    };
+
+    class CProperty {
+    public:
+        explicit CProperty(DWORD type)
+            : m_type(type)
+        {
+        }
+        virtual ~CProperty() = default;
+        virtual bool Read(CBinStorageManager& manager) = 0;
+        virtual bool Write(CBinStorageManager& manager) = 0;
+        DWORD GetPropertyType() const { return m_type; }
+
+    protected:
+        DWORD m_type;
+    };
+
+    // A fixed-size value moved as its bytes.
+    template <typename T, DWORD Code>
+    class CPropertyT : public CProperty {
+    public:
+        explicit CPropertyT(T value = T {})
+            : CProperty(Code)
+            , m_value(value)
+        {
+        }
+        bool Read(CBinStorageManager& manager) override;
+        bool Write(CBinStorageManager& manager) override;
+        T m_value;
+    };
+
+    class CPropertyLong : public CPropertyT<LONG, kLong> {
+        using CPropertyT::CPropertyT;
+    };
+    class CPropertyDouble : public CPropertyT<double, kDouble> {
+        using CPropertyT::CPropertyT;
+    };
+    class CPropertyBool : public CPropertyT<bool, kBool> {
+    public:
+        using CPropertyT::CPropertyT;
+        // Any byte other than 0 reads as true.
+        bool Read(CBinStorageManager& manager) override;
+    };
+
+    // Held in the ANSI code page, stored as UTF-16.
+    class CPropertyString : public CProperty {
+    public:
+        explicit CPropertyString(CString value = CString())
+            : CProperty(kString)
+            , m_value(std::move(value))
+        {
+        }
+        bool Read(CBinStorageManager& manager) override;
+        bool Write(CBinStorageManager& manager) override;
+        CString m_value;
+    };
+
+    class CPropertyBin : public CProperty {
+    public:
+        CPropertyBin()
+            : CProperty(kBinary)
+        {
+        }
+        CPropertyBin(const void* data, int length);
+        bool Read(CBinStorageManager& manager) override;
+        bool Write(CBinStorageManager& manager) override;
+        std::vector<BYTE> m_data;
+    };
+
+    explicit CBinStorage(CStorageManager* manager);
+    CBinStorage(CStorageManager* manager, const char* type, GUID id);
+    ~CBinStorage() override;
+
+    using CStorage::Load;
+    using CStorage::Save;
+
+    bool Save(const char* name, const VARIANT& value) override;
+    bool Save(const char* name, const char* value) override;
+    bool Save(const char* name, bool value) override;
+    bool Save(const char* name, double value) override;
+    bool Save(const char* name, LONG value) override;
+    bool SaveBinary(const char* name, const void* data, int length) override;
+
+    bool Load(const char* name, VARIANT& value) override;
+    bool Load(const char* name, CString& value) override;
+    bool Load(const char* name, bool& value) override;
+    bool Load(const char* name, double& value) override;
+    bool Load(const char* name, LONG& value) override;
+    int LoadBinarySize(const char* name) override;
+    // Copies the stored bytes into data when size holds them.
+    bool LoadBinary(const char* name, void* data, int size) override;
+    bool HasProperty(const char* name) override;
+
+    // Reads one object record into this empty storage.
+    virtual bool Read(CBinStorageManager& manager);
+    // Writes the object record.
+    virtual bool Write(CBinStorageManager& manager);
+
+    GUID GetObjectId() const { return m_id; }
+    CString GetType() const { return m_type; }
+
+protected:
+    // Stores property under name, replacing any property held there.
+    bool SaveProperty(const char* name, CProperty* property);
+
+private:
+    template <typename P>
+    P* Find(const char* name);
+    // The value of a property of exactly class P under name.
+    template <typename P, typename V>
+    bool LoadValue(const char* name, V& value);
+
+    CString m_type;
+    GUID m_id {};
+    std::map<std::string, CProperty*> m_properties;
+};
+
+class CBinStorageManager : public CStorageManager {
+public:
+    explicit CBinStorageManager(CPOM* pom);
+    ~CBinStorageManager() override;
+
+    // Reads the buffer (not copied) and creates or finds its objects, then
+    // lets each load its properties.
+    bool Load(const void* data, LONG length, bool remapIds) override;
+    bool Save(void*& data, LONG& length) override;
+    // Creates the missing objects of the held storages under their stored
+    // ids, then lets every held object load its stored properties.
+    bool Restore() override;
+    CStorage* CreateStorage(CPersistentObject* object) override;
+    CStorage* GetStorage(GUID id) override;
+    bool GetObjectsByType(const char* type, std::list<CPersistentObject*>& out) override;
+    bool CleanUp() override;
+
+    // Copies the next length input bytes; false (nothing read) when fewer remain.
+    bool Read(void* data, LONG length);
+    bool Write(const void* data, LONG length);
+    // A 32-bit byte length and the bytes; false when the length runs past
+    // the input.
+    bool ReadASCII(CString& text);
+    bool WriteASCII(const char* text);
+    // The input bytes not yet read.
+    LONG RemainingInput() const { return m_pInput ? m_lInputLength - m_lInputPos : 0; }
+
+protected:
+    virtual bool ParseInputAndCreateObjects();
+
+private:
+    void ForgetInput();
+    void FreeOutput();
+
+    const BYTE* m_pInput { nullptr };
+    LONG m_lInputPos { 0 };
+    LONG m_lInputLength { 0 };
+    BYTE* m_pOutput { nullptr };
+    LONG m_lOutputLength { 0 };
+    LONG m_lOutputCapacity { 0 };
+};

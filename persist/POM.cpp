@@ -1,0 +1,135 @@
+#include "persist/POM.h"
+
+CPOM::CPOM(CCreator* creator)
+    : m_pCreator(creator)
+{
+}
+
+CPOM::CPOM(const CPOM& other)
+    : m_objects(other.m_objects)
+    , m_pCreator(other.m_pCreator)
+{
+}
+
+CPOM::~CPOM()
+{
+    Clear();
+}
+
+bool CPOM::AddObject(CPersistentObject* object)
+{
+    if (!object)
+        return false;
+    std::lock_guard guard(m_lock);
+    return m_objects.emplace(object->GetObjectId(), object).second;
+}
+
+bool CPOM::RemoveObject(CPersistentObject* object)
+{
+    if (!object)
+        return false;
+    std::lock_guard guard(m_lock);
+    auto it = m_objects.find(object->GetObjectId());
+    // Only this very object's entry: a stray object that shares the id (one
+    // that AddObject turned away) must not evict the one held.
+    if (it == m_objects.end() || it->second != object)
+        return false;
+    m_objects.erase(it);
+    return true;
+}
+
+CPersistentObject* CPOM::CreateObject(const char* type, GUID id)
+{
+    if (id != ID_NULL_OBJECT) {
+        if (CPersistentObject* held = GetObjectA(id))
+            return held;
+    }
+    if (!m_pCreator)
+        return nullptr;
+    CCreatableObject* made = m_pCreator->CreateObject(type && *type ? type : "CPersistentObject");
+    if (!made)
+        return nullptr;
+    auto* object = dynamic_cast<CPersistentObject*>(made);
+    if (!object) {
+        delete made;
+        return nullptr;
+    }
+    object->Initialize(this, type, id);
+    // The new object's own id (from its CreateObjectId) may be taken: such an
+    // object would belong to nobody, so it is not handed out.
+    if (GetObjectA(object->GetObjectId()) != object) {
+        object->DoDelete();
+        return nullptr;
+    }
+    return object;
+}
+
+bool CPOM::DeleteObject(CPersistentObject* object)
+{
+    if (!object)
+        return false;
+    object->DoDelete();
+    return true;
+}
+
+bool CPOM::DirtyObject(CPersistentObject*)
+{
+    return true;
+}
+
+int CPOM::GetObjectsByType(CString type, std::list<CPersistentObject*>& out)
+{
+    for (auto& [id, object] : m_objects) {
+        if (object->GetType() == type)
+            out.push_back(object);
+    }
+    return static_cast<int>(out.size());
+}
+
+int CPOM::GetAllObjects(std::list<CPersistentObject*>& out)
+{
+    for (auto& [id, object] : m_objects)
+        out.push_back(object);
+    return static_cast<int>(out.size());
+}
+
+CPersistentObject* CPOM::GetObjectA(GUID id)
+{
+    std::lock_guard guard(m_lock);
+    auto it = m_objects.find(id);
+    return it == m_objects.end() ? nullptr : it->second;
+}
+
+LONG CPOM::Size()
+{
+    return static_cast<LONG>(m_objects.size());
+}
+
+int CPOM::Clear()
+{
+    std::lock_guard guard(m_lock);
+    try {
+        while (!m_objects.empty()) {
+            auto first = m_objects.begin();
+            CPersistentObject* object = first->second;
+            object->Delete();
+            // A class whose deletion leaves its entry behind would make this
+            // loop forever; its entry goes without deleting it again.
+            first = m_objects.begin();
+            if (first != m_objects.end() && first->second == object)
+                m_objects.erase(first);
+        }
+    } catch (...) {
+        m_objects.clear();
+        return -1;
+    }
+    return 0;
+}
+
+GUID CPOM::CreateObjectId()
+{
+    GUID id {};
+    if (CoCreateGuid(&id) != S_OK)
+        return ID_NULL_OBJECT;
+    return id;
+}

@@ -1,0 +1,420 @@
+// The storage interface and the binary property store: its bytes, its
+// loading with and without new ids, and its refusal of damaged input.
+#include "TestObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+using namespace ormet_test;
+
+namespace {
+
+struct Fixture : ::testing::Test {
+    Fixture() { RegisterTestTypes(factory); }
+
+    // The bytes that a manager over pom writes for these objects as roots.
+    std::vector<BYTE> SaveRoots(std::initializer_list<CPersistentObject*> roots)
+    {
+        CBinStorageManager manager(&pom);
+        for (auto* root : roots)
+            root->Save(manager.CreateStorage(root), true);
+        return SaveManager(manager);
+    }
+    static std::vector<BYTE> SaveManager(CStorageManager& manager)
+    {
+        void* data = nullptr;
+        LONG length = -1;
+        EXPECT_TRUE(manager.Save(data, length));
+        std::vector<BYTE> bytes(static_cast<BYTE*>(data), static_cast<BYTE*>(data) + length);
+        std::free(data);
+        return bytes;
+    }
+
+    CFactory factory;
+    CPOM pom { &factory };
+};
+
+// An object record of a type that no factory knows: its storage is kept
+// (DeleteStorageIfNotCreated off) and written out again unchanged, which
+// lets the reader be checked against the same rows as the writer.
+struct StoreRow {
+    const char* name;
+    std::function<void(CStorage&)> fill;
+    std::vector<BYTE> properties; // the count and the property records
+};
+
+std::vector<BYTE> Record(const char* type, const GUID& id, const std::vector<BYTE>& properties)
+{
+    Bytes bytes;
+    bytes.u32(1).text(type).guid(id);
+    bytes.raw(properties.data(), properties.size());
+    return bytes.data;
+}
+
+const std::vector<StoreRow>& StoreRows()
+{
+    static const std::vector<StoreRow> rows = {
+        { "abc as UTF-16", [](CStorage& s) { s.Save("s", "abc"); },
+            Bytes().u32(1).text("s").u16(3).u32(4).raw("a\0b\0c\0\0\0", 8).data },
+        { "empty string", [](CStorage& s) { s.Save("s", ""); },
+            Bytes().u32(1).text("s").u16(3).u32(1).u16(0).data },
+        { "non-ASCII text", [](CStorage& s) { s.Save("s", "\xC3\xA9\xF0\x9F\x98\x80"); },
+            Bytes().u32(1).text("s").u16(3).u32(4).u16(0xE9).u16(0xD83D).u16(0xDE00).u16(0).data },
+        { "names ordered B, a, b",
+            [](CStorage& s) {
+                s.Save("b", 1);
+                s.Save("B", 2);
+                s.Save("a", 3);
+            },
+            Bytes().u32(3).text("B").u16(0).u32(2).text("a").u16(0).u32(3).text("b").u16(0).u32(1).data },
+        { "prefix first", [](CStorage& s) {
+                s.Save("ab", true);
+                s.Save("a", false);
+            },
+            Bytes().u32(2).text("a").u16(2).u8(0).text("ab").u16(2).u8(1).data },
+        { "double", [](CStorage& s) { s.Save("d", 0.5); }, Bytes().u32(1).text("d").u16(1).f64(0.5).data },
+        { "narrow integers widen",
+            [](CStorage& s) {
+                s.Save("i", static_cast<short>(-1));
+                s.Save("u", static_cast<unsigned short>(0xFFFF));
+                s.Save("c", static_cast<unsigned char>(0xFF));
+                s.Save("l", static_cast<ULONG>(0xFFFFFFFF));
+            },
+            Bytes().u32(4).text("c").u16(0).u32(255).text("i").u16(0).u32(0xFFFFFFFF).text("l").u16(0).u32(0xFFFFFFFF)
+                .text("u").u16(0).u32(65535).data },
+        { "structures as bytes",
+            [](CStorage& s) {
+                s.Save("p", POINT { 1, -2 });
+                s.Save("r", RECT { 1, 2, 3, 4 });
+                s.Save("z", SIZE { 7, 8 });
+            },
+            Bytes().u32(3).text("p").u16(5).u32(8).u32(1).u32(0xFFFFFFFE).text("r").u16(5).u32(16).u32(1).u32(2).u32(3)
+                .u32(4).text("z").u16(5).u32(8).u32(7).u32(8).data },
+        { "binary and empty binary",
+            [](CStorage& s) {
+                s.SaveBinary("x", "\x01\x02\x03", 3);
+                s.SaveBinary("y", nullptr, 5);
+            },
+            Bytes().u32(2).text("x").u16(5).u32(3).raw("\x01\x02\x03", 3).text("y").u16(5).u32(0).data },
+        { "second save replaces the first", [](CStorage& s) {
+                s.Save("v", 1);
+                s.Save("v", "one");
+            },
+            Bytes().u32(1).text("v").u16(3).u32(4).raw("o\0n\0e\0\0\0", 8).data },
+    };
+    return rows;
+}
+
+}
+
+using BinStoreTest = Fixture;
+
+TEST_F(BinStoreTest, EmptySetIsTheSixtyTwoByteRecord)
+{
+    static constexpr BYTE expected[] = {
+        0x01, 0x00, 0x00, 0x00,                                                      // object count
+        0x0E, 0x00, 0x00, 0x00, 'C', 'P', 'e', 'r', 's', 'i', 's', 't', 'e', 'n', 't', 'S', 'e', 't',
+        0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, // id
+        0x01, 0x00, 0x00, 0x00,                                                      // property count
+        0x0A, 0x00, 0x00, 0x00, 'l', 'I', 't', 'e', 'm', 'C', 'o', 'u', 'n', 't',
+        0x00, 0x00,                                                                  // type code: long
+        0x00, 0x00, 0x00, 0x00,                                                      // 0
+    };
+    static_assert(sizeof expected == 62);
+    auto* set = pom.CreateObject("CPersistentSet", SequentialId(0));
+    EXPECT_EQ(SaveRoots({ set }), std::vector<BYTE>(std::begin(expected), std::end(expected)));
+
+    CPOM other(&factory);
+    CBinStorageManager manager(&other);
+    EXPECT_TRUE(manager.Load(expected, sizeof expected, false));
+    auto* loaded = dynamic_cast<CPersistentSet*>(other.GetObjectA(SequentialId(0)));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->items.empty());
+}
+
+TEST_F(BinStoreTest, PropertyRecordsBothWays)
+{
+    for (const StoreRow& row : StoreRows()) {
+        SCOPED_TRACE(row.name);
+        std::vector<BYTE> expected = Record("CUnknown", SequentialId(0x10), row.properties);
+        CBinStorageManager writer(&pom);
+        // An object in no manager that names the unknown type.
+        CTestItem probe;
+        probe.Initialize(nullptr, "CUnknown", SequentialId(0x10));
+        CStorage* filed = writer.CreateStorage(&probe);
+        row.fill(*filed);
+        EXPECT_EQ(SaveManager(writer), expected);
+
+        CBinStorageManager reader(&pom);
+        reader.DeleteStorageIfNotCreated(false);
+        EXPECT_TRUE(reader.Load(expected.data(), static_cast<LONG>(expected.size()), false));
+        EXPECT_EQ(SaveManager(reader), expected);
+    }
+}
+
+TEST_F(BinStoreTest, EmptyManagerAndEmptyBuffer)
+{
+    CBinStorageManager manager(&pom);
+    EXPECT_TRUE(SaveManager(manager).empty());
+    BYTE none = 0;
+    EXPECT_FALSE(manager.Load(&none, 0, false));
+    EXPECT_FALSE(manager.Load(nullptr, 4, false));
+}
+
+TEST_F(BinStoreTest, ObjectsInIdOrderAndUnknownTypesSkipped)
+{
+    pom.CreateObject("CPersistentSet", SequentialId(0x20));
+    pom.CreateObject("CPersistentSet", SequentialId(0x01));
+    std::vector<BYTE> saved = SaveRoots({ pom.GetObjectA(SequentialId(0x20)), pom.GetObjectA(SequentialId(0x01)) });
+    // The first record after the count is the one with the lower id.
+    ASSERT_GT(saved.size(), 4u + 18 + 16);
+    GUID first;
+    std::memcpy(&first, &saved[4 + 18], sizeof first);
+    EXPECT_EQ(first, SequentialId(0x01));
+
+    // A record of an unknown type between two known ones is skipped.
+    std::vector<BYTE> set = Bytes().u32(1).text("lItemCount").u16(0).u32(0).data;
+    Bytes buffer;
+    buffer.u32(3);
+    buffer.text("CPersistentSet").guid(SequentialId(0x40)).raw(set.data(), set.size());
+    buffer.text("CNotRegistered").guid(SequentialId(0x50)).raw(set.data(), set.size());
+    buffer.text("CPersistentSet").guid(SequentialId(0x60)).raw(set.data(), set.size());
+    CPOM other(&factory);
+    CBinStorageManager manager(&other);
+    EXPECT_TRUE(manager.Load(buffer.data.data(), static_cast<LONG>(buffer.data.size()), false));
+    EXPECT_EQ(other.Size(), 2);
+    std::list<GUID> contained;
+    manager.GetContainedObjects(contained);
+    EXPECT_EQ(contained, (std::list<GUID> { SequentialId(0x40), SequentialId(0x60) }));
+}
+
+TEST_F(BinStoreTest, LoadTwiceWithAndWithoutNewIds)
+{
+    auto* a = static_cast<CTestItem*>(pom.CreateObject("CTestItem", ID_NULL_OBJECT));
+    auto* b = static_cast<CTestItem*>(pom.CreateObject("CTestItem", ID_NULL_OBJECT));
+    a->ref = b;
+    a->number = 11;
+    b->text = "bee";
+    b->area = { 1, 2, 3, 4 };
+    std::vector<BYTE> saved = SaveRoots({ a });
+    LONG length = static_cast<LONG>(saved.size());
+
+    CBinStorageManager manager(&pom);
+    EXPECT_TRUE(manager.Load(saved.data(), length, false));
+    EXPECT_EQ(pom.Size(), 2);
+    EXPECT_EQ(a->loads, 1);
+    EXPECT_EQ(a->ref, b);
+    EXPECT_EQ(manager.GetRemappedId(a->GetObjectId()), a->GetObjectId());
+
+    CBinStorageManager copier(&pom);
+    EXPECT_TRUE(copier.Load(saved.data(), length, true));
+    EXPECT_EQ(pom.Size(), 4);
+    auto* copyA = static_cast<CTestItem*>(pom.GetObjectA(copier.GetRemappedId(a->GetObjectId())));
+    auto* copyB = static_cast<CTestItem*>(pom.GetObjectA(copier.GetRemappedId(b->GetObjectId())));
+    ASSERT_NE(copyA, nullptr);
+    ASSERT_NE(copyB, nullptr);
+    EXPECT_NE(copyA, a);
+    EXPECT_EQ(copyA->ref, copyB);
+    EXPECT_EQ(copyA->number, 11);
+    EXPECT_EQ(copyB->text, "bee");
+    EXPECT_EQ(copyB->area.right, 3);
+    EXPECT_EQ(copier.GetRemappedId(SequentialId(0x77)), ID_NULL_OBJECT);
+    std::list<CPersistentObject*> copies;
+    copier.GetObjectsByType("CTestItem", copies);
+    EXPECT_EQ(copies, (std::list<CPersistentObject*> { pom.GetObjectA(std::min(copyA->GetObjectId(),
+                                                           copyB->GetObjectId(), GuidLess())),
+                          pom.GetObjectA(std::max(copyA->GetObjectId(), copyB->GetObjectId(), GuidLess())) }));
+}
+
+TEST_F(BinStoreTest, FailingObjectLoadFailsTheLoadAfterTheRest)
+{
+    auto* broken = pom.CreateObject("CBrokenItem", SequentialId(0x01));
+    auto* item = static_cast<CTestItem*>(pom.CreateObject("CTestItem", SequentialId(0x02)));
+    std::vector<BYTE> saved = SaveRoots({ broken, item });
+    CBinStorageManager manager(&pom);
+    EXPECT_FALSE(manager.Load(saved.data(), static_cast<LONG>(saved.size()), false));
+    EXPECT_EQ(item->loads, 1);
+}
+
+TEST_F(BinStoreTest, RestoreRecreatesUnderStoredIds)
+{
+    auto* item = static_cast<CTestItem*>(pom.CreateObject("CTestItem", SequentialId(0x30)));
+    item->number = 42;
+    CBinStorageManager manager(&pom);
+    item->Save(manager.CreateStorage(item), true);
+    item->Delete();
+    EXPECT_EQ(pom.Size(), 0);
+    EXPECT_TRUE(manager.Restore());
+    auto* back = static_cast<CTestItem*>(pom.GetObjectA(SequentialId(0x30)));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->number, 42);
+}
+
+TEST_F(BinStoreTest, DamagedInputFailsCleanly)
+{
+    // Enough bytes after a bad length that no earlier count check fails first.
+    static constexpr char kPadding[32] = {};
+    struct Row {
+        const char* name;
+        std::vector<BYTE> bytes;
+    } rows[] = {
+        { "type code 4", Record("CPersistentSet", SequentialId(1), Bytes().u32(1).text("x").u16(4).u32(0).data) },
+        { "type code 6", Record("CPersistentSet", SequentialId(1), Bytes().u32(1).text("x").u16(6).u32(0).data) },
+        { "object count past the input", Bytes().u32(0xFFFFFFFF).text("CPersistentSet").guid(SequentialId(1)).data },
+        { "type name length past the input", Bytes().u32(1).u32(0x7FFFFFFF).raw(kPadding, 32).data },
+        { "property count past the input", Record("CPersistentSet", SequentialId(1), Bytes().u32(0x10000000).data) },
+        { "property name length past the input",
+            Record("CPersistentSet", SequentialId(1), Bytes().u32(1).u32(0xFFFFFFF0).raw(kPadding, 32).data) },
+        { "string unit count past the input",
+            Record("CPersistentSet", SequentialId(1), Bytes().u32(1).text("s").u16(3).u32(0x80000000).u16(0).data) },
+        { "binary length past the input",
+            Record("CPersistentSet", SequentialId(1), Bytes().u32(1).text("b").u16(5).u32(0xFFFFFFFF).u8(0).data) },
+        { "count of 0 and trailing nothing", Bytes().u32(0).data },
+    };
+    for (auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CPOM other(&factory);
+        CBinStorageManager manager(&other);
+        bool loaded = manager.Load(row.bytes.data(), static_cast<LONG>(row.bytes.size()), false);
+        // A count of zero is a well-formed, empty store.
+        EXPECT_EQ(loaded, row.bytes.size() == 4);
+        EXPECT_EQ(other.Size(), 0);
+    }
+
+    // Every proper prefix of a real store fails; the objects made before the
+    // cut stay in the manager.
+    auto* a = static_cast<CTestItem*>(pom.CreateObject("CTestItem", SequentialId(0x01)));
+    a->ref = pom.CreateObject("CTestItem", SequentialId(0x02));
+    a->text = "text";
+    a->bytes = { 1, 2, 3 };
+    std::vector<BYTE> saved = SaveRoots({ a });
+    for (size_t cut = 0; cut < saved.size(); ++cut) {
+        CPOM other(&factory);
+        CBinStorageManager manager(&other);
+        EXPECT_FALSE(manager.Load(saved.data(), static_cast<LONG>(cut), false)) << "cut at " << cut;
+        EXPECT_LE(other.Size(), 1);
+    }
+}
+
+TEST_F(BinStoreTest, TypedReadersCheckKindAndSize)
+{
+    CBinStorage storage(nullptr, "CTestItem", SequentialId(1));
+    storage.Save("l", -5);
+    storage.Save("d", 2.5);
+    storage.Save("s", "text");
+    storage.Save("g", SequentialId(3));
+    storage.SaveBinary("three", "abc", 3);
+
+    LONG l = 0;
+    double d = 0;
+    bool b = true;
+    EXPECT_FALSE(storage.Load("d", l));
+    EXPECT_FALSE(storage.Load("l", d));
+    EXPECT_FALSE(storage.Load("l", b));
+    EXPECT_FALSE(storage.Load("missing", l));
+    EXPECT_EQ(l, 0);
+    unsigned short narrow = 0;
+    unsigned char byte = 0;
+    EXPECT_TRUE(storage.Load("l", narrow));
+    EXPECT_TRUE(storage.Load("l", byte));
+    EXPECT_EQ(narrow, 0xFFFB);
+    EXPECT_EQ(byte, 0xFB);
+
+    GUID id {};
+    EXPECT_TRUE(storage.Load("g", id));
+    EXPECT_EQ(id, SequentialId(3));
+    POINT point { 9, 9 };
+    EXPECT_FALSE(storage.Load("g", point)); // 16 bytes are not a POINT
+    EXPECT_EQ(point.x, 9);
+
+    BYTE buffer[4] = { 0, 0, 0, 0x77 };
+    EXPECT_EQ(storage.LoadBinarySize("three"), 3);
+    EXPECT_EQ(storage.LoadBinarySize("l"), 0);
+    EXPECT_FALSE(storage.LoadBinary("three", buffer, 2));
+    EXPECT_FALSE(storage.LoadBinary("three", nullptr, 3));
+    EXPECT_TRUE(storage.LoadBinary("three", buffer, 4));
+    EXPECT_EQ(std::memcmp(buffer, "abc\x77", 4), 0);
+}
+
+TEST_F(BinStoreTest, VariantsByType)
+{
+    CBinStorage storage(nullptr, "CTestItem", SequentialId(1));
+    struct Row {
+        const char* name;
+        VARIANT in;
+        VARTYPE out;
+        LONG asLong;
+    };
+    VARIANT i2 {}, ui2 {}, i4 {}, r4 {}, boolean {}, unknown {};
+    i2.vt = VT_I2, i2.iVal = -2;
+    ui2.vt = VT_UI2, ui2.uiVal = 0xFFFE;
+    i4.vt = VT_I4, i4.lVal = 123456;
+    r4.vt = VT_R4, r4.fltVal = 1.5f;
+    boolean.vt = VT_BOOL, boolean.boolVal = VARIANT_TRUE;
+    unknown.vt = VT_NULL;
+    Row rows[] = {
+        { "VT_I2", i2, VT_I4, -2 },
+        { "VT_UI2", ui2, VT_I4, 0xFFFE },
+        { "VT_I4", i4, VT_I4, 123456 },
+        { "VT_R4", r4, VT_R8, 0 },
+        { "VT_BOOL", boolean, VT_BOOL, 0 },
+    };
+    for (auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(storage.Save(row.name, row.in));
+        VARIANT out {};
+        ASSERT_TRUE(storage.Load(row.name, out));
+        EXPECT_EQ(out.vt, row.out);
+        if (row.out == VT_I4) {
+            EXPECT_EQ(out.lVal, row.asLong);
+        }
+    }
+    VARIANT text {};
+    text.vt = VT_BSTR;
+    text.bstrVal = SysAllocString(u"h\u00e9");
+    EXPECT_TRUE(storage.Save("bstr", text));
+    CString narrow;
+    EXPECT_TRUE(storage.Load("bstr", narrow));
+    EXPECT_EQ(narrow, "h\xC3\xA9");
+    VARIANT back {};
+    EXPECT_TRUE(storage.Load("bstr", back));
+    EXPECT_EQ(back.vt, VT_BSTR);
+    EXPECT_EQ(std::u16string(back.bstrVal, SysStringLen(back.bstrVal)), u"h\u00e9");
+    VariantClear(&back);
+    VariantClear(&text);
+
+    EXPECT_FALSE(storage.Save("null", unknown));
+    EXPECT_FALSE(storage.HasProperty("null"));
+    storage.SaveBinary("bin", "x", 1);
+    VARIANT none {};
+    EXPECT_FALSE(storage.Load("bin", none));
+}
+
+TEST_F(BinStoreTest, ReferencesAndIdentities)
+{
+    CBinStorageManager manager(&pom);
+    auto* item = static_cast<CTestItem*>(pom.CreateObject("CTestItem", SequentialId(1)));
+    CStorage* storage = manager.CreateStorage(item);
+    EXPECT_EQ(manager.CreateStorage(item), storage);
+    EXPECT_TRUE(storage->SaveObjectRef("x", nullptr, true));
+    EXPECT_FALSE(storage->HasProperty("x"));
+    EXPECT_EQ(storage->LoadObjectRef("x"), nullptr);
+
+    CTestItem loose;
+    EXPECT_FALSE(storage->LoadObject("x", loose));
+    EXPECT_EQ(loose.GetObjectId(), ID_NULL_OBJECT);
+    EXPECT_EQ(loose.GetPOM(), nullptr);
+    storage->Save("x", SequentialId(9));
+    EXPECT_TRUE(storage->LoadObject("x", loose));
+    EXPECT_EQ(pom.GetObjectA(SequentialId(9)), &loose);
+    loose.SetPOM(nullptr, ID_NULL_OBJECT);
+
+    EXPECT_FALSE(manager.RemoveStorageObject(SequentialId(2)));
+    EXPECT_EQ(manager.GetContainedObject(SequentialId(2)), nullptr);
+    EXPECT_EQ(manager.GetContainedObject(SequentialId(1)), item);
+    EXPECT_TRUE(manager.RemoveStorageObject(SequentialId(1)));
+    EXPECT_EQ(manager.GetStorage(SequentialId(1)), nullptr);
+}
