@@ -242,28 +242,27 @@ struct IGetFrame {
             size_t have = std::min(palette.size(), fmt.size() - header) / 4 * 4;
             std::memcpy(palette.data(), fmt.data() + header, have);
         }
-        LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-        if (out_bits == 0) {
-            size_t head = 40 + palette.size();
-            frame.resize(head + decoded_bits.size());
-            h.biClrUsed = entries;
-            std::memcpy(frame.data(), &h, 40);
-            if (!palette.empty()) std::memcpy(frame.data() + 40, palette.data(), palette.size());
-            std::memcpy(frame.data() + head, decoded_bits.data(), decoded_bits.size());
-            return frame.data();
-        }
-        uint32_t in_stride = dib_stride(h.biWidth, h.biBitCount);
-        uint32_t out_stride = dib_stride(h.biWidth, out_bits);
-        frame.resize(40 + size_t(out_stride) * size_t(height));
-        h.biBitCount = WORD(out_bits);
-        h.biClrUsed = 0;
-        h.biClrImportant = 0;
+        // Frames are handed out bottom-up whatever the stored order.
+        bool top_down = h.biHeight < 0;
+        LONG height = top_down ? -h.biHeight : h.biHeight;
+        int bits = out_bits ? out_bits : decoded.biBitCount;
+        uint32_t in_stride = dib_stride(h.biWidth, decoded.biBitCount);
+        uint32_t out_stride = dib_stride(h.biWidth, bits);
+        size_t head = 40 + (out_bits ? 0 : palette.size());
+        frame.resize(head + size_t(out_stride) * size_t(height));
+        h.biHeight = height;
+        h.biBitCount = WORD(bits);
+        h.biClrUsed = out_bits ? 0 : entries;
+        h.biClrImportant = out_bits ? 0 : std::min(h.biClrImportant, entries);
         h.biSizeImage = out_stride * uint32_t(height);
         std::memcpy(frame.data(), &h, 40);
+        if (head > 40) std::memcpy(frame.data() + 40, palette.data(), palette.size());
         const auto* pal = reinterpret_cast<const RGBQUAD*>(palette.data());
         for (LONG y = 0; y < height; ++y) {
-            convert_row(decoded_bits.data() + size_t(y) * in_stride, decoded.biBitCount, pal, entries,
-                        frame.data() + 40 + size_t(y) * out_stride, out_bits, h.biWidth);
+            const uint8_t* in = decoded_bits.data() + size_t(top_down ? height - 1 - y : y) * in_stride;
+            uint8_t* out = frame.data() + head + size_t(y) * out_stride;
+            if (out_bits) convert_row(in, decoded.biBitCount, pal, entries, out, out_bits, h.biWidth);
+            else std::memcpy(out, in, out_stride);
         }
         return frame.data();
     }

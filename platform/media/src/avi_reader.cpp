@@ -339,7 +339,9 @@ HRESULT ReaderFile::parse()
         if (!src->read(pos, h, 8)) break;
         DWORD id = get32(h);
         uint64_t size = get32(h + 4);
-        bool list = id == fourcc("LIST") && size >= 4 && pos + 12 <= riff_end && src->read(pos + 8, h + 8, 4);
+        // A 'movi' list whose size was never written (a crashed recording)
+        // runs to the end of the file, so its type is read whatever its size.
+        bool list = id == fourcc("LIST") && pos + 12 <= riff_end && src->read(pos + 8, h + 8, 4);
         if (list && get32(h + 8) == fourcc("movi")) {
             uint64_t e = pos + 8 + size;
             if (size <= 4 || e > riff_end) e = riff_end;
@@ -348,7 +350,7 @@ HRESULT ReaderFile::parse()
             continue;
         }
         if (pos + 8 + size > riff_end) size = riff_end - pos - 8;
-        if (list && get32(h + 8) == fourcc("hdrl")) {
+        if (list && size >= 4 && get32(h + 8) == fourcc("hdrl")) {
             if (!parse_hdrl(pos + 12, pos + 8 + size)) return AVIERR_BADFORMAT;
             have_hdrl = true;
         } else if (id == fourcc("idx1")) {

@@ -2,12 +2,15 @@
 // the cursor track; files made by ffmpeg; files written for ffmpeg; damaged
 // files.
 #include "media_test_util.h"
+#include "../src/media_internal.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
 #include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace media_test;
 
@@ -249,5 +252,299 @@ TEST_P(RecordingTest, ReadsBackWhatWasRecorded)
 
 INSTANTIATE_TEST_SUITE_P(Depths, RecordingTest, ::testing::Values(8, 16, 24, 32),
                          [](const auto& info) { return std::to_string(info.param) + "bit"; });
+
+
+// Reads every frame of the first video stream through the frame decoder as
+// 24-bit top-down rows, the layout ffmpeg's rawvideo output has.
+std::vector<std::vector<uint8_t>> DecodeAll(const std::string& path, BITMAPINFOHEADER* shape = nullptr)
+{
+    std::vector<std::vector<uint8_t>> frames;
+    PAVISTREAM video = nullptr;
+    if (AVIStreamOpenFromFileA(&video, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr) != AVIERR_OK) return frames;
+    BITMAPINFOHEADER want = Header(0, 0, 24);
+    PGETFRAME getter = AVIStreamGetFrameOpen(video, &want);
+    EXPECT_NE(getter, nullptr);
+    for (LONG p = AVIStreamStart(video); getter && p < AVIStreamEnd(video); ++p) {
+        auto* dib = static_cast<const uint8_t*>(AVIStreamGetFrame(getter, p));
+        if (!dib) break;
+        BITMAPINFOHEADER h;
+        std::memcpy(&h, dib, 40);
+        if (shape) *shape = h;
+        uint32_t stride = ((h.biWidth * 24 + 31) / 32) * 4;
+        std::vector<uint8_t> rows;
+        for (LONG y = h.biHeight - 1; y >= 0; --y) {
+            const uint8_t* row = dib + 40 + size_t(y) * stride;
+            rows.insert(rows.end(), row, row + 3 * h.biWidth);
+        }
+        frames.push_back(std::move(rows));
+    }
+    AVIStreamGetFrameClose(getter);
+    AVIStreamRelease(video);
+    return frames;
+}
+
+double MeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    if (a.size() != b.size() || a.empty()) return 1e9;
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i) sum += std::abs(int(a[i]) - int(b[i]));
+    return sum / double(a.size());
+}
+
+TEST(ForeignFiles, FilesWrittenByFfmpegDecode)
+{
+    TestFolder dir;
+    struct Row {
+        const char* name;
+        const char* codec;
+        double tolerance;
+    } rows[] = {
+        {"uncompressed", "-c:v rawvideo -pix_fmt bgr24", 0},
+        {"mjpeg", "-c:v mjpeg -q:v 3", 3},
+    };
+    std::string reference = dir / "ref.rgb";
+    RunCommand("ffmpeg -v error -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 6 -f rawvideo -pix_fmt bgr24 -y '" +
+        reference + "'");
+    std::string ref = TestFolder::Read(reference);
+    ASSERT_EQ(ref.size(), 6u * 64 * 48 * 3);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string path = dir / (std::string(row.name) + ".avi");
+        RunCommand("ffmpeg -v error -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 6 " + std::string(row.codec) + " -y '" +
+            path + "'");
+        BITMAPINFOHEADER shape{};
+        auto frames = DecodeAll(path, &shape);
+        ASSERT_EQ(frames.size(), 6u);
+        EXPECT_EQ(shape.biWidth, 64);
+        EXPECT_EQ(shape.biHeight, 48);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            std::vector<uint8_t> expected(ref.begin() + i * 64 * 48 * 3, ref.begin() + (i + 1) * 64 * 48 * 3);
+            EXPECT_LE(MeanDifference(frames[i], expected), row.tolerance) << "frame " << i;
+        }
+    }
+}
+
+// The movie writer's path: a chosen compressor, sound, one record per frame.
+TEST(ForeignFiles, MjpegWithSoundPlaysInFfmpeg)
+{
+    TestFolder dir;
+    std::string path = dir / "movie.avi";
+    const LONG frames = 15, width = 80, height = 60;
+    {
+        PAVIFILE file = nullptr;
+        ASSERT_EQ(AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
+        AVISTREAMINFOA vi{};
+        vi.fccType = streamtypeVIDEO;
+        vi.dwScale = 1;
+        vi.dwRate = 15;
+        PAVISTREAM raw = nullptr, video = nullptr, sound = nullptr;
+        ASSERT_EQ(AVIFileCreateStreamA(file, &raw, &vi), AVIERR_OK);
+        AVICOMPRESSOPTIONS opts{};
+        opts.fccType = streamtypeVIDEO;
+        opts.fccHandler = mmioFOURCC('M', 'J', 'P', 'G');
+        opts.dwQuality = 8000;
+        opts.dwKeyFrameEvery = 1;
+        opts.dwFlags = AVICOMPRESSF_KEYFRAMES | AVICOMPRESSF_DATARATE;
+        ASSERT_EQ(AVIMakeCompressedStream(&video, raw, &opts, nullptr), AVIERR_OK);
+        BITMAPINFOHEADER h = Header(width, height, 24);
+        ASSERT_EQ(AVIStreamSetFormat(video, 0, &h, 40), AVIERR_OK);
+        WAVEFORMATEX wf{WAVE_FORMAT_PCM, 2, 11025, 44100, 4, 16, 0};
+        AVISTREAMINFOA ai{};
+        ai.fccType = streamtypeAUDIO;
+        ai.dwScale = wf.nBlockAlign;
+        ai.dwRate = wf.nAvgBytesPerSec;
+        ai.dwSampleSize = wf.nBlockAlign;
+        ASSERT_EQ(AVIFileCreateStreamA(file, &sound, &ai), AVIERR_OK);
+        ASSERT_EQ(AVIStreamSetFormat(sound, 0, &wf, sizeof wf), AVIERR_OK);
+        std::vector<int16_t> pcm(2 * 11025 / 15);
+        for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(i * 50);
+        LONG sample = 0;
+        for (LONG i = 0; i < frames; ++i) {
+            LONG done = 0;
+            ASSERT_EQ(AVIStreamWrite(sound, sample, LONG(pcm.size() / 2), pcm.data(), LONG(pcm.size() * 2), 0, &done,
+                                     nullptr),
+                      AVIERR_OK);
+            sample += done;
+            auto bits = Picture(h, int(i));
+            ASSERT_EQ(AVIStreamWrite(video, i, 1, bits.data(), LONG(bits.size()), 0, nullptr, nullptr), AVIERR_OK);
+            ASSERT_EQ(AVIFileEndRecord(file), AVIERR_OK);
+        }
+        AVIStreamRelease(sound);
+        AVIStreamRelease(video);
+        AVIStreamRelease(raw);
+        AVIFileRelease(file);
+    }
+    EXPECT_EQ(Probe(path, "stream=codec_name,codec_tag_string,width,sample_rate,channels"),
+              "mjpeg,MJPG,80\npcm_s16le,[1][0][0][0],11025,2\n");
+    EXPECT_EQ(Probe(path, "stream=nb_read_frames", "-count_frames -select_streams v"), "15\n");
+    EXPECT_EQ(Probe(path, "format=duration"), "1.000000\n");
+    EXPECT_EQ(RunCommand("ffmpeg -v error -i '" + path + "' -f null - 2>&1"), "");
+    EXPECT_EQ(CheckRiff(path).substr(CheckRiff(path).rfind("riff")), "riff 1 idx1 30 ix 0\n");
+    EXPECT_EQ(DecodeAll(path).size(), size_t(frames));
+}
+
+// Writes frames of a fixed pattern until the file holds `bytes`; returns the
+// frame count.
+LONG WriteLargeFile(const std::string& path, LONG width, LONG height, uint64_t bytes)
+{
+    PAVIFILE file = nullptr;
+    EXPECT_EQ(AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
+    AVISTREAMINFOA vi{};
+    vi.fccType = streamtypeVIDEO;
+    vi.fccHandler = mmioFOURCC('D', 'I', 'B', ' ');
+    vi.dwScale = 1;
+    vi.dwRate = 25;
+    PAVISTREAM video = nullptr;
+    EXPECT_EQ(AVIFileCreateStreamA(file, &video, &vi), AVIERR_OK);
+    BITMAPINFOHEADER h = Header(width, height, 32);
+    EXPECT_EQ(AVIStreamSetFormat(video, 0, &h, 40), AVIERR_OK);
+    std::vector<uint8_t> bits(h.biSizeImage);
+    LONG n = 0;
+    for (; uint64_t(n) * h.biSizeImage < bytes; ++n) {
+        std::memcpy(bits.data(), &n, sizeof n); // each frame tells its number
+        HRESULT hr = AVIStreamWrite(video, n, 1, bits.data(), LONG(bits.size()), AVIIF_KEYFRAME, nullptr, nullptr);
+        EXPECT_EQ(hr, AVIERR_OK);
+        if (hr != AVIERR_OK) break;
+    }
+    AVIStreamRelease(video);
+    AVIFileRelease(file);
+    return n;
+}
+
+void ExpectFrameNumbers(const std::string& path, LONG frames)
+{
+    PAVISTREAM video = nullptr;
+    ASSERT_EQ(AVIStreamOpenFromFileA(&video, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr), AVIERR_OK);
+    EXPECT_EQ(AVIStreamLength(video), frames);
+    for (LONG p : {LONG(0), frames / 3, frames / 2, frames - 1}) {
+        LONG number = -1, bytes = 0;
+        std::vector<uint8_t> sample(1 << 24);
+        ASSERT_EQ(AVIStreamRead(video, p, 1, sample.data(), LONG(sample.size()), &bytes, nullptr), AVIERR_OK);
+        std::memcpy(&number, sample.data(), 4);
+        EXPECT_EQ(number, p);
+    }
+    AVIStreamRelease(video);
+}
+
+// OpenDML structure with small RIFFs, so that many of them are made quickly.
+TEST(LargeFiles, ContinuationRiffsAreIndexed)
+{
+    TestFolder dir;
+    std::string path = dir / "odml.avi";
+    uint64_t keep = lintavo::media::g_riff_limit;
+    lintavo::media::g_riff_limit = 200000;
+    LONG frames = WriteLargeFile(path, 40, 30, 1500000);
+    lintavo::media::g_riff_limit = keep;
+    ExpectFrameNumbers(path, frames);
+    std::string riff = CheckRiff(path);
+    EXPECT_NE(riff.find("riff 8 "), std::string::npos) << riff;
+    EXPECT_EQ(Probe(path, "stream=nb_read_packets", "-count_packets"), std::to_string(frames) + "\n");
+}
+
+TEST(LargeFiles, OverOneGigabyte)
+{
+    TestFolder dir;
+    std::string path = dir / "large.avi";
+    LONG frames = WriteLargeFile(path, 1920, 1080, 1100ull << 20);
+    ExpectFrameNumbers(path, frames);
+    EXPECT_GT(std::filesystem::file_size(path), 1100ull << 20);
+    EXPECT_EQ(Probe(path, "stream=nb_read_packets", "-count_packets"), std::to_string(frames) + "\n");
+}
+
+// A recording whose program died: the header was never finished and there
+// is no index. The frames before the end still open.
+TEST(DamagedFiles, CrashedRecordingKeepsItsFrames)
+{
+    TestFolder dir;
+    std::string path = dir / "crash.avi";
+    BITMAPINFOHEADER h = Header(kWidth, kHeight, 24);
+    pid_t child = fork();
+    if (child == 0) {
+        PAVIFILE file = nullptr;
+        AVISTREAMINFOA vi{};
+        vi.fccType = streamtypeVIDEO;
+        vi.fccHandler = mmioFOURCC('q', 'v', 'l', 't');
+        vi.dwScale = 1;
+        vi.dwRate = 10;
+        PAVISTREAM raw = nullptr, video = nullptr;
+        AVICOMPRESSOPTIONS opts{streamtypeVIDEO, vi.fccHandler, 3, 10000, 0, AVICOMPRESSF_KEYFRAMES};
+        if (AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr) != AVIERR_OK ||
+            AVIFileCreateStreamA(file, &raw, &vi) != AVIERR_OK ||
+            AVIMakeCompressedStream(&video, raw, &opts, nullptr) != AVIERR_OK ||
+            AVIStreamSetFormat(video, 0, &h, 40) != AVIERR_OK) {
+            _exit(1);
+        }
+        for (int i = 0; i < 10; ++i) {
+            auto bits = Picture(h, i);
+            if (AVIStreamWrite(video, i, 1, bits.data(), LONG(bits.size()), 0, nullptr, nullptr) != AVIERR_OK) _exit(1);
+        }
+        _exit(0); // no release: the file is left as a crash leaves it
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::string whole = TestFolder::Read(path);
+    struct Row {
+        const char* name;
+        size_t cut; // bytes dropped from the end
+        size_t frames;
+    } rows[] = {{"as left", 0, 10}, {"cut inside the last frame", 5, 9}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestFolder::Write(path, whole.substr(0, whole.size() - row.cut));
+        auto frames = DecodeAll(path);
+        ASSERT_EQ(frames.size(), row.frames);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            auto bits = Picture(h, int(i));
+            std::vector<uint8_t> rows_down;
+            uint32_t stride = ((h.biWidth * 24 + 31) / 32) * 4;
+            for (LONG y = h.biHeight - 1; y >= 0; --y) {
+                rows_down.insert(rows_down.end(), bits.begin() + y * stride, bits.begin() + y * stride + 3 * h.biWidth);
+            }
+            EXPECT_EQ(frames[i], rows_down) << "frame " << i;
+        }
+    }
+}
+
+// Cuts at many places and damaged index entries: the file opens or fails
+// cleanly, and whatever opens can be read through to the end.
+TEST(DamagedFiles, CutAndCorruptedFilesFailCleanly)
+{
+    TestFolder dir;
+    std::string path = dir / "rec.avi";
+    Recording rec = MakeRecording(8, 12);
+    WriteRecording(path, 8, rec);
+    std::string whole = TestFolder::Read(path);
+    std::mt19937 random(7);
+    std::vector<std::string> damaged;
+    for (int i = 0; i < 40; ++i) damaged.push_back(whole.substr(0, random() % whole.size()));
+    size_t idx1 = whole.rfind("idx1");
+    ASSERT_NE(idx1, std::string::npos);
+    for (int i = 0; i < 40; ++i) {
+        std::string bad = whole;
+        size_t at = idx1 + 8 + random() % (whole.size() - idx1 - 8);
+        bad[at] = char(random());
+        bad[idx1 + 8 + 16 * (random() % 20) + 12] = char(0xFF); // a size far past the end
+        damaged.push_back(bad);
+    }
+    for (size_t k = 0; k < damaged.size(); ++k) {
+        SCOPED_TRACE(k);
+        TestFolder::Write(path, damaged[k]);
+        PAVIFILE file = nullptr;
+        if (AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr) != AVIERR_OK) continue;
+        for (LONG s = 0;; ++s) {
+            PAVISTREAM stream = nullptr;
+            if (AVIFileGetStream(file, &stream, 0, s) != AVIERR_OK) break;
+            for (LONG p = AVIStreamStart(stream); p < AVIStreamEnd(stream); ++p) ReadSample(stream, p);
+            if (PGETFRAME getter = AVIStreamGetFrameOpen(stream, nullptr)) {
+                for (LONG p = AVIStreamStart(stream); p < AVIStreamEnd(stream); ++p) AVIStreamGetFrame(getter, p);
+                AVIStreamGetFrameClose(getter);
+            }
+            AVIStreamRelease(stream);
+        }
+        AVIFileRelease(file);
+    }
+}
 
 } // namespace

@@ -58,7 +58,7 @@ inline std::vector<uint8_t> Picture(const BITMAPINFOHEADER& h, int frame)
 }
 
 // Runs a command and returns what it printed on standard output.
-inline std::string Run(const std::string& command)
+inline std::string RunCommand(const std::string& command)
 {
     std::string out;
     FILE* p = popen(command.c_str(), "r");
@@ -72,12 +72,12 @@ inline std::string Run(const std::string& command)
 
 inline std::string Probe(const std::string& file, const std::string& entries, const std::string& extra = "")
 {
-    return Run("ffprobe -v error " + extra + " -show_entries " + entries + " -of csv=p=0 '" + file + "'");
+    return RunCommand("ffprobe -v error " + extra + " -show_entries " + entries + " -of csv=p=0 '" + file + "'");
 }
 
 inline std::string CheckRiff(const std::string& file)
 {
-    return Run(std::string("python3 " MEDIA_TESTS_DIR "/riff_check.py '") + file + "'");
+    return RunCommand(std::string("python3 " MEDIA_TESTS_DIR "/riff_check.py '") + file + "'");
 }
 
 } // namespace media_test
