@@ -76,6 +76,8 @@ struct BitmapObject : GdiObject {
 // bits a colour table of `colors` entries is kept. Null when the size is
 // unreasonable.
 BitmapObject* newBitmap(int width, int height, int bitCount, bool topDown, bool dib, int strideAlign);
+// Copies a bitmap's pixels and format into a new, unregistered object.
+BitmapObject* cloneBitmap(const BitmapObject* src);
 
 struct BrushObject : GdiObject {
     BrushObject() : GdiObject(OBJ_BRUSH) {}

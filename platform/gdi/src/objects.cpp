@@ -328,8 +328,8 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color)
     return registerObject(b);
 }
 
-// Copies a bitmap's pixels and format into a new, unregistered object.
-static BitmapObject* cloneBitmap(const BitmapObject* src)
+namespace gdi {
+BitmapObject* cloneBitmap(const BitmapObject* src)
 {
     BitmapObject* copy = newBitmap(src->width, src->height, src->bitCount, src->topDown, src->dibSection, 4);
     if (!copy)
@@ -343,6 +343,7 @@ static BitmapObject* cloneBitmap(const BitmapObject* src)
     copy->header = src->header;
     return copy;
 }
+} // namespace gdi
 
 HBRUSH CreatePatternBrush(HBITMAP bitmap)
 {

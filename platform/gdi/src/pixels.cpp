@@ -66,7 +66,8 @@ uint32_t valueMask(const Surface& s)
     case 8: return 0xFF;
     case 16: return 0xFFFF;
     case 24: return 0xFFFFFF;
-    default: return s.masks[0] | s.masks[1] | s.masks[2];
+    default: return 0xFFFFFFFF; // raster operations carry the alpha byte along
+
     }
 }
 

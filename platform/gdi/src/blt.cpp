@@ -1,0 +1,737 @@
+// BitBlt and friends, AlphaBlend, TransparentBlt, GradientFill and single
+// pixels.
+#include "blt.h"
+#include "dib.h"
+#include "pixels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace gdi {
+
+bool sameFormat(const Surface& a, const Surface& b)
+{
+    if (a.px.bitCount != b.px.bitCount)
+        return false;
+    if (a.px.bitCount > 8)
+        return std::memcmp(a.masks, b.masks, sizeof(a.masks)) == 0;
+    if (isMonochrome(a) && isMonochrome(b))
+        return true;
+    return a.paletteSize == b.paletteSize && a.palette && b.palette &&
+           std::memcmp(a.palette, b.palette, sizeof(RGBQUAD) * a.paletteSize) == 0;
+}
+
+Converter::Converter(const Surface& from, const Surface& to, COLORREF text, COLORREF back, COLORREF srcBk,
+                     bool ownColors)
+    : m_from(from), m_to(to), m_srcBk(srcBk & 0xFFFFFF)
+{
+    bool monoFrom = isMonochrome(from), monoTo = isMonochrome(to);
+    if (monoFrom && monoTo) {
+        m_identity = true;
+    } else if (monoFrom && !ownColors) {
+        m_mode = Mode::MonoToColour;
+        m_zero = encode(to, text);
+        m_one = encode(to, back);
+    } else if (monoTo) {
+        m_mode = Mode::ColourToMono;
+    } else {
+        m_identity = sameFormat(from, to);
+    }
+}
+
+uint32_t Converter::convert(uint32_t v) const
+{
+    switch (m_mode) {
+    case Mode::MonoToColour: return v ? m_one : m_zero;
+    case Mode::ColourToMono: return decode(m_from, v) == m_srcBk ? 1 : 0;
+    default: return encode(m_to, decode(m_from, v));
+    }
+}
+
+AxisMap mapAxis(int destCount, int srcOrigin, int srcCount, bool mirror, bool covering)
+{
+    AxisMap m;
+    m.start.resize(destCount);
+    m.end.resize(destCount);
+    for (int i = 0; i < destCount; ++i) {
+        int k = mirror ? destCount - 1 - i : i;
+        int s0, s1;
+        if (covering && srcCount > destCount) {
+            s0 = (int)((int64_t)k * srcCount / destCount);
+            s1 = (int)((int64_t)(k + 1) * srcCount / destCount);
+            s1 = std::max(s1, s0 + 1);
+        } else {
+            // Nearest: the source pixel under the centre of the destination pixel.
+            s0 = (int)(((int64_t)(2 * k + 1) * srcCount) / (2 * (int64_t)destCount));
+            s1 = s0 + 1;
+        }
+        m.start[i] = srcOrigin + s0;
+        m.end[i] = srcOrigin + s1;
+    }
+    return m;
+}
+
+namespace {
+
+// Weights of source pixels for one destination pixel (HALFTONE): area
+// coverage when shrinking, linear interpolation when enlarging.
+struct Weights {
+    std::vector<std::vector<std::pair<int, double>>> taps;
+};
+
+Weights halftoneAxis(int destCount, int srcOrigin, int srcCount, bool mirror)
+{
+    Weights w;
+    w.taps.resize(destCount);
+    double scale = (double)srcCount / destCount;
+    for (int i = 0; i < destCount; ++i) {
+        int k = mirror ? destCount - 1 - i : i;
+        auto& taps = w.taps[i];
+        if (srcCount > destCount) {
+            double a = k * scale, b = (k + 1) * scale;
+            for (int s = (int)std::floor(a); s < (int)std::ceil(b); ++s) {
+                double cover = std::min<double>(b, s + 1) - std::max<double>(a, s);
+                if (cover > 1e-9)
+                    taps.push_back({srcOrigin + s, cover / scale});
+            }
+        } else {
+            double c = (k + 0.5) * scale - 0.5;
+            int s0 = (int)std::floor(c);
+            double f = c - s0;
+            int lo = std::clamp(s0, 0, srcCount - 1), hi = std::clamp(s0 + 1, 0, srcCount - 1);
+            taps.push_back({srcOrigin + lo, 1 - f});
+            if (f > 1e-9)
+                taps.push_back({srcOrigin + hi, f});
+        }
+    }
+    return w;
+}
+
+// A snapshot of part of a surface, used when a blit reads the surface it
+// writes (scrolling), so that every source pixel is read before it changes.
+struct Snapshot {
+    std::vector<BYTE> bytes;
+    Surface surface;
+};
+
+void takeSnapshot(const Surface& s, Snapshot& out)
+{
+    out.surface = s;
+    out.bytes.resize((size_t)s.px.stride * s.px.height);
+    for (int y = 0; y < s.px.height; ++y)
+        std::memcpy(out.bytes.data() + (size_t)y * s.px.stride, s.px.row(y), s.px.stride);
+    out.surface.px.bits = out.bytes.data();
+    out.surface.px.topDown = true;
+}
+
+uint32_t averagePixels(const Surface& to, const std::vector<std::pair<uint32_t, double>>& samples)
+{
+    double acc[4] = {0, 0, 0, 0};
+    bool argb = to.px.bitCount == 32;
+    for (auto& [v, w] : samples) {
+        if (argb) {
+            for (int c = 0; c < 4; ++c)
+                acc[c] += ((v >> (8 * c)) & 0xFF) * w;
+        } else {
+            COLORREF c = decode(to, v);
+            acc[0] += GetRValue(c) * w;
+            acc[1] += GetGValue(c) * w;
+            acc[2] += GetBValue(c) * w;
+        }
+    }
+    auto ch = [](double x) { return (uint32_t)std::clamp((int)std::lround(x), 0, 255); };
+    if (argb)
+        return ch(acc[0]) | (ch(acc[1]) << 8) | (ch(acc[2]) << 16) | (ch(acc[3]) << 24);
+    return encode(to, RGB(ch(acc[0]), ch(acc[1]), ch(acc[2])));
+}
+
+} // namespace
+
+bool blit(Target& t, const Blit& b)
+{
+    DC* dc = t.dc;
+    uint8_t fore = ropIndex(b.rop), back = b.mask ? (uint8_t)((b.rop >> 24) & 0xFF) : fore;
+    bool needSource = ropUsesSource(fore) || ropUsesSource(back);
+    bool needPattern = ropUsesPattern(fore) || ropUsesPattern(back);
+    if (needSource && (!b.src || !b.src->px.bits))
+        return false;
+    if (b.w == 0 || b.h == 0)
+        return true;
+    int dx0 = std::min(b.x, b.x + b.w), dy0 = std::min(b.y, b.y + b.h);
+    int dw = std::abs(b.w), dh = std::abs(b.h);
+    RECT dest{dx0 + t.origin.x, dy0 + t.origin.y, dx0 + t.origin.x + dw, dy0 + t.origin.y + dh};
+
+    Paint pattern;
+    if (needPattern)
+        pattern = brushPaint(t);
+    if (needPattern && pattern.none)
+        pattern = solidPaint(t, RGB(0, 0, 0)); // a null brush paints as black, as GDI does
+
+    const Surface* src = b.src;
+    Snapshot snap;
+    if (needSource && src->px.bits == t.surface.px.bits) {
+        takeSnapshot(*src, snap);
+        src = &snap.surface;
+    }
+    int sw = needSource ? std::abs(b.sw) : dw, sh = needSource ? std::abs(b.sh) : dh;
+    int sx0 = needSource ? std::min(b.sx, b.sx + b.sw) : 0, sy0 = needSource ? std::min(b.sy, b.sy + b.sh) : 0;
+    if (needSource && (sw == 0 || sh == 0))
+        return true;
+    bool mirrorX = (b.w < 0) != (b.sw < 0), mirrorY = (b.h < 0) != (b.sh < 0);
+    int mode = b.stretchMode ? b.stretchMode : (dc ? dc->s.stretchMode : COLORONCOLOR);
+    bool stretched = needSource && (sw != dw || sh != dh);
+    bool halftone = stretched && mode == HALFTONE;
+    bool combine = stretched && (mode == BLACKONWHITE || mode == WHITEONBLACK);
+
+    uint32_t valueMaskD = valueMask(t.surface);
+    COLORREF text = dc ? dc->s.textColor : RGB(0, 0, 0), bk = dc ? dc->s.bkColor : RGB(255, 255, 255);
+    Converter conv(needSource ? *src : t.surface, t.surface, text, bk, b.srcBk, b.srcOwnColors);
+
+    AxisMap cols, rows;
+    Weights wcols, wrows;
+    if (needSource) {
+        if (halftone) {
+            wcols = halftoneAxis(dw, sx0, sw, mirrorX);
+            wrows = halftoneAxis(dh, sy0, sh, mirrorY);
+        } else {
+            cols = mapAxis(dw, sx0, sw, mirrorX, combine);
+            rows = mapAxis(dh, sy0, sh, mirrorY, combine);
+        }
+    }
+    auto inSource = [&](int x, int y) { return x >= 0 && y >= 0 && x < src->px.width && y < src->px.height; };
+    bool andMode = mode == BLACKONWHITE;
+
+    // The fast path: unstretched copies between surfaces of one format.
+    bool plainCopy = needSource && !stretched && !mirrorX && !mirrorY && fore == 0xCC && back == 0xCC &&
+                     sameFormat(*src, t.surface) && src->px.bitCount >= 8 && !b.mask;
+
+    std::vector<uint32_t> P(dw), S(dw), D(dw), D2(dw), M(dw);
+    std::vector<uint8_t> opaque(dw), valid(dw);
+    std::vector<std::pair<uint32_t, double>> samples;
+    for (const RECT& c : t.clip) {
+        RECT r{std::max(c.left, dest.left), std::max(c.top, dest.top), std::min(c.right, dest.right),
+               std::min(c.bottom, dest.bottom)};
+        if (r.left >= r.right || r.top >= r.bottom)
+            continue;
+        int n = r.right - r.left;
+        for (int y = r.top; y < r.bottom; ++y) {
+            int iy = y - dest.top;
+            int i0 = r.left - dest.left;
+            if (plainCopy) {
+                int syy = rows.start[iy], sxx = cols.start[i0];
+                int a = std::max(0, -sxx), e = std::min(n, src->px.width - sxx);
+                if (syy < 0 || syy >= src->px.height || a >= e)
+                    continue;
+                int bpp = src->px.bitCount / 8;
+                std::memmove(t.surface.px.row(y) + (size_t)(r.left + a) * bpp, src->px.row(syy) + (size_t)(sxx + a) * bpp,
+                             (size_t)(e - a) * bpp);
+                continue;
+            }
+            std::fill(valid.begin(), valid.begin() + n, 1);
+            if (needSource) {
+                for (int i = 0; i < n; ++i) {
+                    int k = i0 + i;
+                    if (halftone) {
+                        samples.clear();
+                        for (auto& [yy, wy] : wrows.taps[iy])
+                            for (auto& [xx, wx] : wcols.taps[k])
+                                if (inSource(xx, yy))
+                                    samples.push_back({conv(readPixel(*src, xx, yy)), wx * wy});
+                        if (samples.empty())
+                            valid[i] = 0;
+                        else
+                            S[i] = averagePixels(t.surface, samples);
+                        continue;
+                    }
+                    int x0 = cols.start[k], x1 = cols.end[k], y0 = rows.start[iy], y1 = rows.end[iy];
+                    bool have = false;
+                    uint32_t v = 0;
+                    for (int yy = y0; yy < y1; ++yy)
+                        for (int xx = x0; xx < x1; ++xx) {
+                            if (!inSource(xx, yy))
+                                continue;
+                            uint32_t s = conv(readPixel(*src, xx, yy));
+                            v = !have ? s : (andMode ? (v & s) : (v | s));
+                            have = true;
+                        }
+                    valid[i] = have;
+                    S[i] = v;
+                }
+            }
+            if (needPattern)
+                pattern.row(r.left, y, n, P.data(), opaque.data());
+            readRow(t.surface, r.left, y, n, D.data());
+            std::copy(D.begin(), D.begin() + n, D2.begin());
+            applyRop3(fore, P.data(), S.data(), D2.data(), n, valueMaskD);
+            if (b.mask) {
+                std::vector<uint32_t> D3(D.begin(), D.begin() + n);
+                applyRop3(back, P.data(), S.data(), D3.data(), n, valueMaskD);
+                for (int i = 0; i < n; ++i) {
+                    int mx = b.mx + i0 + i, my = b.my + iy;
+                    bool bit = mx >= 0 && my >= 0 && mx < b.mask->px.width && my < b.mask->px.height &&
+                               readPixel(*b.mask, mx, my);
+                    if (!bit)
+                        D2[i] = D3[i];
+                }
+            }
+            for (int i = 0; i < n; ++i)
+                if (valid[i])
+                    D[i] = D2[i];
+            writeRow(t.surface, r.left, y, n, D.data());
+        }
+    }
+    return true;
+}
+
+bool sourceOf(HDC handle, Surface& surface, POINT& origin, DC*& out)
+{
+    out = lookupDC(handle);
+    BitmapObject* bm = out ? out->bitmapObject() : nullptr;
+    if (!bm || !bm->bits)
+        return false;
+    surface = bm->surface();
+    origin = out->deviceOrigin;
+    return true;
+}
+
+} // namespace gdi
+
+using namespace gdi;
+
+namespace {
+
+// Fills a Blit from logical destination and source rectangles.
+bool prepare(DC* dc, int x, int y, int w, int h, Blit& b)
+{
+    POINT a = toDevice(dc, x, y), e = toDevice(dc, x + w, y + h);
+    b.x = a.x;
+    b.y = a.y;
+    b.w = e.x - a.x;
+    b.h = e.y - a.y;
+    return true;
+}
+
+void prepareSource(DC* src, const POINT& origin, int x, int y, int w, int h, Blit& b)
+{
+    POINT a = toDevice(src, x, y), e = toDevice(src, x + w, y + h);
+    b.sx = a.x + origin.x;
+    b.sy = a.y + origin.y;
+    b.sw = e.x - a.x;
+    b.sh = e.y - a.y;
+    b.srcBk = src->s.bkColor;
+}
+
+} // namespace
+
+BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, DWORD rop)
+{
+    DC* dc = lookupDC(dest);
+    Target t;
+    if (!dc || !makeTarget(dc, t))
+        return FALSE;
+    Blit b;
+    b.rop = rop;
+    prepare(dc, x, y, w, h, b);
+    Surface surface;
+    POINT origin;
+    DC* sdc = nullptr;
+    if (ropUsesSource(ropIndex(rop))) {
+        if (!sourceOf(src, surface, origin, sdc))
+            return FALSE;
+        prepareSource(sdc, origin, xs, ys, ws, hs, b);
+        b.src = &surface;
+    }
+    return blit(t, b);
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, DWORD rop)
+{
+    // Without scaling the source takes the destination's size in device
+    // pixels.
+    DC* dc = lookupDC(dest);
+    if (!dc)
+        return FALSE;
+    if (!ropUsesSource(ropIndex(rop)))
+        return StretchBlt(dest, x, y, w, h, nullptr, 0, 0, 0, 0, rop);
+    DC* sdc = lookupDC(src);
+    if (!sdc)
+        return FALSE;
+    POINT a = toDevice(dc, x, y), e = toDevice(dc, x + w, y + h);
+    POINT sa = toDevice(sdc, xs, ys);
+    Target t;
+    Surface surface;
+    POINT origin;
+    if (!makeTarget(dc, t) || !sourceOf(src, surface, origin, sdc))
+        return FALSE;
+    Blit b;
+    b.rop = rop;
+    b.x = std::min(a.x, e.x);
+    b.y = std::min(a.y, e.y);
+    b.w = std::abs(e.x - a.x);
+    b.h = std::abs(e.y - a.y);
+    b.sx = sa.x + origin.x - (a.x - b.x);
+    b.sy = sa.y + origin.y - (a.y - b.y);
+    b.sw = b.w;
+    b.sh = b.h;
+    b.srcBk = sdc->s.bkColor;
+    b.src = &surface;
+    return blit(t, b);
+}
+
+BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop)
+{
+    if (ropUsesSource(ropIndex(rop)))
+        return FALSE;
+    return StretchBlt(dc, x, y, w, h, nullptr, 0, 0, 0, 0, rop);
+}
+
+BOOL MaskBlt(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, HBITMAP mask, int xm, int ym, DWORD rop)
+{
+    if (!mask)
+        return BitBlt(dest, x, y, w, h, src, xs, ys, rop & 0x00FFFFFF);
+    auto* mb = lookupAs<BitmapObject>(mask, OBJ_BITMAP);
+    DC* dc = lookupDC(dest);
+    Target t;
+    if (!mb || mb->bitCount != 1 || !dc || !makeTarget(dc, t))
+        return FALSE;
+    Surface ms = mb->surface();
+    Blit b;
+    b.rop = rop;
+    b.mask = &ms;
+    b.mx = xm;
+    b.my = ym;
+    POINT a = toDevice(dc, x, y), e = toDevice(dc, x + w, y + h);
+    b.x = a.x;
+    b.y = a.y;
+    b.w = e.x - a.x;
+    b.h = e.y - a.y;
+    Surface surface;
+    if (ropUsesSource(ropIndex(rop)) || ropUsesSource((uint8_t)(rop >> 24))) {
+        POINT origin;
+        DC* sdc = nullptr;
+        if (!sourceOf(src, surface, origin, sdc))
+            return FALSE;
+        POINT sa = toDevice(sdc, xs, ys);
+        b.sx = sa.x + origin.x;
+        b.sy = sa.y + origin.y;
+        b.sw = b.w;
+        b.sh = b.h;
+        b.srcBk = sdc->s.bkColor;
+        b.src = &surface;
+    }
+    return blit(t, b);
+}
+
+int StretchDIBits(HDC handle, int x, int y, int w, int h, int xs, int ys, int ws, int hs, const void* bits,
+                  const BITMAPINFO* info, UINT usage, DWORD rop)
+{
+    DC* dc = lookupDC(handle);
+    DibInfo d;
+    Target t;
+    if (!dc || !parseDib(info, d) || usage != DIB_RGB_COLORS || !makeTarget(dc, t))
+        return 0;
+    bool needSource = ropUsesSource(ropIndex(rop));
+    if (needSource && !bits)
+        return 0;
+    Surface s = dibSurface(d, bits);
+    Blit b;
+    b.rop = rop;
+    prepare(dc, x, y, w, h, b);
+    b.src = needSource ? &s : nullptr;
+    // Source coordinates of a DIB count from its bottom-left corner when it
+    // is bottom-up; convert them to picture rows counted from the top.
+    // Source rows of a bottom-up DIB count from its bottom edge:
+    // [ys, ys + hs) from the bottom is [height - ys - hs, height - ys) from the top.
+    b.sx = xs;
+    b.sw = ws;
+    b.sy = d.topDown ? ys : d.height - ys - hs;
+    b.sh = hs;
+    b.srcOwnColors = true;
+    return blit(t, b) ? std::abs(h) : 0;
+}
+
+int SetDIBitsToDevice(HDC handle, int x, int y, DWORD w, DWORD h, int xs, int ys, UINT startScan, UINT scanLines,
+                      const void* bits, const BITMAPINFO* info, UINT usage)
+{
+    DC* dc = lookupDC(handle);
+    DibInfo d;
+    Target t;
+    if (!dc || !bits || !parseDib(info, d) || usage != DIB_RGB_COLORS || !makeTarget(dc, t))
+        return 0;
+    // `bits` holds scanLines rows beginning at startScan (counted from the
+    // bottom of a bottom-up DIB).
+    scanLines = std::min<UINT>(scanLines, (UINT)d.height);
+    if (scanLines == 0 || startScan >= (UINT)d.height)
+        return 0;
+    DibInfo part = d;
+    part.height = (int)scanLines;
+    Surface s = dibSurface(part, bits);
+    Blit b;
+    b.rop = SRCCOPY;
+    b.src = &s;
+    b.srcOwnColors = true;
+    POINT a = toDevice(dc, x, y);
+    b.x = a.x;
+    b.y = a.y;
+    b.w = (int)w;
+    b.h = (int)h;
+    b.sx = xs;
+    b.sw = (int)w;
+    b.sh = (int)h;
+    if (d.topDown)
+        b.sy = ys - (int)startScan;
+    else
+        b.sy = (int)(startScan + scanLines) - ys - (int)h;
+    return blit(t, b) ? (int)scanLines : 0;
+}
+
+// ---------------------------------------------------------------------------
+
+BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, BLENDFUNCTION bf)
+{
+    DC* dc = lookupDC(dest);
+    Target t;
+    Surface s;
+    POINT origin;
+    DC* sdc = nullptr;
+    if (!dc || !makeTarget(dc, t) || !sourceOf(src, s, origin, sdc) || bf.BlendOp != AC_SRC_OVER)
+        return FALSE;
+    if (w < 0 || h < 0 || ws < 0 || hs < 0)
+        return FALSE;
+    Blit b;
+    prepare(dc, x, y, w, h, b);
+    prepareSource(sdc, origin, xs, ys, ws, hs, b);
+    // The source rectangle must lie inside the source surface.
+    if (b.sx < 0 || b.sy < 0 || b.sx + b.sw > s.px.width || b.sy + b.sh > s.px.height)
+        return FALSE;
+    if (b.w <= 0 || b.h <= 0 || b.sw <= 0 || b.sh <= 0)
+        return TRUE;
+    Snapshot snap;
+    if (s.px.bits == t.surface.px.bits) {
+        takeSnapshot(s, snap);
+        s = snap.surface;
+    }
+    bool perPixel = (bf.AlphaFormat & AC_SRC_ALPHA) && s.px.bitCount == 32;
+    uint32_t sca = bf.SourceConstantAlpha;
+    AxisMap cols = mapAxis(b.w, b.sx, b.sw, false, false), rows = mapAxis(b.h, b.sy, b.sh, false, false);
+    bool argbDest = t.surface.px.bitCount == 32;
+    RECT dr{b.x + t.origin.x, b.y + t.origin.y, b.x + t.origin.x + b.w, b.y + t.origin.y + b.h};
+    auto mix = [](uint32_t s, uint32_t d, uint32_t sa, uint32_t inv) {
+        // s * sa / 255 + d * inv / 255, rounded
+        uint32_t v = s * sa + d * inv + 127;
+        return std::min<uint32_t>(255, (v + (v >> 8) + 1) >> 8);
+    };
+    for (const RECT& c : t.clip) {
+        RECT r{std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
+               std::min(c.bottom, dr.bottom)};
+        for (int yy = r.top; yy < r.bottom; ++yy)
+            for (int xx = r.left; xx < r.right; ++xx) {
+                int sx = cols.start[xx - dr.left], sy = rows.start[yy - dr.top];
+                uint32_t sv = readPixel(s, sx, sy);
+                COLORREF sc = decode(s, sv);
+                uint32_t sr = GetRValue(sc), sg = GetGValue(sc), sb = GetBValue(sc), sA = 255;
+                if (perPixel)
+                    sA = sv >> 24;
+                uint32_t dv = readPixel(t.surface, xx, yy);
+                COLORREF dcol = decode(t.surface, dv);
+                uint32_t dA = argbDest ? dv >> 24 : 0;
+                uint32_t r2, g2, b2, a2;
+                if (perPixel) {
+                    // Premultiplied source: D = S * sca + D * (1 - Sa * sca).
+                    uint32_t effA = (sA * sca + 127) / 255;
+                    uint32_t inv = 255 - effA;
+                    r2 = mix(sr, GetRValue(dcol), sca, inv);
+                    g2 = mix(sg, GetGValue(dcol), sca, inv);
+                    b2 = mix(sb, GetBValue(dcol), sca, inv);
+                    a2 = mix(sA, dA, sca, inv);
+                } else {
+                    uint32_t inv = 255 - sca;
+                    r2 = mix(sr, GetRValue(dcol), sca, inv);
+                    g2 = mix(sg, GetGValue(dcol), sca, inv);
+                    b2 = mix(sb, GetBValue(dcol), sca, inv);
+                    a2 = mix(sA, dA, sca, inv);
+                }
+                uint32_t out = encode(t.surface, RGB(r2, g2, b2));
+                if (argbDest)
+                    out = (out & 0xFFFFFF) | (a2 << 24);
+                writePixel(t.surface, xx, yy, out);
+            }
+    }
+    return TRUE;
+}
+
+BOOL TransparentBlt(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, UINT key)
+{
+    DC* dc = lookupDC(dest);
+    Target t;
+    Surface s;
+    POINT origin;
+    DC* sdc = nullptr;
+    if (!dc || !makeTarget(dc, t) || !sourceOf(src, s, origin, sdc))
+        return FALSE;
+    if (w < 0 || h < 0 || ws < 0 || hs < 0)
+        return FALSE;
+    Blit b;
+    prepare(dc, x, y, w, h, b);
+    prepareSource(sdc, origin, xs, ys, ws, hs, b);
+    if (b.w <= 0 || b.h <= 0 || b.sw <= 0 || b.sh <= 0)
+        return TRUE;
+    Snapshot snap;
+    if (s.px.bits == t.surface.px.bits) {
+        takeSnapshot(s, snap);
+        s = snap.surface;
+    }
+    Converter conv(s, t.surface, dc->s.textColor, dc->s.bkColor, sdc->s.bkColor, false);
+    AxisMap cols = mapAxis(b.w, b.sx, b.sw, false, false), rows = mapAxis(b.h, b.sy, b.sh, false, false);
+    RECT dr{b.x + t.origin.x, b.y + t.origin.y, b.x + t.origin.x + b.w, b.y + t.origin.y + b.h};
+    COLORREF keyColor = key & 0xFFFFFF;
+    bool monoSource = isMonochrome(s);
+    for (const RECT& c : t.clip) {
+        RECT r{std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
+               std::min(c.bottom, dr.bottom)};
+        for (int yy = r.top; yy < r.bottom; ++yy)
+            for (int xx = r.left; xx < r.right; ++xx) {
+                int sx = cols.start[xx - dr.left], sy = rows.start[yy - dr.top];
+                if (sx < 0 || sy < 0 || sx >= s.px.width || sy >= s.px.height)
+                    continue;
+                uint32_t v = readPixel(s, sx, sy);
+                COLORREF col = monoSource ? (v ? dc->s.bkColor : dc->s.textColor) : decode(s, v);
+                if (col == keyColor)
+                    continue;
+                writePixel(t.surface, xx, yy, conv(v));
+            }
+    }
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Gradients. One interpolation rule: a channel at step i of n steps is
+// c0 + (c1 - c0) * i / (n - 1), on the 16-bit vertex values, rounded to the
+// nearest and then reduced to 8 bits; so the first and last pixels carry the
+// vertex colours exactly.
+
+namespace {
+
+uint32_t lerp16(COLOR16 a, COLOR16 b, int i, int n)
+{
+    if (n <= 1)
+        return a >> 8;
+    int64_t v = (int64_t)a * 2 * (n - 1) + ((int64_t)b - a) * 2 * i + (n - 1);
+    v /= 2 * (n - 1);
+    return (uint32_t)(std::clamp<int64_t>(v, 0, 0xFFFF) >> 8);
+}
+
+void gradientRect(Target& t, DC* dc, const TRIVERTEX& a, const TRIVERTEX& b, bool vertical)
+{
+    POINT p = toDevice(dc, a.x, a.y), q = toDevice(dc, b.x, b.y);
+    const TRIVERTEX* first = &a;
+    const TRIVERTEX* last = &b;
+    // The colours follow the vertices: the one with the smaller coordinate
+    // along the gradient starts it.
+    if ((vertical ? q.y < p.y : q.x < p.x))
+        std::swap(first, last);
+    RECT r{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+    int n = vertical ? r.bottom - r.top : r.right - r.left;
+    if (r.left >= r.right || r.top >= r.bottom)
+        return;
+    for (int i = 0; i < n; ++i) {
+        Paint paint = solidPaint(t, RGB(lerp16(first->Red, last->Red, i, n), lerp16(first->Green, last->Green, i, n),
+                                        lerp16(first->Blue, last->Blue, i, n)));
+        uint32_t alpha = lerp16(first->Alpha, last->Alpha, i, n);
+        if (t.surface.px.bitCount == 32)
+            paint.value = (paint.value & 0xFFFFFF) | (alpha << 24);
+        RECT part = vertical ? RECT{r.left, r.top + i, r.right, r.top + i + 1} : RECT{r.left + i, r.top, r.left + i + 1, r.bottom};
+        fillRect(t, part, paint, 0xF0);
+    }
+}
+
+void gradientTriangle(Target& t, DC* dc, const TRIVERTEX& a, const TRIVERTEX& b, const TRIVERTEX& c)
+{
+    POINT p[3] = {toDevice(dc, a.x, a.y), toDevice(dc, b.x, b.y), toDevice(dc, c.x, c.y)};
+    const TRIVERTEX* v[3] = {&a, &b, &c};
+    double det = (double)(p[1].y - p[2].y) * (p[0].x - p[2].x) + (double)(p[2].x - p[1].x) * (p[0].y - p[2].y);
+    if (det == 0)
+        return;
+    std::vector<Span> spans;
+    polygonSpans({{p[0], p[1], p[2]}}, ALTERNATE, spans);
+    for (const Span& s : spans)
+        for (int x = s.x0; x < s.x1; ++x) {
+            double px = x + 0.5, py = s.y + 0.5;
+            // Barycentric weights of the pixel centre.
+            double l0 = ((p[1].y - p[2].y) * (px - p[2].x) + (p[2].x - p[1].x) * (py - p[2].y)) / det;
+            double l1 = ((p[2].y - p[0].y) * (px - p[2].x) + (p[0].x - p[2].x) * (py - p[2].y)) / det;
+            double w[3] = {l0, l1, 1 - l0 - l1};
+            auto ch = [&](COLOR16 TRIVERTEX::*m) {
+                double sum = w[0] * (v[0]->*m) + w[1] * (v[1]->*m) + w[2] * (v[2]->*m);
+                return (uint32_t)std::clamp((int)std::lround(sum), 0, 0xFFFF) >> 8;
+            };
+            Paint paint = solidPaint(t, RGB(ch(&TRIVERTEX::Red), ch(&TRIVERTEX::Green), ch(&TRIVERTEX::Blue)));
+            fillSpan(t, s.y, x, x + 1, paint, 0xF0);
+        }
+}
+
+} // namespace
+
+BOOL GradientFill(HDC handle, PTRIVERTEX vertices, ULONG count, PVOID mesh, ULONG meshCount, ULONG mode)
+{
+    DC* dc = lookupDC(handle);
+    Target t;
+    if (!dc || !vertices || !mesh || !makeTarget(dc, t))
+        return FALSE;
+    if (mode == GRADIENT_FILL_RECT_H || mode == GRADIENT_FILL_RECT_V) {
+        auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
+        for (ULONG i = 0; i < meshCount; ++i)
+            if (rects[i].UpperLeft >= count || rects[i].LowerRight >= count)
+                return FALSE;
+        for (ULONG i = 0; i < meshCount; ++i)
+            gradientRect(t, dc, vertices[rects[i].UpperLeft], vertices[rects[i].LowerRight], mode == GRADIENT_FILL_RECT_V);
+        return TRUE;
+    }
+    if (mode == GRADIENT_FILL_TRIANGLE) {
+        auto* tris = static_cast<const GRADIENT_TRIANGLE*>(mesh);
+        for (ULONG i = 0; i < meshCount; ++i)
+            if (tris[i].Vertex1 >= count || tris[i].Vertex2 >= count || tris[i].Vertex3 >= count)
+                return FALSE;
+        for (ULONG i = 0; i < meshCount; ++i)
+            gradientTriangle(t, dc, vertices[tris[i].Vertex1], vertices[tris[i].Vertex2], vertices[tris[i].Vertex3]);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// ---------------------------------------------------------------------------
+
+COLORREF GetPixel(HDC handle, int x, int y)
+{
+    DC* dc = lookupDC(handle);
+    Target t;
+    if (!dc || !makeTarget(dc, t))
+        return CLR_INVALID;
+    POINT p = toDevice(dc, x, y);
+    p.x += t.origin.x;
+    p.y += t.origin.y;
+    for (const RECT& c : t.clip)
+        if (p.x >= c.left && p.x < c.right && p.y >= c.top && p.y < c.bottom)
+            return decode(t.surface, readPixel(t.surface, p.x, p.y));
+    return CLR_INVALID;
+}
+
+COLORREF SetPixel(HDC handle, int x, int y, COLORREF color)
+{
+    DC* dc = lookupDC(handle);
+    Target t;
+    if (!dc || !makeTarget(dc, t))
+        return CLR_INVALID;
+    POINT p = toDevice(dc, x, y);
+    uint32_t v = encode(t.surface, color);
+    for (const RECT& c : t.clip)
+        if (p.x + t.origin.x >= c.left && p.x + t.origin.x < c.right && p.y + t.origin.y >= c.top &&
+            p.y + t.origin.y < c.bottom) {
+            writePixel(t.surface, p.x + t.origin.x, p.y + t.origin.y, v);
+            return decode(t.surface, v);
+        }
+    return CLR_INVALID;
+}
+
+BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) { return SetPixel(dc, x, y, color) != CLR_INVALID; }
