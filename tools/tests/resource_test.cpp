@@ -239,6 +239,34 @@ TEST(ResourceTemplates, DialogExLayout)
     EXPECT_EQ(r.at, size_t(f.size));
 }
 
+TEST(ResourceTemplates, DialogLayout)
+{
+    Found f = find(nullptr, MAKEINTRESOURCEA(IDD_PLAIN), RT_DIALOG);
+    ASSERT_NE(f.data, nullptr);
+    Reader r { f.data, f.size };
+    // Without STYLE: a bordered pop-up with a system menu, plus the caption
+    // and the font flag.
+    EXPECT_EQ(r.u32(), DWORD(0x80000000 | 0x00800000 | 0x00080000 | 0x00C00000 | 0x40));
+    EXPECT_EQ(r.u32(), 0u);
+    EXPECT_EQ(r.u16(), 1);
+    for (uint16_t v : { 0, 0, 100, 50 })
+        EXPECT_EQ(r.u16(), v);
+    EXPECT_EQ(r.id(), u"");
+    EXPECT_EQ(r.id(), u"");
+    EXPECT_EQ(r.text(), u"Plain");
+    EXPECT_EQ(r.u16(), 8);
+    EXPECT_EQ(r.text(), u"MS Sans Serif");
+    r.align4();
+    EXPECT_EQ(r.u32(), DWORD(0x40000000 | 0x10000000 | 0x00010000)); // push button
+    EXPECT_EQ(r.u32(), 0u);
+    for (uint16_t v : { 5, 5, 40, 14, IDC_GO })
+        EXPECT_EQ(r.u16(), v);
+    EXPECT_EQ(r.id(), u"#128");
+    EXPECT_EQ(r.text(), u"Go");
+    EXPECT_EQ(r.u16(), 0);
+    EXPECT_EQ(r.at, size_t(f.size));
+}
+
 TEST(ResourceTemplates, MenuLayout)
 {
     Found f = find(nullptr, MAKEINTRESOURCEA(IDR_MAIN_MENU), RT_MENU);
