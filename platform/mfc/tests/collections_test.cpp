@@ -1,5 +1,7 @@
 #include <afx.h>
 
+#include "expect_throw.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -24,18 +26,6 @@ std::vector<CString> walk(L& list, bool backward = false)
     for (POSITION p = backward ? list.GetTailPosition() : list.GetHeadPosition(); p;)
         out.push_back(backward ? list.GetPrev(p) : list.GetNext(p));
     return out;
-}
-
-template <class F>
-void expect_invalid_arg(F f)
-{
-    try {
-        f();
-        ADD_FAILURE() << "no exception";
-    } catch (CException* e) {
-        EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CInvalidArgException)));
-        e->Delete();
-    }
 }
 
 TEST(CArray, GrowInsertRemove)
