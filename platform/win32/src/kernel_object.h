@@ -15,7 +15,7 @@ namespace lintavo::win32 {
 
 enum class ObjectKind { File, Find, Thread, Event, Mutex, Semaphore };
 
-class KernelObject {
+class KernelObject : public std::enable_shared_from_this<KernelObject> {
 public:
     explicit KernelObject(ObjectKind kind)
         : m_kind(kind)
