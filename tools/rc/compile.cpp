@@ -1,7 +1,8 @@
 // The statements of a resource script, turned into resources in the binary
 // layouts that the Windows loaders read: DLGTEMPLATE and DLGTEMPLATEEX with
 // their items, the MENUITEMTEMPLATE and MENUEX templates, ACCEL tables,
-// string tables of 16 counted UTF-16 strings a block, icon and cursor groups.
+// string tables of 16 counted UTF-16 strings a block, icon and cursor groups,
+// and the framework's tool bar resources.
 #include "rc.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ namespace {
 
 constexpr uint16_t kRtCursor = 1, kRtBitmap = 2, kRtIcon = 3, kRtMenu = 4, kRtDialog = 5, kRtString = 6,
                    kRtAccelerator = 9, kRtRcdata = 10, kRtGroupCursor = 12, kRtGroupIcon = 14, kRtHtml = 23,
-                   kRtManifest = 24;
+                   kRtManifest = 24, kRtToolbar = 241;
 
 constexpr uint32_t WS_POPUP = 0x80000000, WS_CHILD = 0x40000000, WS_VISIBLE = 0x10000000,
                    WS_CAPTION = 0x00C00000, WS_BORDER = 0x00800000, WS_SYSMENU = 0x00080000,
@@ -374,6 +375,9 @@ private:
         } else if (keyword && type_word == "ACCELERATORS") {
             next();
             accelerators(name, w);
+        } else if (keyword && type_word == "TOOLBAR") {
+            next();
+            toolbar(name, w);
         } else if (keyword && (type_word == "ICON" || type_word == "CURSOR")) {
             next();
             icon_group(name, type_word == "CURSOR", w);
@@ -996,6 +1000,44 @@ private:
                     write_menu(b, item.children, ex);
             }
         }
+    }
+
+    // Tool bars ---------------------------------------------------------------
+    // NAME TOOLBAR width, height BEGIN BUTTON id | SEPARATOR ... END: version
+    // 1, the image size and the item ids, 0 for a separator.
+    void toolbar(const Id& name, const std::string& w)
+    {
+        memory_options();
+        uint16_t width = word("button width");
+        comma();
+        uint16_t height = word("button height");
+        uint16_t language = resource_options();
+        expect_begin();
+        std::vector<uint16_t> items;
+        while (!is_end()) {
+            if (peek().kind == Token::End)
+                fail("END expected in TOOLBAR");
+            if (is_word("SEPARATOR")) {
+                next();
+                items.push_back(0);
+            } else if (is_word("BUTTON")) {
+                next();
+                items.push_back(word("command id"));
+            } else {
+                fail("BUTTON or SEPARATOR expected, found " + describe(peek()));
+            }
+        }
+        next();
+        if (items.size() > 65535)
+            throw Error(w, "too many tool bar items");
+        Bytes b;
+        b.u16(1);
+        b.u16(width);
+        b.u16(height);
+        b.u16(uint32_t(items.size()));
+        for (uint16_t id : items)
+            b.u16(id);
+        add(numeric(kRtToolbar), name, language, std::move(b.b), w);
     }
 
     // Accelerators --------------------------------------------------------------

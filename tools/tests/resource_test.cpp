@@ -318,6 +318,16 @@ TEST(ResourceTemplates, AcceleratorLayout)
     }
 }
 
+TEST(ResourceTemplates, ToolbarLayout)
+{
+    Found f = find(nullptr, MAKEINTRESOURCEA(IDB_TWO), RT_TOOLBAR);
+    ASSERT_NE(f.data, nullptr);
+    Reader r { f.data, f.size };
+    for (uint16_t v : { 1, 16, 15, 3, ID_FILE_OPEN, 0, ID_FILE_EXIT })
+        EXPECT_EQ(r.u16(), v);
+    EXPECT_EQ(r.at, size_t(f.size));
+}
+
 TEST(ResourceData, EnumeratesNamesOfAType)
 {
     std::vector<std::string> names;

@@ -39,6 +39,11 @@
 #define RT_HTML MAKEINTRESOURCEA(23)
 #define RT_MANIFEST MAKEINTRESOURCEA(24)
 #endif
+// The framework's own resource types.
+#ifndef RT_TOOLBAR
+#define RT_DLGINIT MAKEINTRESOURCEA(240)
+#define RT_TOOLBAR MAKEINTRESOURCEA(241)
+#endif
 
 // The layouts of the compiled resources. All numbers are little-endian; a
 // text is UTF-16 ending with a zero unit; an "id" is either 0xFFFF followed
@@ -83,6 +88,9 @@
 // RT_ACCELERATOR: entries of 8 bytes: flags 16 (FVIRTKEY 0x1, FNOINVERT 0x2,
 //   FSHIFT 0x4, FCONTROL 0x8, FALT 0x10, 0x80 on the last entry), key 16 (a
 //   virtual key, or a character code), command id 16, padding 16.
+// RT_TOOLBAR: version 16 (1), image width 16, image height 16, item count
+//   16, then the command id 16 of each item, 0 for a separator. The bitmap of
+//   the same id holds the images of the other items side by side.
 
 #ifndef MAKELANGID
 #define MAKELANGID(p, s) ((((WORD)(s)) << 10) | (WORD)(p))
