@@ -64,7 +64,7 @@ namespace {
 
 constexpr uint16_t kRtCursor = 1, kRtBitmap = 2, kRtIcon = 3, kRtMenu = 4, kRtDialog = 5, kRtString = 6,
                    kRtAccelerator = 9, kRtRcdata = 10, kRtGroupCursor = 12, kRtGroupIcon = 14, kRtHtml = 23,
-                   kRtManifest = 24, kRtToolbar = 241;
+                   kRtManifest = 24, kRtDlginit = 240, kRtToolbar = 241;
 
 constexpr uint32_t WS_POPUP = 0x80000000, WS_CHILD = 0x40000000, WS_VISIBLE = 0x10000000,
                    WS_CAPTION = 0x00C00000, WS_BORDER = 0x00800000, WS_SYSMENU = 0x00080000,
@@ -390,6 +390,7 @@ private:
             static const std::pair<const char*, uint16_t> keyword_types[] = {
                 { "BITMAP", kRtBitmap }, { "RCDATA", kRtRcdata }, { "HTML", kRtHtml },
                 { "RT_RCDATA", kRtRcdata }, { "RT_HTML", kRtHtml }, { "RT_MANIFEST", kRtManifest },
+                { "DLGINIT", kRtDlginit },
             };
             Id type;
             bool known = false;

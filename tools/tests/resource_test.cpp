@@ -135,6 +135,9 @@ TEST(ResourceData, FilesAndInlineBlocks)
     // double words, wide text as UTF-16.
     const std::vector<uint8_t> inline_data = { 'a', 'b', 0x34, 0x12, 0xBC, 0x9A, 0x78, 0x56, 0xE9, 0x00 };
     EXPECT_EQ(bytes(find(nullptr, MAKEINTRESOURCEA(IDR_BLOB), RT_RCDATA)), inline_data);
+    // The framework's dialog initialisation data is a block of its own type.
+    const std::vector<uint8_t> dlginit = { 0xE9, 0x03, 0x03, 0x04, 0x03, 0x00, 0x00, 0x00, 'o', 'k', 0x00, 0x00, 0x00 };
+    EXPECT_EQ(bytes(find(nullptr, MAKEINTRESOURCEA(IDD_ABOUT), RT_DLGINIT)), dlginit);
 }
 
 TEST(ResourceData, IconBecomesImageAndGroup)

@@ -54,6 +54,13 @@ const void* program_base()
     return base;
 }
 
+// The handle of the module (program or shared library) that holds address.
+const void* module_containing(const void* address)
+{
+    Dl_info info {};
+    return dladdr(address, &info) && info.dli_fbase ? info.dli_fbase : program_base();
+}
+
 const void* module_base(HMODULE module)
 {
     return module ? static_cast<const void*>(module) : program_base();
@@ -154,8 +161,7 @@ extern "C" __attribute__((visibility("default"))) void LintavoRegisterResources(
                                                                                 const LintavoResource* table,
                                                                                 size_t count)
 {
-    Dl_info info {};
-    const void* base = dladdr(anchor, &info) && info.dli_fbase ? info.dli_fbase : program_base();
+    const void* base = module_containing(anchor);
     Directory& d = directory();
     std::lock_guard<std::mutex> lock(d.mutex);
     d.tables.push_back({ base, table, count });
