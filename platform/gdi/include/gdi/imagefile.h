@@ -1,0 +1,63 @@
+// Image files: BMP (our own reader), PNG (libpng), JPEG (libjpeg) and GIF
+// (giflib) decoded from memory into one plain picture type, a PNG writer for
+// tests and review, and the bridges between pictures and bitmaps. LoadImage
+// and the GDI+ layer both read files through here.
+#pragma once
+
+#include <gdi/wingdi.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace gdi {
+
+// A decoded picture: `width` x `height` top-down rows of straight (not
+// premultiplied) 0xAARRGGBB words.
+struct ImageData {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    bool hasAlpha = false;      // some pixel is not fully opaque
+    int sourceBitCount = 32;    // bits per pixel of the file (8 for GIF and palette PNG)
+};
+
+enum class ImageFormat { Unknown, Bmp, Png, Jpeg, Gif, Icon, Cursor };
+
+// The format by the file's signature.
+ImageFormat DetectImageFormat(const BYTE* data, size_t size);
+
+// Each decoder bounds every count and size by the bytes there and fails with
+// a message in `error` (when given) for damaged or unsupported data; a
+// failed decode leaves `out` empty. Pictures over 2^28 pixels are refused.
+bool DecodeImage(const BYTE* data, size_t size, ImageData& out, std::string* error = nullptr);
+bool DecodeBmp(const BYTE* data, size_t size, ImageData& out, std::string* error = nullptr);
+bool DecodePng(const BYTE* data, size_t size, ImageData& out, std::string* error = nullptr);
+bool DecodeJpeg(const BYTE* data, size_t size, ImageData& out, std::string* error = nullptr);
+bool DecodeGif(const BYTE* data, size_t size, ImageData& out, std::string* error = nullptr);
+bool ReadImageFile(const char* path, ImageData& out, std::string* error = nullptr);
+bool ReadFileBytes(const char* path, std::vector<BYTE>& out);
+
+// A BMP file (or, with `packed`, a packed DIB as resources hold it) as a DIB
+// section of the file's own format. Null for damaged data.
+HBITMAP DibSectionFromBmp(const BYTE* data, size_t size, bool packed, std::string* error = nullptr);
+
+// PNG with alpha, 8 bits per channel.
+bool EncodePng(const ImageData& image, std::vector<BYTE>& out);
+bool WritePngFile(const char* path, const ImageData& image);
+
+// A 32-bit top-down DIB section of the picture; `premultiply` stores the
+// colour channels multiplied by alpha, as AlphaBlend with AC_SRC_ALPHA
+// expects.
+HBITMAP BitmapFromImage(const ImageData& image, bool premultiply);
+// Any bitmap's pixels as a picture. 32-bit bitmaps keep their alpha byte
+// when `keepAlpha` (else every pixel is opaque).
+bool ImageFromBitmap(HBITMAP bitmap, ImageData& out, bool keepAlpha = false);
+// Writes the bitmap selected into `dc`, or `bitmap`, as a PNG file.
+bool WriteBitmapPng(HBITMAP bitmap, const char* path, bool keepAlpha = false);
+
+// An icon or cursor file (.ico, .cur) as an icon; the image nearest to
+// `width` x `height` (0: 32) is taken. Null for damaged data.
+HICON IconFromFile(const BYTE* data, size_t size, int width, int height, bool cursor, std::string* error = nullptr);
+
+} // namespace gdi
