@@ -1,4 +1,6 @@
+#include "FlashActionLists.h"
 #include "FlashDisplayTags.h"
+#include "FlashPlaceObject2ex.h"
 #include "FlashSoundTags.h"
 
 std::unique_ptr<FlashSpriteEnabled> CreateSpriteTag(std::uint16_t code)
@@ -14,8 +16,11 @@ std::unique_ptr<FlashSpriteEnabled> CreateSpriteTag(std::uint16_t code)
         return std::make_unique<FlashTagSoundStreamHead>();
     case 19:
         return std::make_unique<FlashTagSoundStreamBlock>();
+    case 12:
+        return std::make_unique<FlashTagDoAction>();
     case 26:
-        return std::make_unique<FlashTagPlaceObject2>();
+        // The form with clip actions reads every PlaceObject2.
+        return std::make_unique<FlashTagPlaceObject2ex>();
     case 28:
         return std::make_unique<FlashTagRemoveObject2>();
     case 45:
