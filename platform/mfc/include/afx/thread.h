@@ -1,0 +1,70 @@
+// Worker threads: CWinThread and AfxBeginThread over the Win32 threads.
+//
+// The thread object owns the thread's handle (m_hThread), which can be
+// waited on. With m_bAutoDelete (the default) the object deletes itself when
+// its thread ends, so a caller that wants to wait on the handle or read the
+// exit code afterwards starts the thread suspended, clears m_bAutoDelete,
+// resumes it and deletes the object itself.
+//
+// Priorities become the thread's nice value: lowering always works, raising
+// above normal needs the privilege to do so and otherwise fails.
+#pragma once
+
+#include <afx/object.h>
+
+#include <atomic>
+
+#define THREAD_PRIORITY_IDLE (-15)
+#define THREAD_PRIORITY_LOWEST (-2)
+#define THREAD_PRIORITY_BELOW_NORMAL (-1)
+#define THREAD_PRIORITY_NORMAL 0
+#define THREAD_PRIORITY_ABOVE_NORMAL 1
+#define THREAD_PRIORITY_HIGHEST 2
+#define THREAD_PRIORITY_TIME_CRITICAL 15
+#define THREAD_PRIORITY_ERROR_RETURN (0x7FFFFFFF)
+
+typedef UINT(AFX_CDECL* AFX_THREADPROC)(LPVOID parameter);
+
+class CWnd;
+
+class CWinThread : public CObject {
+    DECLARE_DYNAMIC(CWinThread)
+public:
+    CWinThread(AFX_THREADPROC proc, LPVOID parameter);
+    ~CWinThread() override;
+
+    // Starts the thread (suspended with CREATE_SUSPENDED); FALSE on failure.
+    BOOL CreateThread(DWORD createFlags = 0, UINT stackSize = 0, LPSECURITY_ATTRIBUTES security = nullptr);
+    DWORD ResumeThread();
+    int GetThreadPriority();
+    BOOL SetThreadPriority(int priority);
+    operator HANDLE() const { return m_hThread; }
+
+    // Called on the thread as it ends; deletes the object when m_bAutoDelete
+    // is set.
+    virtual void Delete();
+
+    HANDLE m_hThread = nullptr;
+    DWORD m_nThreadID = 0;
+    BOOL m_bAutoDelete = TRUE;
+    CWnd* m_pMainWnd = nullptr;
+    CWnd* m_pActiveWnd = nullptr;
+
+    AFX_THREADPROC m_pfnThreadProc;
+    LPVOID m_pThreadParams;
+
+private:
+    static DWORD WINAPI Start(LPVOID self);
+
+    std::atomic<int> m_priority { THREAD_PRIORITY_NORMAL };
+};
+
+// Starts proc(parameter) on a new thread and returns its thread object, or
+// NULL when the thread could not be made.
+CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID parameter, int priority = THREAD_PRIORITY_NORMAL,
+    UINT stackSize = 0, DWORD createFlags = 0, LPSECURITY_ATTRIBUTES security = nullptr);
+// The thread object of the calling thread, when AfxBeginThread made it.
+CWinThread* AfxGetThread();
+// Ends the calling thread with the exit code, deleting its thread object
+// when that is set to delete itself (and del is TRUE).
+[[noreturn]] void AfxEndThread(UINT exitCode, BOOL del = TRUE);

@@ -1,0 +1,144 @@
+// CWinThread and AfxBeginThread.
+#include <afx.h>
+
+#include <cerrno>
+#include <sys/resource.h>
+
+IMPLEMENT_DYNAMIC(CWinThread, CObject)
+
+namespace {
+
+thread_local CWinThread* t_thread = nullptr;
+
+struct PriorityLevel {
+    int priority;
+    int nice;
+};
+
+constexpr PriorityLevel kLevels[] = {
+    { THREAD_PRIORITY_IDLE, 19 },
+    { THREAD_PRIORITY_LOWEST, 10 },
+    { THREAD_PRIORITY_BELOW_NORMAL, 5 },
+    { THREAD_PRIORITY_NORMAL, 0 },
+    { THREAD_PRIORITY_ABOVE_NORMAL, -5 },
+    { THREAD_PRIORITY_HIGHEST, -10 },
+    { THREAD_PRIORITY_TIME_CRITICAL, -20 },
+};
+
+const PriorityLevel* level_of(int priority)
+{
+    for (const PriorityLevel& level : kLevels)
+        if (level.priority == priority)
+            return &level;
+    return nullptr;
+}
+
+// Gives the thread the nice value of the level.
+BOOL apply_level(DWORD threadId, const PriorityLevel& level)
+{
+    // On Linux a thread id names one thread to setpriority.
+    if (setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), level.nice) != 0) {
+        SetLastError(errno == EPERM || errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Ends the thread object's life on its own thread.
+void finish(CWinThread* thread, BOOL del)
+{
+    t_thread = nullptr;
+    if (del)
+        thread->Delete();
+}
+
+} // namespace
+
+CWinThread::CWinThread(AFX_THREADPROC proc, LPVOID parameter) : m_pfnThreadProc(proc), m_pThreadParams(parameter) { }
+
+CWinThread::~CWinThread()
+{
+    if (m_hThread)
+        CloseHandle(m_hThread);
+}
+
+void CWinThread::Delete()
+{
+    if (m_bAutoDelete)
+        delete this;
+}
+
+DWORD WINAPI CWinThread::Start(LPVOID self)
+{
+    auto* thread = static_cast<CWinThread*>(self);
+    t_thread = thread;
+    UINT result = thread->m_pfnThreadProc(thread->m_pThreadParams);
+    finish(thread, TRUE);
+    return result;
+}
+
+BOOL CWinThread::CreateThread(DWORD createFlags, UINT stackSize, LPSECURITY_ATTRIBUTES security)
+{
+    if (m_hThread || !m_pfnThreadProc) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // Made suspended, so that the handle and id are in place before the
+    // thread can run (and, deleting itself, take them away).
+    DWORD id = 0;
+    HANDLE handle = ::CreateThread(security, stackSize, &CWinThread::Start, this, createFlags | CREATE_SUSPENDED, &id);
+    if (!handle)
+        return FALSE;
+    m_hThread = handle;
+    m_nThreadID = id;
+    if (!(createFlags & CREATE_SUSPENDED))
+        ::ResumeThread(handle);
+    return TRUE;
+}
+
+DWORD CWinThread::ResumeThread() { return ::ResumeThread(m_hThread); }
+
+int CWinThread::GetThreadPriority()
+{
+    return m_hThread ? m_priority.load() : THREAD_PRIORITY_ERROR_RETURN;
+}
+
+BOOL CWinThread::SetThreadPriority(int priority)
+{
+    const PriorityLevel* level = level_of(priority);
+    if (!m_hThread || !level) {
+        SetLastError(m_hThread ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    // The thread exists from CreateThread on, suspended or not, so its id
+    // can be given a priority before it runs.
+    if (!apply_level(m_nThreadID, *level))
+        return FALSE;
+    m_priority = priority;
+    return TRUE;
+}
+
+CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID parameter, int priority, UINT stackSize, DWORD createFlags,
+    LPSECURITY_ATTRIBUTES security)
+{
+    auto* thread = new CWinThread(proc, parameter);
+    if (!thread->CreateThread(createFlags | CREATE_SUSPENDED, stackSize, security)) {
+        DWORD error = GetLastError();
+        delete thread;
+        SetLastError(error);
+        return nullptr;
+    }
+    thread->SetThreadPriority(priority);
+    if (!(createFlags & CREATE_SUSPENDED))
+        thread->ResumeThread();
+    return thread;
+}
+
+CWinThread* AfxGetThread() { return t_thread; }
+
+void AfxEndThread(UINT exitCode, BOOL del)
+{
+    if (CWinThread* thread = t_thread)
+        finish(thread, del);
+    ExitThread(exitCode);
+}
