@@ -74,9 +74,9 @@ public:                                                   \
     DECLARE_DYNAMIC(class_name)       \
     static CObject* CreateObject();
 
-#define DECLARE_SERIAL(class_name)  \
-    DECLARE_DYNCREATE(class_name)   \
-    friend CArchive& operator>>(CArchive& ar, class_name*& object);
+// A serial class is made by name and carries a schema number; its objects
+// are stored by the suite's own persistence layer, not by an archive class.
+#define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
 
 #define LINTAVO_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, create)             \
     CRuntimeClass class_name::class##class_name = { #class_name, sizeof(class_name), schema,     \
@@ -84,6 +84,9 @@ public:                                                   \
     static AFX_CLASSINIT lintavo_classinit_##class_name(&class_name::class##class_name);         \
     CRuntimeClass* class_name::GetThisClass() { return &class_name::class##class_name; }         \
     CRuntimeClass* class_name::GetRuntimeClass() const { return &class_name::class##class_name; }
+
+// Or-ed into a schema: readers accept objects of other schema numbers.
+#define VERSIONABLE_SCHEMA (0x80000000u)
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
     LINTAVO_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr)
@@ -94,12 +97,7 @@ public:                                                   \
 
 #define IMPLEMENT_SERIAL(class_name, base_class_name, schema)                       \
     CObject* class_name::CreateObject() { return new class_name; }                  \
-    LINTAVO_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, &class_name::CreateObject) \
-    CArchive& operator>>(CArchive& ar, class_name*& object)                         \
-    {                                                                               \
-        object = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name))); \
-        return ar;                                                                  \
-    }
+    LINTAVO_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, &class_name::CreateObject)
 
 // Diagnostics. ASSERT and TRACE are active unless NDEBUG is defined; VERIFY
 // always evaluates its expression. A failed assertion reports where it failed
