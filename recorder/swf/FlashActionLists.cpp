@@ -24,16 +24,18 @@ struct NestingGuard {
     bool TooDeep() const { return t_nesting > kMaxNesting; }
 };
 
-// A body's byte size is a 16-bit field.
-bool PutBlock(std::ostream& out, const std::string& bytes)
+// A body: its byte size as a 16-bit field, then its records.
+void WriteBlock(std::ostream& out, const FlashActionList& actions)
 {
-    if (bytes.size() > 0xFFFF) {
+    std::ostringstream body;
+    WriteAll(body, actions);
+    std::string bytes = body.str();
+    if (!body || bytes.size() > 0xFFFF) {
         out.setstate(std::ios::failbit);
-        return false;
+        return;
     }
     PutU16(out, static_cast<std::uint16_t>(bytes.size()));
     PutBytes(out, bytes.data(), bytes.size());
-    return true;
 }
 
 } // namespace
@@ -69,11 +71,7 @@ std::ostream& FlashActionDefineFunction::Write(std::ostream& out)
     PutU16(out, static_cast<std::uint16_t>(m_params.size()));
     for (const char* p : m_params)
         PutString(out, p);
-    std::ostringstream body;
-    WriteAll(body, m_body);
-    if (!body)
-        out.setstate(std::ios::failbit);
-    PutBlock(out, body.str());
+    WriteBlock(out, m_body);
     return out;
 }
 
@@ -110,11 +108,7 @@ std::istream& FlashActionDefineFunction::ReadFrom(std::istream& in)
 std::ostream& FlashActionWith::Write(std::ostream& out)
 {
     WriteHeader(out, 2);
-    std::ostringstream body;
-    WriteAll(body, m_body);
-    if (!body)
-        out.setstate(std::ios::failbit);
-    PutBlock(out, body.str());
+    WriteBlock(out, m_body);
     return out;
 }
 

@@ -10,6 +10,8 @@ Output, one line each:
     size <bytes in the file>
     tag <nesting depth> <code> <name> <body length> <ok|unknown|failing>
     lossless <id> <format> <width> <height> <inflated bytes, -1 if broken>
+    action <code> <name>   (after a DoAction, or a condition of a DefineButton2)
+    condition <over-up to over-down flag>   (starts a DefineButton2 condition)
     place <depth> <character id> <translate x> <translate y> <bits>
         (after a PlaceObject2 with a matrix; translations as unsigned fields)
     end <position after the last top-level tag>
@@ -58,6 +60,16 @@ def lossless(payload):
     print("lossless", cid, fmt, width, height, size)
 
 
+ACTION_CODES = {name: code for code, name in swfparser.ACTION_NAMES.items()}
+
+
+def print_action(action):
+    # Function and With bodies follow their record in the stream, so the
+    # parser lists them in line, depth first.
+    name = getattr(action, "name", type(action).__name__)
+    print("action", ACTION_CODES.get(name, -1), name)
+
+
 def main(path):
     with open(path, "rb") as f:
         data = f.read()
@@ -88,6 +100,13 @@ def main(path):
         rec = next(handled)
         name = lower.get(rec[1], rec[1])
         print("tag", depth, CODES.get(name, -1), name, rec[2], "ok")
+        for action in getattr(tag, "Actions", []) or []:
+            if type(action).__name__ == "ButtonCondAction":
+                print("condition", action.CondOverUpToOverDown)
+                for inner in action.Actions:
+                    print_action(inner)
+            else:
+                print_action(action)
         if name == "PlaceObject2" and getattr(tag, "PlaceFlagHasMatrix", 0):
             m = tag.Matrix
             print("place", tag.Depth, getattr(tag, "CharacterId", -1),

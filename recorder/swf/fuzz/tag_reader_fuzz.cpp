@@ -4,7 +4,9 @@
 // input cannot leave a record that its writer then trips over.
 
 #include "FlashBitmapTags.h"
+#include "FlashButtons.h"
 #include "FlashDisplayTags.h"
+#include "FlashPlaceObject2ex.h"
 #include "FlashShapes.h"
 #include "FlashSoundTags.h"
 
@@ -21,6 +23,7 @@ std::unique_ptr<FlashTag> CreateReader(std::uint16_t code)
     switch (code) {
     case 3: return std::make_unique<FlashTagFreeCharacter>();
     case 6: return std::make_unique<FlashTagDefineBits>();
+    case 7: return std::make_unique<FlashTagDefineButton>();
     case 8: return std::make_unique<FlashTagJPEGTables>();
     case 9: return std::make_unique<FlashTagBackgroundColor>();
     case 14: return std::make_unique<FlashTagDefineSound>();
@@ -30,6 +33,7 @@ std::unique_ptr<FlashTag> CreateReader(std::uint16_t code)
     case 22: return std::make_unique<FlashTagDefineShape2>();
     case 24: return std::make_unique<FlashTagProtect>();
     case 32: return std::make_unique<FlashTagDefineShape3>();
+    case 34: return std::make_unique<FlashTagDefineButton2>();
     case 35: return std::make_unique<FlashTagDefineBitsJPEG3>();
     case 36: return std::make_unique<FlashTagDefineBitsLossless2>();
     case 37: return std::make_unique<FlashTagDefineEditBox>();

@@ -1,6 +1,8 @@
 // A movie written by the library, read by an independent SWF parser.
 
+#include "ActionSequence.h"
 #include "FlashBitmapTags.h"
+#include "FlashButtons.h"
 #include "FlashDisplayTags.h"
 #include "FlashShapes.h"
 #include "FlashSoundTags.h"
@@ -29,10 +31,31 @@ void Add(std::ostream& body, std::vector<Written>& list, int depth, int code, Fl
     body << bytes;
 }
 
+// Writes the movie to a file and returns what the outside parser says of it.
+std::string OutsideReader(const std::string& movie, const char* name)
+{
+    std::string path = testing::TempDir() + name;
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << movie;
+    }
+    int status;
+    std::string output = RunAndCapture(
+        {SWF_TEST_PYTHON, std::string(SWF_TEST_SOURCE_DIR) + "/tools/swfcheck/swftags.py", path}, status);
+    EXPECT_EQ(status, 0) << output;
+    std::remove(path.c_str());
+    return output;
+}
+
+std::string Movie(const std::string& body, std::uint16_t frames)
+{
+    std::ostringstream movie;
+    movie << FlashHeader(8, static_cast<std::uint32_t>(body.size()), 640 * 20, 480 * 20, 15.0, frames);
+    return movie.str() + body;
+}
+
 TEST(OutsideReaderTest, ParserAgreesOnHeaderTagsAndLengths)
 {
-    const char* python = SWF_TEST_PYTHON;
-    const char* source = SWF_TEST_SOURCE_DIR;
 
     FlashIDEnabled::SetIDCounter(0);
     std::ostringstream body;
@@ -100,16 +123,7 @@ TEST(OutsideReaderTest, ParserAgreesOnHeaderTagsAndLengths)
     std::ostringstream movie;
     movie << FlashHeader(8, static_cast<std::uint32_t>(body.str().size()), 1920 * 20, 1080 * 20, 15.0, 1);
     movie << body.str();
-    std::string path = testing::TempDir() + "outside_reader_test.swf";
-    {
-        std::ofstream file(path, std::ios::binary);
-        file << movie.str();
-    }
-
-    int status;
-    std::string output =
-        RunAndCapture({python, std::string(source) + "/tools/swfcheck/swftags.py", path}, status);
-    ASSERT_EQ(status, 0) << output;
+    std::string output = OutsideReader(movie.str(), "outside_reader_test.swf");
 
     std::istringstream lines_in(output);
     std::string word;
@@ -168,7 +182,114 @@ TEST(OutsideReaderTest, ParserAgreesOnHeaderTagsAndLengths)
     EXPECT_TRUE(sawPlace);
     EXPECT_TRUE(sawBitmap);
     EXPECT_EQ(tagIndex, expected.size());
-    std::remove(path.c_str());
+}
+
+// The codes of `actions` depth first, as a flat parser lists them: function
+// and With bodies follow their record.
+void Flatten(const FlashActionList& actions, std::vector<int>& codes)
+{
+    for (FlashActionRecord* r : actions) {
+        codes.push_back(r->GetCode());
+        if (auto* f = dynamic_cast<FlashActionDefineFunction*>(r))
+            Flatten(f->GetBody(), codes);
+        else if (auto* w = dynamic_cast<FlashActionWith*>(r))
+            Flatten(w->GetBody(), codes);
+    }
+}
+
+TEST(OutsideReaderTest, ParserReadsAssembledScriptsAndButtonActions)
+{
+    FlashIDEnabled::SetIDCounter(0);
+    // function show(a, b) { trace(a); trace(b) }
+    CActionSequence functionBody;
+    functionBody.AddAction(new FlashActionPushEx("a"), true);
+    functionBody.AddAction(new FlashActionGetVariable, true);
+    functionBody.AddAction(new FlashActionTrace, true);
+    functionBody.AddAction(new FlashActionPushEx("b"), true);
+    functionBody.AddAction(new FlashActionGetVariable, true);
+    functionBody.AddAction(new FlashActionTrace, true);
+    FlashActionDefineFunction show("show", "a", "b", nullptr);
+    functionBody.AppendToDefineFunction(show);
+
+    // with (_root) { stop() }
+    FlashActionWith with;
+    FlashActionStop stop;
+    with.AddAction(&stop);
+
+    CActionSequence script;
+    script.AddAction(&show, false);
+    script.AddAction(new FlashActionPushEx("i"), true);
+    script.AddAction(new FlashActionPushEx(PushInteger, 0), true);
+    script.AddAction(new FlashActionSetVariable, true);
+    script.AddLabel("loop");
+    script.AddAction(new FlashActionPushEx("i"), true);
+    script.AddAction(new FlashActionGetVariable, true);
+    script.AddAction(new FlashActionPushEx(PushInteger, 3), true);
+    script.AddAction(new FlashActionLess2, true);
+    script.AddAction(new FlashActionNot, true);
+    script.AddIf("done");
+    script.AddAction(new FlashActionPushEx("i"), true);
+    script.AddAction(new FlashActionPushEx("i"), true);
+    script.AddAction(new FlashActionGetVariable, true);
+    script.AddAction(new FlashActionIncrement, true);
+    script.AddAction(new FlashActionSetVariable, true);
+    script.AddJump("loop");
+    script.AddLabel("done");
+    script.AddAction(new FlashActionPushEx(2.5), true);
+    script.AddAction(new FlashActionPushEx(PushInteger, 1), true);
+    script.AddAction(new FlashActionPushEx(PushInteger, 2), true);
+    script.AddAction(new FlashActionPushEx("show"), true);
+    script.AddAction(new FlashActionCallFunction, true);
+    script.AddAction(new FlashActionPop, true);
+    script.AddAction(new FlashActionPushEx("_root"), true);
+    script.AddAction(new FlashActionGetVariable, true);
+    script.AddAction(&with, false);
+    FlashTagDoAction doAction;
+    script.AppendToDoAction(doAction);
+
+    FlashActionPushEx pressed("pressed");
+    FlashActionTrace trace;
+    FlashActionList press {&pressed, &trace};
+    FlashColorTransform none;
+    FlashButtonRecord face(0, 1, 15, FlashMatrix(), none);
+    FlashTagDefineButton2 button;
+    button.AddButtonRecord(&face);
+    button.AddActionCondition(press, FlashTagDefineButton2::OverUpToOverDown);
+
+    std::ostringstream body;
+    FlashTagShowFrame frame;
+    FlashTagEnd end;
+    body << doAction << button << frame << end;
+    std::string output = OutsideReader(Movie(body.str(), 1), "outside_reader_actions.swf");
+
+    std::vector<int> expected, seen;
+    Flatten(doAction.GetActions(), expected);
+    std::size_t doActionCount = expected.size();
+    Flatten(press, expected);
+    std::istringstream lines(output);
+    std::string word;
+    int conditions = 0, overUpToOverDown = 0;
+    bool failing = false;
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        fields >> word;
+        if (word == "action") {
+            int code;
+            fields >> code;
+            seen.push_back(code);
+        } else if (word == "condition") {
+            ++conditions;
+            fields >> overUpToOverDown;
+            EXPECT_EQ(seen.size(), doActionCount);
+        } else if (word == "tag") {
+            failing = failing || line.find(" failing") != std::string::npos;
+        }
+    }
+    EXPECT_FALSE(failing) << output;
+    EXPECT_EQ(seen, expected) << output;
+    EXPECT_EQ(conditions, 1);
+    EXPECT_EQ(overUpToOverDown, 1);
 }
 
 } // namespace
