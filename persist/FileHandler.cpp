@@ -1,6 +1,7 @@
 #include "persist/FileHandler.h"
 
 #include "persist/BinStorage.h"
+#include "persist/XMLStorage.h"
 
 #include <win32/atomic_file.h>
 
@@ -65,7 +66,15 @@ int CFileHandler::LoadFile(CString path, CPOM* pom, CStorageManager** manager, b
             return -1;
         LONG length = static_cast<LONG>(bytes.size());
 
-        // FIXME: the XML form is tried first once it exists.
+        // The XML form first; it turns down anything that is not its document.
+        auto* xml = new CXMLStorageManager(pom);
+        *manager = xml;
+        xml->DeleteStorageIfNotCreated(deleteStorageIfNotCreated);
+        if (xml->Load(bytes.data(), length, remapIds))
+            return 0;
+        delete xml;
+        *manager = nullptr;
+
         auto* binary = new CBinStorageManager(pom);
         *manager = binary;
         binary->DeleteStorageIfNotCreated(deleteStorageIfNotCreated);

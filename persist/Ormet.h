@@ -8,3 +8,5 @@
 #include "persist/POM.h"
 #include "persist/PersistentObject.h"
 #include "persist/Storage.h"
+#include "persist/UndoManager.h"
+#include "persist/XMLStorage.h"

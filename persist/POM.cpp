@@ -56,9 +56,10 @@ CPersistentObject* CPOM::CreateObject(const char* type, GUID id)
     }
     object->Initialize(this, type, id);
     // The new object's own id (from its CreateObjectId) may be taken: such an
-    // object would belong to nobody, so it is not handed out.
+    // object would belong to nobody, so it is not handed out. Nobody else has
+    // seen it yet, so it is freed here whatever its class's DoDelete does.
     if (GetObjectA(object->GetObjectId()) != object) {
-        object->DoDelete();
+        delete object;
         return nullptr;
     }
     return object;

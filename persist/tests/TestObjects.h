@@ -5,6 +5,7 @@
 
 #include "persist/Ormet.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -120,6 +121,23 @@ inline GUID SequentialId(BYTE first)
     for (int i = 0; i < 16; ++i)
         bytes[i] = static_cast<BYTE>(first + i);
     return id;
+}
+
+// The binary store of every object a manager holds: two managers hold equal
+// objects exactly when these bytes are equal.
+inline std::vector<BYTE> Snapshot(CPOM& pom)
+{
+    CBinStorageManager manager(&pom);
+    std::list<CPersistentObject*> all;
+    pom.GetAllObjects(all);
+    for (auto* object : all)
+        object->Save(manager.CreateStorage(object), false);
+    void* data = nullptr;
+    LONG length = 0;
+    manager.Save(data, length);
+    std::vector<BYTE> bytes(static_cast<BYTE*>(data), static_cast<BYTE*>(data) + length);
+    std::free(data);
+    return bytes;
 }
 
 // The bytes of a binary store in the order they are written.

@@ -139,3 +139,26 @@ TEST_F(FileHandlerTest, FailedSaveLeavesTheOldFile)
     // Nothing is left behind in the folder but the project.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
+
+TEST_F(FileHandlerTest, XmlFormIsTriedFirst)
+{
+    auto* item = static_cast<CTestItem*>(pom.CreateObject("CTestItem", SequentialId(1)));
+    item->text = "in XML";
+    CXMLStorageManager writer(&pom);
+    item->Save(writer.CreateStorage(item), true);
+    ASSERT_EQ(CFileHandler().SaveFile(Path("p.xml").c_str(), &writer), 0);
+
+    for (bool remap : { false, true }) {
+        SCOPED_TRACE(remap);
+        CPOM other(&factory);
+        CStorageManager* manager = nullptr;
+        EXPECT_EQ(CFileHandler().LoadFile(Path("p.xml").c_str(), &other, &manager, remap, true), 0);
+        std::unique_ptr<CStorageManager> owned(manager);
+        EXPECT_NE(dynamic_cast<CXMLStorageManager*>(manager), nullptr);
+        std::list<CPersistentObject*> items;
+        other.GetObjectsByType("CTestItem", items);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(static_cast<CTestItem*>(items.front())->text, "in XML");
+        EXPECT_EQ(items.front()->GetObjectId() == SequentialId(1), !remap);
+    }
+}

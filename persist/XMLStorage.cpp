@@ -1,0 +1,450 @@
+#include "persist/XMLStorage.h"
+
+#include "persist/POM.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kProgId = "Msxml2.DOMDocument.4.0";
+constexpr const char* kRootName = "Document";
+constexpr const char* kIdAttribute = "OId";
+constexpr const char* kBase64 = "bin.base64";
+
+std::string guid_text(const GUID& id)
+{
+    char text[40];
+    GuidToStringA(id, text, sizeof text);
+    return text;
+}
+
+// The leading integer of the text, as atol reads it (0 when there is none),
+// held to the 32-bit range.
+LONG text_to_long(const std::string& text)
+{
+    errno = 0;
+    long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<LONG>(value);
+}
+
+bool is_element(const IXMLDOMNodePtr& node)
+{
+    DOMNodeType type = NODE_INVALID;
+    return node && node->get_nodeType(&type) == S_OK && type == NODE_ELEMENT;
+}
+
+std::string name_of(const IXMLDOMNodePtr& node)
+{
+    std::string name;
+    node->get_nodeName(name);
+    return name;
+}
+
+// The id of an object element, when its "OId" is a well-formed id.
+bool element_id(const IXMLDOMNodePtr& element, GUID& id)
+{
+    std::string text;
+    return element->getAttribute(kIdAttribute, text) == S_OK && GuidFromStringA(text.c_str(), &id);
+}
+
+}
+
+// ---- CXMLStorage ----
+
+CXMLStorage::CXMLStorage(CXMLStorageManager* manager, IXMLDOMNodePtr node)
+    : CStorage(manager)
+    , m_node(std::move(node))
+{
+    if (m_node)
+        m_node->get_attributes(m_attributes);
+}
+
+CXMLStorage::~CXMLStorage() = default;
+
+bool CXMLStorage::SetData(IXMLDOMNodePtr node)
+{
+    if (!node || !m_node)
+        return false;
+    IXMLDOMNodePtr parent;
+    if (m_node->get_parentNode(parent) != S_OK || !parent || parent->replaceChild(node, m_node, nullptr) != S_OK)
+        return false;
+    m_node = std::move(node);
+    m_attributes.reset();
+    m_node->get_attributes(m_attributes);
+    return true;
+}
+
+bool CXMLStorage::SaveText(const char* name, const std::string& text)
+{
+    if (!name || !m_node || !m_attributes)
+        return false;
+    IXMLDOMDocumentPtr document;
+    IXMLDOMNodePtr attribute;
+    if (m_node->get_ownerDocument(document) != S_OK || !document
+        || document->createNode(NODE_ATTRIBUTE, name, "", attribute) != S_OK
+        || attribute->put_nodeValue(text) != S_OK)
+        return false;
+    return m_attributes->setNamedItem(attribute, nullptr) == S_OK;
+}
+
+bool CXMLStorage::LoadText(const char* name, std::string& text)
+{
+    IXMLDOMNodePtr attribute;
+    if (!name || !m_attributes || m_attributes->getNamedItem(name, attribute) != S_OK || !attribute)
+        return false;
+    return attribute->get_nodeValue(text) == S_OK;
+}
+
+bool CXMLStorage::Save(const char* name, LONG value)
+{
+    return SaveText(name, std::to_string(value));
+}
+
+bool CXMLStorage::Save(const char* name, double value)
+{
+    // Seventeen digits read back to the same double.
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return SaveText(name, text);
+}
+
+bool CXMLStorage::Save(const char* name, bool value)
+{
+    return SaveText(name, value ? "-1" : "0");
+}
+
+bool CXMLStorage::Save(const char* name, const char* value)
+{
+    return SaveText(name, value ? value : "");
+}
+
+bool CXMLStorage::Save(const char* name, const GUID& value)
+{
+    return SaveText(name, guid_text(value));
+}
+
+bool CXMLStorage::Save(const char* name, const VARIANT& value)
+{
+    VARIANT text;
+    VariantInit(&text);
+    if (FAILED(VariantChangeType(&text, &value, 0, VT_BSTR)))
+        return false;
+    UINT units = SysStringLen(text.bstrVal);
+    std::string narrow;
+    if (units > 0) {
+        int length = WideCharToMultiByte(CP_ACP, 0, text.bstrVal, static_cast<int>(units), nullptr, 0, nullptr, nullptr);
+        narrow.resize(length > 0 ? length : 0);
+        if (length > 0)
+            WideCharToMultiByte(CP_ACP, 0, text.bstrVal, static_cast<int>(units), narrow.data(), length, nullptr, nullptr);
+    }
+    VariantClear(&text);
+    return SaveText(name, narrow);
+}
+
+bool CXMLStorage::SaveBinary(const char* name, const void* data, int length)
+{
+    if (!name || !m_node || !m_attributes || length < 0)
+        return false;
+    std::vector<BYTE> bytes;
+    if (data && length > 0)
+        bytes.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + length);
+    IXMLDOMDocumentPtr document;
+    IXMLDOMNodePtr attribute;
+    if (m_node->get_ownerDocument(document) != S_OK || !document
+        || document->createNode(NODE_ATTRIBUTE, name, "", attribute) != S_OK || attribute->put_dataType(kBase64) != S_OK
+        || attribute->put_nodeTypedValue(XMLTypedValue(std::move(bytes))) != S_OK)
+        return false;
+    return m_attributes->setNamedItem(attribute, nullptr) == S_OK;
+}
+
+bool CXMLStorage::Load(const char* name, LONG& value)
+{
+    std::string text;
+    if (!LoadText(name, text))
+        return false;
+    value = text_to_long(text);
+    return true;
+}
+
+bool CXMLStorage::Load(const char* name, double& value)
+{
+    std::string text;
+    if (!LoadText(name, text))
+        return false;
+    value = std::atof(text.c_str());
+    return true;
+}
+
+bool CXMLStorage::Load(const char* name, bool& value)
+{
+    std::string text;
+    if (!LoadText(name, text))
+        return false;
+    value = text != "0";
+    return true;
+}
+
+bool CXMLStorage::Load(const char* name, CString& value)
+{
+    std::string text;
+    if (!LoadText(name, text))
+        return false;
+    value = CString(std::move(text));
+    return true;
+}
+
+bool CXMLStorage::Load(const char* name, GUID& value)
+{
+    std::string text;
+    GUID id;
+    if (!LoadText(name, text) || !GuidFromStringA(text.c_str(), &id))
+        return false;
+    value = id;
+    return true;
+}
+
+bool CXMLStorage::Load(const char* name, VARIANT& value)
+{
+    std::string text;
+    if (!LoadText(name, text))
+        return false;
+    int units = text.empty() ? 0 : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::u16string wide(units > 0 ? units : 0, u'\0');
+    if (units > 0)
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
+    BSTR string = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    if (!string)
+        return false;
+    value.vt = VT_BSTR;
+    value.bstrVal = string;
+    return true;
+}
+
+bool CXMLStorage::LoadBytes(const char* name, std::vector<BYTE>& bytes)
+{
+    IXMLDOMNodePtr attribute;
+    if (!name || !m_attributes || m_attributes->getNamedItem(name, attribute) != S_OK || !attribute)
+        return false;
+    // Typing the attribute checks that its text is Base64.
+    XMLTypedValue value;
+    if (attribute->put_dataType(kBase64) != S_OK || attribute->get_nodeTypedValue(value) != S_OK)
+        return false;
+    auto* decoded = std::get_if<std::vector<BYTE>>(&value);
+    if (!decoded || decoded->size() > static_cast<size_t>(INT_MAX))
+        return false;
+    bytes = std::move(*decoded);
+    return true;
+}
+
+int CXMLStorage::LoadBinarySize(const char* name)
+{
+    std::vector<BYTE> bytes;
+    return LoadBytes(name, bytes) ? static_cast<int>(bytes.size()) : 0;
+}
+
+bool CXMLStorage::LoadBinary(const char* name, void* data, int size)
+{
+    std::vector<BYTE> bytes;
+    if (size <= 0 || !data || !LoadBytes(name, bytes) || bytes.size() != static_cast<size_t>(size))
+        return false;
+    std::memcpy(data, bytes.data(), bytes.size());
+    return true;
+}
+
+bool CXMLStorage::HasProperty(const char* name)
+{
+    IXMLDOMNodePtr attribute;
+    return name && m_attributes && m_attributes->getNamedItem(name, attribute) == S_OK && attribute;
+}
+
+// ---- CXMLStorageManager ----
+
+CXMLStorageManager::CXMLStorageManager(CPOM* pom)
+    : CStorageManager(pom)
+{
+    IXMLDOMDocumentPtr document;
+    IXMLDOMNodePtr root;
+    if (CreateXMLDOMDocument(kProgId, document) != S_OK
+        || document->createNode(NODE_ELEMENT, kRootName, "", root) != S_OK
+        || document->appendChild(root, nullptr) != S_OK || root->get_childNodes(m_children) != S_OK)
+        return;
+    m_document = std::move(document);
+    m_root = std::move(root);
+}
+
+CXMLStorageManager::~CXMLStorageManager()
+{
+    CleanUp();
+}
+
+bool CXMLStorageManager::Load(const void* data, LONG length, bool remapIds)
+{
+    if (!m_document)
+        return false;
+    m_root.reset();
+    m_children.reset();
+    m_bRemapIds = remapIds;
+    m_remap.clear();
+    if (!data || length <= 0)
+        return false;
+    bool parsed = false;
+    if (m_document->loadXML(static_cast<const char*>(data), static_cast<size_t>(length), &parsed) != S_OK || !parsed)
+        return false;
+    // The document element, past any declaration, comment or instruction;
+    // an XML file of another kind is not a store.
+    IXMLDOMNodePtr root;
+    if (m_document->get_documentElement(root) != S_OK || !root || name_of(root) != kRootName
+        || root->get_childNodes(m_children) != S_OK)
+        return false;
+    m_root = std::move(root);
+    return LoadSectionFromFile();
+}
+
+bool CXMLStorageManager::LoadSectionFromFile()
+{
+    if (!m_document || !m_root || !m_children)
+        return false;
+    CleanUp();
+    LONG count = 0;
+    m_children->get_length(&count);
+    for (LONG i = 0; i < count; ++i) {
+        IXMLDOMNodePtr element;
+        if (m_children->get_item(i, element) != S_OK || !is_element(element))
+            continue;
+        // An element without a well-formed id names no object.
+        GUID stored;
+        if (!element_id(element, stored))
+            continue;
+        GUID id = stored;
+        if (m_bRemapIds) {
+            CPersistentObject* held = m_pPOM->GetObjectA(stored);
+            id = held ? held->CreateObjectId() : ID_NULL_OBJECT;
+        }
+        CPersistentObject* object = m_pPOM->CreateObject(name_of(element).c_str(), id);
+        if (!object) {
+            if (!m_bDeleteStorageIfNotCreated)
+                HoldStorage(stored, new CXMLStorage(this, element));
+            continue;
+        }
+        if (m_bRemapIds) {
+            m_remap[stored] = object->GetObjectId();
+            HoldStorage(object->GetObjectId(), new CXMLStorage(this, element));
+        } else {
+            HoldStorage(stored, new CXMLStorage(this, element));
+        }
+    }
+    for (auto& [id, storage] : m_storages) {
+        if (CPersistentObject* object = m_pPOM->GetObjectA(id))
+            object->Load(storage);
+    }
+    return true;
+}
+
+bool CXMLStorageManager::Save(void*& data, LONG& length)
+{
+    data = nullptr;
+    length = 0;
+    if (!m_document)
+        return false;
+    std::string text;
+    if (m_document->get_xml(text) != S_OK || text.size() > static_cast<size_t>(LONG_MAX))
+        return false;
+    // The text is already in the ANSI code page (UTF-8 here).
+    void* block = std::malloc(text.empty() ? 1 : text.size());
+    if (!block)
+        return false;
+    std::memcpy(block, text.data(), text.size());
+    data = block;
+    length = static_cast<LONG>(text.size());
+    return true;
+}
+
+bool CXMLStorageManager::Restore()
+{
+    if (!m_document)
+        return false;
+    for (auto& [id, storage] : m_storages) {
+        if (m_pPOM->GetObjectA(id))
+            continue;
+        auto* xml = static_cast<CXMLStorage*>(storage);
+        GUID stored;
+        if (!element_id(xml->GetNode(), stored))
+            return false;
+        m_pPOM->CreateObject(name_of(xml->GetNode()).c_str(), stored);
+    }
+    for (auto& [id, storage] : m_storages) {
+        if (CPersistentObject* object = m_pPOM->GetObjectA(id))
+            object->Load(storage);
+    }
+    return true;
+}
+
+CStorage* CXMLStorageManager::CreateStorage(CPersistentObject* object)
+{
+    if (!object || !m_document || !m_root)
+        return nullptr;
+    GUID id = object->GetObjectId();
+    if (CStorage* held = GetStorage(id))
+        return held;
+    IXMLDOMNodePtr element;
+    if (m_document->createNode(NODE_ELEMENT, object->GetType(), "", element) != S_OK
+        || m_root->appendChild(element, nullptr) != S_OK)
+        return nullptr;
+    auto* storage = new CXMLStorage(this, element);
+    m_storages.emplace(id, storage);
+    if (!storage->Save(kIdAttribute, id)) {
+        RemoveStorageObject(id);
+        return nullptr;
+    }
+    return storage;
+}
+
+CStorage* CXMLStorageManager::GetStorage(GUID id)
+{
+    auto it = m_storages.find(id);
+    return it == m_storages.end() ? nullptr : it->second;
+}
+
+bool CXMLStorageManager::RemoveStorageObject(GUID id)
+{
+    auto* storage = static_cast<CXMLStorage*>(GetStorage(id));
+    if (!storage)
+        return false;
+    IXMLDOMNodePtr element = storage->GetNode();
+    IXMLDOMNodePtr parent;
+    if (!element || element->get_parentNode(parent) != S_OK || !parent || parent->removeChild(element, nullptr) != S_OK)
+        return false;
+    return CStorageManager::RemoveStorageObject(id);
+}
+
+bool CXMLStorageManager::GetObjectsByType(const char* type, std::list<CPersistentObject*>& out)
+{
+    if (!m_document || !type)
+        return false;
+    IXMLDOMNodeListPtr elements;
+    if (m_document->getElementsByTagName(type, elements) != S_OK || !elements)
+        return false;
+    LONG count = 0;
+    elements->get_length(&count);
+    for (LONG i = 0; i < count; ++i) {
+        IXMLDOMNodePtr element;
+        if (elements->get_item(i, element) != S_OK || !element || name_of(element) != type)
+            continue;
+        GUID id;
+        if (!element_id(element, id))
+            return false;
+        if (m_bRemapIds)
+            id = GetRemappedId(id);
+        if (CPersistentObject* object = m_pPOM->GetObjectA(id))
+            out.push_back(object);
+    }
+    return true;
+}
