@@ -290,7 +290,7 @@ bool ReaderFile::load_idx1()
         int n = stream_number(get32(e));
         if (n < 0 || (get32(e + 4) & AVIIF_LIST)) continue;
         if (size_t(n) >= streams.size()) return false;
-        IndexEntry ie{base + get32(e + 8) + 8, get32(e + 12), get32(e + 4) & AVIIF_KEYFRAME};
+        IndexEntry ie{base + get32(e + 8) + 8, get32(e + 12), uint32_t(get32(e + 4) & AVIIF_KEYFRAME)};
         if (ie.offset > src->size || ie.size > src->size - ie.offset) return false;
         streams[size_t(n)].add(ie);
     }
