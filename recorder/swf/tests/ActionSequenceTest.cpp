@@ -105,6 +105,17 @@ TEST(ActionSequenceTest, ProgrammingErrorsAreShownAndBreak)
     EXPECT_EQ(ErrorHooks::s_breaks, 2);
 }
 
+TEST(ActionSequenceTest, DefaultBreakLetsTheProgramGoOnOutsideADebugger)
+{
+    static int shown = 0;
+    ActionErrorHooks old = SetActionErrorHooks({[](const char*, const char*) { ++shown; }, nullptr});
+    CActionSequence s;
+    s.AddLabel("twice");
+    EXPECT_FALSE(s.AddLabel("twice"));
+    SetActionErrorHooks(old);
+    EXPECT_EQ(shown, 1);
+}
+
 TEST(ActionSequenceTest, BranchOutOfRangeIsNeverWrittenTruncated)
 {
     ErrorHooks hooks;
