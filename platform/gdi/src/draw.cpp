@@ -33,9 +33,7 @@ Pen currentPen(Target& t, DC* dc)
     pen.none = false;
     pen.style = p->styleKind();
     bool geometric = !p->extended || (p->style & PS_TYPE_MASK) == PS_GEOMETRIC;
-    pen.width = geometric ? std::max(1, (int)std::lround(p->width * deviceScaleX(dc))) : 1;
-    if (p->width <= 1 && !p->extended)
-        pen.width = 1;
+    pen.width = geometric && p->width > 0 ? std::max(1, (int)std::lround(p->width * deviceScaleX(dc))) : 1;
     pen.cap = p->extended ? (p->style & PS_ENDCAP_MASK) : PS_ENDCAP_ROUND;
     pen.insideFrame = pen.style == PS_INSIDEFRAME;
     pen.fore = solidPaint(t, p->dcPen ? dc->s.dcPenColor : p->color);

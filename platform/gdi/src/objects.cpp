@@ -383,7 +383,9 @@ HPEN CreatePen(int style, int width, COLORREF color)
         return nullptr;
     auto* p = new PenObject;
     p->style = (UINT)kind;
-    p->width = std::max(1, std::abs(width));
+    // Width 0 is one pixel whatever the mapping; other widths are logical
+    // units that scale with it.
+    p->width = std::abs(width);
     // Styled pens wider than one pixel draw solid.
     if (p->width > 1 && kind >= PS_DASH && kind <= PS_DASHDOTDOT)
         p->style = PS_SOLID;
@@ -411,7 +413,7 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCo
     p->extended = true;
     p->type = OBJ_EXTPEN;
     p->style = brush->lbStyle == BS_NULL ? (UINT)PS_NULL | (style & ~PS_STYLE_MASK) : style;
-    p->width = std::max<int>(1, (int)width);
+    p->width = (int)width;
     p->color = brush->lbColor & 0x00FFFFFF;
     if (kind == PS_USERSTYLE)
         p->userStyle.assign(styles, styles + styleCount);
