@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -346,21 +343,14 @@ TEST(ResourceData, EnumeratesNamesOfAType)
     EXPECT_EQ(names, std::vector<std::string> { "NAMED" });
 }
 
-// The handle of a library opened with dlopen: its base address.
-HMODULE handle_of(void* library)
-{
-    link_map* map = nullptr;
-    if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map)
-        return nullptr;
-    return reinterpret_cast<HMODULE>(map->l_addr);
-}
-
 TEST(LanguageModule, StringsComeFromItsHandle)
 {
-    void* library = dlopen(LANGUAGE_MODULE, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    HINSTANCE german = handle_of(library);
-    ASSERT_NE(german, nullptr);
+    HINSTANCE german = LoadLibraryA(LANGUAGE_MODULE);
+    ASSERT_NE(german, nullptr) << GetLastError();
+    // Relative to the program's folder, as the programs load theirs.
+    HMODULE again = LoadLibraryA("LanGerman/resource_tests.so");
+    EXPECT_EQ(again, german);
+    FreeLibrary(again);
     EXPECT_EQ(load_string(german, IDS_HELLO), "Hallo, Welt");
     EXPECT_EQ(load_string(german, IDS_UTF8), "Grüße");
     EXPECT_EQ(load_string(german, IDS_ONLY_IN_PROGRAM), ""); // not translated
@@ -369,7 +359,7 @@ TEST(LanguageModule, StringsComeFromItsHandle)
     // The program's own strings stay as they are.
     EXPECT_EQ(load_string(nullptr, IDS_HELLO), "Hello, world");
     EXPECT_EQ(load_string(nullptr, IDS_ONLY_IN_PROGRAM), "program only");
-    ASSERT_EQ(dlclose(library), 0);
+    ASSERT_TRUE(FreeLibrary(german));
     // Unloading removes its table.
     EXPECT_EQ(FindResourceA(german, MAKEINTRESOURCEA(IDS_HELLO / 16 + 1), RT_STRING), nullptr);
 }

@@ -1,12 +1,9 @@
 // The process's directory of resources: every generated table, under the
 // base address of the module that holds it, and the lookups over it.
 #include <win32/base.h>
+#include <win32/module.h>
 #include <win32/resource.h>
 #include <win32/unicode.h>
-
-#include <dlfcn.h>
-#include <link.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -31,39 +28,16 @@ struct Directory {
     std::vector<Table> tables;
 };
 
-// The base address of a loaded object: the start of its lowest mapped
-// segment, which is what dladdr reports as dli_fbase.
-int find_program_base(struct dl_phdr_info* info, size_t, void* data)
-{
-    uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    uintptr_t lowest = UINTPTR_MAX;
-    for (int i = 0; i < info->dlpi_phnum; ++i)
-        if (info->dlpi_phdr[i].p_type == PT_LOAD)
-            lowest = std::min(lowest, uintptr_t(info->dlpi_addr + (info->dlpi_phdr[i].p_vaddr & ~(page - 1))));
-    *static_cast<uintptr_t*>(data) = lowest;
-    return 1; // the first object reported is the program
-}
-
-const void* program_base()
-{
-    static const void* base = [] {
-        uintptr_t b = 0;
-        dl_iterate_phdr(find_program_base, &b);
-        return reinterpret_cast<const void*>(b);
-    }();
-    return base;
-}
-
 // The handle of the module (program or shared library) that holds address.
 const void* module_containing(const void* address)
 {
-    Dl_info info {};
-    return dladdr(address, &info) && info.dli_fbase ? info.dli_fbase : program_base();
+    HMODULE module = ModuleFromAddress(address);
+    return module ? module : lintavo::win32::ProgramModule();
 }
 
 const void* module_base(HMODULE module)
 {
-    return module ? static_cast<const void*>(module) : program_base();
+    return module ? static_cast<const void*>(module) : lintavo::win32::ProgramModule();
 }
 
 bool ascii_equal_nocase(const char* a, const char* b)
