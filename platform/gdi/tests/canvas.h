@@ -47,7 +47,13 @@ struct Canvas {
     }
     // The pixel as 0xRRGGBB (alpha dropped).
     uint32_t at(int x, int y) const { return bits[y * width + x] & 0xFFFFFF; }
-    COLORREF color(int x, int y) const { return GetPixel(dc, x, y); }
+    // The pixel as a COLORREF, read from memory (whatever the DC's mapping
+    // and clip).
+    COLORREF color(int x, int y) const
+    {
+        uint32_t v = at(x, y);
+        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    }
     // One character per pixel: '#' where the pixel is `ink`, '.' elsewhere.
     std::string picture(COLORREF ink) const
     {
