@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -140,4 +141,154 @@ BOOL CutOutIconPictureIndexed(const WorkPixels& work, const RGBQUAD* colourTable
     *outHeader = header;
     *outBits = bits;
     return TRUE;
+}
+
+namespace {
+
+// The icon's bitmaps, released with this object.
+class IconParts {
+public:
+    explicit IconParts(HICON icon)
+    {
+        if (!icon || !GetIconInfo(icon, &m_info) || !m_info.hbmMask) {
+            m_info = {};
+            return;
+        }
+        BITMAP bm {};
+        if (!GetObject(m_info.hbmMask, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
+            return;
+        m_maskBits.resize(static_cast<size_t>(bm.bmWidthBytes) * bm.bmHeight);
+        if (GetBitmapBits(m_info.hbmMask, static_cast<LONG>(m_maskBits.size()), m_maskBits.data())
+            != static_cast<LONG>(m_maskBits.size()))
+            return;
+        m_mask.bits = m_maskBits.data();
+        m_mask.stride = bm.bmWidthBytes;
+        m_mask.width = bm.bmWidth;
+        m_mask.monochrome = m_info.hbmColor == nullptr;
+        m_mask.height = m_mask.monochrome ? bm.bmHeight / 2 : bm.bmHeight;
+        m_valid = m_mask.height > 0;
+    }
+    ~IconParts()
+    {
+        if (m_info.hbmMask)
+            DeleteObject(m_info.hbmMask);
+        if (m_info.hbmColor)
+            DeleteObject(m_info.hbmColor);
+    }
+    IconParts(const IconParts&) = delete;
+    IconParts& operator=(const IconParts&) = delete;
+
+    bool valid() const { return m_valid; }
+    const IconMask& mask() const { return m_mask; }
+
+private:
+    ICONINFO m_info {};
+    std::vector<BYTE> m_maskBits;
+    IconMask m_mask;
+    bool m_valid = false;
+};
+
+// A bitmap compatible with the DC, selected into a memory DC; both are
+// released with this object.
+class WorkBitmap {
+public:
+    WorkBitmap(HDC dc, int width, int height)
+    {
+        m_dc = CreateCompatibleDC(dc);
+        m_bitmap = m_dc ? CreateCompatibleBitmap(dc, width, height) : nullptr;
+        if (m_bitmap)
+            m_old = SelectObject(m_dc, m_bitmap);
+    }
+    ~WorkBitmap()
+    {
+        if (m_old)
+            SelectObject(m_dc, m_old);
+        if (m_bitmap)
+            DeleteObject(m_bitmap);
+        if (m_dc)
+            DeleteDC(m_dc);
+    }
+    WorkBitmap(const WorkBitmap&) = delete;
+    WorkBitmap& operator=(const WorkBitmap&) = delete;
+
+    HDC dc() const { return m_old ? m_dc : nullptr; }
+
+    // The DIB section's pixels; false for another kind of bitmap or depth.
+    bool Pixels(int bitsPerPixel, WorkPixels* out, DIBSECTION* section) const
+    {
+        if (GetObject(m_bitmap, sizeof(DIBSECTION), section) != sizeof(DIBSECTION) || !section->dsBm.bmBits)
+            return false;
+        if (section->dsBm.bmPlanes * section->dsBm.bmBitsPixel != bitsPerPixel)
+            return false;
+        out->bits = static_cast<const BYTE*>(section->dsBm.bmBits);
+        out->stride = section->dsBm.bmWidthBytes;
+        out->bottomUp = section->dsBmih.biHeight > 0;
+        return true;
+    }
+
+private:
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+};
+
+// The steps both forms share: read the icon, draw it over the background
+// on a work bitmap of the icon's size plus `border` on every side, and cut
+// the work bitmap's pixels out along the mask.
+template <class Draw, class Cut>
+BOOL RenderIcon(HICON icon, HDC dc, BITMAPINFOHEADER** outHeader, BYTE** outBits, int border, int bitsPerPixel,
+    Draw draw, Cut cut)
+{
+    if (!outHeader || !outBits)
+        return FALSE;
+    *outHeader = nullptr;
+    *outBits = nullptr;
+    if (!icon || !dc)
+        return FALSE;
+    IconParts parts(icon);
+    if (!parts.valid())
+        return FALSE;
+    const int w = parts.mask().width, h = parts.mask().height;
+    WorkBitmap work(dc, w + 2 * border, h + 2 * border);
+    if (!work.dc())
+        return FALSE;
+    draw(work.dc(), w, h);
+    WorkPixels pixels;
+    DIBSECTION section {};
+    if (!work.Pixels(bitsPerPixel, &pixels, &section))
+        return FALSE;
+    return cut(work.dc(), pixels, parts.mask());
+}
+
+} // namespace
+
+BOOL RenderIconOverBackground(HICON icon, int x, int y, HDC dc, BITMAPINFOHEADER** outHeader, BYTE** outBits)
+{
+    return RenderIcon(
+        icon, dc, outHeader, outBits, 1, 24,
+        [&](HDC work, int w, int h) {
+            // The background is stretched by one pixel, as the movie writer
+            // has always stored it; the icon lands one pixel in from the frame.
+            StretchBlt(work, 0, 0, w + 1, h + 1, dc, x - 1, y - 1, w, h, SRCCOPY);
+            DrawIconEx(work, 1, 1, icon, w, h, 0, nullptr, DI_NORMAL);
+        },
+        [&](HDC, const WorkPixels& pixels, const IconMask& mask) {
+            return CutOutIconPicture(pixels, mask, outHeader, outBits);
+        });
+}
+
+BOOL RenderIconOverBackgroundIndexed(HICON icon, int x, int y, HDC dc, BITMAPINFOHEADER** outHeader, BYTE** outBits)
+{
+    return RenderIcon(
+        icon, dc, outHeader, outBits, 0, 8,
+        [&](HDC work, int w, int h) {
+            BitBlt(work, 0, 0, w, h, dc, x, y, SRCCOPY);
+            DrawIconEx(work, 0, 0, icon, w, h, 0, nullptr, DI_NORMAL);
+        },
+        [&](HDC work, const WorkPixels& pixels, const IconMask& mask) {
+            RGBQUAD table[256] = {};
+            if (GetDIBColorTable(work, 0, 256, table) == 0)
+                return FALSE;
+            return CutOutIconPictureIndexed(pixels, table, mask, outHeader, outBits);
+        });
 }

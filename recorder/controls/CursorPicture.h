@@ -47,3 +47,13 @@ BOOL CutOutIconPicture(const WorkPixels& work, const IconMask& mask, BITMAPINFOH
 // FALSE, outs null, when more than 256 entries would be needed.
 BOOL CutOutIconPictureIndexed(const WorkPixels& work, const RGBQUAD* colourTable, const IconMask& mask,
     BITMAPINFOHEADER** outHeader, BYTE** outBits);
+
+// The icon drawn over what the DC shows around (x, y) (logical position of
+// the icon's top-left corner), as a 32-bit cut-out with a transparent
+// one-pixel frame. The DC must hold a 24-bit picture; FALSE otherwise, for a
+// null icon or DC, or when the icon cannot be read.
+BOOL RenderIconOverBackground(HICON icon, int x, int y, HDC dc, BITMAPINFOHEADER** outHeader, BYTE** outBits);
+
+// The 8-bit form: the icon over the DC's pixels at (x, y), unscaled and
+// without a frame, for a DC holding an 8-bit picture.
+BOOL RenderIconOverBackgroundIndexed(HICON icon, int x, int y, HDC dc, BITMAPINFOHEADER** outHeader, BYTE** outBits);

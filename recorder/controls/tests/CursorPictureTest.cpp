@@ -101,3 +101,79 @@ TEST(CutOutIconPictureIndexed, PaletteInOrderOfAppearanceAndLimit)
         &none.header, &none.bits));
     EXPECT_EQ(none.bits, nullptr);
 }
+
+namespace {
+
+// A memory DC holding a DIB section of the given depth, filled with `fill`.
+struct DibDc {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    DibDc(int bitCount, COLORREF fill)
+    {
+        BITMAPINFO info {};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = 20;
+        info.bmiHeader.biHeight = 20;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = static_cast<WORD>(bitCount);
+        void* bits = nullptr;
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        old = SelectObject(dc, bitmap);
+        HBRUSH brush = CreateSolidBrush(fill);
+        RECT all { 0, 0, 20, 20 };
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+    }
+    ~DibDc()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+};
+
+} // namespace
+
+TEST(RenderIconOverBackground, MonochromeCursorOverA24BitFrame)
+{
+    // 8 x 4 cursor, rows two bytes wide: AND mask then XOR mask. Row 1 draws
+    // black on columns 1 to 6; row 2 inverts columns 2 and 3.
+    const BYTE masks[8][2] = {
+        { 0xFF, 0 }, { 0b1000'0001, 0 }, { 0xFF, 0 }, { 0xFF, 0 },
+        { 0x00, 0 }, { 0x00, 0 }, { 0b0011'0000, 0 }, { 0x00, 0 },
+    };
+    HBITMAP mask = CreateBitmap(8, 8, 1, 1, masks);
+    ICONINFO info { FALSE, 0, 0, mask, nullptr };
+    HICON cursor = CreateIconIndirect(&info);
+    DeleteObject(mask);
+    ASSERT_NE(cursor, nullptr);
+
+    DibDc frame(24, RGB(10, 200, 30));
+    Picture out;
+    ASSERT_TRUE(RenderIconOverBackground(cursor, 5, 5, frame.dc, &out.header, &out.bits));
+    EXPECT_EQ(out.header->biSize, 44u);
+    ASSERT_EQ(out.header->biWidth, 10);
+    ASSERT_EQ(out.header->biHeight, 6);
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 10; ++c) {
+            const BYTE* q = out.bits + (r * 10 + c) * 4;
+            const int ix = c - 1, iy = r - 1;
+            const bool black = iy == 1 && ix >= 1 && ix <= 6;
+            const bool inverted = iy == 2 && (ix == 2 || ix == 3);
+            std::vector<int> expected { 0, 0, 0, 0 };
+            if (black)
+                expected = { 255, 0, 0, 0 };
+            else if (inverted)
+                expected = { 255, 245, 55, 225 };
+            EXPECT_EQ((std::vector<int> { q[0], q[1], q[2], q[3] }), expected) << c << "," << r;
+        }
+
+    DibDc deep(32, RGB(10, 200, 30));
+    Picture none;
+    EXPECT_FALSE(RenderIconOverBackground(cursor, 5, 5, deep.dc, &none.header, &none.bits));
+    EXPECT_EQ(none.header, nullptr);
+    EXPECT_FALSE(RenderIconOverBackground(nullptr, 5, 5, frame.dc, &none.header, &none.bits));
+    DestroyIcon(cursor);
+}
