@@ -232,6 +232,15 @@ bool GetDCTransform(HDC handle, XFORM* out)
     return true;
 }
 
+bool GetDCOrigin(HDC handle, POINT* out)
+{
+    DC* dc = lookupDC(handle);
+    if (!dc || !out)
+        return false;
+    *out = dc->deviceOrigin;
+    return true;
+}
+
 bool SetScreenSurface(int width, int height, int bitCount, BYTE* bits, int stride)
 {
     if (bitCount != 16 && bitCount != 24 && bitCount != 32)

@@ -141,6 +141,14 @@ HICON makeCursor(const CursorShape& shape)
         if (shape.circle)
             Ellipse(dc, 4, 4, 27, 27), Ellipse(dc, 8, 8, 23, 23);
         // Strokes: black ink with a white halo on the XOR half.
+        if (!andHalf) {
+            HPEN halo = CreatePen(PS_SOLID, 3, RGB(255, 255, 255));
+            SelectObject(dc, halo);
+            for (const auto& l : shape.lines)
+                Polyline(dc, l.data(), (int)l.size());
+            SelectObject(dc, GetStockObject(BLACK_PEN));
+            DeleteObject(halo);
+        }
         SelectObject(dc, andHalf ? thick : GetStockObject(BLACK_PEN));
         for (const auto& l : shape.lines) {
             Polyline(dc, l.data(), (int)l.size());

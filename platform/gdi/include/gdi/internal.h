@@ -41,6 +41,9 @@ std::vector<RECT> GetDCClipRects(HDC dc);
 // The transform from logical to device coordinates (world transform, then
 // window to viewport mapping), as device = logical * M.
 bool GetDCTransform(HDC dc, XFORM* out);
+// Where the DC's device pixel (0, 0) lies in its bitmap's pixels (non-zero
+// for window DCs on the screen surface).
+bool GetDCOrigin(HDC dc, POINT* out);
 
 // The virtual screen. Its default is 1024x768 at 32 bits per pixel. Changing
 // it replaces the surface (previous contents are lost). When `bits` is given,
