@@ -9,6 +9,7 @@ IMPLEMENT_DYNAMIC(CSimpleException, CException)
 IMPLEMENT_DYNAMIC(CMemoryException, CSimpleException)
 IMPLEMENT_DYNAMIC(CNotSupportedException, CSimpleException)
 IMPLEMENT_DYNAMIC(CInvalidArgException, CSimpleException)
+IMPLEMENT_DYNAMIC(CResourceException, CSimpleException)
 
 void CException::Delete()
 {
@@ -42,5 +43,6 @@ void AfxCopyMessage(LPCSTR text, LPSTR buffer, UINT maxLength)
 }
 
 void AfxThrowMemoryException() { throw new CMemoryException; }
+void AfxThrowResourceException() { throw new CResourceException; }
 void AfxThrowNotSupportedException() { throw new CNotSupportedException; }
 void AfxThrowInvalidArgException() { throw new CInvalidArgException; }

@@ -48,7 +48,15 @@ protected:
     LPCSTR Message() const override { return "Encountered an improper argument."; }
 };
 
+// A system object (a pen, a brush, a bitmap, ...) could not be made.
+class CResourceException : public CSimpleException {
+    DECLARE_DYNAMIC(CResourceException)
+protected:
+    LPCSTR Message() const override { return "A required resource was unavailable."; }
+};
+
 [[noreturn]] void AfxThrowMemoryException();
+[[noreturn]] void AfxThrowResourceException();
 [[noreturn]] void AfxThrowNotSupportedException();
 [[noreturn]] void AfxThrowInvalidArgException();
 

@@ -1,0 +1,8 @@
+// The framework's windowing and drawing classes. The GDI wrappers (CGdiObject,
+// CPen, CBrush, CBitmap, CRgn, CDC) come first; windows, dialogs and the
+// application object join them as they are built.
+#pragma once
+
+#include <afx.h>
+#include <afx/gdi.h>
+#include <afx/dc.h>
