@@ -2,6 +2,8 @@
 #include <win32/base.h>
 #include <win32/guid.h>
 
+#include "hex.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <sys/random.h>
@@ -17,16 +19,6 @@ void FormatGuid(const GUID& guid, char* out)
                   guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
 }
 
-int HexValue(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Parses exactly the braced 38-character form from any character type.
 template<typename Char>
@@ -46,7 +38,7 @@ bool ParseGuid(const Char* text, GUID* guid)
                 return false;
             continue;
         }
-        int value = (c > 0x7F) ? -1 : HexValue(int(c));
+        int value = (c > 0x7F) ? -1 : lintavo::win32::HexDigitValue(int(c));
         if (value < 0)
             return false;
         digits[nibble / 2] = BYTE((digits[nibble / 2] << 4) | value);
