@@ -68,3 +68,11 @@ public:
 private:
     std::list<CAutoDelPtrBase*> m_holders;
 };
+
+// The same registration as a free function, and its form for text buffers.
+template <typename T>
+T* AddAutoDelete(CBank& bank, T* p)
+{
+    return bank.Hold(p);
+}
+inline char* AddAutoDeleteBuffer(CBank& bank, char* p) { return bank.Hold(p); }

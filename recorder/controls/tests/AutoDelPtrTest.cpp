@@ -35,8 +35,9 @@ TEST(BankTest, DeletesInRegistrationOrderAfterDerivedDestructor)
         EXPECT_EQ(a->name, "A"); // Hold hands back the same pointer.
         bank.Hold(new Record("B"));
         bank.Add(new CAutoDelPtr<Record>(new Record("C")));
+        EXPECT_EQ(AddAutoDelete(bank, new Record("E"))->name, "E");
     }
-    EXPECT_EQ(g_deleted, (std::vector<std::string>{"assembler", "A", "B", "C"}));
+    EXPECT_EQ(g_deleted, (std::vector<std::string>{"assembler", "A", "B", "C", "E"}));
 }
 
 TEST(BankTest, EmptyBankAndNullHolderTouchNothing)
@@ -73,6 +74,7 @@ TEST(BankTest, TextBufferIsFreedAsArray)
     CBank bank;
     char* text = bank.Hold(new char[16]);
     text[0] = 'x';
+    AddAutoDeleteBuffer(bank, new char[4])[0] = 'y';
 }
 
 } // namespace
