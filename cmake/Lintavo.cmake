@@ -7,6 +7,10 @@
 function(lintavo_test)
     cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
     if(LINTAVO_FUZZ)
+        # The fuzzing build runs no tests, but the target still exists (left
+        # out of the default build) so that a module's own settings on it hold.
+        add_executable(${T_NAME} EXCLUDE_FROM_ALL ${T_SOURCES})
+        target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
         return()
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
@@ -60,10 +64,14 @@ endfunction()
 # A Google Benchmark program, run by scripts/bench in the optimised build.
 function(lintavo_bench)
     cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+    find_package(benchmark REQUIRED)
     if(LINTAVO_FUZZ OR LINTAVO_SANITIZE)
+        # Figures from an instrumented build mean nothing: the target exists
+        # for the module's own settings but is left out of the build.
+        add_executable(${B_NAME} EXCLUDE_FROM_ALL ${B_SOURCES})
+        target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
         return()
     endif()
-    find_package(benchmark REQUIRED)
     add_executable(${B_NAME} ${B_SOURCES})
     target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
     set_property(GLOBAL APPEND PROPERTY LINTAVO_BENCHES ${B_NAME})
