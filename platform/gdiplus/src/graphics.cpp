@@ -56,8 +56,11 @@ public:
             return;
         m_cr = cairo_create(surface);
         Region area = target.DeviceArea();
-        if (!state.clip.IsInfinite())
-            area.Intersect(&state.clip);
+        if (!state.clip.IsInfinite()) {
+            Region clip(state.clip);
+            clip.Translate(target.origin.x, target.origin.y);
+            area.Intersect(&clip);
+        }
         const std::vector<Rect> rects = area.Scans();
         for (const Rect& r : rects)
             cairo_rectangle(m_cr, r.X, r.Y, r.Width, r.Height);
@@ -66,7 +69,9 @@ public:
         cairo_set_operator(m_cr, state.compositing == CompositingModeSourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
         cairo_set_antialias(m_cr, Antialias(state.smoothing));
         cairo_set_tolerance(m_cr, 0.05);
-        SetMatrix(m_cr, state.world);
+        m_transform = state.world;
+        m_transform.Translate(static_cast<REAL>(target.origin.x), static_cast<REAL>(target.origin.y), MatrixOrderAppend);
+        SetMatrix(m_cr, m_transform);
     }
     ~Drawing()
     {
@@ -78,6 +83,8 @@ public:
     Drawing& operator=(const Drawing&) = delete;
 
     cairo_t* cr() const { return m_cr; }
+    // World to surface pixels.
+    const Matrix& Transform() const { return m_transform; }
     // Nothing to draw: no surface, or everything clipped away.
     bool Idle() const { return !m_cr || m_empty; }
 
@@ -85,6 +92,7 @@ private:
     GraphicsTarget& m_target;
     cairo_t* m_cr = nullptr;
     bool m_empty = false;
+    Matrix m_transform;
 };
 
 GraphicsPath RectanglePath(const RectF& r)
@@ -345,7 +353,7 @@ Status Graphics::Paint(const GraphicsPath& path, const Brush* brush, const Pen* 
     }
     // Pixel centres lie on whole coordinates for lines, so that a one-pixel
     // line along y = 5 covers pixel row 5 exactly.
-    Matrix world(state.world);
+    Matrix world(drawing.Transform());
     world.Translate(0.5f, 0.5f, MatrixOrderAppend);
     SetMatrix(cr, world);
     AppendPath(cr, path);

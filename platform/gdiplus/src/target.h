@@ -20,6 +20,8 @@ struct GraphicsTarget {
     virtual Region DeviceArea() const = 0;
     int width = 0;
     int height = 0;
+    // Where the Graphics' device pixel (0, 0) lies on the surface.
+    POINT origin { 0, 0 };
 };
 
 // A surface over an image's active frame (premultiplied ARGB words).

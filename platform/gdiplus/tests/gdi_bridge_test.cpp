@@ -1,0 +1,119 @@
+#include <gdiplus.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Gdiplus;
+
+namespace {
+
+// A memory DC over a bottom-up DIB section of 16 x 16 pixels.
+struct DibDc {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    BYTE* bits = nullptr;
+    int stride = 0;
+    explicit DibDc(int bitCount)
+    {
+        BITMAPINFO info {};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = 16;
+        info.bmiHeader.biHeight = 16;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = static_cast<WORD>(bitCount);
+        dc = CreateCompatibleDC(nullptr);
+        void* p = nullptr;
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+        bits = static_cast<BYTE*>(p);
+        stride = ((16 * bitCount + 31) / 32) * 4;
+        old = SelectObject(dc, bitmap);
+    }
+    ~DibDc()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    // Blue, green, red of picture pixel (x, y), top-down.
+    const BYTE* at(int x, int y, int bytes) const { return bits + (15 - y) * stride + x * bytes; }
+};
+
+} // namespace
+
+TEST(GdiplusOnGdi, DrawsOnDcPixelsThroughTheDcClip)
+{
+    for (const int depth : { 24, 32 }) {
+        SCOPED_TRACE(depth);
+        DibDc target(depth);
+        HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+        RECT all { 0, 0, 16, 16 };
+        FillRect(target.dc, &all, white);
+        DeleteObject(white);
+        HRGN left = CreateRectRgn(0, 0, 8, 16);
+        SelectClipRgn(target.dc, left);
+        DeleteObject(left);
+        {
+            Graphics g(target.dc);
+            ASSERT_EQ(g.GetLastStatus(), Ok);
+            SolidBrush half(Color(128, 0, 0, 0));
+            g.FillRectangle(&half, 2, 2, 12, 12);
+        }
+        const int bytes = depth / 8;
+        EXPECT_NEAR(target.at(4, 4, bytes)[0], 127, 1); // blended, inside the clip
+        EXPECT_EQ(target.at(10, 4, bytes)[0], 255); // outside the DC's clip
+        EXPECT_EQ(target.at(1, 1, bytes)[2], 255); // outside the rectangle
+        // GDI drawing after GDI+ drawing still lands.
+        SelectClipRgn(target.dc, nullptr);
+        SetPixel(target.dc, 0, 0, RGB(1, 2, 3));
+        EXPECT_EQ(GetPixel(target.dc, 0, 0), RGB(1, 2, 3));
+    }
+}
+
+TEST(GdiplusOnGdi, RegionsToAndFromGdi)
+{
+    Region region(Rect(0, 0, 10, 10));
+    region.Xor(Rect(5, 5, 10, 10));
+    HRGN hrgn = region.GetHRGN(nullptr);
+    ASSERT_NE(hrgn, nullptr);
+    struct Case {
+        int x, y;
+        bool inside;
+    } const cases[] = { { 2, 2, true }, { 7, 7, false }, { 12, 12, true }, { 12, 2, false }, { 14, 14, true } };
+    for (const Case& c : cases)
+        EXPECT_EQ(PtInRegion(hrgn, c.x, c.y) != FALSE, c.inside) << c.x << "," << c.y;
+    Region back(hrgn);
+    EXPECT_EQ(back.Scans().size(), region.Scans().size());
+    for (const Case& c : cases)
+        EXPECT_EQ(back.IsVisible(c.x + 0.5f, c.y + 0.5f) != FALSE, c.inside) << c.x << "," << c.y;
+    DeleteObject(hrgn);
+    Region infinite;
+    EXPECT_EQ(infinite.GetHRGN(nullptr), nullptr);
+}
+
+TEST(GdiplusOnGdi, BitmapsToAndFromGdi)
+{
+    DibDc source(24);
+    SetPixel(source.dc, 3, 2, RGB(10, 20, 30));
+    std::unique_ptr<Bitmap> bitmap(Bitmap::FromHBITMAP(source.bitmap, nullptr));
+    ASSERT_NE(bitmap, nullptr);
+    Color c;
+    bitmap->GetPixel(3, 2, &c);
+    EXPECT_EQ(c.GetValue(), Color(255, 10, 20, 30).GetValue());
+
+    Bitmap half(2, 1);
+    half.SetPixel(0, 0, Color(128, 255, 0, 0));
+    half.SetPixel(1, 0, Color(0, 0, 0, 0));
+    HBITMAP hbm = nullptr;
+    ASSERT_EQ(half.GetHBITMAP(Color(255, 255, 255, 255), &hbm), Ok);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, hbm);
+    const COLORREF first = GetPixel(dc, 0, 0), second = GetPixel(dc, 1, 0);
+    EXPECT_EQ(GetRValue(first), 255);
+    EXPECT_NEAR(GetGValue(first), 127, 1);
+    EXPECT_EQ(second, RGB(255, 255, 255));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(hbm);
+}
