@@ -14,11 +14,23 @@ namespace {
 constexpr LONG kMinPropertyRecord = 4 + 2 + 1;
 constexpr LONG kMinObjectRecord = 4 + 16 + 4;
 
+bool is_ascii(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 std::u16string to_utf16(const CString& text)
 {
     std::u16string units;
     if (text.IsEmpty())
         return units;
+    // Most stored texts are ASCII, whose units are its bytes.
+    if (is_ascii(text.GetString(), static_cast<size_t>(text.GetLength())))
+        return std::u16string(text.GetString(), text.GetString() + text.GetLength());
     int count = MultiByteToWideChar(CP_ACP, 0, text.GetString(), text.GetLength(), nullptr, 0);
     if (count <= 0)
         return units;
@@ -31,6 +43,11 @@ CString from_utf16(const char16_t* units, int count)
 {
     if (count <= 0)
         return CString();
+    bool ascii = true;
+    for (int i = 0; i < count && ascii; ++i)
+        ascii = units[i] < 0x80;
+    if (ascii)
+        return CString(std::string(units, units + count));
     int length = WideCharToMultiByte(CP_ACP, 0, units, count, nullptr, 0, nullptr, nullptr);
     if (length <= 0)
         return CString();
@@ -147,10 +164,13 @@ bool CBinStorage::SaveProperty(const char* name, CProperty* property)
         delete property;
         return false;
     }
-    auto [it, inserted] = m_properties.emplace(name, property);
-    if (!inserted) {
+    std::string_view key(name);
+    auto it = Position(key);
+    if (it != m_properties.end() && it->first == key) {
         delete it->second;
         it->second = property;
+    } else {
+        m_properties.emplace(it, std::string(key), property);
     }
     return true;
 }
@@ -198,13 +218,22 @@ bool CBinStorage::Save(const char* name, const VARIANT& value)
     }
 }
 
+CBinStorage::PropertyList::iterator CBinStorage::Position(std::string_view name)
+{
+    return std::lower_bound(m_properties.begin(), m_properties.end(), name,
+        [](const auto& entry, std::string_view key) { return std::string_view(entry.first) < key; });
+}
+
 template <typename P>
 P* CBinStorage::Find(const char* name)
 {
     if (!name)
         return nullptr;
-    auto it = m_properties.find(name);
-    return it == m_properties.end() ? nullptr : dynamic_cast<P*>(it->second);
+    std::string_view key(name);
+    auto it = Position(key);
+    if (it == m_properties.end() || it->first != key || it->second->GetPropertyType() != P::kTypeCode)
+        return nullptr;
+    return static_cast<P*>(it->second);
 }
 
 template <typename P, typename V>
@@ -279,7 +308,10 @@ bool CBinStorage::LoadBinary(const char* name, void* data, int size)
 
 bool CBinStorage::HasProperty(const char* name)
 {
-    return name && m_properties.find(name) != m_properties.end();
+    if (!name)
+        return false;
+    auto it = Position(name);
+    return it != m_properties.end() && it->first == name;
 }
 
 bool CBinStorage::Write(CBinStorageManager& manager)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 static_assert(std::endian::native == std::endian::little, "the binary store is written as it lies in memory");
@@ -46,6 +47,7 @@ public:
     template <typename T, DWORD Code>
     class CPropertyT : public CProperty {
     public:
+        static constexpr DWORD kTypeCode = Code;
         explicit CPropertyT(T value = T {})
             : CProperty(Code)
             , m_value(value)
@@ -72,6 +74,7 @@ public:
     // Held in the ANSI code page, stored as UTF-16.
     class CPropertyString : public CProperty {
     public:
+        static constexpr DWORD kTypeCode = kString;
         explicit CPropertyString(CString value = CString())
             : CProperty(kString)
             , m_value(std::move(value))
@@ -84,6 +87,7 @@ public:
 
     class CPropertyBin : public CProperty {
     public:
+        static constexpr DWORD kTypeCode = kBinary;
         CPropertyBin()
             : CProperty(kBinary)
         {
@@ -139,7 +143,13 @@ private:
 
     CString m_type;
     GUID m_id {};
-    std::map<std::string, CProperty*> m_properties;
+    using PropertyList = std::vector<std::pair<std::string, CProperty*>>;
+    // The position of name, or where it would go.
+    PropertyList::iterator Position(std::string_view name);
+
+    // Kept sorted by the names' bytes, as the store wants. An object has a
+    // few dozen properties at most, so a sorted vector beats a tree.
+    PropertyList m_properties;
 };
 
 class CBinStorageManager : public CStorageManager {

@@ -47,7 +47,7 @@ protected:
     virtual bool RemoveObject(CPersistentObject* object);
 
 private:
-    std::map<GUID, CPersistentObject*, GuidLess> m_objects;
+    std::map<GUID, CPersistentObject*, GuidOrder> m_objects;
     std::recursive_mutex m_lock;
     CCreator* m_pCreator;
 };

@@ -7,11 +7,31 @@
 #include <afx.h>
 #include <windows.h>
 
+#include <cstdint>
+#include <cstring>
+
 class CPOM;
 class CStorage;
 
 // The id that stands for no object: all 16 bytes zero.
 extern const GUID ID_NULL_OBJECT;
+
+// The order of ids wherever they are kept sorted: their 16 bytes as they lie
+// in memory, compared as unsigned bytes (memcmp order), done as two 64-bit
+// comparisons of the bytes read most significant first.
+struct GuidOrder {
+    bool operator()(const GUID& a, const GUID& b) const
+    {
+        std::uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, &a, 8);
+        std::memcpy(&a1, reinterpret_cast<const char*>(&a) + 8, 8);
+        std::memcpy(&b0, &b, 8);
+        std::memcpy(&b1, reinterpret_cast<const char*>(&b) + 8, 8);
+        a0 = __builtin_bswap64(a0), a1 = __builtin_bswap64(a1);
+        b0 = __builtin_bswap64(b0), b1 = __builtin_bswap64(b1);
+        return a0 != b0 ? a0 < b0 : a1 < b1;
+    }
+};
 
 // Names a persistent class: its type name is its class name, given here and
 // never taken from the compiler's type information. Put it first in the
@@ -65,8 +85,9 @@ public:
     // A deep copy made through the binary storage, held by the same manager
     // under a new id; null when the object is in no manager.
     CCreatableObject* CloneObject() override;
-    const char* TypeName() const override { return "CPersistentObject"; }
-    static const char* StaticTypeName() { return "CPersistentObject"; }
+    // Every concrete persistent class names itself (ORMET_TYPE), so that no
+    // class can be stored under the name of a base by mistake.
+    const char* TypeName() const override = 0;
 
     // Binds the object to a manager under id (a new one for ID_NULL_OBJECT)
     // and the type name (when not null). If the manager already holds

@@ -117,9 +117,9 @@ protected:
     void HoldStorage(GUID id, CStorage* storage);
 
     CPOM* m_pPOM;
-    std::map<GUID, CStorage*, GuidLess> m_storages;
+    std::map<GUID, CStorage*, GuidOrder> m_storages;
     bool m_bRemapIds { false };
-    std::map<GUID, GUID, GuidLess> m_remap;
+    std::map<GUID, GUID, GuidOrder> m_remap;
     bool m_bDeleteStorageIfNotCreated { true };
 
 private:
