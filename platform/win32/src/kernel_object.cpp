@@ -86,9 +86,12 @@ BOOL RemoveObject(HANDLE handle, bool (*accept)(ObjectKind))
 } // namespace lintavo::win32
 
 #include <win32/file.h>
+#include <win32/sync.h>
 
 BOOL CloseHandle(HANDLE object)
 {
+    if (object == GetCurrentThread())
+        return TRUE; // a pseudo-handle: nothing to close
     return lintavo::win32::RemoveObject(object, [](lintavo::win32::ObjectKind kind) {
         return kind != lintavo::win32::ObjectKind::Find;
     });

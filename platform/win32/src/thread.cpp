@@ -8,10 +8,13 @@
 #include <array>
 #include <cerrno>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace lintavo::win32 {
 namespace {
+
+const HANDLE kCurrentThreadPseudoHandle = reinterpret_cast<HANDLE>(LONG_PTR(-2));
 
 class ThreadObject final : public Waitable {
 public:
@@ -32,10 +35,13 @@ public:
     DWORD m_thread_id { 0 };
     DWORD m_exit_code { STILL_ACTIVE };
     bool m_ended { false };
+    int m_priority { THREAD_PRIORITY_NORMAL };
 };
 
 // The object of the thread running here, when CreateThread made it.
 thread_local ThreadObject* t_current = nullptr;
+// The priority of a thread that CreateThread did not make.
+thread_local int t_priority = THREAD_PRIORITY_NORMAL;
 
 // Marks the thread ended when the start routine returns or ExitThread unwinds
 // the stack. Owned mutexes are given up first, so whoever sees the thread
@@ -151,6 +157,94 @@ BOOL GetExitCodeThread(HANDLE handle, LPDWORD exit_code)
 DWORD GetCurrentThreadId()
 {
     return DWORD(gettid());
+}
+
+HANDLE GetCurrentThread()
+{
+    return kCurrentThreadPseudoHandle;
+}
+
+// Thread priorities become nice values of the thread, relative to the
+// process's own: below normal is always allowed; above normal, and coming
+// back up from below normal, need a right that ordinary users lack here, and
+// are refused with ERROR_ACCESS_DENIED when the system refuses them.
+namespace {
+
+int NiceOffset(int priority)
+{
+    switch (priority) {
+    case THREAD_PRIORITY_IDLE: return 19;
+    case THREAD_PRIORITY_LOWEST: return 10;
+    case THREAD_PRIORITY_BELOW_NORMAL: return 5;
+    case THREAD_PRIORITY_NORMAL: return 0;
+    case THREAD_PRIORITY_ABOVE_NORMAL: return -5;
+    case THREAD_PRIORITY_HIGHEST: return -10;
+    case THREAD_PRIORITY_TIME_CRITICAL: return -20;
+    default: return 100;
+    }
+}
+
+int BaseNice()
+{
+    static int base = [] {
+        errno = 0;
+        int nice = getpriority(PRIO_PROCESS, DWORD(getpid()));
+        return errno == 0 ? nice : 0;
+    }();
+    return base;
+}
+
+// The thread id and the priority slot behind a handle; false with the last
+// error set.
+bool ThreadTarget(HANDLE handle, std::shared_ptr<ThreadObject>& held, DWORD& thread_id, int*& priority)
+{
+    if (handle == kCurrentThreadPseudoHandle) {
+        thread_id = DWORD(gettid());
+        priority = t_current ? &t_current->m_priority : &t_priority;
+        return true;
+    }
+    held = LookupObjectAs<ThreadObject>(handle, ObjectKind::Thread);
+    if (!held)
+        return false;
+    std::lock_guard lock(SyncLock());
+    if (held->m_ended) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    thread_id = held->m_thread_id;
+    priority = &held->m_priority;
+    return true;
+}
+
+} // namespace
+
+BOOL SetThreadPriority(HANDLE thread, int priority)
+{
+    int offset = NiceOffset(priority);
+    if (offset == 100)
+        return Fail(ERROR_INVALID_PARAMETER);
+    std::shared_ptr<ThreadObject> held;
+    DWORD thread_id = 0;
+    int* slot = nullptr;
+    if (!ThreadTarget(thread, held, thread_id, slot))
+        return FALSE;
+    int nice = std::clamp(BaseNice() + offset, -20, 19);
+    if (setpriority(PRIO_PROCESS, thread_id, nice) != 0)
+        return Fail(errno == EACCES || errno == EPERM ? DWORD(ERROR_ACCESS_DENIED) : ErrorFromErrno(errno));
+    std::lock_guard lock(SyncLock());
+    *slot = priority;
+    return TRUE;
+}
+
+int GetThreadPriority(HANDLE thread)
+{
+    std::shared_ptr<ThreadObject> held;
+    DWORD thread_id = 0;
+    int* slot = nullptr;
+    if (!ThreadTarget(thread, held, thread_id, slot))
+        return THREAD_PRIORITY_ERROR_RETURN;
+    std::lock_guard lock(SyncLock());
+    return *slot;
 }
 
 DWORD GetCurrentProcessId()

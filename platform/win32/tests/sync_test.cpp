@@ -202,6 +202,41 @@ TEST(Thread, ExclusionExitCodesAndSuspension)
     EXPECT_NE(given, GetCurrentThreadId());
 }
 
+namespace {
+
+DWORD WINAPI LowerOwnPriority(LPVOID finish)
+{
+    if (!SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL))
+        return 1;
+    if (GetThreadPriority(GetCurrentThread()) != THREAD_PRIORITY_BELOW_NORMAL)
+        return 2;
+    WaitForSingleObject(finish, INFINITE);
+    return 0;
+}
+
+} // namespace
+
+// Only lowering is asked for: raising needs a right that ordinary users lack.
+TEST(Thread, PriorityIsLoweredAndRead)
+{
+    Handle finish(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    Handle thread(CreateThread(nullptr, 0, LowerOwnPriority, finish.h, 0, nullptr));
+    while (GetThreadPriority(thread) == THREAD_PRIORITY_NORMAL && WaitForSingleObject(thread, 1) == WAIT_TIMEOUT) {
+    }
+    EXPECT_EQ(GetThreadPriority(thread), THREAD_PRIORITY_BELOW_NORMAL);
+    EXPECT_FALSE(SetThreadPriority(thread, 5));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_TRUE(SetThreadPriority(thread, THREAD_PRIORITY_LOWEST)); // lower still, from outside
+    EXPECT_EQ(GetThreadPriority(thread), THREAD_PRIORITY_LOWEST);
+    SetEvent(finish);
+    ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+    DWORD code = 99;
+    GetExitCodeThread(thread, &code);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(GetThreadPriority(thread), THREAD_PRIORITY_ERROR_RETURN); // ended
+    EXPECT_TRUE(CloseHandle(GetCurrentThread()));
+}
+
 TEST(Mutex, OwnershipAndAbandonment)
 {
     Handle mutex(CreateMutexA(nullptr, TRUE, nullptr));

@@ -39,6 +39,24 @@ DWORD ResumeThread(HANDLE thread);
 [[noreturn]] void ExitThread(DWORD exit_code);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exit_code);
 DWORD GetCurrentThreadId();
+// A handle that means "the calling thread" wherever a thread handle is
+// taken; it needs no CloseHandle.
+HANDLE GetCurrentThread();
+
+#define THREAD_PRIORITY_IDLE (-15)
+#define THREAD_PRIORITY_LOWEST (-2)
+#define THREAD_PRIORITY_BELOW_NORMAL (-1)
+#define THREAD_PRIORITY_NORMAL 0
+#define THREAD_PRIORITY_ABOVE_NORMAL 1
+#define THREAD_PRIORITY_HIGHEST 2
+#define THREAD_PRIORITY_TIME_CRITICAL 15
+#define THREAD_PRIORITY_ERROR_RETURN 0x7FFFFFFF
+// A priority is the thread's nice value relative to the process's. Lower
+// priorities are always granted; a higher one (above normal, or back up from
+// below normal) only where the system grants it, else FALSE with
+// ERROR_ACCESS_DENIED and the priority unchanged.
+BOOL SetThreadPriority(HANDLE thread, int priority);
+int GetThreadPriority(HANDLE thread);
 DWORD GetCurrentProcessId();
 
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
