@@ -235,11 +235,8 @@ void CUndoManager::GetUndoDescription(CStringArray& list)
         for (CUndoState* state : m_undo)
             list.Add(state->GetDescription());
     } catch (...) {
-#if __has_include(<win32/msgbox.h>)
+        // The array stays as far as it was filled.
         MessageBoxA(nullptr, "CUndoManager::GetUndoDescription failed!", "Warning!", MB_OK);
-#else
-        // FIXME: shown in a message box once the platform has one.
-#endif
     }
 }
 

@@ -3,6 +3,7 @@
 #include "persist/POM.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,22 @@ LONG text_to_long(const std::string& text)
     if (value < INT_MIN)
         return INT_MIN;
     return static_cast<LONG>(value);
+}
+
+// The leading number of the text, as atof reads it (0 when there is none),
+// independent of the process's locale.
+double text_to_double(const std::string& text)
+{
+    const char* p = text.c_str();
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    if (*p == '+' && p[1] != '-')
+        ++p;
+    double value = 0;
+    auto [end, error] = std::from_chars(p, text.c_str() + text.size(), value);
+    if (error == std::errc::result_out_of_range)
+        return std::strtod(p, nullptr);
+    return error == std::errc() ? value : 0.0;
 }
 
 bool is_element(const IXMLDOMNodePtr& node)
@@ -110,10 +127,12 @@ bool CXMLStorage::Save(const char* name, LONG value)
 
 bool CXMLStorage::Save(const char* name, double value)
 {
-    // Seventeen digits read back to the same double.
+    // The shortest text that reads back to the same double.
     char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return SaveText(name, text);
+    auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    if (error != std::errc())
+        return false;
+    return SaveText(name, std::string(text, end));
 }
 
 bool CXMLStorage::Save(const char* name, bool value)
@@ -179,7 +198,7 @@ bool CXMLStorage::Load(const char* name, double& value)
     std::string text;
     if (!LoadText(name, text))
         return false;
-    value = std::atof(text.c_str());
+    value = text_to_double(text);
     return true;
 }
 

@@ -104,6 +104,17 @@ TEST_F(XmlStoreTest, ValuesReadBackAsTheirTextSays)
         EXPECT_TRUE(storage->Load("d", back));
         EXPECT_EQ(back, d);
     }
+    struct DoubleRow {
+        const char* text;
+        double expected;
+    } doubles[] = { { " 2.5e1x", 25 }, { "+4", 4 }, { "-.5", -0.5 }, { "abc", 0 }, { "", 0 } };
+    for (auto& row : doubles) {
+        SCOPED_TRACE(row.text);
+        storage->Save("d", row.text);
+        double number = 1;
+        EXPECT_TRUE(storage->Load("d", number));
+        EXPECT_EQ(number, row.expected);
+    }
 
     GUID id = SequentialId(9);
     storage->Save("g", "12345");
