@@ -66,7 +66,8 @@ std::ostream& FlashActionDefineFunction::Write(std::ostream& out)
     std::size_t length = std::strlen(m_name) + 5;
     for (const char* p : m_params)
         length += std::strlen(p) + 1;
-    WriteHeader(out, static_cast<std::uint16_t>(length));
+    if (!WritePayloadHeader(out, length))
+        return out;
     PutString(out, m_name);
     PutU16(out, static_cast<std::uint16_t>(m_params.size()));
     for (const char* p : m_params)

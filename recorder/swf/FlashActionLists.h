@@ -9,6 +9,7 @@
 #include "FlashActions.h"
 #include "FlashRecords.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -38,7 +39,7 @@ public:
     explicit FlashActionDefineFunction(const char* name, Params... params)
         : FlashActionRecord(0x9B), m_name(name ? name : "")
     {
-        for (const char* p : {static_cast<const char*>(params)...}) {
+        for (const char* p : std::initializer_list<const char*> {static_cast<const char*>(params)...}) {
             if (!p)
                 break;
             m_params.push_back(p);

@@ -15,6 +15,16 @@ void FlashActionRecord::WriteHeader(std::ostream& out, std::uint16_t length) con
         PutU16(out, length);
 }
 
+bool FlashActionRecord::WritePayloadHeader(std::ostream& out, std::size_t length) const
+{
+    if (length > 0xFFFF) {
+        out.setstate(std::ios::failbit);
+        return false;
+    }
+    WriteHeader(out, static_cast<std::uint16_t>(length));
+    return true;
+}
+
 bool FlashActionRecord::ReadHeader(std::istream& in)
 {
     std::uint8_t code;
@@ -94,7 +104,8 @@ std::istream& FlashActionGotoFrame::ReadFrom(std::istream& in)
 
 std::ostream& FlashActionGetURL::Write(std::ostream& out)
 {
-    WriteHeader(out, static_cast<std::uint16_t>(std::strlen(m_url) + 1 + std::strlen(m_target) + 1));
+    if (!WritePayloadHeader(out, std::strlen(m_url) + 1 + std::strlen(m_target) + 1))
+        return out;
     PutString(out, m_url);
     PutString(out, m_target);
     return out;
@@ -134,7 +145,8 @@ std::ostream& FlashActionConstantPool::Write(std::ostream& out)
     std::size_t total = 0;
     for (const char* s : m_strings)
         total += std::strlen(s) + 1;
-    WriteHeader(out, static_cast<std::uint16_t>(total + 2));
+    if (m_strings.size() > 0xFFFF || !WritePayloadHeader(out, total + 2))
+        return out;
     PutU16(out, static_cast<std::uint16_t>(m_strings.size()));
     for (const char* s : m_strings)
         PutString(out, s);
@@ -181,7 +193,8 @@ std::istream& FlashActionWaitForFrame::ReadFrom(std::istream& in)
 
 std::ostream& FlashActionTextRecord::Write(std::ostream& out)
 {
-    WriteHeader(out, static_cast<std::uint16_t>(std::strlen(m_text) + 1));
+    if (!WritePayloadHeader(out, std::strlen(m_text) + 1))
+        return out;
     PutString(out, m_text);
     return out;
 }
@@ -236,7 +249,8 @@ std::ostream& FlashActionPushBase::Write(std::ostream& out)
         WriteHeader(out, 0);
         return out;
     }
-    WriteHeader(out, static_cast<std::uint16_t>(m_valueLength + 1));
+    if (!WritePayloadHeader(out, m_valueLength + 1u))
+        return out;
     PutU8(out, m_type);
     PutBytes(out, m_value, m_value ? m_valueLength : 0);
     return out;
@@ -262,7 +276,8 @@ FlashActionPushEx::FlashActionPushEx(const char* text)
     m_type = PushString;
     m_buffer.assign(text, text + std::strlen(text) + 1);
     m_value = m_buffer.data();
-    m_valueLength = static_cast<std::uint16_t>(m_buffer.size());
+    // A text too long for one record keeps a length its writer refuses.
+    m_valueLength = static_cast<std::uint16_t>(std::min<std::size_t>(m_buffer.size(), 0xFFFF));
 }
 
 FlashActionPushEx::FlashActionPushEx(double value)

@@ -37,6 +37,9 @@ public:
     virtual const char* GetClassName() const { return "FlashActionRecord"; }
 
     void WriteHeader(std::ostream& out, std::uint16_t length) const;
+    // The header of a payload of `length` bytes; a payload beyond the 16-bit
+    // length field fails the stream instead of being written mislabelled.
+    bool WritePayloadHeader(std::ostream& out, std::size_t length) const;
     bool ReadHeader(std::istream& in);
 
     std::uint16_t GetCode() const { return m_code; }

@@ -40,7 +40,7 @@ TEST(ActionRecordTest, Bytes)
     FlashActionPushEx oneDouble(1.0);
     static const char abc[] = "abc";
     FlashActionPush thin(PushString, abc, 4);
-    FlashActionDefineFunction f("f", nullptr);
+    FlashActionDefineFunction f("f"); // the terminating null may be left out
     FlashActionDefineFunction fab("f", "a", "b", nullptr);
     FlashActionReturn ret;
     fab.AddAction(&ret);
@@ -86,6 +86,27 @@ TEST(ActionRecordTest, Bytes)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Hex(WrittenAction(row.record)), Hex(Bytes(row.bytes)));
+    }
+}
+
+TEST(ActionRecordTest, PayloadBeyondSixteenBitsFailsTheStream)
+{
+    std::string longText(70000, 'x');
+    FlashActionGetURL url(longText.c_str(), "");
+    FlashActionPushEx push(longText.c_str());
+    FlashActionDefineFunction function(longText.c_str());
+    FlashActionPushEx fits(std::string(65533, 'y').c_str()); // 65533 + 0 + type = 65535
+    struct Row {
+        const char* name;
+        FlashActionRecord& record;
+        bool fails;
+    } rows[] = {{"GetURL", url, true}, {"Push", push, true}, {"DefineFunction", function, true},
+                {"Push that just fits", fits, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::ostringstream out;
+        row.record.Write(out);
+        EXPECT_EQ(out.fail(), row.fails);
     }
 }
 
