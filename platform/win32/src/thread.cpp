@@ -10,6 +10,7 @@
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace lintavo::win32 {
 namespace {
@@ -276,7 +277,8 @@ struct TlsValue {
     LPVOID value { nullptr };
 };
 
-thread_local std::array<TlsValue, kTlsSlots> t_tls_values;
+// Grown on first use, so that threads which never use a slot pay nothing.
+thread_local std::vector<TlsValue> t_tls_values;
 
 bool SlotInUse(DWORD index, uint64_t* generation)
 {
@@ -313,6 +315,8 @@ LPVOID TlsGetValue(DWORD index)
         return nullptr;
     }
     SetLastError(ERROR_SUCCESS);
+    if (index >= t_tls_values.size())
+        return nullptr;
     const TlsValue& slot = t_tls_values[index];
     return slot.generation == generation ? slot.value : nullptr;
 }
@@ -322,6 +326,8 @@ BOOL TlsSetValue(DWORD index, LPVOID value)
     uint64_t generation;
     if (!SlotInUse(index, &generation))
         return Fail(ERROR_INVALID_PARAMETER);
+    if (index >= t_tls_values.size())
+        t_tls_values.resize(index + 1);
     t_tls_values[index] = { generation, value };
     return TRUE;
 }

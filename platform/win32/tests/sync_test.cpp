@@ -355,3 +355,30 @@ TEST(NamedMutex, IsSharedWithOtherProcesses)
     EXPECT_FALSE(std::filesystem::exists(runtime.path() + "/outside"));
     CloseHandle(mutex);
 }
+
+TEST(ThreadLocalSlots, ArePerThreadAndStartEmptyWhenReused)
+{
+    DWORD slot = TlsAlloc();
+    ASSERT_NE(slot, TLS_OUT_OF_INDEXES);
+    int here = 1, there = 2;
+    EXPECT_EQ(TlsGetValue(slot), nullptr);
+    ASSERT_TRUE(TlsSetValue(slot, &here));
+    LPVOID seen_there = &here;
+    std::thread other([&] {
+        seen_there = TlsGetValue(slot);
+        TlsSetValue(slot, &there);
+    });
+    other.join();
+    EXPECT_EQ(seen_there, nullptr);
+    EXPECT_EQ(TlsGetValue(slot), &here);
+
+    // A slot freed and handed out again reads as empty, also in a thread that
+    // had set it.
+    EXPECT_TRUE(TlsFree(slot));
+    EXPECT_FALSE(TlsSetValue(slot, &here));
+    DWORD again = TlsAlloc();
+    ASSERT_EQ(again, slot);
+    EXPECT_EQ(TlsGetValue(again), nullptr);
+    EXPECT_TRUE(TlsFree(again));
+    EXPECT_FALSE(TlsFree(again));
+}
