@@ -80,6 +80,9 @@ std::ostream& FlashTagDefineButton2::Write(std::ostream& out)
     std::ostringstream memory;
     WriteRecords(memory, 2);
     std::size_t recordsLength = static_cast<std::size_t>(memory.tellp());
+    // The action offset is a 16-bit field.
+    if (!m_conditions.empty() && recordsLength + 2 > 0xFFFF)
+        memory.setstate(std::ios::failbit);
     for (std::size_t i = 0; i < m_conditions.size(); ++i) {
         std::ostringstream entry;
         PutU16(entry, m_conditions[i].condition);

@@ -99,6 +99,20 @@ TEST(ButtonTest, DefineButtonLeavesTheTransformOut)
     EXPECT_EQ(Written(back), Written(button));
 }
 
+TEST(ButtonTest, RecordsPastTheActionOffsetRangeFailTheStream)
+{
+    FlashColorTransform none;
+    FlashButtonRecord record(1, 2, 15, FlashMatrix(), none); // 8 bytes each
+    FlashActionStop stop;
+    FlashTagDefineButton2 button;
+    for (int i = 0; i < 8200; ++i)
+        button.AddButtonRecord(&record);
+    button.AddActionCondition({&stop}, FlashTagDefineButton2::OverUpToOverDown);
+    std::ostringstream out;
+    out << button;
+    EXPECT_TRUE(out.fail());
+}
+
 TEST(ButtonTest, DamagedButtonsFailCleanly)
 {
     struct Row {
