@@ -314,6 +314,14 @@ bool CXMLStorageManager::Load(const void* data, LONG length, bool remapIds)
     m_remap.clear();
     if (!data || length <= 0)
         return false;
+    // A document starts with markup, after white space or a byte order mark;
+    // anything else (a binary store) is turned down without parsing it.
+    const auto* text = static_cast<const unsigned char*>(data);
+    LONG start = length >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF ? 3 : 0;
+    while (start < length && (text[start] == ' ' || text[start] == '\t' || text[start] == '\r' || text[start] == '\n'))
+        ++start;
+    if (start == length || text[start] != '<')
+        return false;
     bool parsed = false;
     if (m_document->loadXML(static_cast<const char*>(data), static_cast<size_t>(length), &parsed) != S_OK || !parsed)
         return false;

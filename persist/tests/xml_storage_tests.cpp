@@ -167,6 +167,7 @@ TEST_F(XmlStoreTest, DocumentsThatLoad)
         { "declaration, comment and instruction first",
             "<?xml version=\"1.0\"?><!-- saved --><?app x?>\n<Document>\n  " + element + "\n</Document>\n",
             { 'a', 'b', 'c', 'd', 'e', 'f' } },
+        { "byte order mark", "\xEF\xBB\xBF<Document>" + element + "</Document>", { 'a', 'b', 'c', 'd', 'e', 'f' } },
     };
     for (auto& row : rows) {
         SCOPED_TRACE(row.name);
