@@ -24,11 +24,15 @@ function(lintavo_test)
         LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
         ${T_ENV})
+    # The environment goes in through "cmake -E env" as the test's launcher:
+    # gtest_discover_tests passes a list-valued ENVIRONMENT property on as
+    # separate words, so that only its first variable would be set.
+    set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
     gtest_discover_tests(${T_NAME}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+        PROPERTIES TIMEOUT 600)
 endfunction()
 
 # lintavo_fuzz(NAME <name> SOURCES <files...> LIBS <targets...> CORPUS <dir>)
