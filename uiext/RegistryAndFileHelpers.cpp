@@ -64,7 +64,6 @@ void copy_terminated(LPSTR buffer, int length, LPCSTR text)
     buffer[n] = '\0';
 }
 
-#if __has_include(<win32/registry.h>)
 // Registry path walk ---------------------------------------------------------
 
 // Opens the first component of path under key (creating it when create is
@@ -97,11 +96,8 @@ auto walk(HKEY key, LPCSTR path, REGSAM access, bool create, AtLast at_last, dec
     return result;
 }
 
-#endif
-
 } // namespace
 
-#if __has_include(<win32/registry.h>)
 HKEY RegOpenKeyPath(HKEY root, LPCSTR path, REGSAM access)
 {
     return walk(root, path, access, false, [](HKEY key) { return key; }, HKEY(nullptr));
@@ -181,8 +177,6 @@ BOOL RegSetDwordValue(HKEY root, LPCSTR path, LPCSTR name, DWORD value)
         },
         FALSE);
 }
-
-#endif
 
 // Files and folders ----------------------------------------------------------
 

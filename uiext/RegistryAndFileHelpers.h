@@ -10,7 +10,6 @@
 
 #include <windows.h>
 
-#if __has_include(<win32/registry.h>)
 // The open key of the last component, or NULL if any component fails to
 // open (or to be created). The caller closes the key.
 HKEY RegOpenKeyPath(HKEY root, LPCSTR path, REGSAM access);
@@ -28,7 +27,6 @@ int RegSetStringValue(HKEY root, LPCSTR path, LPCSTR name, LPCSTR text);
 DWORD RegGetDwordValue(HKEY root, LPCSTR path, LPCSTR name, DWORD default_value);
 // Writes a REG_DWORD into existing keys only; FALSE if a key is missing.
 BOOL RegSetDwordValue(HKEY root, LPCSTR path, LPCSTR name, DWORD value);
-#endif
 
 // TRUE if the path names an existing file that is not a folder.
 BOOL FileExists(LPCSTR path);
