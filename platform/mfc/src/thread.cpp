@@ -1,48 +1,11 @@
 // CWinThread and AfxBeginThread.
 #include <afx.h>
 
-#include <cerrno>
-#include <sys/resource.h>
-
 IMPLEMENT_DYNAMIC(CWinThread, CObject)
 
 namespace {
 
 thread_local CWinThread* t_thread = nullptr;
-
-struct PriorityLevel {
-    int priority;
-    int nice;
-};
-
-constexpr PriorityLevel kLevels[] = {
-    { THREAD_PRIORITY_IDLE, 19 },
-    { THREAD_PRIORITY_LOWEST, 10 },
-    { THREAD_PRIORITY_BELOW_NORMAL, 5 },
-    { THREAD_PRIORITY_NORMAL, 0 },
-    { THREAD_PRIORITY_ABOVE_NORMAL, -5 },
-    { THREAD_PRIORITY_HIGHEST, -10 },
-    { THREAD_PRIORITY_TIME_CRITICAL, -20 },
-};
-
-const PriorityLevel* level_of(int priority)
-{
-    for (const PriorityLevel& level : kLevels)
-        if (level.priority == priority)
-            return &level;
-    return nullptr;
-}
-
-// Gives the thread the nice value of the level.
-BOOL apply_level(DWORD threadId, const PriorityLevel& level)
-{
-    // On Linux a thread id names one thread to setpriority.
-    if (setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), level.nice) != 0) {
-        SetLastError(errno == EPERM || errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    return TRUE;
-}
 
 // Ends the thread object's life on its own thread.
 void finish(CWinThread* thread, BOOL del)
@@ -98,25 +61,9 @@ BOOL CWinThread::CreateThread(DWORD createFlags, UINT stackSize, LPSECURITY_ATTR
 
 DWORD CWinThread::ResumeThread() { return ::ResumeThread(m_hThread); }
 
-int CWinThread::GetThreadPriority()
-{
-    return m_hThread ? m_priority.load() : THREAD_PRIORITY_ERROR_RETURN;
-}
+int CWinThread::GetThreadPriority() { return ::GetThreadPriority(m_hThread); }
 
-BOOL CWinThread::SetThreadPriority(int priority)
-{
-    const PriorityLevel* level = level_of(priority);
-    if (!m_hThread || !level) {
-        SetLastError(m_hThread ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    // The thread exists from CreateThread on, suspended or not, so its id
-    // can be given a priority before it runs.
-    if (!apply_level(m_nThreadID, *level))
-        return FALSE;
-    m_priority = priority;
-    return TRUE;
-}
+BOOL CWinThread::SetThreadPriority(int priority) { return ::SetThreadPriority(m_hThread, priority); }
 
 CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID parameter, int priority, UINT stackSize, DWORD createFlags,
     LPSECURITY_ATTRIBUTES security)

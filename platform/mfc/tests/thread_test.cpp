@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,7 +54,9 @@ TEST(AfxBeginThread, WaitableThreadWithExitCode)
     EXPECT_EQ(work.runs, 1);
     EXPECT_EQ(work.seen, thread);
     EXPECT_EQ(work.id, thread->m_nThreadID);
-    EXPECT_EQ(work.nice, 5); // below normal, as a nice value
+    errno = 0;
+    int base = getpriority(PRIO_PROCESS, getpid());
+    EXPECT_EQ(work.nice, std::min(base + 5, 19)); // below normal, as a nice value
     EXPECT_EQ(AfxGetThread(), nullptr); // this thread was not made by AfxBeginThread
     delete thread;
 }

@@ -6,22 +6,11 @@
 // exit code afterwards starts the thread suspended, clears m_bAutoDelete,
 // resumes it and deletes the object itself.
 //
-// Priorities become the thread's nice value: lowering always works, raising
-// above normal needs the privilege to do so and otherwise fails.
+// Priorities are those of the Win32 layer: nice values of the thread.
 #pragma once
 
 #include <afx/object.h>
-
-#include <atomic>
-
-#define THREAD_PRIORITY_IDLE (-15)
-#define THREAD_PRIORITY_LOWEST (-2)
-#define THREAD_PRIORITY_BELOW_NORMAL (-1)
-#define THREAD_PRIORITY_NORMAL 0
-#define THREAD_PRIORITY_ABOVE_NORMAL 1
-#define THREAD_PRIORITY_HIGHEST 2
-#define THREAD_PRIORITY_TIME_CRITICAL 15
-#define THREAD_PRIORITY_ERROR_RETURN (0x7FFFFFFF)
+#include <win32/sync.h>
 
 typedef UINT(AFX_CDECL* AFX_THREADPROC)(LPVOID parameter);
 
@@ -56,7 +45,6 @@ public:
 private:
     static DWORD WINAPI Start(LPVOID self);
 
-    std::atomic<int> m_priority { THREAD_PRIORITY_NORMAL };
 };
 
 // Starts proc(parameter) on a new thread and returns its thread object, or
