@@ -158,6 +158,22 @@ TEST(ResourceData, IconBecomesImageAndGroup)
     EXPECT_EQ(bytes(find(nullptr, MAKEINTRESOURCEA(image), RT_ICON)), std::vector<uint8_t>(ico.begin() + 22, ico.end()));
 }
 
+TEST(ResourceData, CursorCarriesItsHotSpot)
+{
+    std::vector<uint8_t> cur = file("dot.cur");
+    ASSERT_EQ(cur.size(), 22u + 48u);
+    Found group = find(nullptr, MAKEINTRESOURCEA(IDC_POINTER), RT_GROUP_CURSOR);
+    ASSERT_EQ(group.size, 6u + 14u);
+    Reader r { group.data, group.size };
+    for (uint16_t v : { 0, 2, 1, 1, 2, 1, 32 }) // cursors, one image, 1 x 2 (mask included), planes, bits
+        EXPECT_EQ(r.u16(), v);
+    EXPECT_EQ(r.u32(), 4u + 48u);
+    Found image = find(nullptr, MAKEINTRESOURCEA(r.u16()), RT_CURSOR);
+    std::vector<uint8_t> expected = { 0, 0, 0, 0 }; // hot spot 0, 0
+    expected.insert(expected.end(), cur.begin() + 22, cur.end());
+    EXPECT_EQ(bytes(image), expected);
+}
+
 TEST(ResourceData, MissingResourcesSayWhy)
 {
     struct Case {
@@ -293,6 +309,40 @@ TEST(ResourceTemplates, MenuLayout)
             EXPECT_EQ(r.u16(), want.id);
         }
         EXPECT_EQ(r.text(), want.text);
+    }
+    EXPECT_EQ(r.at, size_t(f.size));
+}
+
+TEST(ResourceTemplates, MenuExLayout)
+{
+    Found f = find(nullptr, MAKEINTRESOURCEA(IDR_EX_MENU), RT_MENU);
+    ASSERT_NE(f.data, nullptr);
+    Reader r { f.data, f.size };
+    EXPECT_EQ(r.u16(), 1); // version
+    EXPECT_EQ(r.u16(), 4); // offset of the items
+    EXPECT_EQ(r.u32(), 0u);
+    struct Item {
+        uint32_t type, state, id;
+        uint16_t flags;
+        std::u16string text;
+        int help; // a pop-up's help id, -1 for a command
+    };
+    const Item items[] = {
+        { 0, 0, 0, 0x01 | 0x80, u"&Edit", 9 },
+        { 0, 0x8, ID_FILE_OPEN, 0, u"&Undo", -1 },
+        { 0x800, 0, 0, 0x80, u"", -1 },
+    };
+    for (const Item& want : items) {
+        r.align4();
+        EXPECT_EQ(r.u32(), want.type);
+        EXPECT_EQ(r.u32(), want.state);
+        EXPECT_EQ(r.u32(), want.id);
+        EXPECT_EQ(r.u16(), want.flags);
+        EXPECT_EQ(r.text(), want.text);
+        if (want.help >= 0) {
+            r.align4();
+            EXPECT_EQ(r.u32(), uint32_t(want.help));
+        }
     }
     EXPECT_EQ(r.at, size_t(f.size));
 }
