@@ -335,6 +335,7 @@ bool CBinStorage::Read(CBinStorageManager& manager)
         return false;
     if (count > static_cast<DWORD>(manager.RemainingInput() / kMinPropertyRecord))
         return false;
+    m_properties.reserve(std::min<DWORD>(count, 256));
     for (DWORD i = 0; i < count; ++i) {
         CString name;
         WORD code;

@@ -58,7 +58,7 @@ CPersistentObject* CPOM::CreateObject(const char* type, GUID id)
     // The new object's own id (from its CreateObjectId) may be taken: such an
     // object would belong to nobody, so it is not handed out. Nobody else has
     // seen it yet, so it is freed here whatever its class's DoDelete does.
-    if (GetObjectA(object->GetObjectId()) != object) {
+    if (object->GetPOM() != this) { // Initialize unlinks an object that the table turned away
         delete object;
         return nullptr;
     }
