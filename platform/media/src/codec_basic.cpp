@@ -1,12 +1,17 @@
 // The uncompressed "DIB " codec and the recorder's lossless screen codec
 // "qvlt".
 //
-// qvlt frames: one type byte (1 = key frame, 0 = delta frame) and a zlib
-// stream. A key frame holds the DIB's bits; a delta frame holds the bits
-// XORed with the previous frame, so that the unchanged parts of a screen are
-// runs of zeros that deflate to almost nothing. The format block is a
-// BITMAPINFOHEADER with biCompression 'qvlt' and the input's bit count and
-// colour table; 8, 16, 24 and 32 bits per pixel are accepted.
+// qvlt frames: one type byte, 1 for a key frame and 0 for a delta frame.
+// A key frame is followed by a zlib stream of the DIB's bits. A delta frame
+// is followed by the rectangle that changed since the previous frame, as
+// four little-endian 32-bit numbers (first row, row count, first byte of a
+// row, bytes per row; a row count of 0 means nothing changed), and a zlib
+// stream of that rectangle XORed with the previous frame. On a screen most
+// of the picture stays the same, so only the changed rectangle is
+// compressed, and its unchanged parts are runs of zeros that deflate to
+// almost nothing. The format block is a BITMAPINFOHEADER with biCompression
+// 'qvlt' and the input's bit count and colour table; 8, 16, 24 and 32 bits
+// per pixel are accepted.
 #include "media_internal.h"
 
 #include <cstring>
@@ -93,14 +98,88 @@ public:
     }
 };
 
+// The byte range in which two rows differ; false when they are equal.
+bool row_difference(const uint8_t* a, const uint8_t* b, size_t n, size_t& first, size_t& last)
+{
+    size_t i = 0;
+    while (i + 8 <= n) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) break;
+        i += 8;
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    if (i == n) return false;
+    size_t j = n;
+    while (j >= i + 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + j - 8, 8);
+        std::memcpy(&y, b + j - 8, 8);
+        if (x != y) break;
+        j -= 8;
+    }
+    while (j > i && a[j - 1] == b[j - 1]) --j;
+    first = i;
+    last = j;
+    return true;
+}
+
+void xor_into(uint8_t* to, const uint8_t* a, const uint8_t* b, size_t n)
+{
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        x ^= y;
+        std::memcpy(to + i, &x, 8);
+    }
+    for (; i < n; ++i) to[i] = a[i] ^ b[i];
+}
+
+constexpr size_t kDeltaHeader = 1 + 16;
+
 class QvltCodec : public Codec {
     BITMAPINFOHEADER fmt{};
-    size_t size = 0;
+    size_t size = 0, stride = 0, rows = 0;
     std::vector<uint8_t> prev, work;
     bool have_prev = false;
     LONG key_every = 0, since_key = 0;
     z_stream zs{};
     bool deflating = false, inflating = false;
+
+    bool set_shape(const BITMAPINFOHEADER& h)
+    {
+        stride = dib_stride(h.biWidth, h.biBitCount);
+        rows = size_t(h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight);
+        size = stride * rows;
+        prev.assign(size, 0);
+        work.resize(size);
+        return size > 0;
+    }
+    // Deflates n bytes behind `header` bytes of out.
+    bool deflate_into(const uint8_t* in, size_t n, std::vector<uint8_t>& out, size_t header)
+    {
+        deflateReset(&zs);
+        out.resize(header + deflateBound(&zs, uLong(n)));
+        zs.next_in = const_cast<Bytef*>(in);
+        zs.avail_in = uInt(n);
+        zs.next_out = out.data() + header;
+        zs.avail_out = uInt(out.size() - header);
+        if (deflate(&zs, Z_FINISH) != Z_STREAM_END) return false;
+        out.resize(header + zs.total_out);
+        return true;
+    }
+    bool inflate_into(const uint8_t* in, size_t n, uint8_t* out, size_t expected)
+    {
+        inflateReset(&zs);
+        zs.next_in = const_cast<Bytef*>(in);
+        zs.avail_in = uInt(n);
+        zs.next_out = out;
+        zs.avail_out = uInt(expected);
+        return inflate(&zs, Z_FINISH) == Z_STREAM_END && zs.total_out == expected;
+    }
 
 public:
     ~QvltCodec() override
@@ -113,26 +192,22 @@ public:
     {
         BITMAPINFOHEADER h;
         if (!plain_rgb(in, n, h)) return {};
-        auto out = with_palette(in, n, h, fourcc("qvlt"));
-        return out;
+        return with_palette(in, n, h, fourcc("qvlt"));
     }
     DWORD max_compressed_size(const BITMAPINFOHEADER& in) override
     {
-        return DWORD(1 + compressBound(uLong(image_size(in))));
+        return DWORD(kDeltaHeader + compressBound(uLong(image_size(in))));
     }
     LRESULT compress_begin(const uint8_t* in, size_t n, LONG, LONG every, DWORD) override
     {
-        if (!plain_rgb(in, n, fmt)) return ICERR_BADFORMAT;
-        size = size_t(image_size(fmt));
-        prev.assign(size, 0);
-        work.resize(size);
+        if (!plain_rgb(in, n, fmt) || !set_shape(fmt)) return ICERR_BADFORMAT;
         have_prev = false;
         key_every = every;
         since_key = 0;
         if (!deflating) {
-            // Level 1 with run-length matching: screen pictures are long runs
-            // of equal pixels, and deltas are mostly zeros.
-            if (deflateInit2(&zs, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return ICERR_MEMORY;
+            // The fastest level: screen pictures repeat whole pixels (matches
+            // at the pixel's distance), and deltas are mostly zeros.
+            if (deflateInit2(&zs, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return ICERR_MEMORY;
             deflating = true;
         }
         return ICERR_OK;
@@ -140,30 +215,36 @@ public:
     LRESULT compress(const uint8_t* bits, bool force_key, std::vector<uint8_t>& out, bool& key) override
     {
         key = force_key || !have_prev || (key_every > 0 && since_key >= key_every);
-        const uint8_t* src = bits;
-        if (!key) {
-            const uint64_t* a = reinterpret_cast<const uint64_t*>(bits);
-            const uint64_t* b = reinterpret_cast<const uint64_t*>(prev.data());
-            uint64_t* w = reinterpret_cast<uint64_t*>(work.data());
-            size_t words = size / 8;
-            uint64_t x;
-            for (size_t i = 0; i < words; ++i) {
-                std::memcpy(&x, a + i, 8);
-                w[i] = x ^ b[i];
+        if (key) {
+            if (!deflate_into(bits, size, out, 1)) return ICERR_INTERNAL;
+            out[0] = 1;
+            std::memcpy(prev.data(), bits, size);
+        } else {
+            size_t row0 = rows, row1 = 0, col0 = stride, col1 = 0;
+            for (size_t r = 0; r < rows; ++r) {
+                size_t first, last;
+                if (row_difference(bits + r * stride, prev.data() + r * stride, stride, first, last)) {
+                    row0 = std::min(row0, r);
+                    row1 = r + 1;
+                    col0 = std::min(col0, first);
+                    col1 = std::max(col1, last);
+                }
             }
-            for (size_t i = words * 8; i < size; ++i) work[i] = bits[i] ^ prev[i];
-            src = work.data();
+            size_t count = row0 < row1 ? row1 - row0 : 0, width = count ? col1 - col0 : 0;
+            if (count == 0) row0 = col0 = 0;
+            for (size_t r = 0; r < count; ++r) {
+                size_t at = (row0 + r) * stride + col0;
+                xor_into(work.data() + r * width, bits + at, prev.data() + at, width);
+                std::memcpy(prev.data() + at, bits + at, width);
+            }
+            if (count == 0) out.assign(kDeltaHeader, 0);
+            else if (!deflate_into(work.data(), count * width, out, kDeltaHeader)) return ICERR_INTERNAL;
+            out[0] = 0;
+            set32(&out[1], uint32_t(row0));
+            set32(&out[5], uint32_t(count));
+            set32(&out[9], uint32_t(col0));
+            set32(&out[13], uint32_t(width));
         }
-        out.resize(1 + deflateBound(&zs, uLong(size)));
-        out[0] = key ? 1 : 0;
-        deflateReset(&zs);
-        zs.next_in = const_cast<Bytef*>(src);
-        zs.avail_in = uInt(size);
-        zs.next_out = out.data() + 1;
-        zs.avail_out = uInt(out.size() - 1);
-        if (deflate(&zs, Z_FINISH) != Z_STREAM_END) return ICERR_INTERNAL;
-        out.resize(1 + zs.total_out);
-        std::memcpy(prev.data(), bits, size);
         have_prev = true;
         since_key = key ? 1 : since_key + 1;
         return ICERR_OK;
@@ -186,10 +267,7 @@ public:
     }
     LRESULT decompress_begin(const uint8_t* in, size_t n, const BITMAPINFOHEADER&) override
     {
-        if (!can_decompress(in, n)) return ICERR_BADFORMAT;
-        size = size_t(image_size(fmt));
-        prev.assign(size, 0);
-        work.resize(size);
+        if (!can_decompress(in, n) || !set_shape(fmt)) return ICERR_BADFORMAT;
         if (!inflating) {
             if (inflateInit(&zs) != Z_OK) return ICERR_MEMORY;
             inflating = true;
@@ -198,25 +276,22 @@ public:
     }
     LRESULT decompress(const uint8_t* data, size_t n, uint8_t* out, DWORD) override
     {
-        if (n == 0) { // an empty sample repeats the picture
-            std::memcpy(out, prev.data(), size);
-            return ICERR_OK;
-        }
-        if (n < 2 || data[0] > 1) return ICERR_BADFORMAT;
-        bool key = data[0] == 1;
-        inflateReset(&zs);
-        zs.next_in = const_cast<Bytef*>(data + 1);
-        zs.avail_in = uInt(n - 1);
-        zs.next_out = key ? prev.data() : work.data();
-        zs.avail_out = uInt(size);
-        int r = inflate(&zs, Z_FINISH);
-        if (r != Z_STREAM_END || zs.total_out != size) return ICERR_BADFORMAT;
-        if (!key) {
-            uint64_t* p = reinterpret_cast<uint64_t*>(prev.data());
-            const uint64_t* w = reinterpret_cast<const uint64_t*>(work.data());
-            size_t words = size / 8;
-            for (size_t i = 0; i < words; ++i) p[i] ^= w[i];
-            for (size_t i = words * 8; i < size; ++i) prev[i] ^= work[i];
+        if (n > 0 && data[0] == 1) {
+            if (!inflate_into(data + 1, n - 1, prev.data(), size)) return ICERR_BADFORMAT;
+        } else if (n > 0) {
+            // An empty sample repeats the picture; a delta changes a rectangle.
+            if (n < kDeltaHeader || data[0] != 0) return ICERR_BADFORMAT;
+            uint64_t row0 = get32(data + 1), count = get32(data + 5), col0 = get32(data + 9), width = get32(data + 13);
+            if (count > 0) {
+                if (row0 + count > rows || col0 + width > stride || width == 0) return ICERR_BADFORMAT;
+                if (!inflate_into(data + kDeltaHeader, n - kDeltaHeader, work.data(), size_t(count * width))) {
+                    return ICERR_BADFORMAT;
+                }
+                for (size_t r = 0; r < count; ++r) {
+                    uint8_t* at = prev.data() + (row0 + r) * stride + col0;
+                    xor_into(at, at, work.data() + r * width, size_t(width));
+                }
+            }
         }
         std::memcpy(out, prev.data(), size);
         return ICERR_OK;
