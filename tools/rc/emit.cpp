@@ -44,7 +44,8 @@ std::string name_literal(const std::string& name)
 
 } // namespace
 
-std::string emit_source(const std::vector<Resource>& resources, const std::string& script)
+std::string emit_source(const std::vector<Resource>& resources, const std::string& script,
+                        const std::string& keep_symbol)
 {
     std::ostringstream out;
     out << "// Resources compiled from " << script << " by the resource compiler. Do not edit.\n"
@@ -66,6 +67,9 @@ std::string emit_source(const std::vector<Resource>& resources, const std::strin
     out << "};\n\n"
         << "const LintavoResourceRegistration registration(table, " << resources.size() << ");\n\n"
         << "} // namespace\n";
+    if (!keep_symbol.empty())
+        out << "\nextern \"C\" const void* const " << keep_symbol << ";\n"
+            << "extern \"C\" const void* const " << keep_symbol << " = &registration;\n";
     return out.str();
 }
 

@@ -1,11 +1,12 @@
 // lintavo_rc: compiles a resource script into a C++ source.
 //
-//   lintavo_rc [-I folder]... -o out.cpp [--depfile out.d] script.rc
+//   lintavo_rc [-I folder]... -o out.cpp [--depfile out.d] [--keep symbol] script.rc
 //
 // The dependency file lists the script, the headers it includes and the
 // files it names, so that the build recompiles when any of them changes.
 #include "rc.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -46,7 +47,7 @@ void write_file(const std::string& path, const std::string& text)
 
 int usage()
 {
-    std::cerr << "usage: lintavo_rc [-I folder]... -o out.cpp [--depfile out.d] script.rc\n";
+    std::cerr << "usage: lintavo_rc [-I folder]... -o out.cpp [--depfile out.d] [--keep symbol] script.rc\n";
     return 2;
 }
 
@@ -55,15 +56,17 @@ int usage()
 int main(int argc, char** argv)
 {
     std::vector<std::string> includes;
-    std::string output, depfile, script;
+    std::string output, depfile, keep, script;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if ((a == "-I" || a == "-o" || a == "--depfile") && i + 1 < argc) {
+        if ((a == "-I" || a == "-o" || a == "--depfile" || a == "--keep") && i + 1 < argc) {
             std::string v = argv[++i];
             if (a == "-I")
                 includes.push_back(v);
             else if (a == "-o")
                 output = v;
+            else if (a == "--keep")
+                keep = v;
             else
                 depfile = v;
         } else if (a.rfind("-I", 0) == 0 && a.size() > 2) {
@@ -78,11 +81,15 @@ int main(int argc, char** argv)
     }
     if (script.empty() || output.empty())
         return usage();
+    for (size_t k = 0; k < keep.size(); ++k)
+        if (!(std::isalpha(static_cast<unsigned char>(keep[k])) || keep[k] == '_'
+              || (k > 0 && std::isdigit(static_cast<unsigned char>(keep[k])))))
+            return usage();
     try {
         rc::Preprocessor pp(includes);
         pp.run(script);
         std::vector<rc::Resource> resources = rc::compile(pp);
-        write_file(output, rc::emit_source(resources, std::filesystem::path(script).filename().string()));
+        write_file(output, rc::emit_source(resources, std::filesystem::path(script).filename().string(), keep));
         if (!depfile.empty()) {
             std::string deps = escape_make(output) + ":";
             for (const std::string& d : pp.dependencies())

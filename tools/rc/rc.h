@@ -132,8 +132,11 @@ struct Resource {
 // Compiles the preprocessed script into resources.
 std::vector<Resource> compile(Preprocessor& pp);
 
-// The generated C++ source.
-std::string emit_source(const std::vector<Resource>& resources, const std::string& script);
+// The generated C++ source. A keep symbol, when given, is a global the
+// build names to the linker, so that a static library's registration is
+// linked into the module even though nothing calls into it.
+std::string emit_source(const std::vector<Resource>& resources, const std::string& script,
+                        const std::string& keep_symbol = std::string());
 
 // UTF-8 to UTF-16; throws on invalid UTF-8.
 std::u16string utf16(const std::string& utf8, const std::string& where);
