@@ -49,12 +49,23 @@ uint32_t Converter::convert(uint32_t v) const
     }
 }
 
-AxisMap mapAxis(int destCount, int srcOrigin, int srcCount, bool mirror, bool covering)
+RECT visiblePart(const Target& t, const RECT& dest)
+{
+    RECT c = clipBounds(t);
+    RECT v{std::max<LONG>(dest.left, c.left + t.origin.x), std::max<LONG>(dest.top, c.top + t.origin.y),
+           std::min<LONG>(dest.right, c.right + t.origin.x), std::min<LONG>(dest.bottom, c.bottom + t.origin.y)};
+    if (v.left >= v.right || v.top >= v.bottom)
+        return RECT{0, 0, 0, 0};
+    return v;
+}
+
+AxisMap mapAxis(int destCount, int first, int count, int srcOrigin, int srcCount, bool mirror, bool covering)
 {
     AxisMap m;
-    m.start.resize(destCount);
-    m.end.resize(destCount);
-    for (int i = 0; i < destCount; ++i) {
+    m.first = first;
+    m.start.resize(std::max(0, count));
+    m.end.resize(std::max(0, count));
+    for (int i = first; i < first + count; ++i) {
         int k = mirror ? destCount - 1 - i : i;
         int s0, s1;
         if (covering && srcCount > destCount) {
@@ -63,11 +74,11 @@ AxisMap mapAxis(int destCount, int srcOrigin, int srcCount, bool mirror, bool co
             s1 = std::max(s1, s0 + 1);
         } else {
             // Nearest: the source pixel under the centre of the destination pixel.
-            s0 = (int)(((int64_t)(2 * k + 1) * srcCount) / (2 * (int64_t)destCount));
+            s0 = (int)(((2 * (int64_t)k + 1) * srcCount) / (2 * (int64_t)destCount));
             s1 = s0 + 1;
         }
-        m.start[i] = srcOrigin + s0;
-        m.end[i] = srcOrigin + s1;
+        m.start[i - first] = srcOrigin + s0;
+        m.end[i - first] = srcOrigin + s1;
     }
     return m;
 }
@@ -77,17 +88,20 @@ namespace {
 // Weights of source pixels for one destination pixel (HALFTONE): area
 // coverage when shrinking, linear interpolation when enlarging.
 struct Weights {
+    int first = 0;
     std::vector<std::vector<std::pair<int, double>>> taps;
+    const std::vector<std::pair<int, double>>& at(int i) const { return taps[i - first]; }
 };
 
-Weights halftoneAxis(int destCount, int srcOrigin, int srcCount, bool mirror)
+Weights halftoneAxis(int destCount, int first, int count, int srcOrigin, int srcCount, bool mirror)
 {
     Weights w;
-    w.taps.resize(destCount);
+    w.first = first;
+    w.taps.resize(count);
     double scale = (double)srcCount / destCount;
-    for (int i = 0; i < destCount; ++i) {
+    for (int i = first; i < first + count; ++i) {
         int k = mirror ? destCount - 1 - i : i;
-        auto& taps = w.taps[i];
+        auto& taps = w.taps[i - first];
         if (srcCount > destCount) {
             double a = k * scale, b = (k + 1) * scale;
             for (int s = (int)std::floor(a); s < (int)std::ceil(b); ++s) {
@@ -188,15 +202,24 @@ bool blit(Target& t, const Blit& b)
     COLORREF text = dc ? dc->s.textColor : RGB(0, 0, 0), bk = dc ? dc->s.bkColor : RGB(255, 255, 255);
     Converter conv(needSource ? *src : t.surface, t.surface, text, bk, b.srcBk, b.srcOwnColors);
 
+    RECT vis = visiblePart(t, dest);
+    if (vis.left >= vis.right)
+        return true;
+    int vx = vis.left - dest.left, vy = vis.top - dest.top, vw = vis.right - vis.left, vh = vis.bottom - vis.top;
     AxisMap cols, rows;
     Weights wcols, wrows;
     if (needSource) {
-        if (halftone) {
-            wcols = halftoneAxis(dw, sx0, sw, mirrorX);
-            wrows = halftoneAxis(dh, sy0, sh, mirrorY);
+        // Halftone taps grow with the shrink factor: very large shrinks
+        // fall back to nearest pixels.
+        if (halftone && (int64_t)sw * sh <= (int64_t)dw * dh * 4096) {
+            wcols = halftoneAxis(dw, vx, vw, sx0, sw, mirrorX);
+            wrows = halftoneAxis(dh, vy, vh, sy0, sh, mirrorY);
         } else {
-            cols = mapAxis(dw, sx0, sw, mirrorX, combine);
-            rows = mapAxis(dh, sy0, sh, mirrorY, combine);
+            halftone = false;
+            if (combine && (int64_t)sw * sh > (int64_t)dw * dh * 4096)
+                combine = false;
+            cols = mapAxis(dw, vx, vw, sx0, sw, mirrorX, combine);
+            rows = mapAxis(dh, vy, vh, sy0, sh, mirrorY, combine);
         }
     }
     auto inSource = [&](int x, int y) { return x >= 0 && y >= 0 && x < src->px.width && y < src->px.height; };
@@ -206,8 +229,8 @@ bool blit(Target& t, const Blit& b)
     bool plainCopy = needSource && !stretched && !mirrorX && !mirrorY && fore == 0xCC && back == 0xCC &&
                      sameFormat(*src, t.surface) && src->px.bitCount >= 8 && !b.mask;
 
-    std::vector<uint32_t> P(dw), S(dw), D(dw), D2(dw), M(dw);
-    std::vector<uint8_t> opaque(dw), valid(dw);
+    std::vector<uint32_t> P(vw), S(vw), D(vw), D2(vw);
+    std::vector<uint8_t> opaque(vw), valid(vw);
     std::vector<std::pair<uint32_t, double>> samples;
     for (const RECT& c : t.clip) {
         RECT r{std::max(c.left, dest.left), std::max(c.top, dest.top), std::min(c.right, dest.right),
@@ -219,7 +242,7 @@ bool blit(Target& t, const Blit& b)
             int iy = y - dest.top;
             int i0 = r.left - dest.left;
             if (plainCopy) {
-                int syy = rows.start[iy], sxx = cols.start[i0];
+                int syy = rows.startAt(iy), sxx = cols.startAt(i0);
                 int a = std::max(0, -sxx), e = std::min(n, src->px.width - sxx);
                 if (syy < 0 || syy >= src->px.height || a >= e)
                     continue;
@@ -234,8 +257,8 @@ bool blit(Target& t, const Blit& b)
                     int k = i0 + i;
                     if (halftone) {
                         samples.clear();
-                        for (auto& [yy, wy] : wrows.taps[iy])
-                            for (auto& [xx, wx] : wcols.taps[k])
+                        for (auto& [yy, wy] : wrows.at(iy))
+                            for (auto& [xx, wx] : wcols.at(k))
                                 if (inSource(xx, yy))
                                     samples.push_back({conv(readPixel(*src, xx, yy)), wx * wy});
                         if (samples.empty())
@@ -244,7 +267,7 @@ bool blit(Target& t, const Blit& b)
                             S[i] = averagePixels(t.surface, samples);
                         continue;
                     }
-                    int x0 = cols.start[k], x1 = cols.end[k], y0 = rows.start[iy], y1 = rows.end[iy];
+                    int x0 = cols.startAt(k), x1 = cols.endAt(k), y0 = rows.startAt(iy), y1 = rows.endAt(iy);
                     bool have = false;
                     uint32_t v = 0;
                     for (int yy = y0; yy < y1; ++yy)
@@ -514,9 +537,11 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, i
     }
     bool perPixel = (bf.AlphaFormat & AC_SRC_ALPHA) && s.px.bitCount == 32;
     uint32_t sca = bf.SourceConstantAlpha;
-    AxisMap cols = mapAxis(b.w, b.sx, b.sw, false, false), rows = mapAxis(b.h, b.sy, b.sh, false, false);
     bool argbDest = t.surface.px.bitCount == 32;
     RECT dr{b.x + t.origin.x, b.y + t.origin.y, b.x + t.origin.x + b.w, b.y + t.origin.y + b.h};
+    RECT vis = visiblePart(t, dr);
+    AxisMap cols = mapAxis(b.w, vis.left - dr.left, vis.right - vis.left, b.sx, b.sw, false, false);
+    AxisMap rows = mapAxis(b.h, vis.top - dr.top, vis.bottom - vis.top, b.sy, b.sh, false, false);
     auto mix = [](uint32_t s, uint32_t d, uint32_t sa, uint32_t inv) {
         // s * sa / 255 + d * inv / 255, rounded
         uint32_t v = s * sa + d * inv + 127;
@@ -527,7 +552,7 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, i
                std::min(c.bottom, dr.bottom)};
         for (int yy = r.top; yy < r.bottom; ++yy)
             for (int xx = r.left; xx < r.right; ++xx) {
-                int sx = cols.start[xx - dr.left], sy = rows.start[yy - dr.top];
+                int sx = cols.startAt(xx - dr.left), sy = rows.startAt(yy - dr.top);
                 uint32_t sv = readPixel(s, sx, sy);
                 COLORREF sc = decode(s, sv);
                 uint32_t sr = GetRValue(sc), sg = GetGValue(sc), sb = GetBValue(sc), sA = 255;
@@ -583,8 +608,10 @@ BOOL TransparentBlt(HDC dest, int x, int y, int w, int h, HDC src, int xs, int y
         s = snap.surface;
     }
     Converter conv(s, t.surface, dc->s.textColor, dc->s.bkColor, sdc->s.bkColor, false);
-    AxisMap cols = mapAxis(b.w, b.sx, b.sw, false, false), rows = mapAxis(b.h, b.sy, b.sh, false, false);
     RECT dr{b.x + t.origin.x, b.y + t.origin.y, b.x + t.origin.x + b.w, b.y + t.origin.y + b.h};
+    RECT vis = visiblePart(t, dr);
+    AxisMap cols = mapAxis(b.w, vis.left - dr.left, vis.right - vis.left, b.sx, b.sw, false, false);
+    AxisMap rows = mapAxis(b.h, vis.top - dr.top, vis.bottom - vis.top, b.sy, b.sh, false, false);
     COLORREF keyColor = key & 0xFFFFFF;
     bool monoSource = isMonochrome(s);
     for (const RECT& c : t.clip) {
@@ -592,7 +619,7 @@ BOOL TransparentBlt(HDC dest, int x, int y, int w, int h, HDC src, int xs, int y
                std::min(c.bottom, dr.bottom)};
         for (int yy = r.top; yy < r.bottom; ++yy)
             for (int xx = r.left; xx < r.right; ++xx) {
-                int sx = cols.start[xx - dr.left], sy = rows.start[yy - dr.top];
+                int sx = cols.startAt(xx - dr.left), sy = rows.startAt(yy - dr.top);
                 if (sx < 0 || sy < 0 || sx >= s.px.width || sy >= s.px.height)
                     continue;
                 uint32_t v = readPixel(s, sx, sy);
@@ -635,7 +662,11 @@ void gradientRect(Target& t, DC* dc, const TRIVERTEX& a, const TRIVERTEX& b, boo
     int n = vertical ? r.bottom - r.top : r.right - r.left;
     if (r.left >= r.right || r.top >= r.bottom)
         return;
-    for (int i = 0; i < n; ++i) {
+    // Only the steps inside the clip are painted.
+    RECT c = clipBounds(t);
+    int from = std::max(0, (int)((vertical ? c.top - r.top : c.left - r.left))),
+        to = std::min(n, (int)((vertical ? c.bottom - r.top : c.right - r.left)));
+    for (int i = from; i < to; ++i) {
         Paint paint = solidPaint(t, RGB(lerp16(first->Red, last->Red, i, n), lerp16(first->Green, last->Green, i, n),
                                         lerp16(first->Blue, last->Blue, i, n)));
         uint32_t alpha = lerp16(first->Alpha, last->Alpha, i, n);
@@ -654,9 +685,10 @@ void gradientTriangle(Target& t, DC* dc, const TRIVERTEX& a, const TRIVERTEX& b,
     if (det == 0)
         return;
     std::vector<Span> spans;
-    polygonSpans({{p[0], p[1], p[2]}}, ALTERNATE, spans);
+    RECT limit = clipBounds(t);
+    polygonSpans({{p[0], p[1], p[2]}}, ALTERNATE, spans, &limit);
     for (const Span& s : spans)
-        for (int x = s.x0; x < s.x1; ++x) {
+        for (int x = std::max(s.x0, (int)limit.left); x < std::min(s.x1, (int)limit.right); ++x) {
             double px = x + 0.5, py = s.y + 0.5;
             // Barycentric weights of the pixel centre.
             double l0 = ((p[1].y - p[2].y) * (px - p[2].x) + (p[2].x - p[1].x) * (py - p[2].y)) / det;

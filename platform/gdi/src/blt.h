@@ -32,12 +32,21 @@ struct Blit {
 
 bool blit(Target& t, const Blit& b);
 
-// Source and destination index maps for one axis: for destination index i,
-// the source indices [start[i], end[i]) (nearest or the covered range).
+// Source index maps for one axis: for destination index i of `destCount`,
+// the source indices [startAt(i), endAt(i)) (nearest or the covered range).
+// Only destination indices [first, first + count) are mapped: the visible
+// ones.
 struct AxisMap {
+    int first = 0;
     std::vector<int> start, end;
+    int startAt(int i) const { return start[i - first]; }
+    int endAt(int i) const { return end[i - first]; }
 };
-AxisMap mapAxis(int destCount, int srcOrigin, int srcCount, bool mirror, bool covering);
+AxisMap mapAxis(int destCount, int first, int count, int srcOrigin, int srcCount, bool mirror, bool covering);
+
+// The part of `dest` (surface pixels) inside the target's clip, as a
+// bounding box; empty when none of it shows.
+RECT visiblePart(const Target& t, const RECT& dest);
 
 // Converts pixel values from one surface's format to another's.
 class Converter {

@@ -35,9 +35,12 @@ BitmapObject* screenObject()
 
 struct Affine {
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0; // x' = a x + c y + e, y' = b x + d y + f
+    // Device coordinates are kept within +-2^29 so that no later
+    // arithmetic on them (differences, doubled steps) overflows.
     POINT apply(double x, double y) const
     {
-        return POINT{(LONG)std::floor(a * x + c * y + e + 0.5), (LONG)std::floor(b * x + d * y + f + 0.5)};
+        auto fit = [](double v) { return (LONG)std::clamp(std::floor(v + 0.5), -536870912.0, 536870912.0); };
+        return POINT{fit(a * x + c * y + e), fit(b * x + d * y + f)};
     }
 };
 

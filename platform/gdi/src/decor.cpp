@@ -296,12 +296,13 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect)
         if (((x + y) & 1) == 0)
             fillSpan(t, y, x, x + 1, none, 0x55);
     };
-    for (int x = r.left; x < r.right; ++x) {
+    RECT c = clipBounds(t);
+    for (int x = std::max(r.left, c.left); x < std::min(r.right, c.right); ++x) {
         dot(x, r.top);
         if (r.bottom - 1 > r.top)
             dot(x, r.bottom - 1);
     }
-    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+    for (int y = std::max(r.top + 1, c.top); y < std::min(r.bottom - 1, c.bottom); ++y) {
         dot(r.left, y);
         if (r.right - 1 > r.left)
             dot(r.right - 1, y);

@@ -62,40 +62,57 @@ uint8_t penRop(DC* dc) { return rop2ToRop3(dc->s.rop2); }
 // from one segment to the next.
 void thinLine(Target& t, const Pen& pen, uint8_t rop, POINT a, POINT b, int& styleStep)
 {
-    int dx = b.x - a.x, dy = b.y - a.y;
-    int n = std::max(std::abs(dx), std::abs(dy));
+    int64_t dx = (int64_t)b.x - a.x, dy = (int64_t)b.y - a.y;
+    int64_t n = std::max(std::abs(dx), std::abs(dy));
     int period = 0;
     for (int d : pen.dashes)
         period += d;
-    for (int i = 0; i < n; ++i) {
+    // Only the steps whose pixels can fall inside the clip are walked.
+    RECT c = clipBounds(t);
+    c = RECT{c.left + t.origin.x, c.top + t.origin.y, c.right + t.origin.x, c.bottom + t.origin.y};
+    double lo = 0, hi = n;
+    auto within = [&](int64_t from, int64_t delta, LONG low, LONG high) {
+        if (delta == 0) {
+            if (from < low - 1 || from > high + 1)
+                hi = -1;
+            return;
+        }
+        double t0 = (double)(low - 1 - from) * n / delta, t1 = (double)(high + 1 - from) * n / delta;
+        lo = std::max(lo, std::min(t0, t1));
+        hi = std::min(hi, std::max(t0, t1));
+    };
+    within(a.x, dx, c.left, c.right);
+    within(a.y, dy, c.top, c.bottom);
+    int64_t first = (int64_t)std::max(0.0, std::floor(lo)), last = (int64_t)std::min<double>((double)n, std::ceil(hi) + 1);
+    int64_t base = styleStep;
+    styleStep = (int)((base + n) % std::max(period, 1)); // the dash phase carries on
+    for (int64_t i = first; i < last; ++i) {
+        int64_t step = base + i;
         int x, y;
         // Exact Bresenham: the minor coordinate is the nearest to the true
         // line, halves rounded away from the start.
         if (std::abs(dx) >= std::abs(dy)) {
-            x = a.x + (dx > 0 ? i : -i);
+            x = (int)(a.x + (dx > 0 ? i : -i));
             int64_t num = (int64_t)2 * i * std::abs(dy) + n;
             y = a.y + (int)(dy >= 0 ? num / (2 * n) : -(num / (2 * n)));
         } else {
-            y = a.y + (dy > 0 ? i : -i);
+            y = (int)(a.y + (dy > 0 ? i : -i));
             int64_t num = (int64_t)2 * i * std::abs(dx) + n;
             x = a.x + (int)(dx >= 0 ? num / (2 * n) : -(num / (2 * n)));
         }
         const Paint* paint = &pen.fore;
         if (period) {
-            int pos = styleStep % period, k = 0;
+            int pos = (int)(step % period), k = 0;
             while (pos >= pen.dashes[k]) {
                 pos -= pen.dashes[k];
                 ++k;
             }
             if (k % 2) {
-                if (!pen.opaqueGaps) {
-                    ++styleStep;
+                if (!pen.opaqueGaps)
                     continue;
-                }
                 paint = &pen.back;
             }
         }
-        ++styleStep;
         fillSpan(t, y - t.origin.y, x - t.origin.x, x - t.origin.x + 1, *paint, rop);
     }
 }
@@ -103,7 +120,7 @@ void thinLine(Target& t, const Pen& pen, uint8_t rop, POINT a, POINT b, int& sty
 // Pixels whose centres lie within half the pen width of a segment (round
 // ends), or of the segment only (flat ends), or of the segment lengthened by
 // half the width (square ends).
-void thickSegment(POINT a, POINT b, int width, UINT cap, std::vector<Span>& out)
+void thickSegment(POINT a, POINT b, int width, UINT cap, const RECT& limit, std::vector<Span>& out)
 {
     double r = width / 2.0;
     double ax = a.x + 0.5, ay = a.y + 0.5, bx = b.x + 0.5, by = b.y + 0.5;
@@ -111,6 +128,10 @@ void thickSegment(POINT a, POINT b, int width, UINT cap, std::vector<Span>& out)
     double ext = cap == PS_ENDCAP_SQUARE ? r : 0;
     int y0 = (int)std::floor(std::min(ay, by) - r - ext) - 1, y1 = (int)std::ceil(std::max(ay, by) + r + ext) + 1;
     int x0 = (int)std::floor(std::min(ax, bx) - r - ext) - 1, x1 = (int)std::ceil(std::max(ax, bx) + r + ext) + 1;
+    y0 = std::max(y0, (int)limit.top - 1);
+    y1 = std::min(y1, (int)limit.bottom + 1);
+    x0 = std::max(x0, (int)limit.left - 1);
+    x1 = std::min(x1, (int)limit.right + 1);
     for (int y = y0; y <= y1; ++y) {
         int start = INT32_MIN;
         for (int x = x0; x <= x1 + 1; ++x) {
@@ -156,10 +177,11 @@ void stroke(Target& t, DC* dc, const std::vector<POINT>& pts, bool closed)
         return;
     }
     std::vector<Span> spans;
+    RECT limit = clipBounds(t);
     for (size_t i = 0; i < segments; ++i)
-        thickSegment(pts[i], pts[(i + 1) % pts.size()], pen.width, pen.cap, spans);
+        thickSegment(pts[i], pts[(i + 1) % pts.size()], std::min(pen.width, 1 << 16), pen.cap, limit, spans);
     if (segments == 0)
-        thickSegment(pts[0], pts[0], pen.width, PS_ENDCAP_ROUND, spans);
+        thickSegment(pts[0], pts[0], std::min(pen.width, 1 << 16), PS_ENDCAP_ROUND, limit, spans);
     // A wide pen paints each pixel once, even where segments overlap.
     fillSpans(t, spans, pen.fore, rop);
 }
@@ -245,7 +267,8 @@ BOOL arcShape(HDC handle, int l, int t_, int r, int b, int xs, int ys, int xe, i
     }
     if (kind != ArcKind::Arc) {
         std::vector<Span> spans;
-        polygonSpans({pts}, ALTERNATE, spans);
+        RECT limit = clipBounds(t);
+        polygonSpans({pts}, ALTERNATE, spans, &limit);
         fillSpans(t, spans, brushPaint(t), 0xF0);
         stroke(t, dc, pts, true);
     } else {
@@ -257,18 +280,22 @@ BOOL arcShape(HDC handle, int l, int t_, int r, int b, int xs, int ys, int xe, i
 
 // The interior and the outline of a figure given as a coverage function:
 // the outline is the figure minus the figure shrunk by the pen width.
-using Coverage = void (*)(const RECT&, int, int, std::vector<Span>&);
+using Coverage = void (*)(const RECT&, int, int, std::vector<Span>&, const RECT*);
 
-void coverRect(const RECT& r, int, int, std::vector<Span>& out)
+void coverRect(const RECT& r, int, int, std::vector<Span>& out, const RECT* limit)
 {
-    for (int y = r.top; y < r.bottom; ++y)
+    int y0 = limit ? std::max(r.top, limit->top) : r.top, y1 = limit ? std::min(r.bottom, limit->bottom) : r.bottom;
+    for (int y = y0; y < y1; ++y)
         if (r.left < r.right)
             out.push_back(Span{y, (int)r.left, (int)r.right});
 }
-void coverEllipse(const RECT& r, int, int, std::vector<Span>& out) { ellipseSpans(r.left, r.top, r.right, r.bottom, out); }
-void coverRound(const RECT& r, int w, int h, std::vector<Span>& out)
+void coverEllipse(const RECT& r, int, int, std::vector<Span>& out, const RECT* limit)
 {
-    roundRectSpans(r.left, r.top, r.right, r.bottom, w, h, out);
+    ellipseSpans(r.left, r.top, r.right, r.bottom, out, limit);
+}
+void coverRound(const RECT& r, int w, int h, std::vector<Span>& out, const RECT* limit)
+{
+    roundRectSpans(r.left, r.top, r.right, r.bottom, w, h, out, limit);
 }
 
 BOOL figure(HDC handle, int l, int t_, int r, int b, int cw, int ch, Coverage cover, bool isRect)
@@ -286,7 +313,7 @@ BOOL figure(HDC handle, int l, int t_, int r, int b, int cw, int ch, Coverage co
         } else {
             // The outline of the covered pixels, row by row.
             std::vector<Span> spans;
-            cover(box, sw, sh, spans);
+            cover(box, sw, sh, spans, nullptr);
             for (const Span& s : spans)
                 pts.push_back(POINT{s.x1, s.y});
             for (auto it = spans.rbegin(); it != spans.rend(); ++it)
@@ -309,8 +336,9 @@ BOOL figure(HDC handle, int l, int t_, int r, int b, int cw, int ch, Coverage co
     RECT in{box.left + pw, box.top + pw, box.right - pw, box.bottom - pw};
     if (pen.none)
         in = box;
-    cover(box, sw, sh, outer);
-    cover(in, std::max(0, sw - 2 * pw), std::max(0, sh - 2 * pw), inner);
+    RECT limit = clipBounds(t);
+    cover(box, sw, sh, outer, &limit);
+    cover(in, std::max(0, sw - 2 * pw), std::max(0, sh - 2 * pw), inner, &limit);
     Region whole = Region::fromSpans(outer), interior = Region::fromSpans(inner);
     fillRegion(t, Region::combine(interior, Region(), RGN_OR), brushPaint(t), 0xF0);
     if (!pen.none) {
@@ -339,7 +367,8 @@ BOOL polygons(HDC handle, const std::vector<std::vector<POINT>>& figures)
         return TRUE;
     }
     std::vector<Span> spans;
-    polygonSpans(figures, dc->s.polyFillMode, spans);
+    RECT limit = clipBounds(t);
+    polygonSpans(figures, dc->s.polyFillMode, spans, &limit);
     fillSpans(t, spans, brushPaint(t), 0xF0);
     for (const auto& f : figures)
         stroke(t, dc, f, true);
@@ -628,7 +657,8 @@ static BOOL usePath(HDC handle, bool fill, bool strokeIt)
     auto figures = pathFigures(dc);
     if (fill) {
         std::vector<Span> spans;
-        polygonSpans(figures, dc->s.polyFillMode, spans);
+        RECT limit = clipBounds(t);
+        polygonSpans(figures, dc->s.polyFillMode, spans, &limit);
         fillSpans(t, spans, brushPaint(t), 0xF0);
     }
     if (strokeIt) {

@@ -65,14 +65,16 @@ bool hasAlpha(const BitmapObject* bm)
 void blendStraight(Target& t, const Blit& b)
 {
     const Surface& s = *b.src;
-    AxisMap cols = mapAxis(b.w, b.sx, b.sw, false, false), rows = mapAxis(b.h, b.sy, b.sh, false, false);
     RECT dr{b.x + t.origin.x, b.y + t.origin.y, b.x + t.origin.x + b.w, b.y + t.origin.y + b.h};
+    RECT vis = visiblePart(t, dr);
+    AxisMap cols = mapAxis(b.w, vis.left - dr.left, vis.right - vis.left, b.sx, b.sw, false, false);
+    AxisMap rows = mapAxis(b.h, vis.top - dr.top, vis.bottom - vis.top, b.sy, b.sh, false, false);
     for (const RECT& c : t.clip) {
         RECT r{std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
                std::min(c.bottom, dr.bottom)};
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) {
-                uint32_t sv = readPixel(s, cols.start[x - dr.left], rows.start[y - dr.top]);
+                uint32_t sv = readPixel(s, cols.startAt(x - dr.left), rows.startAt(y - dr.top));
                 uint32_t a = sv >> 24;
                 if (a == 0)
                     continue;

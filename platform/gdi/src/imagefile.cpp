@@ -26,7 +26,7 @@ namespace gdi {
 
 namespace {
 
-constexpr uint64_t kMaxPixels = (uint64_t)1 << 28;
+constexpr uint64_t kMaxPixels = (uint64_t)1 << 26;
 
 bool fail(std::string* error, const char* message)
 {
@@ -258,7 +258,13 @@ void jpegFail(j_common_ptr info)
     std::longjmp(e->jump, 1);
 }
 
-void jpegQuiet(j_common_ptr, int) {}
+// Warnings mean damaged data (a cut-short file, a bad marker): libjpeg would
+// go on with made-up pixels, so they fail the decode like errors.
+void jpegWarning(j_common_ptr info, int level)
+{
+    if (level < 0)
+        jpegFail(info);
+}
 
 } // namespace
 
@@ -269,7 +275,7 @@ bool DecodeJpeg(const BYTE* data, size_t size, ImageData& out, std::string* erro
     JpegError err{};
     info.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegFail;
-    err.mgr.emit_message = jpegQuiet;
+    err.mgr.emit_message = jpegWarning;
     // Everything the long jump skips lives outside this frame's locals that
     // need destruction.
     auto pixels = std::make_unique<std::vector<uint32_t>>();

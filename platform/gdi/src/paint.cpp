@@ -146,10 +146,29 @@ void fillSpan(Target& t, int y, int x0, int x1, const Paint& paint, uint8_t rop)
     }
 }
 
+RECT clipBounds(const Target& t)
+{
+    if (t.clip.empty())
+        return RECT{0, 0, 0, 0};
+    RECT b = t.clip.front();
+    for (const RECT& c : t.clip) {
+        b.left = std::min(b.left, c.left);
+        b.top = std::min(b.top, c.top);
+        b.right = std::max(b.right, c.right);
+        b.bottom = std::max(b.bottom, c.bottom);
+    }
+    return RECT{b.left - t.origin.x, b.top - t.origin.y, b.right - t.origin.x, b.bottom - t.origin.y};
+}
+
 void fillRect(Target& t, const RECT& r, const Paint& paint, uint8_t rop)
 {
-    for (int y = r.top; y < r.bottom; ++y)
-        fillSpan(t, y, r.left, r.right, paint, rop);
+    RECT c = clipBounds(t);
+    int y0 = std::max(r.top, c.top), y1 = std::min(r.bottom, c.bottom);
+    int x0 = std::max(r.left, c.left), x1 = std::min(r.right, c.right);
+    if (x0 >= x1)
+        return;
+    for (int y = y0; y < y1; ++y)
+        fillSpan(t, y, x0, x1, paint, rop);
 }
 
 void fillRegion(Target& t, const Region& region, const Paint& paint, uint8_t rop)

@@ -28,6 +28,10 @@ Paint brushPaint(const Target& t, HGDIOBJ brush = nullptr);
 
 // Fills [x0, x1) on row y, the rectangle r, or every rectangle of a region
 // (all in device pixels) with the paint through the ternary operation.
+// The bounding box of the target's clip in device pixels (empty when
+// nothing is visible): every shape is cut to it before its pixels are made.
+RECT clipBounds(const Target& t);
+
 void fillSpan(Target& t, int y, int x0, int x1, const Paint& paint, uint8_t rop);
 void fillRect(Target& t, const RECT& r, const Paint& paint, uint8_t rop);
 void fillRegion(Target& t, const Region& region, const Paint& paint, uint8_t rop);

@@ -239,7 +239,37 @@ std::vector<RECT> Region::clipped(const RECT& q) const
     return out;
 }
 
-void ellipseSpans(int left, int top, int right, int bottom, std::vector<Span>& out)
+namespace {
+
+// The pixels of row y whose centres lie inside the ellipse inscribed in the
+// box; false when there are none.
+bool ellipseRow(int left, int top, int right, int bottom, int y, int& x0, int& x1)
+{
+    double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
+    double a = (right - left) / 2.0, b = (bottom - top) / 2.0;
+    double dy = (y + 0.5 - cy) / b;
+    double q = 1.0 - dy * dy;
+    if (q < 0)
+        return false;
+    double half = a * std::sqrt(q);
+    x0 = std::max((int)std::ceil(cx - half - 0.5), left);
+    x1 = std::min((int)std::floor(cx + half - 0.5) + 1, right);
+    return x0 < x1;
+}
+
+void rowRange(int top, int bottom, const RECT* limit, int& y0, int& y1)
+{
+    y0 = top;
+    y1 = bottom;
+    if (limit) {
+        y0 = std::max(y0, (int)limit->top);
+        y1 = std::min(y1, (int)limit->bottom);
+    }
+}
+
+} // namespace
+
+void ellipseSpans(int left, int top, int right, int bottom, std::vector<Span>& out, const RECT* limit)
 {
     if (left > right)
         std::swap(left, right);
@@ -247,24 +277,17 @@ void ellipseSpans(int left, int top, int right, int bottom, std::vector<Span>& o
         std::swap(top, bottom);
     if (right - left < 1 || bottom - top < 1)
         return;
-    double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
-    double a = (right - left) / 2.0, b = (bottom - top) / 2.0;
-    for (int y = top; y < bottom; ++y) {
-        double dy = (y + 0.5 - cy) / b;
-        double q = 1.0 - dy * dy;
-        if (q < 0)
-            continue;
-        double half = a * std::sqrt(q);
-        int x0 = (int)std::ceil(cx - half - 0.5);
-        int x1 = (int)std::floor(cx + half - 0.5) + 1;
-        x0 = std::max(x0, left);
-        x1 = std::min(x1, right);
-        if (x0 < x1)
+    int y0, y1;
+    rowRange(top, bottom, limit, y0, y1);
+    for (int y = y0; y < y1; ++y) {
+        int x0, x1;
+        if (ellipseRow(left, top, right, bottom, y, x0, x1))
             out.push_back(Span{y, x0, x1});
     }
 }
 
-void roundRectSpans(int left, int top, int right, int bottom, int width, int height, std::vector<Span>& out)
+void roundRectSpans(int left, int top, int right, int bottom, int width, int height, std::vector<Span>& out,
+                    const RECT* limit)
 {
     if (left > right)
         std::swap(left, right);
@@ -272,34 +295,29 @@ void roundRectSpans(int left, int top, int right, int bottom, int width, int hei
         std::swap(top, bottom);
     width = std::min(std::abs(width), right - left);
     height = std::min(std::abs(height), bottom - top);
+    int y0, y1;
+    rowRange(top, bottom, limit, y0, y1);
     if (width < 2 || height < 2) {
-        for (int y = top; y < bottom; ++y)
+        for (int y = y0; y < y1; ++y)
             out.push_back(Span{y, left, right});
         return;
     }
-    std::vector<Span> topCorner, bottomCorner;
-    ellipseSpans(left, top, left + width, top + height, topCorner);
-    ellipseSpans(left, bottom - height, left + width, bottom, bottomCorner);
+    // The corners are quarters of a width x height ellipse.
     int half = height / 2;
-    for (int y = top; y < bottom; ++y) {
+    for (int y = y0; y < y1; ++y) {
         int inset = 0;
-        const std::vector<Span>* corner = nullptr;
-        if (y < top + half)
-            corner = &topCorner;
-        else if (y >= bottom - half)
-            corner = &bottomCorner;
-        if (corner) {
-            inset = width / 2;
-            for (const Span& s : *corner)
-                if (s.y == y)
-                    inset = s.x0 - left;
+        int cTop = y < top + half ? top : y >= bottom - half ? bottom - height : INT32_MIN;
+        if (cTop != INT32_MIN) {
+            int x0, x1;
+            inset = ellipseRow(left, cTop, left + width, cTop + height, y, x0, x1) ? x0 - left : width / 2;
         }
         if (left + inset < right - inset)
             out.push_back(Span{y, left + inset, right - inset});
     }
 }
 
-void polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, std::vector<Span>& out)
+void polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, std::vector<Span>& out,
+                  const RECT* limit)
 {
     struct Edge {
         double x0, y0, x1, y1;
@@ -331,6 +349,10 @@ void polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, 
         int dir;
     };
     std::vector<Cross> xs;
+    if (limit) {
+        minY = std::max(minY, (int)limit->top);
+        maxY = std::min(maxY, (int)limit->bottom);
+    }
     for (int y = minY; y < maxY; ++y) {
         double yc = y + 0.5;
         xs.clear();

@@ -43,10 +43,14 @@ private:
 
 // Pixel coverage of shapes, GDI's rules: a box is [left, right) x [top, bottom)
 // and a pixel belongs to a shape when its centre lies inside.
-void ellipseSpans(int left, int top, int right, int bottom, std::vector<Span>& out);
-void roundRectSpans(int left, int top, int right, int bottom, int width, int height, std::vector<Span>& out);
+// With `limit`, only rows in [limit->top, limit->bottom) are made, so that
+// drawing a huge shape costs no more than the visible part of it.
+void ellipseSpans(int left, int top, int right, int bottom, std::vector<Span>& out, const RECT* limit = nullptr);
+void roundRectSpans(int left, int top, int right, int bottom, int width, int height, std::vector<Span>& out,
+                    const RECT* limit = nullptr);
 // Polygons given as point lists (one per figure), filled with ALTERNATE
 // (even-odd) or WINDING (non-zero) rule.
-void polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, std::vector<Span>& out);
+void polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, std::vector<Span>& out,
+                  const RECT* limit = nullptr);
 
 } // namespace gdi

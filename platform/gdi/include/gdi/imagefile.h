@@ -29,7 +29,7 @@ ImageFormat DetectImageFormat(const BYTE* data, size_t size);
 
 // Each decoder bounds every count and size by the bytes there and fails with
 // a message in `error` (when given) for damaged or unsupported data; a
-// failed decode leaves `out` empty. Pictures over 2^28 pixels are refused.
+// failed decode leaves `out` empty. Pictures over 2^26 pixels (8192 x 8192) are refused.
 bool DecodeImage(const BYTE* data, size_t size, ImageData& out, std::string* error = nullptr);
 bool DecodeBmp(const BYTE* data, size_t size, ImageData& out, std::string* error = nullptr);
 bool DecodePng(const BYTE* data, size_t size, ImageData& out, std::string* error = nullptr);
