@@ -29,10 +29,14 @@
 #endif
 
 // The module whose resources LoadString and the dialog classes use. It starts
-// as the program's own module; a language module replaces it.
+// as the program's own module; a language module replaces it (NULL puts the
+// program back).
 HINSTANCE AfxGetResourceHandle();
 void AfxSetResourceHandle(HINSTANCE module);
 HINSTANCE AfxGetInstanceHandle();
+// The module that holds a resource: the resource module when it has it, else
+// the program when that has it, else the resource module.
+HINSTANCE AfxFindResourceHandle(LPCSTR name, LPCSTR type);
 
 template <typename... Args>
 void AfxTrace(LPCSTR fmt, const Args&... args)

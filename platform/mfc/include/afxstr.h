@@ -14,11 +14,9 @@
 #pragma once
 
 #include <win32/types.h>
-#if __has_include(<win32/resource.h>)
 // LoadString is a macro there; this class's member must be named the same
 // way wherever it is seen.
 #include <win32/resource.h>
-#endif
 
 #include <array>
 #include <compare>
@@ -208,14 +206,16 @@ public:
     void FreeExtra() { m_text.shrink_to_fit(); }
     int GetAllocLength() const { return static_cast<int>(m_text.capacity()); }
 
-    // Loads the string resource id of the resource module; FALSE (and the
-    // string unchanged) when there is none.
+    // Loads the string resource id of the resource module, or of the program
+    // when the resource module has none; FALSE (and the string unchanged)
+    // when neither has it.
     BOOL LoadString(UINT id);
 
     void SetString(const char* text);
     void SetString(const char* text, int length);
 
 private:
+    BOOL LoadFrom(HINSTANCE module, UINT id);
     void FormatList(const char* fmt, const lintavo::format::Arg* args, size_t count, bool append);
 
     std::string m_text;

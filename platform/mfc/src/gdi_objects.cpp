@@ -148,7 +148,8 @@ BOOL CBitmap::LoadBitmap(UINT id) { return LoadBitmap(MAKEINTRESOURCEA(id)); }
 
 BOOL CBitmap::LoadBitmap(LPCSTR name)
 {
-    return Attach(::LoadImageA(AfxGetResourceHandle(), name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    HINSTANCE module = AfxFindResourceHandle(name, RT_BITMAP);
+    return Attach(::LoadImageA(module, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
 }
 
 DWORD CBitmap::GetBitmapBits(DWORD size, LPVOID bits) const

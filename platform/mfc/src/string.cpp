@@ -7,10 +7,7 @@
 #include <ostream>
 #include <strings.h>
 
-#if __has_include(<win32/resource.h>)
 #include <win32/resource.h>
-#define LINTAVO_HAVE_RESOURCES 1
-#endif
 
 namespace {
 
@@ -380,10 +377,18 @@ void CString::Preallocate(int length)
 
 BOOL CString::LoadString(UINT id)
 {
-#ifdef LINTAVO_HAVE_RESOURCES
+    // The resource module first; a string it lacks comes from the program.
+    HINSTANCE module = AfxGetResourceHandle();
+    if (LoadFrom(module, id))
+        return TRUE;
+    HINSTANCE program = AfxGetInstanceHandle();
+    return program != module && LoadFrom(program, id);
+}
+
+BOOL CString::LoadFrom(HINSTANCE module, UINT id)
+{
     // LoadStringA truncates to the buffer, so a result that fills it may be
     // cut short: grow until it fits.
-    HINSTANCE module = AfxGetResourceHandle();
     for (int size = 256; size <= (1 << 20); size *= 4) {
         std::string buffer(size, '\0');
         int n = ::LoadStringA(module, id, buffer.data(), size);
@@ -396,10 +401,6 @@ BOOL CString::LoadString(UINT id)
         }
     }
     return FALSE;
-#else
-    (void)id;
-    return FALSE;
-#endif
 }
 
 CString operator+(const CString& a, const CString& b) { return CString(a.str() + b.str()); }
