@@ -50,6 +50,18 @@ const char* first_separator(const char* text)
     return back < slash ? back : slash;
 }
 
+// The last separator of either kind in text, or null.
+const char* last_separator(const char* text)
+{
+    const char* back = mbs_rchr(text, '\\');
+    const char* slash = mbs_rchr(text, '/');
+    if (!back)
+        return slash;
+    if (!slash)
+        return back;
+    return back > slash ? back : slash;
+}
+
 // Copies at most length - 1 bytes of text and a terminator, never cutting
 // a character in two.
 void copy_terminated(LPSTR buffer, int length, LPCSTR text)
@@ -279,10 +291,10 @@ BOOL CanCreateDirectoryPath(LPCSTR path)
     for (int i = 0; i < created; ++i) {
         if (!RemoveDirectoryA(folder.c_str()))
             break;
-        size_t cut = folder.find_last_of("/\\");
-        if (cut == std::string::npos)
+        const char* cut = last_separator(folder.c_str());
+        if (!cut)
             break;
-        folder.resize(cut);
+        folder.resize(size_t(cut - folder.c_str()));
         while (!folder.empty() && is_separator(folder.back()))
             folder.pop_back();
     }
