@@ -1,0 +1,132 @@
+#include <gdiplus.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Gdiplus;
+
+namespace {
+
+// The smallest rectangle holding every pixel with some alpha.
+Rect Ink(const Bitmap& b)
+{
+    int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+    for (int y = 0; y < static_cast<int>(b.GetHeight()); ++y)
+        for (int x = 0; x < static_cast<int>(b.GetWidth()); ++x)
+            if (b.Pixels()[static_cast<size_t>(y) * b.GetWidth() + x] >> 24) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+    return right < 0 ? Rect() : Rect(left, top, right - left, bottom - top);
+}
+
+std::vector<uint32_t> Draw(const std::u16string& text, const RectF& box, const StringFormat* format, const Font& font)
+{
+    Bitmap b(220, 60);
+    Graphics g(&b);
+    SolidBrush ink(Color(255, 0, 0, 0));
+    EXPECT_EQ(g.DrawString(text.c_str(), -1, &font, box, format, &ink), Ok);
+    return std::vector<uint32_t>(b.Pixels(), b.Pixels() + 220 * 60);
+}
+
+} // namespace
+
+TEST(GdiplusText, CentredByTheInk)
+{
+    Font font(FontFamily::GenericSansSerif(), 24, FontStyleRegular, UnitPixel);
+    ASSERT_EQ(font.GetLastStatus(), Ok);
+    StringFormat centred;
+    centred.SetAlignment(StringAlignmentCenter);
+    centred.SetLineAlignment(StringAlignmentCenter);
+    struct Case {
+        const char* name;
+        RectF box;
+    } const cases[] = { { "wide box", { 0, 0, 200, 80 } }, { "offset box", { 30, 10, 120, 50 } } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap b(200, 80);
+        Graphics g(&b);
+        g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+        SolidBrush ink(Color(255, 0, 0, 0));
+        ASSERT_EQ(g.DrawString(u"HOLA", -1, &font, c.box, &centred, &ink), Ok);
+        const Rect r = Ink(b);
+        ASSERT_GT(r.Width, 30);
+        EXPECT_NEAR(r.X + r.Width / 2.0, c.box.X + c.box.Width / 2, 2.0);
+        EXPECT_NEAR(r.Y + r.Height / 2.0, c.box.Y + c.box.Height / 2, 2.0);
+    }
+}
+
+TEST(GdiplusText, MeasureAgreesWithTheInk)
+{
+    Font font(u"Arial", 18, FontStyleBold, UnitPixel); // any installed sans face stands in
+    ASSERT_EQ(font.GetLastStatus(), Ok);
+    Bitmap b(220, 60);
+    Graphics g(&b);
+    SolidBrush ink(Color(255, 0, 0, 0));
+    const char16_t* text = u"Measured text";
+    g.DrawString(text, -1, &font, PointF(5, 5), &ink);
+    RectF measured;
+    ASSERT_EQ(g.MeasureString(text, -1, &font, PointF(5, 5), &measured), Ok);
+    const Rect r = Ink(b);
+    EXPECT_GE(r.X + 1, measured.X);
+    EXPECT_LE(r.GetRight(), measured.GetRight() + 1);
+    EXPECT_GE(r.Y + 1, measured.Y);
+    EXPECT_LE(r.GetBottom(), measured.GetBottom() + 1);
+    EXPECT_NEAR(measured.Width, r.Width, 18 / 3.0);
+    EXPECT_NEAR(measured.Height, font.GetHeight(&g), 0.01);
+
+    // Wrapping in a narrow box: several lines, each within the width.
+    INT fitted = 0, lines = 0;
+    RectF wrapped;
+    g.MeasureString(u"one two three four five six", -1, &font, RectF(0, 0, 70, 0), nullptr, &wrapped, &fitted, &lines);
+    EXPECT_GE(lines, 3);
+    EXPECT_LE(wrapped.Width, 70);
+    EXPECT_EQ(fitted, 27);
+    // With the line limit, only whole lines that fit the height.
+    StringFormat limited(StringFormatFlagsLineLimit);
+    g.MeasureString(u"one two three four five six", -1, &font, RectF(0, 0, 70, font.GetHeight(&g) * 2.5f), &limited,
+        &wrapped, &fitted, &lines);
+    EXPECT_EQ(lines, 2);
+    EXPECT_LT(fitted, 27);
+}
+
+TEST(GdiplusText, EllipsisWhenTooLong)
+{
+    Font font(FontFamily::GenericSansSerif(), 16, FontStyleRegular, UnitPixel);
+    const std::u16string text = u"A caption far too long for its box";
+    StringFormat trimmed(StringFormatFlagsNoWrap);
+    trimmed.SetTrimming(StringTrimmingEllipsisCharacter);
+    const RectF box(0, 0, 100, 30);
+    const std::vector<uint32_t> drawn = Draw(text, box, &trimmed, font);
+    // What is drawn is some beginning of the text followed by an ellipsis.
+    StringFormat plain(StringFormatFlagsNoWrap);
+    plain.SetTrimming(StringTrimmingNone);
+    bool found = false;
+    for (size_t keep = 1; keep < text.size() && !found; ++keep) {
+        std::u16string candidate = text.substr(0, keep);
+        while (!candidate.empty() && candidate.back() == u' ')
+            candidate.pop_back();
+        found = Draw(candidate + u"\u2026", box, &plain, font) == drawn;
+    }
+    EXPECT_TRUE(found);
+    // Without trimming the text runs to the box's edge and is cut there.
+    EXPECT_NE(Draw(text, box, &plain, font), drawn);
+}
+
+TEST(GdiplusText, StringOutlinesInAPath)
+{
+    GraphicsPath path;
+    ASSERT_EQ(path.AddString(u"Ol", -1, FontFamily::GenericSerif(), FontStyleRegular, 40, PointF(10, 10), nullptr), Ok);
+    ASSERT_GT(path.GetPointCount(), 10);
+    RectF bounds;
+    path.GetBounds(&bounds);
+    EXPECT_GT(bounds.X, 10);
+    EXPECT_LT(bounds.X, 16);
+    EXPECT_GT(bounds.Height, 25);
+    EXPECT_LT(bounds.Height, 40);
+    // The O's counter is a hole.
+    EXPECT_FALSE(path.IsVisible(bounds.X + 14, bounds.Y + bounds.Height / 2));
+}
