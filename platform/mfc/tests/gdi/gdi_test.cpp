@@ -1,6 +1,6 @@
 #include <afxwin.h>
 
-#include "expect_throw.h"
+#include "../expect_throw.h"
 
 #include <gtest/gtest.h>
 
