@@ -48,7 +48,7 @@ inline std::vector<uint8_t> Picture(const BITMAPINFOHEADER& h, int frame)
     uint32_t stride = ((h.biWidth * h.biBitCount + 31) / 32) * 4;
     LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     int bpp = h.biBitCount / 8;
-    for (LONG y = 0; y < height && y < 8; ++y) {
+    for (LONG y = 0; y < 8 && y + frame % 4 < height; ++y) {
         for (LONG x = 0; x < 8 && (x + frame) < h.biWidth; ++x) {
             for (int c = 0; c < bpp; ++c) bits[size_t(y + frame % 4) * stride + size_t(x + frame) * bpp + c] = uint8_t(frame * 37 + c);
         }
