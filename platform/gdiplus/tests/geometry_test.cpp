@@ -256,3 +256,19 @@ TEST(GdiplusRegion, PathsTransformsAndInfinity)
     two.GetBounds(&bounds);
     EXPECT_TRUE(bounds.Equals(RectF(0, 0, 12, 12)));
 }
+
+TEST(GdiplusStartup, TokensAndVersions)
+{
+    GdiplusStartupInput input;
+    ULONG_PTR first = 0, second = 0;
+    ASSERT_EQ(GdiplusStartup(&first, &input, nullptr), Ok);
+    ASSERT_EQ(GdiplusStartup(&second, &input, nullptr), Ok);
+    EXPECT_NE(first, second);
+    GdiplusShutdown(second);
+    GdiplusShutdown(first);
+    input.GdiplusVersion = 3;
+    EXPECT_EQ(GdiplusStartup(&first, &input, nullptr), UnsupportedGdiplusVersion);
+    input.GdiplusVersion = 1;
+    input.SuppressBackgroundThread = TRUE;
+    EXPECT_EQ(GdiplusStartup(&first, &input, nullptr), InvalidParameter);
+}

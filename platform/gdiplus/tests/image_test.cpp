@@ -157,6 +157,11 @@ TEST(GdiplusImage, GifFramesAreCountedAndSelected)
     EXPECT_EQ(gif->SelectActiveFrame(&FrameDimensionTime, 3), InvalidParameter);
 }
 
+// A whole GIF file whose one frame claims 65535 x 65535 pixels.
+constexpr char kHugeGifFrame[] = "GIF89a\x01\x00\x01\x00\x00\x00\x00"
+                                 "\x2c\x00\x00\x00\x00\xff\xff\xff\xff\x00\x02\x02\x4c\x01\x00\x3b";
+static_assert(sizeof kHugeGifFrame - 1 == 29);
+
 TEST(GdiplusImage, DamagedFilesAreRefused)
 {
     std::ifstream in(DataFile("three.gif"), std::ios::binary);
@@ -176,6 +181,8 @@ TEST(GdiplusImage, DamagedFilesAreRefused)
         std::string bytes;
     } const cases[] = {
         { "truncated gif", gif.substr(0, gif.size() / 2) },
+        // A 65535 x 65535 frame from a handful of bytes.
+        { "gif frame larger than its bytes", std::string(kHugeGifFrame, sizeof kHugeGifFrame - 1) },
         { "bmp larger than its bytes", bmp },
         { "png signature only", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(16, 'x') },
         { "jpeg start only", std::string("\xff\xd8\xff\xe0", 4) + std::string(8, '\0') },
