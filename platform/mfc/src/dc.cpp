@@ -22,7 +22,7 @@ CDC::~CDC()
 CDC* CDC::FromHandle(HDC dc)
 {
     return lintavo::mfc::FromHandle<CDC>(
-        HandleMap::DeviceContexts(), dc,
+        HandleMap::DeviceContexts, dc,
         [](HDC handle) {
             auto* wrapper = new CDC;
             wrapper->m_hDC = wrapper->m_hAttribDC = handle;
@@ -35,21 +35,21 @@ CDC* CDC::FromHandle(HDC dc)
         });
 }
 
-void CDC::DeleteTempMap() { HandleMap::DeviceContexts().DeleteTemporaries(); }
+void CDC::DeleteTempMap() { HandleMap::DeleteTemporaries(HandleMap::DeviceContexts); }
 
 BOOL CDC::Attach(HDC dc)
 {
     if (m_hDC || !dc)
         return FALSE;
     m_hDC = m_hAttribDC = dc;
-    HandleMap::DeviceContexts().SetPermanent(dc, this);
+    HandleMap::SetPermanent(HandleMap::DeviceContexts, dc, this);
     return TRUE;
 }
 
 HDC CDC::Detach()
 {
     HDC dc = m_hDC;
-    HandleMap::DeviceContexts().RemovePermanent(dc, this);
+    HandleMap::RemovePermanent(HandleMap::DeviceContexts, dc, this);
     m_hDC = m_hAttribDC = nullptr;
     return dc;
 }

@@ -27,7 +27,7 @@ template <class T>
 T* CGdiObject::TypedFromHandle(HGDIOBJ object)
 {
     return lintavo::mfc::FromHandle<T>(
-        HandleMap::GdiObjects(), object,
+        HandleMap::GdiObjects, object,
         [](HGDIOBJ handle) {
             T* wrapper = new T;
             wrapper->m_hObject = handle;
@@ -44,21 +44,21 @@ CGdiObject::~CGdiObject() { DeleteObject(); }
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) { return TypedFromHandle<CGdiObject>(object); }
 
-void CGdiObject::DeleteTempMap() { HandleMap::GdiObjects().DeleteTemporaries(); }
+void CGdiObject::DeleteTempMap() { HandleMap::DeleteTemporaries(HandleMap::GdiObjects); }
 
 BOOL CGdiObject::Attach(HGDIOBJ object)
 {
     if (m_hObject || !object)
         return FALSE;
     m_hObject = object;
-    HandleMap::GdiObjects().SetPermanent(object, this);
+    HandleMap::SetPermanent(HandleMap::GdiObjects, object, this);
     return TRUE;
 }
 
 HGDIOBJ CGdiObject::Detach()
 {
     HGDIOBJ object = m_hObject;
-    HandleMap::GdiObjects().RemovePermanent(object, this);
+    HandleMap::RemovePermanent(HandleMap::GdiObjects, object, this);
     m_hObject = nullptr;
     return object;
 }

@@ -1,69 +1,113 @@
-// The per-thread maps from handles to their framework wrappers.
+// The maps from handles to their framework wrappers.
 #include <afx.h>
 #include <afx/handle_map.h>
+
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 namespace lintavo::mfc {
 namespace {
 
-thread_local int t_tempLocks = 0;
+struct PermanentMaps {
+    std::mutex lock;
+    std::unordered_map<const void*, CObject*> maps[HandleMap::KindCount];
+};
+
+// Never destroyed, so that wrappers destroyed late in the program's exit can
+// still detach themselves.
+PermanentMaps& permanent()
+{
+    static PermanentMaps* maps = new PermanentMaps;
+    return *maps;
+}
+
+struct Temporary {
+    CObject* wrapper;
+    HandleMap::Release release;
+};
+
+struct TemporaryMaps {
+    // A handle may have temporary wrappers of several types.
+    std::unordered_multimap<const void*, Temporary> maps[HandleMap::KindCount];
+    int locks = 0;
+
+    void release(HandleMap::Kind kind)
+    {
+        // Releasing a wrapper may reach the maps again; work on a copy.
+        auto taken = std::move(maps[kind]);
+        maps[kind].clear();
+        for (auto& [handle, temporary] : taken)
+            temporary.release(temporary.wrapper);
+    }
+    ~TemporaryMaps()
+    {
+        for (int kind = 0; kind < HandleMap::KindCount; ++kind)
+            release(static_cast<HandleMap::Kind>(kind));
+    }
+};
+
+TemporaryMaps& temporaries()
+{
+    thread_local TemporaryMaps maps;
+    return maps;
+}
 
 } // namespace
 
-HandleMap::~HandleMap() { DeleteTemporaries(); }
-
-CObject* HandleMap::LookupPermanent(const void* handle) const
+CObject* HandleMap::LookupPermanent(Kind kind, const void* handle)
 {
-    auto it = m_permanent.find(handle);
-    return it == m_permanent.end() ? nullptr : it->second;
+    PermanentMaps& all = permanent();
+    std::lock_guard guard(all.lock);
+    auto it = all.maps[kind].find(handle);
+    return it == all.maps[kind].end() ? nullptr : it->second;
 }
 
-void HandleMap::SetPermanent(const void* handle, CObject* wrapper) { m_permanent[handle] = wrapper; }
-
-void HandleMap::RemovePermanent(const void* handle, const CObject* wrapper)
+void HandleMap::SetPermanent(Kind kind, const void* handle, CObject* wrapper)
 {
-    auto it = m_permanent.find(handle);
-    if (it != m_permanent.end() && it->second == wrapper)
-        m_permanent.erase(it);
+    PermanentMaps& all = permanent();
+    std::lock_guard guard(all.lock);
+    all.maps[kind][handle] = wrapper;
 }
 
-void HandleMap::AddTemporary(const void* handle, CObject* wrapper, Release release)
+void HandleMap::RemovePermanent(Kind kind, const void* handle, const CObject* wrapper)
 {
-    m_temporary.emplace(handle, Temporary { wrapper, release });
+    PermanentMaps& all = permanent();
+    std::lock_guard guard(all.lock);
+    auto it = all.maps[kind].find(handle);
+    if (it != all.maps[kind].end() && it->second == wrapper)
+        all.maps[kind].erase(it);
 }
 
-void HandleMap::DeleteTemporaries()
+CObject* HandleMap::FindTemporary(Kind kind, const void* handle, Matches matches)
 {
-    // Releasing a wrapper may reach the maps again; work on a copy.
-    auto temporaries = std::move(m_temporary);
-    m_temporary.clear();
-    for (auto& [handle, temporary] : temporaries)
-        temporary.release(temporary.wrapper);
+    auto [first, last] = temporaries().maps[kind].equal_range(handle);
+    for (auto it = first; it != last; ++it)
+        if (matches(it->second.wrapper))
+            return it->second.wrapper;
+    return nullptr;
 }
 
-HandleMap& HandleMap::GdiObjects()
+void HandleMap::AddTemporary(Kind kind, const void* handle, CObject* wrapper, Release release)
 {
-    thread_local HandleMap map;
-    return map;
+    temporaries().maps[kind].emplace(handle, Temporary { wrapper, release });
 }
 
-HandleMap& HandleMap::DeviceContexts()
-{
-    thread_local HandleMap map;
-    return map;
-}
+void HandleMap::DeleteTemporaries(Kind kind) { temporaries().release(kind); }
 
 } // namespace lintavo::mfc
 
-void AfxLockTempMaps() { ++lintavo::mfc::t_tempLocks; }
+void AfxLockTempMaps() { ++lintavo::mfc::temporaries().locks; }
 
 BOOL AfxUnlockTempMaps(BOOL deleteTemps)
 {
     using lintavo::mfc::HandleMap;
-    if (lintavo::mfc::t_tempLocks > 0 && --lintavo::mfc::t_tempLocks > 0)
+    auto& maps = lintavo::mfc::temporaries();
+    if (maps.locks > 0 && --maps.locks > 0)
         return FALSE;
     if (deleteTemps) {
-        HandleMap::GdiObjects().DeleteTemporaries();
-        HandleMap::DeviceContexts().DeleteTemporaries();
+        for (int kind = 0; kind < HandleMap::KindCount; ++kind)
+            maps.release(static_cast<HandleMap::Kind>(kind));
     }
     return TRUE;
 }

@@ -1,70 +1,50 @@
-// The maps from system handles to the framework objects that wrap them, one
-// set per thread, as the framework keeps them.
+// The maps from system handles to the framework objects that wrap them.
 //
 // An object attached to a handle (Attach) is its permanent wrapper until it
-// is detached. FromHandle on a handle without one makes a temporary wrapper,
-// which lives until the temporary maps are unlocked for the last time
-// (AfxUnlockTempMaps, called when the thread is idle) or the thread ends; a
-// temporary wrapper never destroys its handle.
+// is detached; the permanent maps are shared by all threads, so an object
+// may be detached or destroyed on any thread. FromHandle on a handle without
+// one makes a temporary wrapper for the calling thread, which lives until the
+// thread's temporary maps are unlocked for the last time (AfxUnlockTempMaps,
+// called when the thread is idle) or the thread ends; a temporary wrapper
+// never destroys its handle.
 #pragma once
 
 #include <afx/object.h>
-
-#include <unordered_map>
 
 namespace lintavo::mfc {
 
 class HandleMap {
 public:
+    enum Kind { GdiObjects, DeviceContexts, Windows, KindCount };
     // Hands a temporary wrapper back: it lets go of its handle and is deleted.
     typedef void (*Release)(CObject* wrapper);
+    typedef bool (*Matches)(CObject* wrapper);
 
-    ~HandleMap();
-
-    CObject* LookupPermanent(const void* handle) const;
-    // A temporary wrapper of handle that is a T, or NULL.
-    template <class T>
-    T* LookupTemporary(const void* handle) const
-    {
-        auto [first, last] = m_temporary.equal_range(handle);
-        for (auto it = first; it != last; ++it)
-            if (auto* found = dynamic_cast<T*>(it->second.wrapper))
-                return found;
-        return nullptr;
-    }
-    void SetPermanent(const void* handle, CObject* wrapper);
+    static CObject* LookupPermanent(Kind kind, const void* handle);
+    static void SetPermanent(Kind kind, const void* handle, CObject* wrapper);
     // Forgets handle's permanent wrapper when that is wrapper.
-    void RemovePermanent(const void* handle, const CObject* wrapper);
-    void AddTemporary(const void* handle, CObject* wrapper, Release release);
-    void DeleteTemporaries();
+    static void RemovePermanent(Kind kind, const void* handle, const CObject* wrapper);
 
-    // The map of GDI objects and the map of device contexts of this thread.
-    static HandleMap& GdiObjects();
-    static HandleMap& DeviceContexts();
-
-private:
-    struct Temporary {
-        CObject* wrapper;
-        Release release;
-    };
-    std::unordered_map<const void*, CObject*> m_permanent;
-    // A handle may have temporary wrappers of several types.
-    std::unordered_multimap<const void*, Temporary> m_temporary;
+    // A temporary wrapper of this thread for handle that matches, or NULL.
+    static CObject* FindTemporary(Kind kind, const void* handle, Matches matches);
+    static void AddTemporary(Kind kind, const void* handle, CObject* wrapper, Release release);
+    static void DeleteTemporaries(Kind kind);
 };
 
-// The wrapper of type T for handle in map: its permanent one when that is a
-// T, else a temporary T made by make(handle).
+// The wrapper of type T for handle: its permanent one when that is a T, else
+// a temporary T of this thread, made by make(handle) when there is none.
 template <class T, class H, class Make>
-T* FromHandle(HandleMap& map, H handle, Make make, HandleMap::Release release)
+T* FromHandle(HandleMap::Kind kind, H handle, Make make, HandleMap::Release release)
 {
     if (!handle)
         return nullptr;
-    if (auto* found = dynamic_cast<T*>(map.LookupPermanent(handle)))
+    if (auto* found = dynamic_cast<T*>(HandleMap::LookupPermanent(kind, handle)))
         return found;
-    if (auto* found = map.LookupTemporary<T>(handle))
-        return found;
+    auto is_t = [](CObject* wrapper) { return dynamic_cast<T*>(wrapper) != nullptr; };
+    if (CObject* found = HandleMap::FindTemporary(kind, handle, is_t))
+        return static_cast<T*>(found);
     T* wrapper = make(handle);
-    map.AddTemporary(handle, wrapper, release);
+    HandleMap::AddTemporary(kind, handle, wrapper, release);
     return wrapper;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -54,6 +55,27 @@ TEST(CGdiObject, OwnershipAndHandleMaps)
     EXPECT_EQ(stock.m_hObject, ::GetStockObject(BLACK_BRUSH));
 
     expect_framework_exception(RUNTIME_CLASS(CResourceException), [] { CBrush pattern(static_cast<CBitmap*>(nullptr)); });
+}
+
+TEST(CGdiObject, PermanentWrappersAreSharedByThreads)
+{
+    using lintavo::mfc::HandleMap;
+    auto* brush = new CBrush(RGB(1, 2, 3));
+    HGDIOBJ handle = brush->m_hObject;
+    const void* address = brush;
+    const void* seen = nullptr;
+    bool temporary = false;
+    std::thread other([&] {
+        seen = CBrush::FromHandle(handle);
+        HGDIOBJ pen = ::GetStockObject(BLACK_PEN);
+        temporary = CPen::FromHandle(pen) != nullptr; // released when this thread ends
+        delete brush; // detaches from the shared map, on another thread
+    });
+    other.join();
+    EXPECT_EQ(seen, address);
+    EXPECT_TRUE(temporary);
+    EXPECT_EQ(HandleMap::LookupPermanent(HandleMap::GdiObjects, handle), nullptr);
+    EXPECT_EQ(::GetObjectType(handle), 0u);
 }
 
 TEST(CRgn, CombineCompareAndHitTest)
