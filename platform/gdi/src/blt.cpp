@@ -252,7 +252,58 @@ bool blit(Target& t, const Blit& b)
                 continue;
             }
             std::fill(valid.begin(), valid.begin() + n, 1);
-            if (needSource) {
+            if (needSource && !halftone && !combine) {
+                // One source pixel for each destination pixel.
+                int syy = rows.startAt(iy);
+                if (syy < 0 || syy >= src->px.height) {
+                    std::fill(valid.begin(), valid.begin() + n, 0);
+                } else if (!stretched && !mirrorX) {
+                    int sxx = cols.startAt(i0);
+                    int a = std::clamp(-sxx, 0, n), e = std::clamp(src->px.width - sxx, a, n);
+                    std::fill(valid.begin(), valid.begin() + a, 0);
+                    std::fill(valid.begin() + e, valid.begin() + n, 0);
+                    readRow(*src, sxx + a, syy, e - a, S.data() + a);
+                    if (!conv.identity())
+                        for (int i = a; i < e; ++i)
+                            S[i] = conv(S[i]);
+                } else {
+                    for (int i = 0; i < n; ++i) {
+                        int xx = cols.startAt(i0 + i);
+                        if (xx < 0 || xx >= src->px.width)
+                            valid[i] = 0;
+                        else
+                            S[i] = conv(readPixel(*src, xx, syy));
+                    }
+                }
+            } else if (needSource && halftone && conv.identity() && t.surface.px.bitCount == 32) {
+                // Area and linear filtering straight on 32-bit pixels.
+                for (int i = 0; i < n; ++i) {
+                    double acc[4] = {0, 0, 0, 0}, total = 0;
+                    for (auto& [yy, wy] : wrows.at(iy)) {
+                        if (yy < 0 || yy >= src->px.height)
+                            continue;
+                        const uint32_t* row = reinterpret_cast<const uint32_t*>(src->px.row(yy));
+                        for (auto& [xx, wx] : wcols.at(i0 + i)) {
+                            if (xx < 0 || xx >= src->px.width)
+                                continue;
+                            uint32_t v = row[xx];
+                            double w = wx * wy;
+                            total += w;
+                            acc[0] += (v & 0xFF) * w;
+                            acc[1] += ((v >> 8) & 0xFF) * w;
+                            acc[2] += ((v >> 16) & 0xFF) * w;
+                            acc[3] += (v >> 24) * w;
+                        }
+                    }
+                    if (total <= 0) {
+                        valid[i] = 0;
+                        continue;
+                    }
+                    // Weights are renormalised where taps fall outside the source.
+                    auto ch = [total](double x) { return (uint32_t)std::min(255.0, x / total + 0.5); };
+                    S[i] = ch(acc[0]) | (ch(acc[1]) << 8) | (ch(acc[2]) << 16) | (ch(acc[3]) << 24);
+                }
+            } else if (needSource) {
                 for (int i = 0; i < n; ++i) {
                     int k = i0 + i;
                     if (halftone) {
@@ -511,6 +562,30 @@ int SetDIBitsToDevice(HDC handle, int x, int y, DWORD w, DWORD h, int xs, int ys
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// D = S + D * (255 - Sa) / 255 on premultiplied 0xAARRGGBB pixels, two
+// channels at a time and saturated, without branches so that the compiler
+// can vectorise it.
+void blendPremultipliedRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        uint32_t sv = src[i], dv = dst[i];
+        uint32_t inv = 255 - (sv >> 24);
+        uint32_t rb = (dv & 0x00FF00FF) * inv + 0x00800080;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+        uint32_t ag = ((dv >> 8) & 0x00FF00FF) * inv + 0x00800080;
+        ag = ((ag + ((ag >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+        rb += sv & 0x00FF00FF;
+        ag += (sv >> 8) & 0x00FF00FF;
+        rb = (rb | (0x01000100 - ((rb >> 8) & 0x00010001))) & 0x00FF00FF;
+        ag = (ag | (0x01000100 - ((ag >> 8) & 0x00010001))) & 0x00FF00FF;
+        dst[i] = rb | (ag << 8);
+    }
+}
+
+} // namespace
+
 BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, BLENDFUNCTION bf)
 {
     DC* dc = lookupDC(dest);
@@ -547,6 +622,60 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, i
         uint32_t v = s * sa + d * inv + 127;
         return std::min<uint32_t>(255, (v + (v >> 8) + 1) >> 8);
     };
+    auto argb = [](const Surface& x) {
+        return x.px.bitCount == 32 && x.masks[0] == 0xFF0000 && x.masks[1] == 0xFF00 && x.masks[2] == 0xFF;
+    };
+    if (argb(s) && argb(t.surface) && perPixel && sca == 255 && b.sw == b.w && b.sh == b.h) {
+        // Unscaled premultiplied source: whole rows at a time.
+        for (const RECT& c : t.clip) {
+            RECT r{std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
+                   std::min(c.bottom, dr.bottom)};
+            for (int yy = r.top; yy < r.bottom; ++yy)
+                blendPremultipliedRow(reinterpret_cast<const uint32_t*>(s.px.row(rows.startAt(yy - dr.top))) +
+                                          cols.startAt(r.left - dr.left),
+                                      reinterpret_cast<uint32_t*>(t.surface.px.row(yy)) + r.left, r.right - r.left);
+        }
+        return TRUE;
+    }
+    if (argb(s) && argb(t.surface)) {
+        // Both sides 0xAARRGGBB: the same formula on the bytes directly.
+        for (const RECT& c : t.clip) {
+            RECT r{std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
+                   std::min(c.bottom, dr.bottom)};
+            for (int yy = r.top; yy < r.bottom; ++yy) {
+                const uint32_t* srow = reinterpret_cast<const uint32_t*>(s.px.row(rows.startAt(yy - dr.top)));
+                uint32_t* drow = reinterpret_cast<uint32_t*>(t.surface.px.row(yy));
+                for (int xx = r.left; xx < r.right; ++xx) {
+                    uint32_t sv = srow[cols.startAt(xx - dr.left)], dv = drow[xx];
+                    if (perPixel && sv == 0)
+                        continue; // fully transparent: the destination stays
+                    if (perPixel && sca == 255) {
+                        // The common case, two channels at a time:
+                        // D = S + D * (255 - Sa) / 255, saturated.
+                        uint32_t inv = 255 - (sv >> 24);
+                        uint32_t rb = (dv & 0x00FF00FF) * inv + 0x00800080;
+                        rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+                        uint32_t ag = ((dv >> 8) & 0x00FF00FF) * inv + 0x00800080;
+                        ag = ((ag + ((ag >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+                        rb += sv & 0x00FF00FF;
+                        ag += (sv >> 8) & 0x00FF00FF;
+                        rb = (rb | (0x01000100 - ((rb >> 8) & 0x00010001))) & 0x00FF00FF;
+                        ag = (ag | (0x01000100 - ((ag >> 8) & 0x00010001))) & 0x00FF00FF;
+                        drow[xx] = rb | (ag << 8);
+                        continue;
+                    }
+                    uint32_t sA = perPixel ? sv >> 24 : 255;
+                    uint32_t inv = perPixel ? 255 - (sA * sca + 127) / 255 : 255 - sca;
+                    sv = (sv & 0xFFFFFF) | (sA << 24);
+                    uint32_t out = 0;
+                    for (int k = 0; k < 32; k += 8)
+                        out |= mix((sv >> k) & 0xFF, (dv >> k) & 0xFF, sca, inv) << k;
+                    drow[xx] = out;
+                }
+            }
+        }
+        return TRUE;
+    }
     for (const RECT& c : t.clip) {
         RECT r{std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
                std::min(c.bottom, dr.bottom)};

@@ -52,6 +52,7 @@ RECT visiblePart(const Target& t, const RECT& dest);
 class Converter {
 public:
     Converter(const Surface& from, const Surface& to, COLORREF text, COLORREF back, COLORREF srcBk, bool ownColors);
+    bool identity() const { return m_identity; }
     uint32_t operator()(uint32_t v)
     {
         if (m_identity)

@@ -1,0 +1,184 @@
+// Full-HD 32-bit frames through GDI's copies, fills, blends and scalers,
+// beside pixman doing the same work on the same memory.
+#include <windows.h>
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+namespace {
+
+constexpr int W = 1920, H = 1080;
+
+struct Surface {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    uint32_t* bits = nullptr;
+    pixman_image_t* image = nullptr;
+    Surface(int w, int h, bool premultiplied = false)
+    {
+        dc = CreateCompatibleDC(nullptr);
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* p = nullptr;
+        bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+        bits = static_cast<uint32_t*>(p);
+        old = SelectObject(dc, bitmap);
+        // A busy picture; with alpha, premultiplied as both sides expect.
+        for (size_t i = 0; i < (size_t)w * h; ++i) {
+            uint32_t v = (uint32_t)(i * 2654435761u);
+            if (premultiplied) {
+                uint32_t a = v >> 24;
+                auto c = [&](int s) { return (((v >> s) & 0xFF) * a / 255) << s; };
+                v = (a << 24) | c(16) | c(8) | c(0);
+            }
+            bits[i] = v;
+        }
+        image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, bits, w * 4);
+    }
+    ~Surface()
+    {
+        pixman_image_unref(image);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+};
+
+void rate(benchmark::State& state)
+{
+    state.counters["fps"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void GdiBitBltCopy(benchmark::State& state)
+{
+    Surface a(W, H), b(W, H);
+    for (auto _ : state)
+        BitBlt(b.dc, 0, 0, W, H, a.dc, 0, 0, SRCCOPY);
+    rate(state);
+}
+
+void PixmanBltCopy(benchmark::State& state)
+{
+    Surface a(W, H), b(W, H);
+    for (auto _ : state)
+        pixman_blt(a.bits, b.bits, W, W, 32, 32, 0, 0, 0, 0, W, H);
+    rate(state);
+}
+
+void GdiScrollSelf(benchmark::State& state)
+{
+    Surface a(W, H);
+    for (auto _ : state)
+        BitBlt(a.dc, 0, 1, W, H - 1, a.dc, 0, 0, SRCCOPY);
+    rate(state);
+}
+
+void GdiFillRect(benchmark::State& state)
+{
+    Surface a(W, H);
+    HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
+    RECT r{0, 0, W, H};
+    for (auto _ : state)
+        FillRect(a.dc, &r, brush);
+    DeleteObject(brush);
+    rate(state);
+}
+
+void PixmanFill(benchmark::State& state)
+{
+    Surface a(W, H);
+    for (auto _ : state)
+        pixman_fill(a.bits, W, 32, 0, 0, W, H, 0xFF0A141E);
+    rate(state);
+}
+
+void GdiTernaryRop(benchmark::State& state)
+{
+    // PSDPxax through a monochrome mask, as disabled images are drawn.
+    Surface a(W, H);
+    HDC mono = CreateCompatibleDC(nullptr);
+    HBITMAP mask = CreateBitmap(W, H, 1, 1, nullptr);
+    HGDIOBJ old = SelectObject(mono, mask);
+    PatBlt(mono, 0, 0, W / 2, H, WHITENESS);
+    SelectObject(a.dc, GetStockObject(GRAY_BRUSH));
+    for (auto _ : state)
+        BitBlt(a.dc, 0, 0, W, H, mono, 0, 0, 0x00B8074A);
+    SelectObject(mono, old);
+    DeleteObject(mask);
+    DeleteDC(mono);
+    rate(state);
+}
+
+void GdiAlphaBlend(benchmark::State& state)
+{
+    Surface a(W, H, true), b(W, H);
+    BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    for (auto _ : state)
+        AlphaBlend(b.dc, 0, 0, W, H, a.dc, 0, 0, W, H, bf);
+    rate(state);
+}
+
+void PixmanOver(benchmark::State& state)
+{
+    Surface a(W, H, true), b(W, H);
+    for (auto _ : state)
+        pixman_image_composite32(PIXMAN_OP_OVER, a.image, nullptr, b.image, 0, 0, 0, 0, 0, 0, W, H);
+    rate(state);
+}
+
+void GdiStretchHalftone(benchmark::State& state)
+{
+    Surface a(W, H), b(1280, 720);
+    SetStretchBltMode(b.dc, HALFTONE);
+    for (auto _ : state)
+        StretchBlt(b.dc, 0, 0, 1280, 720, a.dc, 0, 0, W, H, SRCCOPY);
+    rate(state);
+}
+
+void GdiStretchColorOnColor(benchmark::State& state)
+{
+    Surface a(W, H), b(1280, 720);
+    SetStretchBltMode(b.dc, COLORONCOLOR);
+    for (auto _ : state)
+        StretchBlt(b.dc, 0, 0, 1280, 720, a.dc, 0, 0, W, H, SRCCOPY);
+    rate(state);
+}
+
+void PixmanScaleBilinear(benchmark::State& state)
+{
+    Surface a(W, H), b(1280, 720);
+    pixman_transform_t t;
+    pixman_transform_init_scale(&t, pixman_double_to_fixed((double)W / 1280), pixman_double_to_fixed((double)H / 720));
+    pixman_image_set_transform(a.image, &t);
+    pixman_image_set_filter(a.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    for (auto _ : state)
+        pixman_image_composite32(PIXMAN_OP_SRC, a.image, nullptr, b.image, 0, 0, 0, 0, 0, 0, 1280, 720);
+    rate(state);
+}
+
+void GdiEllipses(benchmark::State& state)
+{
+    Surface a(W, H);
+    SelectObject(a.dc, GetStockObject(GRAY_BRUSH));
+    for (auto _ : state)
+        for (int i = 0; i < 100; ++i)
+            Ellipse(a.dc, i * 10, i * 5, i * 10 + 300, i * 5 + 200);
+    state.counters["ellipses/s"] = benchmark::Counter((double)state.iterations() * 100, benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(GdiBitBltCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(PixmanBltCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(GdiScrollSelf)->Unit(benchmark::kMillisecond);
+BENCHMARK(GdiFillRect)->Unit(benchmark::kMillisecond);
+BENCHMARK(PixmanFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(GdiTernaryRop)->Unit(benchmark::kMillisecond);
+BENCHMARK(GdiAlphaBlend)->Unit(benchmark::kMillisecond);
+BENCHMARK(PixmanOver)->Unit(benchmark::kMillisecond);
+BENCHMARK(GdiStretchHalftone)->Unit(benchmark::kMillisecond);
+BENCHMARK(GdiStretchColorOnColor)->Unit(benchmark::kMillisecond);
+BENCHMARK(PixmanScaleBilinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(GdiEllipses)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
