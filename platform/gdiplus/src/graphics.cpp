@@ -303,6 +303,14 @@ Status Graphics::Paint(const GraphicsPath& path, const Brush* brush, const Pen* 
     if (!SetBrushSource(cr, pen->GetBrush()))
         return SetStatus(InvalidParameter);
     SetPenStyle(cr, pen);
+    // The pen's own transform shapes its nib: the path is already placed,
+    // so transforming now changes only how the stroke is drawn around it.
+    if (!pen->Transform().IsIdentity() && pen->Transform().IsInvertible()) {
+        const double* e = pen->Transform().Elements();
+        cairo_matrix_t nib;
+        cairo_matrix_init(&nib, e[0], e[1], e[2], e[3], 0, 0);
+        cairo_transform(cr, &nib);
+    }
     if (pen->GetWidth() == 0) {
         // A width of zero draws one device pixel wide, whatever the transform.
         cairo_identity_matrix(cr);

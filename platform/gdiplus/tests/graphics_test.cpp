@@ -203,3 +203,34 @@ TEST(GdiplusGraphics, HatchAndTextureBrushes)
     ExpectColour(t, 4, 1, Color(255, 255, 0, 0), 0);
     ExpectColour(t, 5, 0, Color(255, 0, 255, 0), 0);
 }
+
+TEST(GdiplusGraphics, PenStylesShapeTheStroke)
+{
+    struct Case {
+        const char* name;
+        DashStyle dash;
+        REAL scaleY;
+        int painted; // pixels of row 10 between x = 2 and 37
+        int rowsAt20; // painted rows in column 20
+    } const cases[] = {
+        { "solid", DashStyleSolid, 1, 36, 2 },
+        { "dashed", DashStyleDash, 1, 28, 2 },
+        { "nib stretched", DashStyleSolid, 3, 36, 6 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap b(40, 20);
+        Graphics g(&b);
+        Pen pen(Color(255, 0, 0, 0), 2);
+        pen.SetDashStyle(c.dash);
+        pen.ScaleTransform(1, c.scaleY);
+        g.DrawLine(&pen, 2.0f, 10.0f, 37.0f, 10.0f);
+        int painted = 0, rows = 0;
+        for (int x = 2; x <= 37; ++x)
+            painted += Channel(Raw(b, x, 10), 24) == 255;
+        for (int y = 0; y < 20; ++y)
+            rows += Channel(Raw(b, 20, y), 24) == 255;
+        EXPECT_NEAR(painted, c.painted, 2);
+        EXPECT_EQ(rows, c.rowsAt20);
+    }
+}
