@@ -33,7 +33,10 @@ Pen currentPen(Target& t, DC* dc)
     pen.none = false;
     pen.style = p->styleKind();
     bool geometric = !p->extended || (p->style & PS_TYPE_MASK) == PS_GEOMETRIC;
-    pen.width = geometric && p->width > 0 ? std::max(1, (int)std::lround(p->width * deviceScaleX(dc))) : 1;
+    // Wider than 2^16 pixels is wider than any surface: such pens are cut.
+    pen.width = geometric && p->width > 0
+                    ? (int)std::clamp(std::lround(p->width * deviceScaleX(dc)), 1L, 1L << 16)
+                    : 1;
     pen.cap = p->extended ? (p->style & PS_ENDCAP_MASK) : PS_ENDCAP_ROUND;
     pen.insideFrame = pen.style == PS_INSIDEFRAME;
     pen.fore = solidPaint(t, p->dcPen ? dc->s.dcPenColor : p->color);
@@ -179,9 +182,9 @@ void stroke(Target& t, DC* dc, const std::vector<POINT>& pts, bool closed)
     std::vector<Span> spans;
     RECT limit = clipBounds(t);
     for (size_t i = 0; i < segments; ++i)
-        thickSegment(pts[i], pts[(i + 1) % pts.size()], std::min(pen.width, 1 << 16), pen.cap, limit, spans);
+        thickSegment(pts[i], pts[(i + 1) % pts.size()], pen.width, pen.cap, limit, spans);
     if (segments == 0)
-        thickSegment(pts[0], pts[0], std::min(pen.width, 1 << 16), PS_ENDCAP_ROUND, limit, spans);
+        thickSegment(pts[0], pts[0], pen.width, PS_ENDCAP_ROUND, limit, spans);
     // A wide pen paints each pixel once, even where segments overlap.
     fillSpans(t, spans, pen.fore, rop);
 }
@@ -305,7 +308,8 @@ BOOL figure(HDC handle, int l, int t_, int r, int b, int cw, int ch, Coverage co
     if (!dc || !makeTarget(dc, t))
         return FALSE;
     RECT box = toDeviceRect(dc, l, t_, r, b);
-    int sw = (int)std::lround(std::abs(cw) * deviceScaleX(dc)), sh = (int)std::lround(std::abs(ch) * deviceScaleY(dc));
+    auto corner = [](double v) { return (int)std::min(v, 1073741824.0); };
+    int sw = corner(std::fabs((double)cw) * deviceScaleX(dc) + 0.5), sh = corner(std::fabs((double)ch) * deviceScaleY(dc) + 0.5);
     if (dc->inPath) {
         std::vector<POINT> pts;
         if (isRect) {

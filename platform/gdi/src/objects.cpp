@@ -385,7 +385,7 @@ HPEN CreatePen(int style, int width, COLORREF color)
     p->style = (UINT)kind;
     // Width 0 is one pixel whatever the mapping; other widths are logical
     // units that scale with it.
-    p->width = std::abs(width);
+    p->width = width == INT32_MIN ? INT32_MAX : std::abs(width);
     // Styled pens wider than one pixel draw solid.
     if (p->width > 1 && kind >= PS_DASH && kind <= PS_DASHDOTDOT)
         p->style = PS_SOLID;

@@ -293,8 +293,8 @@ void roundRectSpans(int left, int top, int right, int bottom, int width, int hei
         std::swap(left, right);
     if (top > bottom)
         std::swap(top, bottom);
-    width = std::min(std::abs(width), right - left);
-    height = std::min(std::abs(height), bottom - top);
+    width = (int)std::min<int64_t>(std::abs((int64_t)width), (int64_t)right - left);
+    height = (int)std::min<int64_t>(std::abs((int64_t)height), (int64_t)bottom - top);
     int y0, y1;
     rowRange(top, bottom, limit, y0, y1);
     if (width < 2 || height < 2) {

@@ -416,3 +416,113 @@ TEST(Bitmap, MonochromeBitsAndCompatibleDibs)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Brush, HatchAndPatternBrushes)
+{
+    // A horizontal hatch: its line colour on the last row of each 8 rows,
+    // the background colour elsewhere (or nothing, when transparent).
+    for (int mode : {OPAQUE, TRANSPARENT}) {
+        Canvas c(8, 8, RGB(0, 255, 0));
+        HBRUSH hatch = CreateHatchBrush(HS_HORIZONTAL, kRed);
+        SetBkMode(c.dc, mode);
+        SetBkColor(c.dc, kWhite);
+        RECT r{0, 0, 8, 8};
+        FillRect(c.dc, &r, hatch);
+        EXPECT_EQ(c.color(3, 7), kRed);
+        EXPECT_EQ(c.color(3, 2), mode == OPAQUE ? kWhite : RGB(0, 255, 0));
+        DeleteObject(hatch);
+    }
+    // A monochrome pattern brush paints 0 bits in the text colour and 1
+    // bits in the background colour, repeating from the brush origin.
+    const BYTE rows[2] = {0x80, 0x00};
+    HBITMAP bits = CreateBitmap(2, 1, 1, 1, rows); // pixel 0 is 1, pixel 1 is 0
+    HBRUSH pattern = CreatePatternBrush(bits);
+    DeleteObject(bits); // the brush keeps its own copy
+    Canvas c(4, 1);
+    SetTextColor(c.dc, kRed);
+    SetBkColor(c.dc, RGB(0, 0, 255));
+    RECT r{0, 0, 4, 1};
+    FillRect(c.dc, &r, pattern);
+    EXPECT_EQ(c.color(0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(c.color(1, 0), kRed);
+    EXPECT_EQ(c.color(2, 0), RGB(0, 0, 255));
+    SetBrushOrgEx(c.dc, 1, 0, nullptr);
+    FillRect(c.dc, &r, pattern);
+    EXPECT_EQ(c.color(0, 0), kRed);
+    DeleteObject(pattern);
+    // DC_BRUSH takes the DC's brush colour.
+    SelectObject(c.dc, GetStockObject(DC_BRUSH));
+    SetDCBrushColor(c.dc, RGB(9, 8, 7));
+    PatBlt(c.dc, 0, 0, 4, 1, PATCOPY);
+    EXPECT_EQ(c.color(3, 0), RGB(9, 8, 7));
+}
+
+TEST(Draw, ArcsAndCurves)
+{
+    // A pie of the upper right quarter (counterclockwise from 3 to 12
+    // o'clock) covers that quarter only.
+    Canvas c(21, 21);
+    SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+    ASSERT_TRUE(Pie(c.dc, 0, 0, 21, 21, 21, 10, 10, 0));
+    EXPECT_EQ(c.color(15, 5), kBlack);
+    EXPECT_EQ(c.color(5, 5), kWhite);
+    EXPECT_EQ(c.color(15, 15), kWhite);
+    // Clockwise, the same radials give the other three quarters.
+    c.clear(kWhite);
+    SetArcDirection(c.dc, AD_CLOCKWISE);
+    Pie(c.dc, 0, 0, 21, 21, 21, 10, 10, 0);
+    EXPECT_EQ(c.color(15, 5), kWhite);
+    EXPECT_EQ(c.color(5, 5), kBlack);
+    EXPECT_EQ(c.color(15, 15), kBlack);
+    // A chord's straight edge cuts the circle.
+    c.clear(kWhite);
+    SetArcDirection(c.dc, AD_COUNTERCLOCKWISE);
+    Chord(c.dc, 0, 0, 21, 21, 21, 10, 10, 0);
+    EXPECT_EQ(c.color(17, 3), kBlack);
+    EXPECT_EQ(c.color(12, 8), kWhite);
+    // An arc draws only its outline.
+    c.clear(kWhite);
+    Arc(c.dc, 0, 0, 21, 21, 21, 10, 10, 0);
+    EXPECT_EQ(c.color(15, 5), kWhite);
+    EXPECT_EQ(c.color(20, 10), kBlack);
+    // A straight Bezier is a line that includes its end point.
+    c.clear(kWhite);
+    POINT bez[4] = {{2, 5}, {6, 5}, {10, 5}, {14, 5}};
+    ASSERT_TRUE(PolyBezier(c.dc, bez, 4));
+    EXPECT_EQ(c.bounds(kBlack), (RECT{2, 5, 15, 6}));
+    EXPECT_FALSE(PolyBezier(c.dc, bez, 3));
+}
+
+TEST(Bitmap, CopyImageScalesAndConverts)
+{
+    Canvas src(4, 2);
+    src.bits[0] = 0xFF0000;
+    SelectObject(src.dc, src.old);
+    struct Case {
+        int w, h;
+        UINT flags;
+        int bits;
+        bool dib;
+    } cases[] = {{0, 0, 0, 32, true}, {8, 4, 0, 32, true}, {4, 2, LR_MONOCHROME, 1, false}};
+    for (const Case& c : cases) {
+        HBITMAP copy = (HBITMAP)CopyImage(src.bitmap, IMAGE_BITMAP, c.w, c.h, c.flags);
+        ASSERT_NE(copy, nullptr);
+        DIBSECTION ds{};
+        int got = GetObject(copy, sizeof(ds), &ds);
+        EXPECT_EQ(got, c.dib ? (int)sizeof(DIBSECTION) : (int)sizeof(BITMAP));
+        EXPECT_EQ(ds.dsBm.bmWidth, c.w ? c.w : 4);
+        EXPECT_EQ(ds.dsBm.bmBitsPixel, c.bits);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, copy);
+        EXPECT_EQ(GetPixel(dc, 0, 0), c.bits == 1 ? kBlack : kRed);
+        EXPECT_EQ(GetPixel(dc, (c.w ? c.w : 4) - 1, 1), kWhite);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(copy);
+    }
+    src.old = SelectObject(src.dc, src.bitmap);
+}
+
+} // namespace
