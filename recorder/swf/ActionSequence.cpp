@@ -8,20 +8,14 @@
 #include <fstream>
 #include <sstream>
 
-// The window system's message box, where a program links one. Declared weak
-// so that the library also runs in programs and tests without it.
-int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) __attribute__((weak));
-
 namespace {
 
-constexpr UINT kMessageBoxOk = 0x00000000;
-
+// The message box hands the text to the process's responder: the window
+// system's dialog in a program, a recording responder in tests, standard
+// error where neither is installed.
 void DefaultShow(const char* text, const char* caption)
 {
-    if (&MessageBoxA != nullptr)
-        MessageBoxA(nullptr, text, caption, kMessageBoxOk);
-    else
-        std::fprintf(stderr, "%s: %s\n", caption, text);
+    MessageBoxA(nullptr, text, caption, MB_OK);
 }
 
 bool DebuggerAttached()
