@@ -18,7 +18,7 @@ namespace {
 // (8192 x 8192; screen pictures are far smaller).
 constexpr uint64_t kMaxPixels = 1ull << 26;
 // All frames of an animation together, as each is kept whole.
-constexpr uint64_t kMaxAnimationPixels = 1ull << 27;
+constexpr uint64_t kMaxAnimationPixels = 1ull << 26;
 
 bool SizeAcceptable(uint64_t width, uint64_t height)
 {
@@ -333,7 +333,9 @@ Status ImageCodecs::DecodeGif(const BYTE* data, size_t size, Image& out)
             DGifCloseFile(gif, &error);
             return UnknownImageFormat;
         }
-        const std::vector<uint32_t> before = canvas;
+        std::vector<uint32_t> before;
+        if (gcb.DisposalMode == DISPOSE_PREVIOUS)
+            before = canvas;
         for (int y = 0; y < d.Height; ++y) {
             const int cy = d.Top + y;
             if (cy < 0 || cy >= static_cast<int>(height))
