@@ -68,6 +68,80 @@ LONG StreamData::length() const
     return LONG(index.size());
 }
 
+LONG StreamData::find(LONG rel, LONG flags) const
+{
+    LONG len = length();
+    bool prev = (flags & FIND_PREV) != 0;
+    if (flags & FIND_FROM_START) {
+        rel = 0;
+        prev = false;
+    }
+    LONG found = -1;
+    LONG type = flags & FIND_TYPE;
+    if (type == FIND_FORMAT) {
+        // Position 0 and every palette change start a format.
+        std::vector<LONG> starts{0};
+        for (const auto& change : palette_changes) {
+            if (change.first > starts.back()) starts.push_back(change.first);
+        }
+        if (prev) {
+            auto it = std::upper_bound(starts.begin(), starts.end(), rel);
+            if (rel >= 0 && it != starts.begin()) found = *(it - 1);
+        } else {
+            auto it = std::lower_bound(starts.begin(), starts.end(), rel);
+            if (it != starts.end() && *it < std::max<LONG>(len, 1)) found = *it;
+        }
+    } else if (info.dwSampleSize > 0) {
+        // Fixed-size samples: each one is a key sample with data.
+        if (len > 0) {
+            if (prev) found = rel < 0 ? -1 : std::min(rel, len - 1);
+            else found = rel >= len ? -1 : std::max<LONG>(rel, 0);
+        }
+    } else {
+        const std::vector<LONG>& list = type == FIND_KEY ? keys : nonempty;
+        if (prev) {
+            auto it = std::upper_bound(list.begin(), list.end(), rel);
+            if (it != list.begin()) found = *(it - 1);
+        } else {
+            auto it = std::lower_bound(list.begin(), list.end(), rel);
+            if (it != list.end()) found = *it;
+        }
+    }
+    if (found < 0) return -1;
+    if ((flags & FIND_RET) == FIND_SIZE) {
+        if (info.dwSampleSize > 0) return LONG(info.dwSampleSize);
+        return size_t(found) < index.size() ? LONG(index[size_t(found)].size) : 0;
+    }
+    return found;
+}
+
+std::vector<uint8_t> StreamData::format_at(LONG pos) const
+{
+    std::vector<uint8_t> f = format;
+    if (f.size() < 40 || palette_changes.empty()) return f;
+    size_t header = std::clamp<size_t>(get32(f.data()), 40, f.size());
+    size_t entries = (f.size() - header) / 4;
+    for (const auto& [at, body] : palette_changes) {
+        if (at > pos) break;
+        size_t first = body[0], count = body[1] == 0 ? 256 : body[1];
+        for (size_t k = 0; k < count && 4 + 4 * k + 3 < body.size() && first + k < entries; ++k) {
+            uint8_t* q = &f[header + 4 * (first + k)];
+            const uint8_t* e = &body[4 + 4 * k];
+            q[0] = e[2], q[1] = e[1], q[2] = e[0], q[3] = 0;
+        }
+    }
+    return f;
+}
+
+HRESULT StreamData::read_format(LONG pos, void* buf, LONG* size) const
+{
+    if (!size) return AVIERR_BADPARAM;
+    std::vector<uint8_t> f = format_at(pos);
+    if (buf && *size > 0) std::memcpy(buf, f.data(), std::min<size_t>(size_t(*size), f.size()));
+    *size = LONG(f.size());
+    return AVIERR_OK;
+}
+
 namespace {
 
 struct Source {
@@ -148,6 +222,7 @@ private:
     bool load_super_indexes();
     bool load_idx1();
     void walk(uint64_t begin, uint64_t end, int depth);
+    void collect_palette_changes(uint64_t begin, uint64_t end, int depth);
     void finish();
 };
 
@@ -288,7 +363,7 @@ bool ReaderFile::load_idx1()
     for (uint64_t k = 0; k < count; ++k) {
         const uint8_t* e = &body[k * 16];
         int n = stream_number(get32(e));
-        if (n < 0 || (get32(e + 4) & AVIIF_LIST)) continue;
+        if (n < 0 || (get32(e + 4) & AVIIF_LIST) || is_palette_change(get32(e))) continue;
         if (size_t(n) >= streams.size()) return false;
         IndexEntry ie{base + get32(e + 8) + 8, get32(e + 12), uint32_t(get32(e + 4) & AVIIF_KEYFRAME)};
         if (ie.offset > src->size || ie.size > src->size - ie.offset) return false;
@@ -310,7 +385,7 @@ void ReaderFile::walk(uint64_t pos, uint64_t end, int depth)
             walk(pos + 12, pos + 8 + size, depth + 1);
         } else {
             int n = stream_number(id);
-            if (n >= 0 && size_t(n) < streams.size()) {
+            if (n >= 0 && size_t(n) < streams.size() && !is_palette_change(id)) {
                 StreamData& s = streams[size_t(n)];
                 uint8_t peek[16]{};
                 size_t got = size_t(std::min<uint64_t>(size, sizeof peek));
@@ -318,6 +393,34 @@ void ReaderFile::walk(uint64_t pos, uint64_t end, int depth)
                 DWORD comp = s.format.size() >= 40 ? get32(s.format.data() + 16) : 0;
                 bool key = sample_is_key(s.info.fccType, comp, peek, got, s.keys.empty());
                 s.add({pos + 8, uint32_t(size), key ? uint32_t(AVIIF_KEYFRAME) : 0u});
+            }
+        }
+        pos += 8 + size + (size & 1);
+    }
+}
+
+// Palette change chunks of the streams that announce them; each applies
+// from the first sample stored after it.
+void ReaderFile::collect_palette_changes(uint64_t pos, uint64_t end, int depth)
+{
+    while (pos + 8 <= end) {
+        uint8_t h[8];
+        if (!src->read(pos, h, 8)) return;
+        DWORD id = get32(h);
+        uint64_t size = get32(h + 4);
+        if (pos + 8 + size > end) return;
+        if (id == fourcc("LIST") && size >= 4 && depth < 2) {
+            collect_palette_changes(pos + 12, pos + 8 + size, depth + 1);
+        } else if (is_palette_change(id)) {
+            int n = stream_number(id);
+            if (n >= 0 && size_t(n) < streams.size() && size >= 4 && size <= 4 + 4 * 256 &&
+                (streams[size_t(n)].info.dwFlags & AVISF_VIDEO_PALCHANGES)) {
+                StreamData& s = streams[size_t(n)];
+                std::vector<uint8_t> body(static_cast<size_t>(size));
+                if (!src->read(pos + 8, body.data(), body.size())) return;
+                auto after = std::lower_bound(s.index.begin(), s.index.end(), pos,
+                                              [](const IndexEntry& e, uint64_t at) { return e.offset < at; });
+                s.palette_changes.push_back({LONG(after - s.index.begin()), std::move(body)});
             }
         }
         pos += 8 + size + (size & 1);
@@ -403,6 +506,14 @@ HRESULT ReaderFile::parse()
     if (!indexed) {
         for (const Range& m : movis) walk(m.begin + 4, m.end, 0);
     }
+    if (std::any_of(streams.begin(), streams.end(),
+                    [](const StreamData& s) { return s.info.dwFlags & AVISF_VIDEO_PALCHANGES; })) {
+        for (const Range& m : movis) collect_palette_changes(m.begin + 4, m.end, 0);
+        for (auto& s : streams) {
+            std::stable_sort(s.palette_changes.begin(), s.palette_changes.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        }
+    }
     finish();
     return AVIERR_OK;
 }
@@ -458,18 +569,7 @@ public:
     LONG start() override { return LONG(s.info.dwStart); }
     LONG length() override { return s.length(); }
     LONG find_sample(LONG pos, LONG flags) override;
-    HRESULT read_format(LONG pos, void* buf, LONG* size) override
-    {
-        if (!size) return AVIERR_BADPARAM;
-        if (!buf) {
-            *size = LONG(s.format.size());
-            return AVIERR_OK;
-        }
-        LONG n = std::min<LONG>(*size, LONG(s.format.size()));
-        if (n > 0) std::memcpy(buf, s.format.data(), size_t(n));
-        *size = LONG(s.format.size());
-        return AVIERR_OK;
-    }
+    HRESULT read_format(LONG pos, void* buf, LONG* size) override { return s.read_format(pos - start(), buf, size); }
     HRESULT set_format(LONG, const void*, LONG) override { return AVIERR_READONLY; }
     HRESULT read(LONG start, LONG count, void* buf, LONG cb, LONG* bytes, LONG* samples) override;
     HRESULT write(LONG, LONG, const void*, LONG, DWORD, LONG*, LONG*) override { return AVIERR_READONLY; }
@@ -481,38 +581,9 @@ private:
 
 LONG ReaderStream::find_sample(LONG pos, LONG flags)
 {
-    LONG first = start(), len = length();
-    bool prev = (flags & FIND_PREV) != 0;
-    if (flags & FIND_FROM_START) {
-        pos = first;
-        prev = false;
-    }
-    LONG rel = pos - first;
-    LONG found = -1;
-    LONG type = flags & FIND_TYPE;
-    if (type == FIND_FORMAT) {
-        found = prev ? (rel >= 0 ? 0 : -1) : (rel <= 0 && len > 0 ? 0 : -1);
-    } else if (s.info.dwSampleSize > 0) {
-        // Fixed-size samples: each one is a key sample with data.
-        if (len > 0) {
-            if (prev) found = rel < 0 ? -1 : std::min(rel, len - 1);
-            else found = rel >= len ? -1 : std::max<LONG>(rel, 0);
-        }
-    } else {
-        const std::vector<LONG>& list = type == FIND_KEY ? s.keys : s.nonempty;
-        if (prev) {
-            auto it = std::upper_bound(list.begin(), list.end(), rel);
-            if (it != list.begin()) found = *(it - 1);
-        } else {
-            auto it = std::lower_bound(list.begin(), list.end(), rel);
-            if (it != list.end()) found = *it;
-        }
-    }
-    if (found < 0) return -1;
-    if ((flags & FIND_RET) == FIND_SIZE) {
-        return s.info.dwSampleSize > 0 ? LONG(s.info.dwSampleSize) : LONG(s.index[size_t(found)].size);
-    }
-    return found + first;
+    LONG found = s.find(pos - start(), flags);
+    if (found < 0 || (flags & FIND_RET) == FIND_SIZE) return found;
+    return found + start();
 }
 
 HRESULT ReaderStream::read(LONG start_pos, LONG count, void* buf, LONG cb, LONG* bytes, LONG* samples)

@@ -44,7 +44,8 @@ public:
     HRESULT create_stream(PAVISTREAM* out, const AVISTREAMINFOA& si) override;
     HRESULT end_record() override;
 
-    HRESULT write_chunk(WStream& s, const void* data, uint32_t size, uint32_t flags);
+    enum class Chunk { Sample, PaletteChange };
+    HRESULT write_chunk(WStream& s, const void* data, uint32_t size, uint32_t flags, Chunk kind = Chunk::Sample);
     HRESULT stream_format_changed(WStream& s, LONG pos, const void* fmt, LONG size);
 
 private:
@@ -92,27 +93,13 @@ public:
     LONG length() override { return ws->data.length(); }
     LONG find_sample(LONG pos, LONG flags) override
     {
-        LONG rel = pos - start(), len = length();
-        const auto& list = (flags & FIND_TYPE) == FIND_KEY ? ws->data.keys : ws->data.nonempty;
-        if ((flags & FIND_TYPE) == FIND_FORMAT || ws->data.info.dwSampleSize > 0) {
-            if (len <= 0) return -1;
-            if (flags & FIND_PREV) return rel < 0 ? -1 : start() + ((flags & FIND_TYPE) == FIND_FORMAT ? 0 : std::min(rel, len - 1));
-            return rel > 0 && (flags & FIND_TYPE) == FIND_FORMAT ? -1 : (rel >= len ? -1 : start() + std::max<LONG>(rel, 0));
-        }
-        if (flags & FIND_PREV) {
-            auto it = std::upper_bound(list.begin(), list.end(), rel);
-            return it == list.begin() ? -1 : start() + *(it - 1);
-        }
-        auto it = std::lower_bound(list.begin(), list.end(), rel);
-        return it == list.end() ? -1 : start() + *it;
+        LONG found = ws->data.find(pos - start(), flags);
+        if (found < 0 || (flags & FIND_RET) == FIND_SIZE) return found;
+        return found + start();
     }
-    HRESULT read_format(LONG, void* buf, LONG* size) override
+    HRESULT read_format(LONG pos, void* buf, LONG* size) override
     {
-        if (!size) return AVIERR_BADPARAM;
-        LONG have = LONG(ws->data.format.size());
-        if (buf && *size > 0) std::memcpy(buf, ws->data.format.data(), size_t(std::min(*size, have)));
-        *size = have;
-        return AVIERR_OK;
+        return ws->data.read_format(pos - start(), buf, size);
     }
     HRESULT set_format(LONG pos, const void* fmt, LONG size) override
     {
@@ -234,10 +221,41 @@ HRESULT WriterFile::stream_format_changed(WStream& s, LONG pos, const void* fmt,
         }
         return AVIERR_OK;
     }
-    // Once data is written the header area is fixed: the same format may be
-    // set again, another one is not stored.
-    if (f == s.data.format) return AVIERR_OK;
-    return AVIERR_UNSUPPORTED;
+    // Once data is written the header area is fixed: a later format may
+    // differ from the first only in its colours, and goes into the data as a
+    // palette change in force from `pos` on.
+    std::vector<uint8_t> current = s.data.format_at(INT32_MAX);
+    if (f == current) return AVIERR_OK;
+    LONG at = pos - LONG(s.data.info.dwStart);
+    if (s.data.info.fccType != streamtypeVIDEO || f.size() != current.size() || f.size() < 40 ||
+        std::memcmp(f.data(), current.data(), 32) != 0 || at < s.data.length()) {
+        return AVIERR_UNSUPPORTED;
+    }
+    size_t header = std::clamp<size_t>(get32(f.data()), 40, f.size());
+    size_t entries = std::min<size_t>((f.size() - header) / 4, 256);
+    size_t first = entries, last = 0;
+    for (size_t k = 0; k < entries; ++k) {
+        if (std::memcmp(&f[header + 4 * k], &current[header + 4 * k], 3) != 0) {
+            first = std::min(first, k);
+            last = k;
+        }
+    }
+    if (first == entries) return AVIERR_OK; // only reserved bytes differ
+    size_t count = last - first + 1;
+    std::vector<uint8_t> body{uint8_t(first), uint8_t(count == 256 ? 0 : count), 0, 0};
+    for (size_t k = first; k <= last; ++k) {
+        const uint8_t* q = &f[header + 4 * k];
+        body.insert(body.end(), {q[2], q[1], q[0], 0}); // red, green, blue, flags
+    }
+    while (s.data.length() < at) {
+        HRESULT hr = write_chunk(s, nullptr, 0, 0);
+        if (hr != AVIERR_OK) return hr;
+    }
+    HRESULT hr = write_chunk(s, body.data(), uint32_t(body.size()), 0, Chunk::PaletteChange);
+    if (hr != AVIERR_OK) return hr;
+    s.data.palette_changes.push_back({at, std::move(body)});
+    s.data.info.dwFlags |= AVISF_VIDEO_PALCHANGES;
+    return AVIERR_OK;
 }
 
 std::vector<uint8_t> WriterFile::header(bool final)
@@ -499,7 +517,7 @@ bool WriterFile::close_riff(bool last)
     return true;
 }
 
-HRESULT WriterFile::write_chunk(WStream& s, const void* data, uint32_t size, uint32_t flags)
+HRESULT WriterFile::write_chunk(WStream& s, const void* data, uint32_t size, uint32_t flags, Chunk kind)
 {
     if (failed) return AVIERR_FILEWRITE;
     if (!started) {
@@ -528,14 +546,17 @@ HRESULT WriterFile::write_chunk(WStream& s, const void* data, uint32_t size, uin
         pos += 12;
     }
     uint8_t h[8];
-    set32(h, s.ckid);
+    set32(h, kind == Chunk::Sample ? s.ckid : (s.ckid & 0xFFFF) | DWORD('p') << 16 | DWORD('c') << 24);
     set32(h + 4, size);
     static const uint8_t zero = 0;
     if (!put(pos, h, 8) || (size && !put(pos + 8, data, size)) || ((size & 1) && !put(pos + 8 + size, &zero, 1))) {
         failed = true;
         return AVIERR_FILEWRITE;
     }
-    s.data.add({pos + 8, size, flags | (s.data.info.dwSampleSize > 0 ? uint32_t(AVIIF_KEYFRAME) : 0u)});
+    // Palette changes are found by walking the data; the indexes hold samples only.
+    if (kind == Chunk::Sample) {
+        s.data.add({pos + 8, size, flags | (s.data.info.dwSampleSize > 0 ? uint32_t(AVIIF_KEYFRAME) : 0u)});
+    }
     pos += 8 + size + (size & 1);
     return AVIERR_OK;
 }

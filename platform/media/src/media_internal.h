@@ -55,9 +55,25 @@ struct StreamData {
     std::vector<LONG> nonempty;       // positions of samples that carry data
     uint64_t total_bytes = 0;
     uint32_t max_chunk = 0;
+    // Palette changes: the position from which each applies and its
+    // AVIPALCHANGE body (first entry, entry count, flags, then red, green,
+    // blue, flags per entry), in position order.
+    std::vector<std::pair<LONG, std::vector<uint8_t>>> palette_changes;
     void add(const IndexEntry& e);
     LONG length() const;
+    // AVIStreamFindSample on positions counted from the stream start.
+    LONG find(LONG pos, LONG flags) const;
+    // The format in force at a position: the stored one with the palette
+    // changes up to it applied.
+    std::vector<uint8_t> format_at(LONG pos) const;
+    HRESULT read_format(LONG pos, void* buf, LONG* size) const;
 };
+
+// Chunk codes "##pc" carry palette changes, not samples.
+inline bool is_palette_change(DWORD ckid)
+{
+    return ((ckid >> 16) & 0xFF) == 'p' && (ckid >> 24) == 'c';
+}
 
 } // namespace lintavo::media
 

@@ -38,6 +38,14 @@ std::vector<uint8_t> CursorRecord(bool image, int frame)
     return r;
 }
 
+// The colours an 8-bit recording switches to at frame 7.
+constexpr LONG kPaletteFrame = 7;
+std::vector<uint8_t> ChangedPalette(std::vector<uint8_t> format)
+{
+    for (size_t i = 10; i < 20; ++i) format[40 + 4 * i] ^= 0xFF, format[42 + 4 * i] ^= 0x0F;
+    return format;
+}
+
 // Writes the file the way the recorder does: a raw video stream with a
 // compressed stream made over it, 16-bit PCM and the cursor stream.
 void WriteRecording(const std::string& path, WORD bits, const Recording& rec)
@@ -84,6 +92,10 @@ void WriteRecording(const std::string& path, WORD bits, const Recording& rec)
     std::vector<uint8_t> fmt = Format(kWidth, kHeight, bits);
     ASSERT_EQ(AVIStreamSetFormat(video, 0, fmt.data(), LONG(fmt.size())), AVIERR_OK);
     for (auto& [index, bits_of_frame] : rec.frames) {
+        if (bits == 8 && index == kPaletteFrame) {
+            std::vector<uint8_t> changed = ChangedPalette(fmt);
+            ASSERT_EQ(AVIStreamSetFormat(video, index, changed.data(), LONG(changed.size())), AVIERR_OK);
+        }
         ASSERT_EQ(AVIStreamWrite(video, index, 1, const_cast<uint8_t*>(bits_of_frame.data()), LONG(h.biSizeImage), 0,
                                  nullptr, nullptr),
                   AVIERR_OK);
@@ -170,17 +182,25 @@ TEST_P(RecordingTest, ReadsBackWhatWasRecorded)
     EXPECT_EQ(stored.biCompression, mmioFOURCC('q', 'v', 'l', 't'));
     EXPECT_EQ(stored.biBitCount, bits);
 
-    // Key frames: the first, then every fourth frame written (0, 1, 2, 5 | 6, 7, 8, 10 | 11).
+    // Key frames: the first, then every fourth frame written (0, 1, 2, 5 | 6, 7, 8, 10 | 11);
+    // the palette change of the 8-bit recording starts again at 7.
     std::vector<LONG> keys;
     for (LONG p = AVIStreamFindSample(video, 0, FIND_KEY | FIND_NEXT); p >= 0;
          p = AVIStreamFindSample(video, p + 1, FIND_KEY | FIND_NEXT)) {
         keys.push_back(p);
     }
-    EXPECT_EQ(keys, (std::vector<LONG>{0, 6, 11}));
+    EXPECT_EQ(keys, (bits == 8 ? std::vector<LONG>{0, 6, 7} : std::vector<LONG>{0, 6, 11}));
+    LONG format_change = bits == 8 ? kPaletteFrame : 0;
+    EXPECT_EQ(AVIStreamFindSample(video, 9, FIND_FORMAT | FIND_PREV), format_change);
+    EXPECT_EQ(AVIStreamFindSample(video, 1, FIND_FORMAT | FIND_NEXT), bits == 8 ? kPaletteFrame : -1);
+    std::vector<uint8_t> later(fmt.size());
+    LONG later_size = LONG(later.size());
+    ASSERT_EQ(AVIStreamReadFormat(video, 9, later.data(), &later_size), AVIERR_OK);
+    EXPECT_EQ(later, bits == 8 ? ChangedPalette(fmt) : fmt);
     EXPECT_EQ(AVIStreamFindSample(video, 4, FIND_ANY | FIND_PREV), 2);
     EXPECT_EQ(AVIStreamFindSample(video, 3, FIND_ANY | FIND_NEXT), 5);
-    EXPECT_EQ(AVIStreamFindSample(video, 8, FIND_KEY | FIND_PREV), 6);
-    EXPECT_EQ(AVIStreamFindSample(video, 7, FIND_KEY | FIND_NEXT), 11);
+    EXPECT_EQ(AVIStreamFindSample(video, 8, FIND_KEY | FIND_PREV), bits == 8 ? 7 : 6);
+    EXPECT_EQ(AVIStreamFindSample(video, 7, FIND_KEY | FIND_NEXT), bits == 8 ? 7 : 11);
     EXPECT_EQ(AVIStreamFindSample(video, 12, FIND_KEY | FIND_NEXT), -1);
     EXPECT_EQ(AVIStreamFindSample(video, 6, FIND_FORMAT | FIND_PREV), 0);
     EXPECT_EQ(ReadSample(video, 3).size(), 0u);
@@ -201,7 +221,8 @@ TEST_P(RecordingTest, ReadsBackWhatWasRecorded)
         size_t palette = bits <= 8 ? 4 * size_t(out.biClrUsed) : 0;
         if (bits <= 8) {
             ASSERT_EQ(out.biClrUsed, 256u);
-            EXPECT_EQ(0, std::memcmp(dib + 40, fmt.data() + 40, palette));
+            std::vector<uint8_t> colours = p >= kPaletteFrame ? ChangedPalette(fmt) : fmt;
+            EXPECT_EQ(0, std::memcmp(dib + 40, colours.data() + 40, palette));
         }
         LONG shown = rec.frames.count(p) ? p : std::prev(rec.frames.lower_bound(p))->first;
         ASSERT_EQ(0, std::memcmp(dib + 40 + palette, rec.frames[shown].data(), h.biSizeImage));
