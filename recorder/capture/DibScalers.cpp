@@ -102,30 +102,30 @@ int StretchDib24Bilinear(const BITMAPINFOHEADER* source, const BYTE* sourceBits,
         return 0;
     const std::vector<Tap> columns = BilinearTaps(from.width, to.width);
     const std::vector<Tap> rows = BilinearTaps(from.height, to.height);
-    const int lastColumn = from.width - 1, lastRow = from.height - 1;
+    const int lastRow = from.height - 1;
+    // Each target row blends two source rows first (truncated, as the
+    // horizontal blend expects whole values), then blends along the row.
+    // The last column is repeated once more, so that a tap on it blends
+    // with itself and yields it unchanged.
+    const size_t rowValues = static_cast<size_t>(from.width) * 3;
+    std::vector<float> blended(rowValues + 3);
     for (int i = 0; i < to.height; ++i) {
         const Tap row = rows[static_cast<size_t>(i)];
         const BYTE* upper = sourceBits + static_cast<size_t>(row.index) * from.stride;
-        const bool hasBelow = row.index != lastRow;
-        const BYTE* lower = hasBelow ? upper + from.stride : upper;
+        const BYTE* lower = row.index != lastRow ? upper + from.stride : upper;
         const float ty = row.fraction;
+        for (size_t n = 0; n < rowValues; ++n) {
+            const float q = upper[n];
+            blended[n] = static_cast<float>(static_cast<int>((lower[n] - q) * ty + q));
+        }
+        for (size_t k = 0; k < 3; ++k)
+            blended[rowValues + k] = blended[rowValues - 3 + k];
         BYTE* out = targetBits + static_cast<size_t>(i) * to.stride;
         for (int j = 0; j < to.width; ++j) {
             const Tap column = columns[static_cast<size_t>(j)];
-            const size_t at = static_cast<size_t>(column.index) * 3;
-            for (int k = 0; k < 3; ++k) {
-                const float q = upper[at + k];
-                const float p = lower[at + k];
-                const float left = hasBelow ? static_cast<float>(static_cast<int>((p - q) * ty + q)) : q;
-                if (column.index == lastColumn) {
-                    out[k] = static_cast<BYTE>(left);
-                    continue;
-                }
-                const float q2 = upper[at + 3 + k];
-                const float p2 = lower[at + 3 + k];
-                const float right = hasBelow ? static_cast<float>(static_cast<int>(ty * (p2 - q2) + q2)) : q2;
-                out[k] = TruncateToByte((right - left) * column.fraction + left);
-            }
+            const float* left = &blended[static_cast<size_t>(column.index) * 3];
+            for (int k = 0; k < 3; ++k)
+                out[k] = TruncateToByte((left[k + 3] - left[k]) * column.fraction + left[k]);
             out += 3;
         }
     }
