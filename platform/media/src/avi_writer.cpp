@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 
 namespace lintavo::media {
@@ -33,8 +34,12 @@ struct WStream {
     std::vector<Super> super;
 };
 
+// The streams of one file may be written from several threads (the
+// recorder writes pictures on its writer thread and cursor records and
+// sound on the main thread), so every call takes the file's lock.
 class WriterFile : public IAVIFile {
 public:
+    std::recursive_mutex lock;
     int fd = -1;
     std::vector<std::unique_ptr<WStream>> streams;
     bool failed = false;
@@ -85,28 +90,40 @@ public:
     ~WriterStream() override { AVIFileRelease(file); }
     HRESULT info(AVISTREAMINFOA& out) override
     {
+        std::lock_guard guard(file->lock);
         out = ws->data.info;
         out.dwLength = DWORD(ws->data.length());
         return AVIERR_OK;
     }
     LONG start() override { return LONG(ws->data.info.dwStart); }
-    LONG length() override { return ws->data.length(); }
+    LONG length() override
+    {
+        std::lock_guard guard(file->lock);
+        return ws->data.length();
+    }
     LONG find_sample(LONG pos, LONG flags) override
     {
+        std::lock_guard guard(file->lock);
         LONG found = ws->data.find(pos - start(), flags);
         if (found < 0 || (flags & FIND_RET) == FIND_SIZE) return found;
         return found + start();
     }
     HRESULT read_format(LONG pos, void* buf, LONG* size) override
     {
+        std::lock_guard guard(file->lock);
         return ws->data.read_format(pos - start(), buf, size);
     }
     HRESULT set_format(LONG pos, const void* fmt, LONG size) override
     {
+        std::lock_guard guard(file->lock);
         return file->stream_format_changed(*ws, pos, fmt, size);
     }
     HRESULT read(LONG, LONG, void*, LONG, LONG*, LONG*) override { return AVIERR_UNSUPPORTED; }
-    void set_handler(DWORD handler) override { ws->data.info.fccHandler = handler; }
+    void set_handler(DWORD handler) override
+    {
+        std::lock_guard guard(file->lock);
+        ws->data.info.fccHandler = handler;
+    }
     HRESULT write(LONG start_pos, LONG count, const void* buf, LONG cb, DWORD flags, LONG* written,
                   LONG* bytes) override;
 
@@ -118,6 +135,7 @@ private:
 HRESULT WriterStream::write(LONG start_pos, LONG count, const void* buf, LONG cb, DWORD flags, LONG* written,
                             LONG* bytes)
 {
+    std::lock_guard guard(file->lock);
     if (written) *written = 0;
     if (bytes) *bytes = 0;
     if (cb < 0 || (cb > 0 && !buf) || count < 0) return AVIERR_BADPARAM;
@@ -166,6 +184,7 @@ bool WriterFile::put(uint64_t at, const void* p, size_t n)
 
 HRESULT WriterFile::info(AVIFILEINFOA& out)
 {
+    std::lock_guard guard(lock);
     out = {};
     out.dwCaps = AVIFILECAPS_CANWRITE;
     out.dwStreams = DWORD(streams.size());
@@ -185,6 +204,7 @@ HRESULT WriterFile::info(AVIFILEINFOA& out)
 
 HRESULT WriterFile::get_stream(PAVISTREAM* out, DWORD type, LONG index)
 {
+    std::lock_guard guard(lock);
     LONG seen = 0;
     for (auto& s : streams) {
         if (type != 0 && s->data.info.fccType != type) continue;
@@ -198,6 +218,7 @@ HRESULT WriterFile::get_stream(PAVISTREAM* out, DWORD type, LONG index)
 
 HRESULT WriterFile::create_stream(PAVISTREAM* out, const AVISTREAMINFOA& si)
 {
+    std::lock_guard guard(lock);
     if (started || streams.size() >= 100) return AVIERR_UNSUPPORTED;
     if (si.fccType == 0) return AVIERR_BADPARAM;
     auto s = std::make_unique<WStream>();
@@ -563,6 +584,7 @@ HRESULT WriterFile::write_chunk(WStream& s, const void* data, uint32_t size, uin
 
 HRESULT WriterFile::end_record()
 {
+    std::lock_guard guard(lock);
     if (!close_record()) return AVIERR_FILEWRITE;
     record_mode = true;
     return AVIERR_OK;

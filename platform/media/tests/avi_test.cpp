@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace media_test;
@@ -566,6 +567,56 @@ TEST(DamagedFiles, CutAndCorruptedFilesFailCleanly)
         }
         AVIFileRelease(file);
     }
+}
+
+// The recorder writes pictures on one thread while the main thread writes
+// cursor records and sound into the same file.
+TEST(Writing, StreamsWrittenFromTwoThreads)
+{
+    TestFolder dir;
+    std::string path = dir / "threads.avi";
+    const LONG frames = 150;
+    BITMAPINFOHEADER h = Header(32, 24, 32);
+    PAVIFILE file = nullptr;
+    ASSERT_EQ(AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
+    AVISTREAMINFOA vi{streamtypeVIDEO, mmioFOURCC('q', 'v', 'l', 't')};
+    vi.dwScale = 1;
+    vi.dwRate = 10;
+    AVISTREAMINFOA ci{mmioFOURCC('q', 'v', 'v', 'd'), mmioFOURCC('c', 'u', 'r', 's')};
+    ci.dwScale = 1;
+    ci.dwRate = 10;
+    PAVISTREAM raw = nullptr, video = nullptr, cursor = nullptr;
+    ASSERT_EQ(AVIFileCreateStreamA(file, &raw, &vi), AVIERR_OK);
+    ASSERT_EQ(AVIFileCreateStreamA(file, &cursor, &ci), AVIERR_OK);
+    AVICOMPRESSOPTIONS opts{streamtypeVIDEO, vi.fccHandler, 10, 10000, 0, AVICOMPRESSF_KEYFRAMES};
+    ASSERT_EQ(AVIMakeCompressedStream(&video, raw, &opts, nullptr), AVIERR_OK);
+    DWORD zero = 0;
+    ASSERT_EQ(AVIStreamSetFormat(cursor, 0, &zero, 4), AVIERR_OK);
+    ASSERT_EQ(AVIStreamSetFormat(video, 0, &h, 40), AVIERR_OK);
+    std::thread writer([&] {
+        for (LONG i = 0; i < frames; ++i) {
+            auto bits = Picture(h, int(i));
+            EXPECT_EQ(AVIStreamWrite(video, i, 1, bits.data(), LONG(bits.size()), 0, nullptr, nullptr), AVIERR_OK);
+        }
+    });
+    for (LONG i = 0; i < frames; ++i) {
+        auto record = CursorRecord(true, int(i));
+        EXPECT_EQ(AVIStreamWrite(cursor, i, 1, record.data(), LONG(record.size()), AVIIF_KEYFRAME, nullptr, nullptr),
+                  AVIERR_OK);
+    }
+    writer.join();
+    AVIStreamRelease(video);
+    AVIStreamRelease(raw);
+    AVIStreamRelease(cursor);
+    AVIFileRelease(file);
+
+    auto pictures = DecodeAll(path);
+    ASSERT_EQ(pictures.size(), size_t(frames));
+    ASSERT_EQ(AVIStreamOpenFromFileA(&cursor, path.c_str(), mmioFOURCC('q', 'v', 'v', 'd'), 0, OF_READ, nullptr),
+              AVIERR_OK);
+    for (LONG i = 0; i < frames; ++i) EXPECT_EQ(ReadSample(cursor, i), CursorRecord(true, int(i))) << i;
+    AVIStreamRelease(cursor);
+    EXPECT_EQ(CheckRiff(path).substr(CheckRiff(path).rfind("riff")), "riff 1 idx1 300 ix 0\n");
 }
 
 } // namespace
