@@ -315,13 +315,20 @@ BOOL figure(HDC handle, int l, int t_, int r, int b, int cw, int ch, Coverage co
         if (isRect) {
             pts = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
         } else {
-            // The outline of the covered pixels, row by row.
-            std::vector<Span> spans;
-            cover(box, sw, sh, spans, nullptr);
-            for (const Span& s : spans)
-                pts.push_back(POINT{s.x1, s.y});
-            for (auto it = spans.rbegin(); it != spans.rend(); ++it)
-                pts.push_back(POINT{it->x0, it->y + 1});
+            // The outline as a polygon: four quarter ellipses joined by
+            // the straight sides (none for a full ellipse).
+            double rx = cover == coverEllipse ? (box.right - box.left) / 2.0 : std::min<double>(sw, box.right - box.left) / 2.0;
+            double ry = cover == coverEllipse ? (box.bottom - box.top) / 2.0 : std::min<double>(sh, box.bottom - box.top) / 2.0;
+            int n = std::clamp((int)std::ceil(std::max(rx, ry) / 2), 2, 256);
+            const double cx[4] = {box.right - rx, box.left + rx, box.left + rx, box.right - rx};
+            const double cy[4] = {box.top + ry, box.top + ry, box.bottom - ry, box.bottom - ry};
+            for (int q = 0; q < 4; ++q)
+                for (int i = 0; i <= n; ++i) {
+                    double a = (q + (double)i / n) * kPi / 2;
+                    POINT p{(LONG)std::lround(cx[q] + rx * std::cos(a)), (LONG)std::lround(cy[q] - ry * std::sin(a))};
+                    if (pts.empty() || pts.back().x != p.x || pts.back().y != p.y)
+                        pts.push_back(p);
+                }
         }
         pathAdd(dc, pts, true, true);
         return TRUE;

@@ -597,29 +597,96 @@ HBITMAP sized(HBITMAP bm, int w, int h)
     return (HBITMAP)CopyImage(bm, IMAGE_BITMAP, w, h, LR_COPYDELETEORG | LR_CREATEDIBSECTION);
 }
 
+const BYTE* resourceBytes(HINSTANCE instance, LPCSTR name, LPCSTR type, size_t& size)
+{
+    HRSRC res = FindResourceA((HMODULE)instance, name, type);
+    HGLOBAL mem = res ? LoadResource((HMODULE)instance, res) : nullptr;
+    const BYTE* p = static_cast<const BYTE*>(LockResource(mem));
+    size = p ? SizeofResource((HMODULE)instance, res) : 0;
+    return p;
+}
+
+// An icon or cursor from a resource group: the image nearest in size is
+// found through the group directory and put back into file form.
+HICON iconFromResources(HINSTANCE instance, LPCSTR name, int w, int h, bool cursor)
+{
+    size_t size = 0;
+    const BYTE* group = resourceBytes(instance, name, cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON, size);
+    if (!group || size < 6)
+        return nullptr;
+    size_t count = readLE<WORD>(group + 4);
+    if (count == 0 || (size - 6) / 14 < count)
+        return nullptr;
+    w = w ? w : 32;
+    h = h ? h : 32;
+    size_t best = 0;
+    long bestScore = -1;
+    for (size_t i = 0; i < count; ++i) {
+        const BYTE* e = group + 6 + 14 * i;
+        int ew = cursor ? readLE<WORD>(e) : (e[0] ? e[0] : 256);
+        int eh = cursor ? readLE<WORD>(e + 2) / 2 : (e[1] ? e[1] : 256);
+        long score = (long)(std::abs(ew - w) + std::abs(eh - h)) * 1000 - readLE<WORD>(e + 6);
+        if (bestScore < 0 || score < bestScore) {
+            bestScore = score;
+            best = i;
+        }
+    }
+    const BYTE* e = group + 6 + 14 * best;
+    size_t imageSize = 0;
+    const BYTE* image = resourceBytes(instance, MAKEINTRESOURCEA(readLE<WORD>(e + 12)), cursor ? RT_CURSOR : RT_ICON,
+                                      imageSize);
+    WORD hotX = 0, hotY = 0;
+    if (image && cursor) {
+        // A cursor image begins with its hot spot.
+        if (imageSize < 4)
+            return nullptr;
+        hotX = readLE<WORD>(image);
+        hotY = readLE<WORD>(image + 2);
+        image += 4;
+        imageSize -= 4;
+    }
+    if (!image || imageSize > 0x7FFFFFFF)
+        return nullptr;
+    std::vector<BYTE> file;
+    auto put16 = [&](uint32_t v) { file.insert(file.end(), {(BYTE)v, (BYTE)(v >> 8)}); };
+    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
+    put16(0), put16(cursor ? 2 : 1), put16(1);
+    int ew = cursor ? readLE<WORD>(e) : e[0], eh = cursor ? readLE<WORD>(e + 2) / 2 : e[1];
+    file.push_back((BYTE)ew), file.push_back((BYTE)eh), file.push_back(0), file.push_back(0);
+    put16(cursor ? hotX : 1), put16(cursor ? hotY : readLE<WORD>(e + 6));
+    put32((uint32_t)imageSize), put32(22);
+    file.insert(file.end(), image, image + imageSize);
+    return IconFromFile(file.data(), file.size(), w, h, cursor);
+}
+
 } // namespace
 
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int w, int h, UINT flags)
 {
     if (!name)
         return nullptr;
+    // Without a module, a standard cursor's id names that cursor; other ids
+    // are the program's own resources.
     if (type == IMAGE_CURSOR && !instance && IS_INTRESOURCE(name))
-        return StandardCursor(name);
+        if (HCURSOR standard = StandardCursor(name))
+            return standard;
     std::vector<BYTE> bytes;
     bool packed = false;
     if (flags & LR_LOADFROMFILE) {
         if (!ReadFileBytes(name, bytes))
             return nullptr;
+    } else if (type == IMAGE_ICON || type == IMAGE_CURSOR) {
+        if (flags & LR_DEFAULTSIZE) {
+            w = w ? w : 32;
+            h = h ? h : 32;
+        }
+        return iconFromResources(instance, name, w, h, type == IMAGE_CURSOR);
     } else {
-        LPCSTR kind = type == IMAGE_BITMAP ? RT_BITMAP : nullptr;
-        if (!kind)
-            return nullptr; // icons and cursors from resources come through the window system
-        HRSRC res = FindResourceA((HMODULE)instance, name, kind);
-        HGLOBAL mem = res ? LoadResource((HMODULE)instance, res) : nullptr;
-        const BYTE* p = static_cast<const BYTE*>(LockResource(mem));
+        size_t size = 0;
+        const BYTE* p = type == IMAGE_BITMAP ? resourceBytes(instance, name, RT_BITMAP, size) : nullptr;
         if (!p)
             return nullptr;
-        bytes.assign(p, p + SizeofResource((HMODULE)instance, res));
+        bytes.assign(p, p + size);
         packed = true;
     }
     if (type == IMAGE_ICON || type == IMAGE_CURSOR) {

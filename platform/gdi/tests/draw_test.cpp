@@ -208,6 +208,16 @@ TEST(Draw, PathsFillAndClip)
     FillRect(c.dc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
     SelectClipRgn(c.dc, nullptr);
     EXPECT_EQ(c.bounds(kBlack), (RECT{3, 3, 6, 6}));
+    // An ellipse in a path fills as an ellipse.
+    c.clear(kWhite);
+    BeginPath(c.dc);
+    Ellipse(c.dc, 0, 0, 10, 10);
+    EndPath(c.dc);
+    FillPath(c.dc);
+    EXPECT_EQ(c.color(5, 5), kBlack);
+    EXPECT_EQ(c.color(0, 0), kWhite);
+    EXPECT_EQ(c.color(9, 9), kWhite);
+    EXPECT_EQ(c.bounds(kBlack), (RECT{0, 0, 10, 10}));
 }
 
 TEST(Region, CombinationsOfTwoSquares)

@@ -182,3 +182,40 @@ TEST(ImageFile, IconFileWithMaskAndColour)
 }
 
 } // namespace
+
+#ifdef GDI_TEST_RESOURCES
+namespace {
+
+TEST(ImageFile, LoadImageFindsResources)
+{
+    HBITMAP bm = (HBITMAP)LoadImage(nullptr, MAKEINTRESOURCEA(1), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+    ASSERT_NE(bm, nullptr);
+    DIBSECTION ds{};
+    ASSERT_EQ(GetObject(bm, sizeof(ds), &ds), (int)sizeof(ds));
+    EXPECT_EQ(ds.dsBm.bmWidth, 4);
+    EXPECT_EQ(ds.dsBm.bmHeight, 2);
+    EXPECT_EQ(ds.dsBm.bmBitsPixel, 8);
+    DeleteObject(bm);
+
+    HICON icon = (HICON)LoadImage(nullptr, MAKEINTRESOURCEA(2), IMAGE_ICON, 0, 0, 0);
+    ASSERT_NE(icon, nullptr);
+    Canvas c(2, 2, RGB(9, 9, 9));
+    DrawIcon(c.dc, 0, 0, icon);
+    EXPECT_EQ(c.color(0, 1), RGB(255, 0, 0));
+    DestroyIcon(icon);
+
+    HCURSOR cursor = (HCURSOR)LoadImage(nullptr, MAKEINTRESOURCEA(3), IMAGE_CURSOR, 0, 0, 0);
+    ASSERT_NE(cursor, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(cursor, &info));
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(info.xHotspot, 1u); // the hot spot stored in the cursor file
+    EXPECT_EQ(info.yHotspot, 1u);
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+    DestroyCursor(cursor);
+    EXPECT_EQ(LoadImage(nullptr, MAKEINTRESOURCEA(99), IMAGE_ICON, 0, 0, 0), nullptr);
+}
+
+} // namespace
+#endif
