@@ -32,15 +32,15 @@ public:
         }
         const std::vector<Rect> rects = area.Scans();
         for (const Rect& r : rects)
-            cairo_rectangle(m_cr, r.X, r.Y, r.Width, r.Height);
+            cairo_rectangle(m_cr, r.X, target.flipped ? target.height - r.Y - r.Height : r.Y, r.Width, r.Height);
         cairo_clip(m_cr);
         m_empty = rects.empty();
         cairo_set_operator(m_cr, state.compositing == CompositingModeSourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
         cairo_set_antialias(m_cr, Antialias(state.smoothing));
         cairo_set_tolerance(m_cr, 0.05);
-        m_transform = state.world;
-        m_transform.Translate(static_cast<REAL>(target.origin.x), static_cast<REAL>(target.origin.y), MatrixOrderAppend);
-        SetMatrix(m_cr, m_transform);
+        m_toPicture = state.world;
+        m_toPicture.Translate(static_cast<REAL>(target.origin.x), static_cast<REAL>(target.origin.y), MatrixOrderAppend);
+        SetMatrix(m_cr, ToSurface(0));
     }
     ~Drawing()
     {
@@ -52,8 +52,18 @@ public:
     Drawing& operator=(const Drawing&) = delete;
 
     cairo_t* cr() const { return m_cr; }
-    // World to surface pixels.
-    const Matrix& Transform() const { return m_transform; }
+    // World to surface pixels, after moving by `offset` pixels right and
+    // down in the picture.
+    Matrix ToSurface(REAL offset) const
+    {
+        Matrix m(m_toPicture);
+        m.Translate(offset, offset, MatrixOrderAppend);
+        if (m_target.flipped) {
+            m.Scale(1, -1, MatrixOrderAppend);
+            m.Translate(0, static_cast<REAL>(m_target.height), MatrixOrderAppend);
+        }
+        return m;
+    }
     // Nothing to draw: no surface, or everything clipped away.
     bool Idle() const { return !m_cr || m_empty; }
 
@@ -61,7 +71,7 @@ private:
     GraphicsTarget& m_target;
     cairo_t* m_cr = nullptr;
     bool m_empty = false;
-    Matrix m_transform;
+    Matrix m_toPicture;
 };
 
 } // namespace Gdiplus

@@ -11,9 +11,9 @@ namespace Gdiplus {
 
 namespace {
 
-// The pixels of the bitmap selected into a DC. Top-down 32-bit pixels are
-// drawn on in place; other layouts go through a premultiplied copy that is
-// written back after each call, so GDI drawing in between is never lost.
+// The pixels of the bitmap selected into a DC. 32-bit pixels are drawn on in
+// place; 24-bit ones go through a premultiplied copy that is written back
+// after each call, so GDI drawing in between is never lost.
 struct DcTarget : GraphicsTarget {
     explicit DcTarget(HDC d) : dc(d)
     {
@@ -31,11 +31,14 @@ struct DcTarget : GraphicsTarget {
             return nullptr;
         width = pixels.width;
         height = pixels.height;
-        if (pixels.bitCount == 32 && pixels.topDown && pixels.stride % 4 == 0) {
+        if (pixels.bitCount == 32 && pixels.stride % 4 == 0) {
+            // In place; a bottom-up picture is drawn on upside down.
             surface = cairo_image_surface_create_for_data(pixels.bits, CAIRO_FORMAT_ARGB32, width, height, pixels.stride);
+            flipped = !pixels.topDown;
             copied = false;
             return surface;
         }
+        flipped = false;
         surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         copied = true;
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)

@@ -296,9 +296,7 @@ Status Graphics::Paint(const GraphicsPath& path, const Brush* brush, const Pen* 
     }
     // Pixel centres lie on whole coordinates for lines, so that a one-pixel
     // line along y = 5 covers pixel row 5 exactly.
-    Matrix world(drawing.Transform());
-    world.Translate(0.5f, 0.5f, MatrixOrderAppend);
-    SetMatrix(cr, world);
+    SetMatrix(cr, drawing.ToSurface(0.5f));
     AppendPath(cr, path);
     if (!SetBrushSource(cr, pen->GetBrush()))
         return SetStatus(InvalidParameter);

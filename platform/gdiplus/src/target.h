@@ -22,6 +22,9 @@ struct GraphicsTarget {
     int height = 0;
     // Where the Graphics' device pixel (0, 0) lies on the surface.
     POINT origin { 0, 0 };
+    // The surface holds the picture's rows bottom-up (a bottom-up DIB drawn
+    // on in place): picture row y is surface row height - 1 - y.
+    bool flipped = false;
 };
 
 // A surface over an image's active frame (premultiplied ARGB words).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Gdiplus;
@@ -58,12 +59,39 @@ TEST(GdiplusOnGdi, DrawsOnDcPixelsThroughTheDcClip)
             Graphics g(target.dc);
             ASSERT_EQ(g.GetLastStatus(), Ok);
             SolidBrush half(Color(128, 0, 0, 0));
-            g.FillRectangle(&half, 2, 2, 12, 12);
+            g.FillRectangle(&half, 2, 2, 12, 4);
+            Pen line(Color(255, 0, 0, 255), 1);
+            g.DrawLine(&line, 0, 10, 6, 10);
+            SolidBrush text(Color(255, 0, 0, 0));
+            Font font(FontFamily::GenericSansSerif(), 8, FontStyleRegular, UnitPixel);
+            g.DrawString(u"T", -1, &font, PointF(2, 12), &text);
         }
         const int bytes = depth / 8;
         EXPECT_NEAR(target.at(4, 4, bytes)[0], 127, 1); // blended, inside the clip
         EXPECT_EQ(target.at(10, 4, bytes)[0], 255); // outside the DC's clip
         EXPECT_EQ(target.at(1, 1, bytes)[2], 255); // outside the rectangle
+        EXPECT_EQ(target.at(4, 6, bytes)[2], 255); // below it
+        EXPECT_EQ(target.at(3, 10, bytes)[0], 255); // the blue line on its row
+        EXPECT_EQ(target.at(3, 10, bytes)[2], 0);
+        EXPECT_EQ(target.at(3, 9, bytes)[2], 255);
+        EXPECT_EQ(target.at(3, 11, bytes)[2], 255);
+        // The letter's bar at the top of its box, its stem below.
+        int inkTop = 16, inkBottom = -1;
+        for (int y = 11; y < 16; ++y)
+            for (int x = 0; x < 8; ++x)
+                if (target.at(x, y, bytes)[2] < 128) {
+                    inkTop = std::min(inkTop, y);
+                    inkBottom = std::max(inkBottom, y);
+                }
+        EXPECT_GE(inkTop, 12);
+        ASSERT_GT(inkBottom, inkTop);
+        auto inkIn = [&](int y) {
+            int n = 0;
+            for (int x = 0; x < 8; ++x)
+                n += target.at(x, y, bytes)[2] < 128;
+            return n;
+        };
+        EXPECT_GT(inkIn(inkTop), inkIn(inkBottom));
         // GDI drawing after GDI+ drawing still lands.
         SelectClipRgn(target.dc, nullptr);
         SetPixel(target.dc, 0, 0, RGB(1, 2, 3));
