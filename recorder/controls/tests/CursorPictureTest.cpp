@@ -111,7 +111,14 @@ struct DibDc {
     HGDIOBJ old = nullptr;
     DibDc(int bitCount, COLORREF fill)
     {
-        BITMAPINFO info {};
+        // A grey ramp as the colour table of an 8-bit picture.
+        struct {
+            BITMAPINFOHEADER header;
+            RGBQUAD colours[256];
+        } storage {};
+        for (int i = 0; i < 256; ++i)
+            storage.colours[i] = { static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0 };
+        BITMAPINFO& info = *reinterpret_cast<BITMAPINFO*>(&storage);
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = 20;
         info.bmiHeader.biHeight = 20;
@@ -175,5 +182,33 @@ TEST(RenderIconOverBackground, MonochromeCursorOverA24BitFrame)
     EXPECT_FALSE(RenderIconOverBackground(cursor, 5, 5, deep.dc, &none.header, &none.bits));
     EXPECT_EQ(none.header, nullptr);
     EXPECT_FALSE(RenderIconOverBackground(nullptr, 5, 5, frame.dc, &none.header, &none.bits));
+    DestroyIcon(cursor);
+}
+
+TEST(RenderIconOverBackground, IndexedFormOverAn8BitFrame)
+{
+    // 4 x 2 cursor drawing black on row 0, columns 1 and 2.
+    const BYTE masks[4][2] = { { 0b1001'1111, 0 }, { 0xFF, 0 }, { 0x00, 0 }, { 0x00, 0 } };
+    HBITMAP mask = CreateBitmap(4, 4, 1, 1, masks);
+    ICONINFO info { FALSE, 0, 0, mask, nullptr };
+    HICON cursor = CreateIconIndirect(&info);
+    DeleteObject(mask);
+    ASSERT_NE(cursor, nullptr);
+
+    DibDc frame(8, RGB(128, 128, 128));
+    Picture out;
+    ASSERT_TRUE(RenderIconOverBackgroundIndexed(cursor, 3, 3, frame.dc, &out.header, &out.bits));
+    ASSERT_EQ(out.header->biClrUsed, 2u); // transparent and black
+    const RGBQUAD* palette = reinterpret_cast<const RGBQUAD*>(out.header + 1);
+    EXPECT_EQ((std::vector<int> { palette[1].rgbBlue, palette[1].rgbGreen, palette[1].rgbRed, palette[1].rgbReserved }),
+        (std::vector<int> { 0, 0, 0, 255 }));
+    const BYTE expected[2][4] = { { 0, 1, 1, 0 }, { 0, 0, 0, 0 } };
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(out.bits[r * 4 + c], expected[r][c]) << c << "," << r;
+
+    DibDc deep(24, RGB(128, 128, 128));
+    Picture none;
+    EXPECT_FALSE(RenderIconOverBackgroundIndexed(cursor, 3, 3, deep.dc, &none.header, &none.bits));
     DestroyIcon(cursor);
 }
