@@ -39,7 +39,9 @@ struct Affine {
     // arithmetic on them (differences, doubled steps) overflows.
     POINT apply(double x, double y) const
     {
-        auto fit = [](double v) { return (LONG)std::clamp(std::floor(v + 0.5), -536870912.0, 536870912.0); };
+        auto fit = [](double v) {
+            return std::isfinite(v) ? (LONG)std::clamp(std::floor(v + 0.5), -536870912.0, 536870912.0) : 0;
+        };
         return POINT{fit(a * x + c * y + e), fit(b * x + d * y + f)};
     }
 };
@@ -623,12 +625,20 @@ int GetGraphicsMode(HDC handle)
     return dc ? dc->s.graphicsMode : 0;
 }
 
+// A transform read from a file may hold infinities or NaNs; no such one
+// is taken.
+static bool finiteTransform(const XFORM& x)
+{
+    return std::isfinite(x.eM11) && std::isfinite(x.eM12) && std::isfinite(x.eM21) && std::isfinite(x.eM22) &&
+           std::isfinite(x.eDx) && std::isfinite(x.eDy);
+}
+
 BOOL SetWorldTransform(HDC handle, const XFORM* xform)
 {
     DC* dc = lookupDC(handle);
     if (!dc || !xform || dc->s.graphicsMode != GM_ADVANCED)
         return FALSE;
-    if (xform->eM11 * xform->eM22 - xform->eM12 * xform->eM21 == 0)
+    if (!finiteTransform(*xform) || xform->eM11 * xform->eM22 - xform->eM12 * xform->eM21 == 0)
         return FALSE;
     dc->s.world = *xform;
     return TRUE;
@@ -659,6 +669,8 @@ BOOL ModifyWorldTransform(HDC handle, const XFORM* xform, DWORD mode)
         return TRUE;
     }
     if (!xform)
+        return FALSE;
+    if (!finiteTransform(*xform))
         return FALSE;
     XFORM r;
     if (mode == MWT_LEFTMULTIPLY)

@@ -420,9 +420,10 @@ public:
         m_pxPerMmX = dev.cx > 0 && mm.cx > 0 ? (double)dev.cx / mm.cx : 96 / 25.4;
         m_pxPerMmY = dev.cy > 0 && mm.cy > 0 ? (double)dev.cy / mm.cy : 96 / 25.4;
         double fl = frame.left * m_pxPerMmX / 100, ft = frame.top * m_pxPerMmY / 100;
-        double fw = (frame.right - frame.left) * m_pxPerMmX / 100, fh = (frame.bottom - frame.top) * m_pxPerMmY / 100;
-        m_scaleX = fw != 0 ? (target.right - target.left) / fw : 1;
-        m_scaleY = fh != 0 ? (target.bottom - target.top) / fh : 1;
+        double fw = ((double)frame.right - frame.left) * m_pxPerMmX / 100;
+        double fh = ((double)frame.bottom - frame.top) * m_pxPerMmY / 100;
+        m_scaleX = fw != 0 ? ((double)target.right - target.left) / fw : 1;
+        m_scaleY = fh != 0 ? ((double)target.bottom - target.top) / fh : 1;
         m_offX = target.left - fl * m_scaleX;
         m_offY = target.top - ft * m_scaleY;
         apply();
@@ -487,13 +488,14 @@ private:
         SetMapMode(m_dc, MM_ANISOTROPIC);
         SetWindowExtEx(m_dc, (int)K, (int)K, nullptr);
         auto ext = [&](double v) {
-            long r = std::lround(v * K);
-            return (int)(r == 0 ? 1 : std::clamp<long>(r, -2000000000L, 2000000000L));
+            long r = std::lround(std::clamp(v * K, -2e9, 2e9));
+            return (int)(r == 0 ? 1 : r);
         };
         SetViewportExtEx(m_dc, ext(sx * m_scaleX), ext(sy * m_scaleY), nullptr);
         SetWindowOrgEx(m_dc, g.wOrg.x, g.wOrg.y, nullptr);
-        SetViewportOrgEx(m_dc, (int)std::lround(g.vOrg.x * m_scaleX + m_offX),
-                         (int)std::lround(g.vOrg.y * m_scaleY + m_offY), nullptr);
+        auto org = [](double v) { return (int)std::clamp(v, -1073741824.0, 1073741824.0); };
+        SetViewportOrgEx(m_dc, org(std::round(g.vOrg.x * m_scaleX + m_offX)), org(std::round(g.vOrg.y * m_scaleY + m_offY)),
+                         nullptr);
     }
 
     std::vector<POINT> pts(size_t offset, size_t count, bool shorts) const

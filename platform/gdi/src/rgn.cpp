@@ -141,7 +141,10 @@ HRGN ExtCreateRegion(const XFORM* xform, DWORD size, const RGNDATA* data)
             double y0 = r.left * xform->eM12 + r.top * xform->eM22 + xform->eDy;
             double x1 = r.right * xform->eM11 + r.bottom * xform->eM21 + xform->eDx;
             double y1 = r.right * xform->eM12 + r.bottom * xform->eM22 + xform->eDy;
-            r = RECT{(LONG)std::lround(x0), (LONG)std::lround(y0), (LONG)std::lround(x1), (LONG)std::lround(y1)};
+            auto fit = [](double v) {
+                return std::isfinite(v) ? (LONG)std::clamp(std::round(v), -536870912.0, 536870912.0) : 0;
+            };
+            r = RECT{fit(x0), fit(y0), fit(x1), fit(y1)};
         }
         out = Region::combine(out, Region::fromRect(r), RGN_OR);
     }
