@@ -1,0 +1,259 @@
+#!/usr/bin/env node
+// Plays a SWF movie in a Flash runtime compiled to WebAssembly, inside the
+// headless Chromium found on PATH, and prints the movie's trace() output on
+// standard output, one line per call.
+//
+//   node run.mjs <movie.swf> [--click x,y]... [--screenshot out.png]
+//                [--frames N | --wait ms] [--lines N] [--timeout ms]
+//                [--renderer canvas|webgl|wgpu-webgl|webgpu] [--verbose]
+//
+// The page, the runtime and the movie are served from 127.0.0.1 by a server
+// this script starts and stops. The movie is shown at its own size in the
+// top-left corner of the page, so stage pixels are page pixels: --click
+// x,y presses and releases the left mouse button at stage pixel (x, y), and
+// --screenshot writes a PNG of the stage. The clicks come once the movie's
+// first frame has run; then the script waits for N frames of the movie's
+// rate (--frames, the default being 1) or a number of milliseconds (--wait),
+// and with --lines until N trace lines have come, whichever is later; the
+// screenshot is taken last.
+//
+// Exit status: 0 when the movie played (and the lines came); 1 when it could
+// not be played, the runtime failed, or --timeout (default 15000 ms) passed
+// first (the lines seen are still printed); 2 for a wrong command line.
+
+import { createServer } from "node:http";
+import { accessSync, constants, existsSync, readFileSync, statSync } from "node:fs";
+import { delimiter, dirname, extname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const runtimeDir = join(here, "node_modules", "@ruffle-rs", "ruffle");
+
+const usage =
+    "usage: run.mjs <movie.swf> [--click x,y]... [--screenshot out.png] " +
+    "[--frames N | --wait ms] [--lines N] [--timeout ms] [--renderer name] [--verbose]";
+
+class UsageError extends Error {}
+
+function parseArguments(argv) {
+    const options = { clicks: [], frames: null, wait: null, lines: null, timeout: 15000,
+        screenshot: null, renderer: null, verbose: false, movie: null };
+    const count = (name, text) => {
+        if (!/^\d+$/.test(text ?? ""))
+            throw new UsageError(`${name} needs a whole number, not "${text ?? ""}"`);
+        return Number(text);
+    };
+    for (let i = 0; i < argv.length; ++i) {
+        const arg = argv[i];
+        const value = () => {
+            if (i + 1 >= argv.length)
+                throw new UsageError(`${arg} needs a value`);
+            return argv[++i];
+        };
+        switch (arg) {
+        case "--click": {
+            const text = value();
+            const match = /^(\d+),(\d+)$/.exec(text);
+            if (!match)
+                throw new UsageError(`--click needs x,y in stage pixels, not "${text}"`);
+            options.clicks.push({ x: Number(match[1]), y: Number(match[2]) });
+            break;
+        }
+        case "--screenshot": options.screenshot = value(); break;
+        case "--frames": options.frames = count(arg, value()); break;
+        case "--wait": options.wait = count(arg, value()); break;
+        case "--lines": options.lines = count(arg, value()); break;
+        case "--timeout": options.timeout = count(arg, value()); break;
+        case "--renderer": {
+            options.renderer = value();
+            if (!["canvas", "webgl", "wgpu-webgl", "webgpu"].includes(options.renderer))
+                throw new UsageError(`unknown renderer "${options.renderer}"`);
+            break;
+        }
+        case "--verbose": options.verbose = true; break;
+        default:
+            if (arg.startsWith("--") || options.movie !== null)
+                throw new UsageError(`unexpected argument "${arg}"`);
+            options.movie = arg;
+        }
+    }
+    if (options.movie === null)
+        throw new UsageError("no movie given");
+    if (options.frames !== null && options.wait !== null)
+        throw new UsageError("--frames and --wait exclude each other");
+    if (options.frames === null && options.wait === null)
+        options.frames = 1;
+    return options;
+}
+
+// The browser is the chromium on PATH, never one that a package downloads.
+function findChromium() {
+    for (const dir of (process.env.PATH ?? "").split(delimiter)) {
+        if (!dir)
+            continue;
+        const candidate = join(dir, "chromium");
+        try {
+            accessSync(candidate, constants.X_OK);
+            if (statSync(candidate).isFile())
+                return candidate;
+        } catch {
+            // Not in this folder.
+        }
+    }
+    throw new Error("chromium was not found on PATH (Debian package: chromium)");
+}
+
+const mimeTypes = {
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript; charset=utf-8",
+    // The runtime compiles its module while it streams in, which the browser
+    // only does for this type.
+    ".wasm": "application/wasm",
+    ".map": "application/json",
+    ".swf": "application/x-shockwave-flash",
+};
+
+// Serves exactly three things: the page, the runtime's own files (plain
+// names inside its package folder, nothing else) and the movie.
+function startServer(movieBytes) {
+    const page = readFileSync(join(here, "page.html"));
+    const server = createServer((request, response) => {
+        const path = new URL(request.url, "http://127.0.0.1").pathname;
+        const send = (status, type, body) => {
+            response.writeHead(status, { "Content-Type": type, "Cache-Control": "no-store" });
+            response.end(body);
+        };
+        if (request.method !== "GET")
+            return send(405, "text/plain", "method not allowed");
+        if (path === "/")
+            return send(200, mimeTypes[".html"], page);
+        if (path === "/favicon.ico")
+            return send(204, "text/plain", "");
+        if (path === "/movie.swf")
+            return send(200, mimeTypes[".swf"], movieBytes);
+        const runtimeFile = /^\/ruffle\/([A-Za-z0-9_][A-Za-z0-9_.-]*)$/.exec(path);
+        if (runtimeFile) {
+            const type = mimeTypes[extname(runtimeFile[1])];
+            try {
+                if (type)
+                    return send(200, type, readFileSync(join(runtimeDir, runtimeFile[1])));
+            } catch {
+                // Falls through to "not found".
+            }
+        }
+        send(404, "text/plain", "not found");
+    });
+    return new Promise((resolve, reject) => {
+        server.once("error", reject);
+        server.listen(0, "127.0.0.1", () => resolve(server));
+    });
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function loadBrowserDriver() {
+    try {
+        return (await import("playwright-core")).chromium;
+    } catch (error) {
+        throw new Error(`playwright-core is not installed (run "npm ci" in ${here}): ${error.message}`);
+    }
+}
+
+async function play(options) {
+    const movieBytes = readFileSync(options.movie);
+    const executablePath = findChromium();
+    const chromium = await loadBrowserDriver();
+    if (!existsSync(join(runtimeDir, "ruffle.js")))
+        throw new Error(`the Flash runtime is not installed (run "npm ci" in ${here})`);
+    const deadline = Date.now() + options.timeout;
+    const remaining = () => Math.max(0, deadline - Date.now());
+    let lines = [];
+    // Console errors also reach the page's own list: a set keeps one of each.
+    const failures = new Set();
+
+    const server = await startServer(movieBytes);
+    let browser = null;
+    try {
+        browser = await chromium.launch({ executablePath, headless: true, timeout: remaining() });
+        const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+        page.on("console", (message) => {
+            if (options.verbose)
+                process.stderr.write(`console.${message.type()}: ${message.text()}\n`);
+            if (message.type() === "error")
+                failures.add(message.text());
+        });
+        page.on("pageerror", (error) => failures.add(String(error)));
+
+        const { port } = server.address();
+        const query = new URLSearchParams({ movie: "/movie.swf" });
+        if (options.renderer)
+            query.set("renderer", options.renderer);
+        await page.goto(`http://127.0.0.1:${port}/?${query}`, { timeout: remaining() });
+
+        const handle = await page.waitForFunction(
+            () => (window.swfplayer.state !== "loading" || window.swfplayer.errors.length !== 0) && window.swfplayer,
+            null, { timeout: remaining(), polling: 20 });
+        const movie = await handle.jsonValue();
+        if (movie.state !== "playing")
+            throw new Error(`the movie did not load: ${[movie.error, ...movie.errors].filter(Boolean).join("\n")}`);
+        await page.setViewportSize({ width: Math.max(movie.width, 1), height: Math.max(movie.height, 1) });
+        const frameTime = 1000 / (movie.frameRate > 0 ? movie.frameRate : 12);
+
+        // The first frame runs on the runtime's first tick after loading:
+        // wait until the page has drawn a few times and one frame's time has
+        // passed, so that what the frame places is there to be clicked.
+        const started = Date.now();
+        await page.waitForFunction(() => window.swfplayer.frames >= 3, null,
+            { timeout: remaining(), polling: "raf" });
+        await sleep(Math.max(0, frameTime - (Date.now() - started)));
+
+        for (const { x, y } of options.clicks) {
+            await page.mouse.move(x, y);
+            await page.mouse.down();
+            await sleep(Math.min(frameTime, 50));
+            await page.mouse.up();
+            await sleep(Math.min(frameTime, 50));
+        }
+
+        const settle = options.wait ?? Math.ceil(options.frames * frameTime);
+        await sleep(Math.min(settle, remaining()));
+        if (options.lines !== null) {
+            await page.waitForFunction(
+                (count) => window.swfplayer.traces.length >= count || window.swfplayer.errors.length !== 0, options.lines,
+                { timeout: Math.max(remaining(), 1), polling: 20 }).catch(() => {});
+        }
+        const outcome = await page.evaluate(() => window.swfplayer);
+        lines = outcome.traces;
+        outcome.errors.forEach((error) => failures.add(error));
+        if (failures.size === 0 && options.screenshot)
+            await page.screenshot({ path: options.screenshot, timeout: remaining(),
+                clip: { x: 0, y: 0, width: movie.width, height: movie.height } });
+    } finally {
+        if (browser)
+            await browser.close();
+        server.close();
+    }
+
+    for (const line of lines)
+        process.stdout.write(line + "\n");
+    if (failures.size !== 0)
+        throw new Error(`the runtime reported errors:\n${[...failures].join("\n")}`);
+    if (options.lines !== null && lines.length < options.lines)
+        throw new Error(`timed out after ${options.timeout} ms with ${lines.length} of ${options.lines} trace lines`);
+}
+
+let options;
+try {
+    options = parseArguments(process.argv.slice(2));
+} catch (error) {
+    if (!(error instanceof UsageError))
+        throw error;
+    process.stderr.write(`run.mjs: ${error.message}\n${usage}\n`);
+    process.exit(2);
+}
+try {
+    await play(options);
+} catch (error) {
+    process.stderr.write(`run.mjs: ${error.message}\n`);
+    process.exit(1);
+}
