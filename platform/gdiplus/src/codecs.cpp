@@ -1,6 +1,7 @@
 #include "codecs.h"
 
-#include <png.h>
+#include <gdi/imagefile.h>
+
 #include <gif_lib.h>
 
 #include "jpeg_codec.h"
@@ -31,7 +32,6 @@ uint32_t Word(BYTE a, BYTE r, BYTE g, BYTE b)
 }
 
 uint32_t Read16(const BYTE* p) { return p[0] | p[1] << 8; }
-uint32_t Read32(const BYTE* p) { return Read16(p) | Read16(p + 2) << 16; }
 
 void Put16(std::vector<BYTE>& out, uint32_t v)
 {
@@ -95,136 +95,34 @@ Status ImageCodecs::Decode(const BYTE* data, size_t size, Image& out)
 {
     if (!data || size < 4)
         return UnknownImageFormat;
-    if (size >= 2 && data[0] == 'B' && data[1] == 'M')
-        return DecodeBmp(data, size, out);
-    if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0)
-        return DecodePng(data, size, out);
-    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-        return DecodeJpeg(data, size, out);
-    if (size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
-        return DecodeGif(data, size, out);
-    return UnknownImageFormat;
+    switch (gdi::DetectImageFormat(data, size)) {
+    case gdi::ImageFormat::Bmp: return DecodeStill(data, size, ImageFormatBMP, out);
+    case gdi::ImageFormat::Png: return DecodeStill(data, size, ImageFormatPNG, out);
+    case gdi::ImageFormat::Jpeg: return DecodeStill(data, size, ImageFormatJPEG, out);
+    case gdi::ImageFormat::Gif: return DecodeGif(data, size, out);
+    default: return UnknownImageFormat;
+    }
 }
 
-// Uncompressed (and bit-field) BMP files of 1, 4, 8, 24 and 32 bits a pixel.
-Status ImageCodecs::DecodeBmp(const BYTE* data, size_t size, Image& out)
+// BMP, PNG and JPEG files through GDI's decoders, which LoadImage uses too;
+// the pixel format says what the file held.
+Status ImageCodecs::DecodeStill(const BYTE* data, size_t size, const GUID& raw, Image& out)
 {
-    if (size < 14 + 40)
+    gdi::ImageData picture;
+    const bool ok = raw == ImageFormatBMP ? gdi::DecodeBmp(data, size, picture)
+        : raw == ImageFormatPNG          ? gdi::DecodePng(data, size, picture)
+                                         : gdi::DecodeJpeg(data, size, picture);
+    if (!ok)
         return UnknownImageFormat;
-    const BYTE* h = data + 14;
-    const uint32_t headerSize = Read32(h);
-    const int32_t width = static_cast<int32_t>(Read32(h + 4));
-    const int32_t rawHeight = static_cast<int32_t>(Read32(h + 8));
-    const uint32_t bitCount = Read16(h + 14), compression = Read32(h + 16);
-    uint32_t colours = Read32(h + 32);
-    const uint32_t offset = Read32(data + 10);
-    if (headerSize < 40 || headerSize > size - 14 || width <= 0 || rawHeight == 0
-        || rawHeight == std::numeric_limits<int32_t>::min())
-        return UnknownImageFormat;
-    const bool topDown = rawHeight < 0;
-    const int64_t height = topDown ? -static_cast<int64_t>(rawHeight) : rawHeight;
-    if (!SizeAcceptable(width, static_cast<uint64_t>(height)))
-        return OutOfMemory;
-    const bool bitFields = compression == 3 && (bitCount == 32 || bitCount == 16);
-    if (compression != 0 && !bitFields)
-        return UnknownImageFormat;
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
-        return UnknownImageFormat;
-    // The colour table follows the header (and the masks of a 40-byte
-    // bit-field header).
-    const size_t tableAt = 14 + headerSize + (bitFields && headerSize == 40 ? 12 : 0);
-    if (bitCount <= 8 && colours == 0)
-        colours = 1u << bitCount;
-    if (bitCount > 8)
-        colours = 0;
-    if (colours > 256 || tableAt > size || (size - tableAt) / 4 < colours)
-        return UnknownImageFormat;
-    const uint64_t stride = ((static_cast<uint64_t>(bitCount) * width + 31) / 32) * 4;
-    if (offset > size || (size - offset) / stride < static_cast<uint64_t>(height))
-        return UnknownImageFormat;
-    const BYTE* table = data + tableAt;
     std::vector<Image::Frame> frames(1);
-    std::vector<uint32_t>& px = frames[0].pixels;
-    px.resize(static_cast<size_t>(width) * height);
-    for (int64_t y = 0; y < height; ++y) {
-        const BYTE* row = data + offset + stride * static_cast<uint64_t>(topDown ? y : height - 1 - y);
-        uint32_t* dst = &px[static_cast<size_t>(y) * width];
-        for (int32_t x = 0; x < width; ++x) {
-            uint32_t index = 0;
-            switch (bitCount) {
-            case 1: index = (row[x / 8] >> (7 - x % 8)) & 1; break;
-            case 4: index = (row[x / 2] >> (x % 2 ? 0 : 4)) & 15; break;
-            case 8: index = row[x]; break;
-            case 24: dst[x] = Word(255, row[x * 3 + 2], row[x * 3 + 1], row[x * 3]); continue;
-            case 32: dst[x] = Word(255, row[x * 4 + 2], row[x * 4 + 1], row[x * 4]); continue;
-            }
-            if (index >= colours)
-                return UnknownImageFormat;
-            const BYTE* q = table + index * 4;
-            dst[x] = Word(255, q[2], q[1], q[0]);
-        }
-    }
-    PixelFormat pf = bitCount == 32 ? PixelFormat32bppRGB : bitCount == 24 ? PixelFormat24bppRGB : PixelFormat8bppIndexed;
-    // A 32-bit file's fourth byte is unused by the format, but writers that
-    // keep transparency put alpha there: use it when any pixel has some.
-    if (bitCount == 32 && !bitFields) {
-        bool anyAlpha = false;
-        for (int64_t y = 0; y < height && !anyAlpha; ++y) {
-            const BYTE* row = data + offset + stride * static_cast<uint64_t>(y);
-            for (int32_t x = 0; x < width && !anyAlpha; ++x)
-                anyAlpha = row[x * 4 + 3] != 0;
-        }
-        if (anyAlpha) {
-            for (int64_t y = 0; y < height; ++y) {
-                const BYTE* row = data + offset + stride * static_cast<uint64_t>(topDown ? y : height - 1 - y);
-                uint32_t* dst = &px[static_cast<size_t>(y) * width];
-                for (int32_t x = 0; x < width; ++x)
-                    dst[x] = Premultiply((dst[x] & 0xFFFFFFu) | static_cast<uint32_t>(row[x * 4 + 3]) << 24);
-            }
-            pf = PixelFormat32bppARGB;
-        }
-    }
-    SetFrames(out, static_cast<UINT>(width), static_cast<UINT>(height), pf, ImageFormatBMP, std::move(frames));
-    return Ok;
-}
-
-Status ImageCodecs::DecodePng(const BYTE* data, size_t size, Image& out)
-{
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data, size))
-        return UnknownImageFormat;
-    if (!SizeAcceptable(image.width, image.height)) {
-        png_image_free(&image);
-        return OutOfMemory;
-    }
-    const bool alpha = image.format & PNG_FORMAT_FLAG_ALPHA;
-    image.format = PNG_FORMAT_BGRA;
-    std::vector<Image::Frame> frames(1);
-    frames[0].pixels.resize(static_cast<size_t>(image.width) * image.height);
-    if (!png_image_finish_read(&image, nullptr, frames[0].pixels.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return UnknownImageFormat;
-    }
+    frames[0].pixels = std::move(picture.pixels);
     for (uint32_t& p : frames[0].pixels)
         p = Premultiply(p);
-    SetFrames(out, image.width, image.height, alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB, ImageFormatPNG,
-        std::move(frames));
-    return Ok;
-}
-
-Status ImageCodecs::DecodeJpeg(const BYTE* data, size_t size, Image& out)
-{
-    std::vector<BYTE> rgb;
-    UINT width = 0, height = 0;
-    if (!JpegRead(data, size, &rgb, &width, &height))
-        return UnknownImageFormat;
-    std::vector<Image::Frame> frames(1);
-    frames[0].pixels.resize(static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < frames[0].pixels.size(); ++i)
-        frames[0].pixels[i] = Word(255, rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]);
-    SetFrames(out, width, height, PixelFormat24bppRGB, ImageFormatJPEG, std::move(frames));
+    const PixelFormat pf = picture.hasAlpha ? PixelFormat32bppARGB
+        : picture.sourceBitCount <= 8      ? PixelFormat8bppIndexed
+        : picture.sourceBitCount == 32     ? PixelFormat32bppRGB
+                                           : PixelFormat24bppRGB;
+    SetFrames(out, static_cast<UINT>(picture.width), static_cast<UINT>(picture.height), pf, raw, std::move(frames));
     return Ok;
 }
 
@@ -405,21 +303,14 @@ Status EncodeBmp(const Image& image, std::vector<BYTE>& out)
 
 Status EncodePng(const Image& image, std::vector<BYTE>& out)
 {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = image.GetWidth();
-    png.height = image.GetHeight();
-    png.format = PNG_FORMAT_BGRA;
-    const std::vector<BYTE> bgra = StraightBgra(image);
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(png, size, 0, bgra.data(), 0, nullptr))
-        return GenericError;
-    out.resize(size);
-    if (!png_image_write_to_memory(&png, out.data(), &size, 0, bgra.data(), 0, nullptr))
-        return GenericError;
-    out.resize(size);
-    return Ok;
+    gdi::ImageData picture;
+    picture.width = static_cast<int>(image.GetWidth());
+    picture.height = static_cast<int>(image.GetHeight());
+    const uint32_t* px = image.Pixels();
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] = Unpremultiply(px[i]);
+    return gdi::EncodePng(picture, out) ? Ok : GenericError;
 }
 
 Status EncodeJpeg(const Image& image, int quality, std::vector<BYTE>& out)

@@ -22,9 +22,7 @@ public:
         std::vector<Image::Frame> frames);
 
 private:
-    static Status DecodeBmp(const BYTE* data, size_t size, Image& out);
-    static Status DecodePng(const BYTE* data, size_t size, Image& out);
-    static Status DecodeJpeg(const BYTE* data, size_t size, Image& out);
+    static Status DecodeStill(const BYTE* data, size_t size, const GUID& raw, Image& out);
     static Status DecodeGif(const BYTE* data, size_t size, Image& out);
 };
 
