@@ -294,6 +294,18 @@ bool ReaderFile::parse_strl(uint64_t pos, uint64_t end)
         pos += 8 + size + (size & 1);
     }
     if (!have_strh) return false;
+    if (s.info.fccType == streamtypeAUDIO && !s.format.empty()) {
+        // Sound formats are handed on as WAVEFORMATEX records: a short one
+        // (the 16-byte PCM record) is padded to 18 bytes, and the count of
+        // extra bytes is bounded by the bytes stored, so that no reader of
+        // the record runs past it.
+        if (s.format.size() < sizeof(WAVEFORMATEX)) s.format.resize(sizeof(WAVEFORMATEX), 0);
+        size_t extra = s.format.size() - sizeof(WAVEFORMATEX);
+        if (get16(s.format.data() + 16) > extra) {
+            s.format[16] = uint8_t(extra);
+            s.format[17] = uint8_t(extra >> 8);
+        }
+    }
     streams.push_back(std::move(s));
     super_index.push_back(sup);
     return true;

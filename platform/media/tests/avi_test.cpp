@@ -541,6 +541,23 @@ TEST(DamagedFiles, CutAndCorruptedFilesFailCleanly)
     std::mt19937 random(7);
     std::vector<std::string> damaged;
     for (int i = 0; i < 40; ++i) damaged.push_back(whole.substr(0, random() % whole.size()));
+    // The sound format claims more extra bytes than it has.
+    size_t sound_format = whole.find("strf", whole.find("auds"));
+    ASSERT_NE(sound_format, std::string::npos);
+    std::string long_sound = whole;
+    long_sound[sound_format + 8 + 16] = char(0xF4);
+    long_sound[sound_format + 8 + 17] = 0x01;
+    {
+        TestFolder::Write(path, long_sound);
+        PAVISTREAM sound = nullptr;
+        ASSERT_EQ(AVIStreamOpenFromFileA(&sound, path.c_str(), streamtypeAUDIO, 0, OF_READ, nullptr), AVIERR_OK);
+        WAVEFORMATEX wf{};
+        LONG size = sizeof wf;
+        ASSERT_EQ(AVIStreamReadFormat(sound, 0, &wf, &size), AVIERR_OK);
+        EXPECT_EQ(size, LONG(sizeof wf));
+        EXPECT_EQ(wf.cbSize, 0);
+        AVIStreamRelease(sound);
+    }
     size_t idx1 = whole.rfind("idx1");
     ASSERT_NE(idx1, std::string::npos);
     for (int i = 0; i < 40; ++i) {
