@@ -583,7 +583,8 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL sx, REAL sy, RE
         if (!drawing.Idle()) {
             cairo_t* cr = drawing.cr();
             cairo_pattern_t* p = cairo_pattern_create_for_surface(view);
-            cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+            const bool tiled = attributes && attributes->GetWrapMode() == WrapModeTile;
+            cairo_pattern_set_extend(p, tiled ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
             const InterpolationMode mode = state.interpolation;
             cairo_pattern_set_filter(p, mode == InterpolationModeNearestNeighbor ? CAIRO_FILTER_NEAREST
                     : mode == InterpolationModeHighQuality || mode == InterpolationModeHighQualityBicubic

@@ -410,11 +410,18 @@ Status ImageAttributes::ClearColorMatrix(ColorAdjustType)
     return Ok;
 }
 
-Status ImageAttributes::SetWrapMode(WrapMode, const Color&, BOOL) { return Ok; }
+Status ImageAttributes::SetWrapMode(WrapMode wrap, const Color&, BOOL)
+{
+    if (wrap < WrapModeTile || wrap > WrapModeClamp)
+        return SetStatus(InvalidParameter);
+    wrapMode = wrap;
+    return Ok;
+}
 
 Status ImageAttributes::Reset(ColorAdjustType)
 {
     hasKey = hasMatrix = false;
+    wrapMode = WrapModeClamp;
     return Ok;
 }
 

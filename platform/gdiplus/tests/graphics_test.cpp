@@ -172,6 +172,15 @@ TEST(GdiplusGraphics, DrawImageScalesKeysAndFades)
     cg.DrawImage(&source, Rect(0, 0, 4, 2), 0, 0, 4, 2, UnitPixel, &fade);
     ExpectColour(c, 1, 0, Color(128, 10, 100, 200), 2);
 
+    // Tiled past the source rectangle: the destination repeats it.
+    ImageAttributes tiles;
+    tiles.SetWrapMode(WrapModeTile);
+    Bitmap e(8, 2);
+    Graphics eg(&e);
+    eg.SetInterpolationMode(InterpolationModeNearestNeighbor);
+    eg.DrawImage(&source, Rect(0, 0, 8, 2), 0, 0, 8, 2, UnitPixel, &tiles);
+    ExpectColour(e, 5, 0, Color(255, 10, 100, 200), 0);
+
     // A part of the source, unscaled.
     Bitmap d(2, 2);
     Graphics dg(&d);

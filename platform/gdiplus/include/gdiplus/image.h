@@ -160,7 +160,10 @@ public:
     Status SetColorMatrix(const ColorMatrix* matrix, ColorMatrixFlags mode = ColorMatrixFlagsDefault,
         ColorAdjustType type = ColorAdjustTypeDefault);
     Status ClearColorMatrix(ColorAdjustType type = ColorAdjustTypeDefault);
+    // How the picture continues past its edges when drawn: tiled, or (every
+    // other mode) its edge pixels repeated, so that scaled edges stay solid.
     Status SetWrapMode(WrapMode wrap, const Color& color = Color(), BOOL clamp = FALSE);
+    WrapMode GetWrapMode() const { return wrapMode; }
     Status Reset(ColorAdjustType type = ColorAdjustTypeDefault);
 
     // The pixel (premultiplied ARGB) after the key and the matrix.
@@ -172,6 +175,7 @@ private:
     Color keyLow, keyHigh;
     bool hasMatrix = false;
     ColorMatrix matrix {};
+    WrapMode wrapMode = WrapModeClamp;
 };
 
 } // namespace Gdiplus
