@@ -177,7 +177,7 @@ const HANDLE CFile::hFileNull = INVALID_HANDLE_VALUE;
 
 CFile::CFile() : m_hFile(hFileNull), m_bCloseOnDelete(FALSE) { }
 
-CFile::CFile(HANDLE file) : m_hFile(file), m_bCloseOnDelete(TRUE) { }
+CFile::CFile(HANDLE file) : m_hFile(file), m_bCloseOnDelete(FALSE) { }
 
 CFile::CFile(LPCSTR fileName, UINT openFlags) : CFile()
 {

@@ -65,6 +65,17 @@ TEST(CFile, WriteReadSeekAndResize)
     EXPECT_EQ(appended.m_hFile, CFile::hFileNull);
     EXPECT_EQ(TestFolder::Read(name), "ab23!");
 
+    // A CFile made over a handle leaves it open for its owner.
+    HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    {
+        CFile borrowed(handle);
+        char first = 0;
+        EXPECT_EQ(borrowed.Read(&first, 1), 1u);
+        EXPECT_EQ(first, 'a');
+    }
+    EXPECT_TRUE(CloseHandle(handle));
+
     CFileStatus status;
     ASSERT_TRUE(CFile::GetStatus(name.c_str(), status));
     EXPECT_EQ(status.m_size, 5u);

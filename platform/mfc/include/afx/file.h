@@ -93,7 +93,8 @@ public:
     static const HANDLE hFileNull;
 
     CFile();
-    // Takes over an open handle, which it closes when done.
+    // Works on an open handle that stays the caller's: destroying the CFile
+    // leaves it open (Close still closes it).
     explicit CFile(HANDLE file);
     // Opens the file, throwing CFileException on failure.
     CFile(LPCSTR fileName, UINT openFlags);
