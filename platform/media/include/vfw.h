@@ -258,13 +258,12 @@ struct IGetFrame;
 typedef struct IAVIFile* PAVIFILE;
 typedef struct IAVIStream* PAVISTREAM;
 typedef struct IGetFrame* PGETFRAME;
-typedef GUID* LPCLSID_;
 
 void AVIFileInit(void);
 void AVIFileExit(void);
 // Modes: OF_READ (with any share flag) opens an existing file;
 // OF_WRITE | OF_CREATE creates a new one (an existing file is replaced).
-HRESULT AVIFileOpenA(PAVIFILE* ppfile, LPCSTR szFile, UINT uMode, LPCLSID_ lpHandler);
+HRESULT AVIFileOpenA(PAVIFILE* ppfile, LPCSTR szFile, UINT uMode, LPCLSID lpHandler);
 #define AVIFileOpen AVIFileOpenA
 ULONG AVIFileAddRef(PAVIFILE pfile);
 // The last release of a written file finishes it: headers, indexes, sizes.
@@ -297,11 +296,11 @@ HRESULT AVIStreamWrite(PAVISTREAM pavi, LONG lStart, LONG lSamples, LPVOID lpBuf
 LONG AVIStreamSampleToTime(PAVISTREAM pavi, LONG lSample);
 LONG AVIStreamTimeToSample(PAVISTREAM pavi, LONG lTime);
 HRESULT AVIStreamOpenFromFileA(PAVISTREAM* ppavi, LPCSTR szFile, DWORD fccType, LONG lParam, UINT mode,
-                               LPCLSID_ pclsidHandler);
+                               LPCLSID pclsidHandler);
 #define AVIStreamOpenFromFile AVIStreamOpenFromFileA
 
 HRESULT AVIMakeCompressedStream(PAVISTREAM* ppsCompressed, PAVISTREAM ppsSource, AVICOMPRESSOPTIONS* lpOptions,
-                                LPCLSID_ pclsidHandler);
+                                LPCLSID pclsidHandler);
 
 #define AVIGETFRAMEF_BESTDISPLAYFMT ((LPBITMAPINFOHEADER)1)
 // Decoded frames are packed DIBs: header, colour table (8 bits or fewer),

@@ -271,7 +271,7 @@ struct IGetFrame {
 void AVIFileInit(void) {}
 void AVIFileExit(void) {}
 
-HRESULT AVIFileOpenA(PAVIFILE* ppfile, LPCSTR szFile, UINT uMode, LPCLSID_)
+HRESULT AVIFileOpenA(PAVIFILE* ppfile, LPCSTR szFile, UINT uMode, LPCLSID)
 {
     if (!ppfile) return AVIERR_BADPARAM;
     *ppfile = nullptr;
@@ -406,7 +406,7 @@ LONG AVIStreamTimeToSample(PAVISTREAM pavi, LONG lTime)
 }
 
 HRESULT AVIStreamOpenFromFileA(PAVISTREAM* ppavi, LPCSTR szFile, DWORD fccType, LONG lParam, UINT mode,
-                               LPCLSID_ pclsidHandler)
+                               LPCLSID pclsidHandler)
 {
     if (!ppavi) return AVIERR_BADPARAM;
     *ppavi = nullptr;
@@ -419,7 +419,7 @@ HRESULT AVIStreamOpenFromFileA(PAVISTREAM* ppavi, LPCSTR szFile, DWORD fccType, 
 }
 
 HRESULT AVIMakeCompressedStream(PAVISTREAM* ppsCompressed, PAVISTREAM ppsSource, AVICOMPRESSOPTIONS* lpOptions,
-                                LPCLSID_)
+                                LPCLSID)
 {
     if (!ppsCompressed) return AVIERR_BADPARAM;
     *ppsCompressed = nullptr;
