@@ -27,7 +27,7 @@ public:
         Region area = target.DeviceArea();
         if (!state.clip.IsInfinite()) {
             Region clip(state.clip);
-            clip.Translate(target.origin.x, target.origin.y);
+            clip.Transform(&target.toSurface);
             area.Intersect(&clip);
         }
         const std::vector<Rect> rects = area.Scans();
@@ -39,7 +39,7 @@ public:
         cairo_set_antialias(m_cr, Antialias(state.smoothing));
         cairo_set_tolerance(m_cr, 0.05);
         m_toPicture = state.world;
-        m_toPicture.Translate(static_cast<REAL>(target.origin.x), static_cast<REAL>(target.origin.y), MatrixOrderAppend);
+        m_toPicture.Multiply(&target.toSurface, MatrixOrderAppend);
         SetMatrix(m_cr, ToSurface(0));
     }
     ~Drawing()

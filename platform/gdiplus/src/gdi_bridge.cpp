@@ -22,7 +22,11 @@ struct DcTarget : GraphicsTarget {
             width = pixels.width;
             height = pixels.height;
         }
+        XFORM mapping { 1, 0, 0, 1, 0, 0 };
+        gdi::GetDCTransform(dc, &mapping);
+        POINT origin { 0, 0 };
         gdi::GetDCOrigin(dc, &origin);
+        toSurface = Matrix(mapping.eM11, mapping.eM12, mapping.eM21, mapping.eM22, mapping.eDx + origin.x, mapping.eDy + origin.y);
     }
 
     cairo_surface_t* Begin() override

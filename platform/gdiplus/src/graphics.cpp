@@ -38,6 +38,16 @@ struct ImageTarget : GraphicsTarget {
     cairo_surface_t* surface = nullptr;
 };
 
+// The target's drawable area in the Graphics' device space.
+Region AreaInDeviceSpace(const GraphicsTarget& target)
+{
+    Region area = target.DeviceArea();
+    Matrix inverse(target.toSurface);
+    if (inverse.Invert() == Ok)
+        area.Transform(&inverse);
+    return area;
+}
+
 GraphicsPath RectanglePath(const RectF& r)
 {
     GraphicsPath p;
@@ -223,7 +233,7 @@ Status Graphics::GetClipBounds(RectF* rect) const
     Region r;
     GetClip(&r);
     if (target) {
-        Region area = target->DeviceArea();
+        Region area = AreaInDeviceSpace(*target);
         Matrix inverse(state.world);
         if (inverse.Invert() == Ok)
             area.Transform(&inverse);
@@ -247,7 +257,7 @@ BOOL Graphics::IsClipEmpty() const
 {
     if (!target)
         return TRUE;
-    Region area = target->DeviceArea();
+    Region area = AreaInDeviceSpace(*target);
     area.Intersect(&state.clip);
     return area.IsEmpty();
 }
@@ -257,7 +267,7 @@ BOOL Graphics::IsVisible(const PointF& point) const
     if (!target)
         return FALSE;
     const PointF d = state.world.Apply(point);
-    return state.clip.IsVisible(d) && target->DeviceArea().IsVisible(d);
+    return state.clip.IsVisible(d) && target->DeviceArea().IsVisible(target->toSurface.Apply(d));
 }
 
 GraphicsState Graphics::Save()

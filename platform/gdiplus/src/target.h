@@ -20,8 +20,10 @@ struct GraphicsTarget {
     virtual Region DeviceArea() const = 0;
     int width = 0;
     int height = 0;
-    // Where the Graphics' device pixel (0, 0) lies on the surface.
-    POINT origin { 0, 0 };
+    // From the Graphics' device space to surface pixels: for a DC, its
+    // mapping (window and viewport, world transform) and its origin on the
+    // bitmap, as they were when the Graphics was made.
+    Matrix toSurface;
     // The surface holds the picture's rows bottom-up (a bottom-up DIB drawn
     // on in place): picture row y is surface row height - 1 - y.
     bool flipped = false;

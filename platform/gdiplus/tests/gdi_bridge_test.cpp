@@ -145,3 +145,24 @@ TEST(GdiplusOnGdi, BitmapsToAndFromGdi)
     DeleteDC(dc);
     DeleteObject(hbm);
 }
+
+TEST(GdiplusOnGdi, FollowsTheDcMapping)
+{
+    // Logical units of a thousandth, shown at half size: the overlays' way
+    // of drawing unscaled coordinates onto a scaled picture.
+    DibDc target(32);
+    SetMapMode(target.dc, MM_ANISOTROPIC);
+    SetWindowExtEx(target.dc, 1000, 1000, nullptr);
+    SetViewportExtEx(target.dc, 500, 500, nullptr);
+    {
+        Graphics g(target.dc);
+        SolidBrush brush(Color(255, 255, 0, 0));
+        g.FillRectangle(&brush, 4, 4, 8, 8); // device (2, 2) to (6, 6)
+        Rect clip;
+        g.GetClipBounds(&clip);
+        EXPECT_TRUE(clip.Equals(Rect(0, 0, 32, 32)));
+    }
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(target.at(x, y, 4)[2] == 255, x >= 2 && x < 6 && y >= 2 && y < 6) << x << "," << y;
+}
