@@ -145,8 +145,9 @@ TEST(CFileException, CausesAndMessages)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CFileException::OsErrorToException(c.os), c.cause) << c.os;
-        if (c.errnoValue >= 0)
+        if (c.errnoValue >= 0) {
             EXPECT_EQ(CFileException::ErrnoToException(c.errnoValue), c.cause) << c.errnoValue;
+        }
     }
 
     CFileException::ThrowOsError(0, "x"); // no error: nothing thrown
