@@ -142,4 +142,21 @@ Spans CombineSpans(const Spans& a, const Spans& b, CombineMode mode)
     return out;
 }
 
+namespace {
+
+// The pixel range: that of an infinite region.
+constexpr double kPixelLimit = 8388608.0;
+
+int ToPixel(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::clamp(v, -kPixelLimit, kPixelLimit));
+}
+
+} // namespace
+
+int PixelFloor(double v) { return ToPixel(std::floor(v)); }
+int PixelCeil(double v) { return ToPixel(std::ceil(v)); }
+
 } // namespace Gdiplus

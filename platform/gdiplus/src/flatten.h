@@ -26,4 +26,9 @@ Spans ScanlineSpans(const std::vector<FlatFigure>& figures, double y, FillMode m
 // Combines two sorted disjoint span lists.
 Spans CombineSpans(const Spans& a, const Spans& b, CombineMode mode);
 
+// A coordinate as a whole pixel, rounded down or up; values beyond the
+// pixel range (and NaN, as 0) are held inside it rather than overflow.
+int PixelFloor(double v);
+int PixelCeil(double v);
+
 } // namespace Gdiplus

@@ -1,4 +1,5 @@
 #include "drawing.h"
+#include "flatten.h"
 
 #include <algorithm>
 #include <cmath>
@@ -248,8 +249,8 @@ Status Graphics::GetClipBounds(Rect* rect) const
         return SetStatus(InvalidParameter);
     RectF f;
     GetClipBounds(&f);
-    *rect = Rect(static_cast<INT>(std::floor(f.X)), static_cast<INT>(std::floor(f.Y)), static_cast<INT>(std::ceil(f.Width)),
-        static_cast<INT>(std::ceil(f.Height)));
+    *rect = Rect(PixelFloor(f.X), PixelFloor(f.Y), PixelCeil(f.Width),
+        PixelCeil(f.Height));
     return Ok;
 }
 

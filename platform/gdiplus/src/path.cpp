@@ -168,7 +168,7 @@ void GraphicsPath::AppendArc(const RectF& rect, REAL startAngle, REAL sweepAngle
     const double t0 = ParameterAngle(rect, startAngle);
     const double t1 = std::abs(sweep) >= 360.0 ? t0 + (sweep > 0 ? 2 * kPi : -2 * kPi)
                                                  : ParameterAngle(rect, startAngle + sweep);
-    const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(t1 - t0) / (kPi / 2) - 1e-9)));
+    const int pieces = std::max(1, PixelCeil(std::abs(t1 - t0) / (kPi / 2) - 1e-9));
     const double step = (t1 - t0) / pieces;
     const double k = 4.0 / 3.0 * std::tan(step / 4.0);
     const double rx = rect.Width / 2.0, ry = rect.Height / 2.0;
@@ -188,7 +188,7 @@ void GraphicsPath::AppendArc(const RectF& rect, REAL startAngle, REAL sweepAngle
 
 Status GraphicsPath::AddArc(const RectF& rect, REAL startAngle, REAL sweepAngle)
 {
-    if (rect.Width <= 0 || rect.Height <= 0)
+    if (!(rect.Width > 0 && rect.Height > 0) || !std::isfinite(startAngle) || !std::isfinite(sweepAngle))
         return SetStatus(InvalidParameter);
     AppendArc(rect, startAngle, sweepAngle, true);
     return Ok;
@@ -270,7 +270,7 @@ Status GraphicsPath::AddEllipse(const RectF& rect)
 
 Status GraphicsPath::AddPie(const RectF& rect, REAL startAngle, REAL sweepAngle)
 {
-    if (rect.Width <= 0 || rect.Height <= 0)
+    if (!(rect.Width > 0 && rect.Height > 0) || !std::isfinite(startAngle) || !std::isfinite(sweepAngle))
         return SetStatus(InvalidParameter);
     AppendPoint(PointF(rect.X + rect.Width / 2, rect.Y + rect.Height / 2), PathPointTypeStart);
     newFigure = false;
@@ -485,8 +485,8 @@ Status GraphicsPath::GetBounds(Rect* bounds, const Matrix* matrix, const Pen* pe
         return SetStatus(InvalidParameter);
     RectF f;
     GetBounds(&f, matrix, pen);
-    const int left = static_cast<int>(std::floor(f.X)), top = static_cast<int>(std::floor(f.Y));
-    *bounds = Rect(left, top, static_cast<int>(std::ceil(f.X + f.Width)) - left, static_cast<int>(std::ceil(f.Y + f.Height)) - top);
+    const int left = PixelFloor(f.X), top = PixelFloor(f.Y);
+    *bounds = Rect(left, top, PixelCeil(f.X + f.Width) - left, PixelCeil(f.Y + f.Height) - top);
     return Ok;
 }
 

@@ -125,7 +125,7 @@ std::vector<std::pair<int, int>> PixelRuns(const Spans& spans)
 {
     std::vector<std::pair<int, int>> runs;
     for (const auto& s : spans) {
-        const int a = static_cast<int>(std::ceil(s.first - 0.5)), b = static_cast<int>(std::ceil(s.second - 0.5));
+        const int a = PixelCeil(s.first - 0.5), b = PixelCeil(s.second - 0.5);
         if (a >= b)
             continue;
         if (!runs.empty() && runs.back().second >= a)
@@ -142,12 +142,12 @@ std::vector<Rect> NodeScans(const Node& root)
     const Extent all = NodeExtent(root);
     if (all.empty)
         return out;
-    const int top = static_cast<int>(std::floor(all.top)), bottom = static_cast<int>(std::ceil(all.bottom));
+    const int top = PixelFloor(all.top), bottom = PixelCeil(all.bottom);
     const Extent finite = FiniteRows(root);
     int finiteTop = bottom, finiteBottom = bottom;
     if (!finite.empty) {
-        finiteTop = std::max(top, static_cast<int>(std::floor(finite.top)));
-        finiteBottom = std::min(bottom, static_cast<int>(std::ceil(finite.bottom)));
+        finiteTop = std::max(top, PixelFloor(finite.top));
+        finiteBottom = std::min(bottom, PixelCeil(finite.bottom));
     }
     // Bands of equal rows: (top, bottom, runs).
     struct Band {
@@ -363,8 +363,8 @@ Status Region::GetBounds(Rect* rect, const Graphics* g) const
         return SetStatus(InvalidParameter);
     RectF f;
     GetBounds(&f, g);
-    const int left = static_cast<int>(std::floor(f.X)), top = static_cast<int>(std::floor(f.Y));
-    *rect = Rect(left, top, static_cast<int>(std::ceil(f.X + f.Width)) - left, static_cast<int>(std::ceil(f.Y + f.Height)) - top);
+    const int left = PixelFloor(f.X), top = PixelFloor(f.Y);
+    *rect = Rect(left, top, PixelCeil(f.X + f.Width) - left, PixelCeil(f.Y + f.Height) - top);
     return Ok;
 }
 
@@ -382,8 +382,8 @@ BOOL Region::IsVisible(REAL x, REAL y, const Graphics*) const
 
 BOOL Region::IsVisible(const RectF& rect, const Graphics*) const
 {
-    const int left = static_cast<int>(std::floor(rect.X)), right = static_cast<int>(std::ceil(rect.X + rect.Width));
-    const int top = static_cast<int>(std::floor(rect.Y)), bottom = static_cast<int>(std::ceil(rect.Y + rect.Height));
+    const int left = PixelFloor(rect.X), right = PixelCeil(rect.X + rect.Width);
+    const int top = PixelFloor(rect.Y), bottom = PixelCeil(rect.Y + rect.Height);
     for (int y = top; y < bottom; ++y)
         for (const auto& run : PixelRuns(NodeSpans(*root, y + 0.5)))
             if (run.first < right && run.second > left)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace Gdiplus;
@@ -271,4 +272,29 @@ TEST(GdiplusStartup, TokensAndVersions)
     input.GdiplusVersion = 1;
     input.SuppressBackgroundThread = TRUE;
     EXPECT_EQ(GdiplusStartup(&first, &input, nullptr), InvalidParameter);
+}
+
+TEST(GdiplusRegion, UnreasonableCoordinatesStayBounded)
+{
+    // Coordinates far outside the pixel range, and NaN, neither overflow
+    // nor hang: they are held at the range's edge.
+    const PointF far[] = { { -1e30f, -1e30f }, { 1e30f, -1e30f }, { 0, 1e30f } };
+    GraphicsPath huge;
+    huge.AddPolygon(far, 3);
+    Region region(&huge);
+    region.Intersect(Rect(0, 0, 4, 4));
+    EXPECT_EQ(region.Scans().size(), 1u);
+    Rect bounds;
+    huge.GetBounds(&bounds);
+    EXPECT_EQ(bounds.X, -8388608);
+
+    GraphicsPath arc;
+    EXPECT_EQ(arc.AddArc(RectF(0, 0, 10, 10), std::numeric_limits<REAL>::quiet_NaN(), 90), InvalidParameter);
+    const PointF bad[] = { { 0, 0 }, { std::numeric_limits<REAL>::quiet_NaN(), 5 }, { 5, 5 } };
+    GraphicsPath nan;
+    nan.AddPolygon(bad, 3);
+    nan.GetBounds(&bounds);
+    Region nanRegion(&nan);
+    nanRegion.Intersect(Rect(0, 0, 4, 4));
+    nanRegion.Scans();
 }
