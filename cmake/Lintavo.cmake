@@ -81,15 +81,22 @@ function(lintavo_bench)
     set_property(GLOBAL APPEND PROPERTY LINTAVO_BENCHES ${B_NAME})
 endfunction()
 
-# lintavo_glob_library(NAME <lib> DIR <folder> [LIBS <targets...>] [PUBLIC_INCLUDE <dir>])
-# A static library of every .cpp file in <folder> (not recursing), for folders
-# that several engineers fill side by side. With no source yet it is an
+# lintavo_glob_library(NAME <lib> DIR <folder> [SHARED] [LIBS <targets...>] [PUBLIC_INCLUDE <dir>])
+# A static (or, with SHARED, shared) library of every .cpp file in <folder>
+# (not recursing), for folders that several engineers fill side by side.
+# Platform libraries that hold process-wide state (handle tables, the
+# registry, the message box responder, codec lists) are shared, so that the
+# program and every shared library of the suite see one copy of that state. With no source yet it is an
 # interface library, so that dependants can already name it.
 function(lintavo_glob_library)
-    cmake_parse_arguments(L "" "NAME;DIR;PUBLIC_INCLUDE" "LIBS" ${ARGN})
+    cmake_parse_arguments(L "SHARED" "NAME;DIR;PUBLIC_INCLUDE" "LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${L_DIR}/*.cpp)
+    set(kind STATIC)
+    if(L_SHARED)
+        set(kind SHARED)
+    endif()
     if(sources)
-        add_library(${L_NAME} STATIC ${sources})
+        add_library(${L_NAME} ${kind} ${sources})
         target_link_libraries(${L_NAME} PUBLIC ${L_LIBS})
         target_include_directories(${L_NAME} PUBLIC ${L_PUBLIC_INCLUDE})
     else()
