@@ -88,11 +88,28 @@ bool CBinStorage::CPropertyBool::Read(CBinStorageManager& manager)
 
 bool CBinStorage::CPropertyString::Write(CBinStorageManager& manager)
 {
+    const char* text = m_value.GetString();
+    size_t length = static_cast<size_t>(m_value.GetLength());
+    if (is_ascii(text, length)) {
+        // One unit per byte, written straight into the output.
+        if (length >= static_cast<size_t>(INT_MAX / 2))
+            return false;
+        DWORD count = static_cast<DWORD>(length + 1);
+        BYTE* out = nullptr;
+        if (!manager.Write(&count, 4) || !(out = manager.Extend(static_cast<LONG>(count * 2))))
+            return false;
+        for (size_t i = 0; i < length; ++i) {
+            out[2 * i] = static_cast<BYTE>(text[i]);
+            out[2 * i + 1] = 0;
+        }
+        out[2 * length] = out[2 * length + 1] = 0;
+        return true;
+    }
     std::u16string units = to_utf16(m_value);
     units.push_back(u'\0');
-    DWORD count = static_cast<DWORD>(units.size());
     if (units.size() > static_cast<size_t>(INT_MAX / 2))
         return false;
+    DWORD count = static_cast<DWORD>(units.size());
     return manager.Write(&count, 4) && manager.Write(units.data(), static_cast<LONG>(count * 2));
 }
 
@@ -103,13 +120,25 @@ bool CBinStorage::CPropertyString::Read(CBinStorageManager& manager)
         return false;
     if (count > static_cast<DWORD>(manager.RemainingInput() / 2))
         return false;
-    std::u16string units(count, u'\0');
-    if (!manager.Read(units.data(), static_cast<LONG>(count * 2)))
+    const BYTE* bytes = manager.Take(static_cast<LONG>(count * 2));
+    if (!bytes)
         return false;
     // The text ends at its terminator (a well-formed value has it last).
-    size_t length = units.find(u'\0');
-    if (length == std::u16string::npos)
-        length = units.size();
+    size_t length = 0;
+    bool ascii = true;
+    while (length < count && (bytes[2 * length] | bytes[2 * length + 1]) != 0) {
+        ascii = ascii && bytes[2 * length + 1] == 0 && bytes[2 * length] < 0x80;
+        ++length;
+    }
+    if (ascii) {
+        std::string text(length, '\0');
+        for (size_t i = 0; i < length; ++i)
+            text[i] = static_cast<char>(bytes[2 * i]);
+        m_value = CString(std::move(text));
+        return true;
+    }
+    std::u16string units(length, u'\0');
+    std::memcpy(units.data(), bytes, length * 2);
     m_value = from_utf16(units.data(), static_cast<int>(length));
     return true;
 }
@@ -394,28 +423,48 @@ bool CBinStorageManager::CleanUp()
     return cleaned;
 }
 
-bool CBinStorageManager::Write(const void* data, LONG length)
+BYTE* CBinStorageManager::Extend(LONG length)
 {
-    if (length == 0)
-        return true;
-    if (length < 0 || !data || length > LONG_MAX - m_lOutputLength)
-        return false;
+    if (length <= 0 || length > LONG_MAX - m_lOutputLength)
+        return nullptr;
     if (m_lOutputLength + length >= m_lOutputCapacity) {
         // At least the length and 1024 bytes, and at least the present size,
         // so that a large buffer is copied only a few times.
         LONG step = std::max<LONG>({ length, 1024, m_lOutputCapacity });
         LONG capacity = step > LONG_MAX - m_lOutputCapacity ? LONG_MAX : m_lOutputCapacity + step;
         if (capacity < m_lOutputLength + length)
-            return false;
+            return nullptr;
         auto* grown = static_cast<BYTE*>(std::realloc(m_pOutput, static_cast<size_t>(capacity)));
         if (!grown)
-            return false;
+            return nullptr;
         m_pOutput = grown;
         m_lOutputCapacity = capacity;
     }
-    std::memcpy(m_pOutput + m_lOutputLength, data, static_cast<size_t>(length));
+    BYTE* place = m_pOutput + m_lOutputLength;
     m_lOutputLength += length;
+    return place;
+}
+
+bool CBinStorageManager::Write(const void* data, LONG length)
+{
+    if (length == 0)
+        return true;
+    if (!data)
+        return false;
+    BYTE* place = Extend(length);
+    if (!place)
+        return false;
+    std::memcpy(place, data, static_cast<size_t>(length));
     return true;
+}
+
+const BYTE* CBinStorageManager::Take(LONG length)
+{
+    if (!m_pInput || length < 0 || length > m_lInputLength - m_lInputPos)
+        return nullptr;
+    const BYTE* place = m_pInput + m_lInputPos;
+    m_lInputPos += length;
+    return place;
 }
 
 bool CBinStorageManager::Read(void* data, LONG length)

@@ -172,6 +172,12 @@ public:
     // Copies the next length input bytes; false (nothing read) when fewer remain.
     bool Read(void* data, LONG length);
     bool Write(const void* data, LONG length);
+    // Appends length bytes for the caller to fill; null when the buffer
+    // cannot grow.
+    BYTE* Extend(LONG length);
+    // The next length input bytes, read in place; null (nothing read) when
+    // fewer remain.
+    const BYTE* Take(LONG length);
     // A 32-bit byte length and the bytes; false when the length runs past
     // the input.
     bool ReadASCII(CString& text);
