@@ -3,12 +3,13 @@
 //
 // qvlt frames: one type byte, 1 for a key frame and 0 for a delta frame.
 // A key frame is followed by a zlib stream of the DIB's bits. A delta frame
-// is followed by the rectangle that changed since the previous frame, as
-// four little-endian 32-bit numbers (first row, row count, first byte of a
-// row, bytes per row; a row count of 0 means nothing changed), and a zlib
-// stream of that rectangle XORed with the previous frame. On a screen most
-// of the picture stays the same, so only the changed rectangle is
-// compressed, and its unchanged parts are runs of zeros that deflate to
+// is followed by the bands of rows that changed since the previous frame:
+// a little-endian 32-bit band count, for each band four 32-bit numbers
+// (first row, row count, first byte of a row, bytes per row), then one zlib
+// stream of the bands' bytes XORed with the previous frame, band after band.
+// On a screen most of the picture stays the same, so only the changed
+// places are compressed (a moving cursor and a ticking clock are two small
+// bands), and their unchanged parts are runs of zeros that deflate to
 // almost nothing. The format block is a BITMAPINFOHEADER with biCompression
 // 'qvlt' and the input's bit count and colour table; 8, 16, 24 and 32 bits
 // per pixel are accepted.
@@ -138,7 +139,12 @@ void xor_into(uint8_t* to, const uint8_t* a, const uint8_t* b, size_t n)
     for (; i < n; ++i) to[i] = a[i] ^ b[i];
 }
 
-constexpr size_t kDeltaHeader = 1 + 16;
+// Changed rows closer than this share a band.
+constexpr size_t kBandGap = 16;
+
+struct Band {
+    size_t row0, rows, col0, width;
+};
 
 class QvltCodec : public Codec {
     BITMAPINFOHEADER fmt{};
@@ -196,7 +202,8 @@ public:
     }
     DWORD max_compressed_size(const BITMAPINFOHEADER& in) override
     {
-        return DWORD(kDeltaHeader + compressBound(uLong(image_size(in))));
+        uint64_t height = uint64_t(in.biHeight < 0 ? -int64_t(in.biHeight) : in.biHeight);
+        return DWORD(5 + 16 * height + compressBound(uLong(image_size(in))));
     }
     LRESULT compress_begin(const uint8_t* in, size_t n, LONG, LONG every, DWORD) override
     {
@@ -220,30 +227,42 @@ public:
             out[0] = 1;
             std::memcpy(prev.data(), bits, size);
         } else {
-            size_t row0 = rows, row1 = 0, col0 = stride, col1 = 0;
+            std::vector<Band> bands;
+            size_t last_changed = 0, col1 = 0;
             for (size_t r = 0; r < rows; ++r) {
                 size_t first, last;
-                if (row_difference(bits + r * stride, prev.data() + r * stride, stride, first, last)) {
-                    row0 = std::min(row0, r);
-                    row1 = r + 1;
-                    col0 = std::min(col0, first);
-                    col1 = std::max(col1, last);
+                if (!row_difference(bits + r * stride, prev.data() + r * stride, stride, first, last)) continue;
+                if (!bands.empty() && r - last_changed <= kBandGap) {
+                    Band& b = bands.back();
+                    b.rows = r + 1 - b.row0;
+                    col1 = std::max(col1, b.col0 + b.width);
+                    b.col0 = std::min(b.col0, first);
+                    b.width = std::max(col1, last) - b.col0;
+                } else {
+                    bands.push_back({r, 1, first, last - first});
+                }
+                col1 = bands.back().col0 + bands.back().width;
+                last_changed = r;
+            }
+            size_t header = 5 + 16 * bands.size(), bytes = 0;
+            for (const Band& b : bands) {
+                for (size_t r = 0; r < b.rows; ++r) {
+                    size_t at = (b.row0 + r) * stride + b.col0;
+                    xor_into(work.data() + bytes, bits + at, prev.data() + at, b.width);
+                    std::memcpy(prev.data() + at, bits + at, b.width);
+                    bytes += b.width;
                 }
             }
-            size_t count = row0 < row1 ? row1 - row0 : 0, width = count ? col1 - col0 : 0;
-            if (count == 0) row0 = col0 = 0;
-            for (size_t r = 0; r < count; ++r) {
-                size_t at = (row0 + r) * stride + col0;
-                xor_into(work.data() + r * width, bits + at, prev.data() + at, width);
-                std::memcpy(prev.data() + at, bits + at, width);
-            }
-            if (count == 0) out.assign(kDeltaHeader, 0);
-            else if (!deflate_into(work.data(), count * width, out, kDeltaHeader)) return ICERR_INTERNAL;
+            if (bands.empty()) out.assign(header, 0);
+            else if (!deflate_into(work.data(), bytes, out, header)) return ICERR_INTERNAL;
             out[0] = 0;
-            set32(&out[1], uint32_t(row0));
-            set32(&out[5], uint32_t(count));
-            set32(&out[9], uint32_t(col0));
-            set32(&out[13], uint32_t(width));
+            set32(&out[1], uint32_t(bands.size()));
+            for (size_t k = 0; k < bands.size(); ++k) {
+                set32(&out[5 + 16 * k], uint32_t(bands[k].row0));
+                set32(&out[9 + 16 * k], uint32_t(bands[k].rows));
+                set32(&out[13 + 16 * k], uint32_t(bands[k].col0));
+                set32(&out[17 + 16 * k], uint32_t(bands[k].width));
+            }
         }
         have_prev = true;
         since_key = key ? 1 : since_key + 1;
@@ -279,17 +298,30 @@ public:
         if (n > 0 && data[0] == 1) {
             if (!inflate_into(data + 1, n - 1, prev.data(), size)) return ICERR_BADFORMAT;
         } else if (n > 0) {
-            // An empty sample repeats the picture; a delta changes a rectangle.
-            if (n < kDeltaHeader || data[0] != 0) return ICERR_BADFORMAT;
-            uint64_t row0 = get32(data + 1), count = get32(data + 5), col0 = get32(data + 9), width = get32(data + 13);
-            if (count > 0) {
-                if (row0 + count > rows || col0 + width > stride || width == 0) return ICERR_BADFORMAT;
-                if (!inflate_into(data + kDeltaHeader, n - kDeltaHeader, work.data(), size_t(count * width))) {
+            // An empty sample repeats the picture; a delta changes bands of rows.
+            if (n < 5 || data[0] != 0) return ICERR_BADFORMAT;
+            uint64_t count = get32(data + 1);
+            if (count > rows || 5 + 16 * count > n) return ICERR_BADFORMAT;
+            std::vector<Band> bands;
+            uint64_t bytes = 0;
+            for (uint64_t k = 0; k < count; ++k) {
+                const uint8_t* b = data + 5 + 16 * k;
+                Band band{get32(b), get32(b + 4), get32(b + 8), get32(b + 12)};
+                if (uint64_t(band.row0) + band.rows > rows || uint64_t(band.col0) + band.width > stride) {
                     return ICERR_BADFORMAT;
                 }
-                for (size_t r = 0; r < count; ++r) {
-                    uint8_t* at = prev.data() + (row0 + r) * stride + col0;
-                    xor_into(at, at, work.data() + r * width, size_t(width));
+                bytes += uint64_t(band.rows) * band.width;
+                if (bytes > size) return ICERR_BADFORMAT;
+                bands.push_back(band);
+            }
+            size_t header = size_t(5 + 16 * count);
+            if (bytes > 0 && !inflate_into(data + header, n - header, work.data(), size_t(bytes))) return ICERR_BADFORMAT;
+            size_t at_work = 0;
+            for (const Band& band : bands) {
+                for (size_t r = 0; r < band.rows; ++r) {
+                    uint8_t* at = prev.data() + (band.row0 + r) * stride + band.col0;
+                    xor_into(at, at, work.data() + at_work, band.width);
+                    at_work += band.width;
                 }
             }
         }

@@ -62,7 +62,7 @@ TEST(Compressors, EveryCodecRoundTrips)
         ASSERT_EQ(ICCompressBegin(c, in, out), ICERR_OK);
         std::vector<std::vector<uint8_t>> frames, packed;
         for (int i = 0; i < 6; ++i) {
-            frames.push_back(Picture(*in, i));
+            frames.push_back(i == 3 ? frames.back() : Picture(*in, i)); // frame 3 repeats frame 2
             DWORD flags = 0;
             ASSERT_EQ(ICCompress(c, i == 0 ? ICCOMPRESS_KEYFRAME : 0, out, data.data(), in, frames.back().data(),
                                  nullptr, &flags, i, 0, 10000, nullptr, nullptr),
