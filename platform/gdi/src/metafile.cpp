@@ -182,6 +182,22 @@ struct ObjectTable {
     }
 };
 
+// A brush from a file's LOGBRUSH. Only solid, null and hatched styles are
+// made: in the other styles the third field is a handle or a pointer of the
+// program that wrote the file, which must never be followed here. A null
+// brush comes back as the stock one, which deleting leaves alone.
+HBRUSH logicalBrush(UINT style, COLORREF color, ULONG_PTR hatch)
+{
+    switch (style) {
+    case BS_NULL: return (HBRUSH)GetStockObject(NULL_BRUSH);
+    case BS_HATCHED:
+        if (HBRUSH b = CreateHatchBrush((int)hatch, color))
+            return b;
+        return CreateSolidBrush(color);
+    default: return CreateSolidBrush(color);
+    }
+}
+
 // A packed DIB inside a record: [offset, offset + size) must lie in it.
 bool packedDib(const BYTE* rec, size_t recSize, size_t offBmi, size_t cbBmi, size_t offBits, size_t cbBits,
                const BITMAPINFO*& info, const void*& bits, DibInfo& d)
@@ -349,10 +365,7 @@ private:
         case 0x02FC: {
             if (!has(4))
                 break;
-            // A null brush comes back as the stock one, which deleting leaves alone.
-            LOGBRUSH lb{w(0), dw(1), w(3)};
-            HBRUSH b = CreateBrushIndirect(&lb);
-            m_objects.add(b ? b : CreateSolidBrush(lb.lbColor));
+            m_objects.add(logicalBrush(w(0), dw(1), w(3)));
             break;
         }
         case 0x0142: {
@@ -675,8 +688,7 @@ private:
             break;
         case 39:
             if (has(24)) {
-                LOGBRUSH lb{u(12), u(16), u(20)};
-                m_objects.put(u(8), CreateBrushIndirect(&lb));
+                m_objects.put(u(8), logicalBrush(u(12), u(16), u(20)));
             }
             break;
         case 95:
