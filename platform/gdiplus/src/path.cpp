@@ -443,7 +443,7 @@ Status GraphicsPath::Reverse()
         const bool closed = types[last] & PathPointTypeCloseSubpath;
         for (size_t j = last + 1; j-- > first;) {
             // The segment that ended at point j + 1 now ends at point j.
-            BYTE type = j == last ? PathPointTypeStart : static_cast<BYTE>(types[j + 1] & PathPointTypePathTypeMask);
+            const BYTE type = j == last ? static_cast<BYTE>(PathPointTypeStart) : static_cast<BYTE>(types[j + 1] & PathPointTypePathTypeMask);
             newPoints.push_back(points[j]);
             newTypes.push_back(type);
         }
@@ -535,22 +535,16 @@ BOOL GraphicsPath::IsVisible(REAL x, REAL y, const Graphics*) const
     return WindingAt(figures, p, fillMode) ? TRUE : FALSE;
 }
 
+// On the outline when inside the area the pen's stroke covers, with its
+// caps, joins and nib shape.
 BOOL GraphicsPath::IsOutlineVisible(REAL x, REAL y, const Pen* pen, const Graphics*) const
 {
     if (!pen)
         return FALSE;
-    const PointF p(x, y);
-    const double half = std::max(pen->GetWidth(), 1.0f) / 2.0 + 1e-4;
-    for (const FlatFigure& f : FlattenedFigures(nullptr, 0.05f)) {
-        const size_t n = f.points.size();
-        if (n == 1 && PointOnSegment(p, f.points[0], f.points[0], half))
-            return TRUE;
-        const size_t edges = f.closed ? n : n - 1;
-        for (size_t i = 0; i < edges; ++i)
-            if (PointOnSegment(p, f.points[i], f.points[(i + 1) % n], half))
-                return TRUE;
-    }
-    return FALSE;
+    GraphicsPath stroke(*this);
+    if (stroke.Widen(pen, nullptr, 0.05f) != Ok)
+        return FALSE;
+    return stroke.IsVisible(x, y);
 }
 
 } // namespace Gdiplus

@@ -116,7 +116,17 @@ Status GraphicsPath::Widen(const Pen* pen, const Matrix* matrix, REAL flatness)
 {
     if (!pen)
         return SetStatus(InvalidParameter);
-    const std::vector<FlatFigure> figures = FlattenedFigures(matrix, flatness);
+    std::vector<FlatFigure> figures = FlattenedFigures(matrix, flatness);
+    // A pen with a transform has a nib of that shape: widen with a round nib
+    // where the transform is undone, then apply it to the outline.
+    const double* e = pen->Transform().Elements();
+    const Matrix nib(static_cast<REAL>(e[0]), static_cast<REAL>(e[1]), static_cast<REAL>(e[2]), static_cast<REAL>(e[3]), 0, 0);
+    Matrix undo(nib);
+    const bool shaped = !nib.IsIdentity() && undo.Invert() == Ok;
+    if (shaped)
+        for (FlatFigure& f : figures)
+            for (PointF& p : f.points)
+                p = undo.Apply(p);
     GraphicsPath out(FillModeWinding);
     const double half = std::max(pen->GetWidth(), 1.0f) / 2.0;
     Outline outline(out, half, std::max(flatness, 0.01f));
@@ -145,6 +155,8 @@ Status GraphicsPath::Widen(const Pen* pen, const Matrix* matrix, REAL flatness)
             outline.Cap(pts[n - 1], pen->GetEndCap());
         }
     }
+    if (shaped)
+        out.Transform(&nib);
     *this = out;
     return Ok;
 }

@@ -191,6 +191,15 @@ TEST(GdiplusPath, WidenedLineContainsTheStroke)
     GraphicsPath bevelled(corner);
     bevelled.Widen(&pen);
     EXPECT_FALSE(bevelled.IsVisible(21.8f, -1.8f));
+
+    // A pen scaled (1, 3) strokes a horizontal line three times as thick.
+    GraphicsPath line;
+    line.AddLine(0, 0, 40, 0);
+    Pen tall(Color(255, 0, 0, 0), 2);
+    tall.ScaleTransform(1, 3);
+    line.Widen(&tall);
+    EXPECT_TRUE(line.IsVisible(20.0f, 2.9f));
+    EXPECT_FALSE(line.IsVisible(20.0f, 3.1f));
 }
 
 TEST(GdiplusRegion, ScansOfTwoSquaresUnderUnionAndXor)
