@@ -263,6 +263,8 @@ void AVIFileInit(void);
 void AVIFileExit(void);
 // Modes: OF_READ (with any share flag) opens an existing file;
 // OF_WRITE | OF_CREATE creates a new one (an existing file is replaced).
+// Writing into an existing file without OF_CREATE is not offered
+// (AVIERR_READONLY).
 HRESULT AVIFileOpenA(PAVIFILE* ppfile, LPCSTR szFile, UINT uMode, LPCLSID lpHandler);
 #define AVIFileOpen AVIFileOpenA
 ULONG AVIFileAddRef(PAVIFILE pfile);
@@ -287,6 +289,9 @@ LONG AVIStreamLength(PAVISTREAM pavi);
 LONG AVIStreamFindSample(PAVISTREAM pavi, LONG lPos, LONG lFlags);
 #define AVIStreamFindKeyFrame AVIStreamFindSample
 HRESULT AVIStreamReadFormat(PAVISTREAM pavi, LONG lPos, LPVOID lpFormat, LONG* lpcbFormat);
+// Before the first sample any format; afterwards only one that differs in
+// its colours, stored as a palette change from lPos on (AVIERR_UNSUPPORTED
+// for any other change).
 HRESULT AVIStreamSetFormat(PAVISTREAM pavi, LONG lPos, LPVOID lpFormat, LONG cbFormat);
 // With lpBuffer null only the sizes are answered.
 HRESULT AVIStreamRead(PAVISTREAM pavi, LONG lStart, LONG lSamples, LPVOID lpBuffer, LONG cbBuffer,
