@@ -180,7 +180,7 @@ bool blit(Target& t, const Blit& b)
     if (needPattern)
         pattern = brushPaint(t);
     if (needPattern && pattern.none)
-        pattern = solidPaint(t, RGB(0, 0, 0)); // a null brush paints as black, as GDI does
+        pattern = solidPaint(t, RGB(0, 0, 0)); // a null brush gives an all-zero pattern
 
     const Surface* src = b.src;
     Snapshot snap;

@@ -264,6 +264,26 @@ TEST(Region, CombinationsOfTwoSquares)
     EXPECT_FALSE(RectInRegion(ell, &probe));
     DeleteObject(round);
     DeleteObject(ell);
+
+    // FrameRgn paints a band of the given width inside the region's edge;
+    // InvertRgn inverts the region.
+    Canvas c(8, 6);
+    HRGN square = CreateRectRgn(1, 1, 7, 5);
+    ASSERT_TRUE(FrameRgn(c.dc, square, (HBRUSH)GetStockObject(BLACK_BRUSH), 2, 1));
+    EXPECT_EQ(c.picture(kBlack), "........\n"
+                                 ".######.\n"
+                                 ".##..##.\n"
+                                 ".##..##.\n"
+                                 ".######.\n"
+                                 "........\n");
+    ASSERT_TRUE(InvertRgn(c.dc, square));
+    EXPECT_EQ(c.picture(kBlack), "........\n"
+                                 "........\n"
+                                 "...##...\n"
+                                 "...##...\n"
+                                 "........\n"
+                                 "........\n");
+    DeleteObject(square);
 }
 
 TEST(Clip, RectanglesRegionsAndSavedStates)
