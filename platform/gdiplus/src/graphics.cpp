@@ -308,6 +308,18 @@ Status Graphics::Paint(const GraphicsPath& path, const Brush* brush, const Pen* 
     // Pixel centres lie on whole coordinates for lines, so that a one-pixel
     // line along y = 5 covers pixel row 5 exactly.
     SetMatrix(cr, drawing.ToSurface(0.5f));
+    if (pen->GetStartCap() != pen->GetEndCap() && pen->GetDashStyle() == DashStyleSolid && pen->GetWidth() > 0) {
+        // Cairo gives both ends one cap: a line whose ends differ is filled
+        // as its widened outline instead, which shapes each end by itself.
+        GraphicsPath outline(path);
+        outline.Widen(pen, nullptr, 0.1f);
+        AppendPath(cr, outline);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        if (!SetBrushSource(cr, pen->GetBrush()))
+            return SetStatus(InvalidParameter);
+        cairo_fill(cr);
+        return Ok;
+    }
     AppendPath(cr, path);
     if (!SetBrushSource(cr, pen->GetBrush()))
         return SetStatus(InvalidParameter);

@@ -243,3 +243,17 @@ TEST(GdiplusGraphics, PenStylesShapeTheStroke)
         EXPECT_EQ(rows, c.rowsAt20);
     }
 }
+
+TEST(GdiplusGraphics, EachEndOfALineTakesItsOwnCap)
+{
+    Bitmap b(40, 20);
+    Graphics g(&b);
+    Pen pen(Color(255, 0, 0, 0), 6);
+    pen.SetStartCap(LineCapFlat);
+    pen.SetEndCap(LineCapSquare);
+    g.DrawLine(&pen, 10.0f, 10.0f, 30.0f, 10.0f);
+    EXPECT_EQ(Channel(Raw(b, 8, 10), 24), 0); // before the flat start
+    EXPECT_EQ(Channel(Raw(b, 11, 10), 24), 255);
+    EXPECT_EQ(Channel(Raw(b, 32, 10), 24), 255); // within the square end's half width
+    EXPECT_EQ(Channel(Raw(b, 35, 10), 24), 0);
+}
