@@ -462,8 +462,9 @@ public:
     }
     uint64_t frames_for(uint64_t bytes) const override
     {
-        // Bounded by the bit rate, plus the frames a parser may hold back.
-        return (bytes * m_rate + m_bytes_per_second - 1) / m_bytes_per_second + 2 * 1152;
+        // The duration those bytes stand for at the format's bit rate; what a
+        // conversion produces beyond it waits for the next call.
+        return (bytes * m_rate + m_bytes_per_second - 1) / m_bytes_per_second;
     }
     uint64_t bytes_for(uint64_t frames) const override { return frames * m_bytes_per_second / m_rate + 1; }
 
