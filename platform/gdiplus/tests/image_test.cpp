@@ -239,3 +239,19 @@ TEST(GdiplusBitmap, LockBitsConvertsFormats)
     Rect outside(2, 1, 2, 1);
     EXPECT_EQ(b.LockBits(&outside, ImageLockModeRead, PixelFormat32bppARGB, &data), InvalidParameter);
 }
+
+TEST(GdiplusImage, ThumbnailAveragesWhatEachPixelCovers)
+{
+    Bitmap b(4, 2, PixelFormat32bppARGB);
+    const BYTE reds[2][4] = { { 0, 100, 200, 200 }, { 100, 200, 0, 0 } };
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            b.SetPixel(x, y, Color(255, reds[y][x], 0, 0));
+    std::unique_ptr<Image> thumb(b.GetThumbnailImage(2, 1));
+    ASSERT_NE(thumb, nullptr);
+    ASSERT_EQ(thumb->GetWidth(), 2u);
+    const uint32_t* p = thumb->Pixels();
+    EXPECT_EQ((p[0] >> 16) & 0xFF, 100u); // (0 + 100 + 100 + 200) / 4
+    EXPECT_EQ((p[1] >> 16) & 0xFF, 100u); // (200 + 200 + 0 + 0) / 4
+    EXPECT_EQ(p[0] >> 24, 255u);
+}
