@@ -156,7 +156,9 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes_to_read, LPDWORD bytes_rea
                 continue;
             if (bytes_read)
                 *bytes_read = total;
-            return FailWithErrno();
+            // A handle opened without this direction of access: Windows calls that
+            // access denied, not a bad handle.
+            return errno == EBADF ? Fail(ERROR_ACCESS_DENIED) : FailWithErrno();
         }
         if (got == 0)
             break; // end of file: success with fewer bytes, as the original
@@ -184,7 +186,9 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes_to_write, LPDWORD bytes_
                 continue;
             if (bytes_written)
                 *bytes_written = total;
-            return FailWithErrno();
+            // A handle opened without this direction of access: Windows calls that
+            // access denied, not a bad handle.
+            return errno == EBADF ? Fail(ERROR_ACCESS_DENIED) : FailWithErrno();
         }
         total += DWORD(put);
     }

@@ -138,6 +138,26 @@ TEST(File, ReadSeekTruncateAndLargeOffsets)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
 }
 
+TEST(File, WrongDirectionOfAccessIsDenied)
+{
+    TestFolder folder;
+    std::string name = folder / "one-way.bin";
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD done = 7;
+    EXPECT_FALSE(WriteFile(file, "x", 1, &done, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(done, 0u);
+    CloseHandle(file);
+
+    file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    char byte = 0;
+    EXPECT_FALSE(ReadFile(file, &byte, 1, &done, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    CloseHandle(file);
+}
+
 TEST(FileOps, DeleteMoveCopyAndFolders)
 {
     TestFolder folder;
