@@ -130,3 +130,36 @@ TEST(GdiplusText, StringOutlinesInAPath)
     // The O's counter is a hole.
     EXPECT_FALSE(path.IsVisible(bounds.X + 14, bounds.Y + bounds.Height / 2));
 }
+
+TEST(GdiplusText, StyleBitsChangeTheInk)
+{
+    auto inkOf = [](INT style, Unit unit) {
+        Font font(FontFamily::GenericSansSerif(), 20, style, unit);
+        Bitmap b(220, 60);
+        Graphics g(&b);
+        SolidBrush ink(Color(255, 0, 0, 0));
+        g.DrawString(u"Shame", -1, &font, PointF(4, 4), &ink); // no descenders
+        return Ink(b);
+    };
+    const Rect regular = inkOf(FontStyleRegular, UnitPixel);
+    struct Case {
+        const char* name;
+        INT style;
+        Unit unit;
+        bool wider, lower;
+    } const cases[] = {
+        { "bold", FontStyleBold, UnitPixel, true, false },
+        { "underline", FontStyleUnderline, UnitPixel, false, true },
+        { "points are larger than pixels", FontStyleRegular, UnitPoint, true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect r = inkOf(c.style, c.unit);
+        EXPECT_EQ(r.Width > regular.Width + 2, c.wider);
+        EXPECT_EQ(r.GetBottom() > regular.GetBottom() + 1, c.lower);
+    }
+    // Italic leans: the same width of ink, but not the same pixels.
+    Font upright(FontFamily::GenericSansSerif(), 20, FontStyleRegular, UnitPixel);
+    Font italic(FontFamily::GenericSansSerif(), 20, FontStyleItalic, UnitPixel);
+    EXPECT_NE(Draw(u"I", RectF(0, 0, 40, 40), nullptr, upright), Draw(u"I", RectF(0, 0, 40, 40), nullptr, italic));
+}
