@@ -3,8 +3,10 @@
 #include "codecs.h"
 #include "target.h"
 
+#include <gdi/imagefile.h>
 #include <gdi/internal.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Gdiplus {
@@ -183,31 +185,17 @@ HRGN Region::GetHRGN(const Graphics*) const
     return ExtCreateRegion(nullptr, static_cast<DWORD>(block.size()), data);
 }
 
-// The bitmap's pixels as 32-bit top-down rows, read through GDI so that
-// every depth and palette converts; the alpha byte is not taken from it.
+// The bitmap's pixels through GDI, so that every depth and palette
+// converts; the alpha byte is not taken from it.
 Bitmap::Bitmap(HBITMAP hbm, HPALETTE)
 {
-    BITMAP bm {};
-    if (!hbm || !GetObject(hbm, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) {
+    gdi::ImageData picture;
+    if (!hbm || !gdi::ImageFromBitmap(hbm, picture, false) || picture.width <= 0 || picture.height <= 0) {
         SetStatus(InvalidParameter);
         return;
     }
-    Bitmap copy(bm.bmWidth, bm.bmHeight, PixelFormat32bppRGB);
-    BITMAPINFO info {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = bm.bmWidth;
-    info.bmiHeader.biHeight = -bm.bmHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    HDC dc = CreateCompatibleDC(nullptr);
-    const int lines = GetDIBits(dc, hbm, 0, static_cast<UINT>(bm.bmHeight), copy.Pixels(), &info, DIB_RGB_COLORS);
-    DeleteDC(dc);
-    if (lines != bm.bmHeight) {
-        SetStatus(InvalidParameter);
-        return;
-    }
-    for (uint32_t* p = copy.Pixels(), *end = p + static_cast<size_t>(bm.bmWidth) * bm.bmHeight; p != end; ++p)
-        *p |= 0xFF000000u;
+    Bitmap copy(picture.width, picture.height, PixelFormat32bppRGB);
+    std::copy(picture.pixels.begin(), picture.pixels.end(), copy.Pixels());
     Adopt(std::move(copy));
 }
 
