@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
@@ -391,6 +392,34 @@ UINT16 FaceMetric(const std::string& family, INT style, int which)
     return value;
 }
 
+// Where the underline and strike-out bars go (their tops, below the
+// baseline, in pixels) and how thick they are, from the face's own metrics
+// where it has them.
+struct Decorations {
+    double underline;
+    double strikeout;
+    double thickness;
+};
+
+Decorations DecorationsOf(cairo_scaled_font_t* scaled, double em)
+{
+    Decorations d { em * 0.1, -em * 0.3, std::max(1.0, em / 15.0) };
+    FT_Face ft = cairo_ft_scaled_font_lock_face(scaled);
+    if (!ft)
+        return d;
+    if (ft->units_per_EM > 0) {
+        const double unit = em / ft->units_per_EM;
+        if (ft->underline_thickness > 0) {
+            d.thickness = std::max(1.0, ft->underline_thickness * unit);
+            d.underline = -ft->underline_position * unit - d.thickness / 2;
+        }
+        if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2)); os2 && os2->yStrikeoutSize > 0)
+            d.strikeout = -os2->yStrikeoutPosition * unit;
+    }
+    cairo_ft_scaled_font_unlock_face(scaled);
+    return d;
+}
+
 } // namespace
 
 UINT16 FontFamily::GetEmHeight(INT style) const { return FaceMetric(family, style, 0); }
@@ -515,15 +544,14 @@ Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, c
             if (!SetBrushSource(cr, brush)) {
                 result = SetStatus(InvalidParameter);
             } else {
+                const Decorations bars = DecorationsOf(cairo_get_scaled_font(cr), em);
                 for (const TextLine& line : layout.lines) {
                     cairo_move_to(cr, line.x, line.baseline);
                     cairo_show_text(cr, line.utf8.c_str());
-                    // Underline and strike-out as bars of a fifteenth of the em.
-                    const double bar = std::max(1.0, em / 15.0);
                     if (font->GetStyle() & FontStyleUnderline)
-                        cairo_rectangle(cr, line.x, line.baseline + em * 0.1, line.width, bar);
+                        cairo_rectangle(cr, line.x, line.baseline + bars.underline, line.width, bars.thickness);
                     if (font->GetStyle() & FontStyleStrikeout)
-                        cairo_rectangle(cr, line.x, line.baseline - em * 0.3, line.width, bar);
+                        cairo_rectangle(cr, line.x, line.baseline + bars.strikeout, line.width, bars.thickness);
                 }
                 cairo_fill(cr);
             }

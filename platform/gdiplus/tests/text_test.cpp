@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace Gdiplus;
@@ -133,32 +134,47 @@ TEST(GdiplusText, StringOutlinesInAPath)
 
 TEST(GdiplusText, StyleBitsChangeTheInk)
 {
-    auto inkOf = [](INT style, Unit unit) {
+    struct Drawn {
+        Rect ink;
+        bool barred; // some row is inked across nearly the whole word
+    };
+    auto draw = [](INT style, Unit unit) {
         Font font(FontFamily::GenericSansSerif(), 20, style, unit);
         Bitmap b(220, 60);
         Graphics g(&b);
         SolidBrush ink(Color(255, 0, 0, 0));
-        g.DrawString(u"Shame", -1, &font, PointF(4, 4), &ink); // no descenders
-        return Ink(b);
+        g.DrawString(u"Shame", -1, &font, PointF(4, 4), &ink);
+        Drawn d { Ink(b), false };
+        for (int y = d.ink.Y; y < d.ink.GetBottom(); ++y) {
+            int run = 0, longest = 0;
+            for (int x = d.ink.X; x < d.ink.GetRight(); ++x) {
+                run = (b.Pixels()[y * 220 + x] >> 24) > 128 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            d.barred |= longest * 10 >= d.ink.Width * 9;
+        }
+        return d;
     };
-    const Rect regular = inkOf(FontStyleRegular, UnitPixel);
+    const Drawn regular = draw(FontStyleRegular, UnitPixel);
+    EXPECT_FALSE(regular.barred);
     struct Case {
         const char* name;
         INT style;
         Unit unit;
-        bool wider, lower;
+        bool wider, barred;
     } const cases[] = {
         { "bold", FontStyleBold, UnitPixel, true, false },
         { "underline", FontStyleUnderline, UnitPixel, false, true },
-        { "points are larger than pixels", FontStyleRegular, UnitPoint, true, true },
+        { "strike-out", FontStyleStrikeout, UnitPixel, false, true },
+        { "points are larger than pixels", FontStyleRegular, UnitPoint, true, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Rect r = inkOf(c.style, c.unit);
-        EXPECT_EQ(r.Width > regular.Width + 2, c.wider);
-        EXPECT_EQ(r.GetBottom() > regular.GetBottom() + 1, c.lower);
+        const Drawn d = draw(c.style, c.unit);
+        EXPECT_EQ(d.ink.Width > regular.ink.Width + 2, c.wider);
+        EXPECT_EQ(d.barred, c.barred);
     }
-    // Italic leans: the same width of ink, but not the same pixels.
+    // Italic leans: not the same pixels as upright.
     Font upright(FontFamily::GenericSansSerif(), 20, FontStyleRegular, UnitPixel);
     Font italic(FontFamily::GenericSansSerif(), 20, FontStyleItalic, UnitPixel);
     EXPECT_NE(Draw(u"I", RectF(0, 0, 40, 40), nullptr, upright), Draw(u"I", RectF(0, 0, 40, 40), nullptr, italic));
