@@ -235,40 +235,52 @@ public:
     REAL Width, Height;
 };
 
-class Rect {
+// What the whole-pixel and the floating-point rectangles share: a corner,
+// a size, and arithmetic on them. `Self` is the rectangle class itself.
+template <class T, class Self>
+class RectOf {
 public:
-    Rect() : X(0), Y(0), Width(0), Height(0) {}
-    Rect(INT x, INT y, INT w, INT h) : X(x), Y(y), Width(w), Height(h) {}
-    Rect(const Point& p, const Size& s) : X(p.X), Y(p.Y), Width(s.Width), Height(s.Height) {}
-    INT GetLeft() const { return X; }
-    INT GetTop() const { return Y; }
-    INT GetRight() const { return X + Width; }
-    INT GetBottom() const { return Y + Height; }
+    T GetLeft() const { return X; }
+    T GetTop() const { return Y; }
+    T GetRight() const { return X + Width; }
+    T GetBottom() const { return Y + Height; }
     BOOL IsEmptyArea() const { return Width <= 0 || Height <= 0; }
-    BOOL Contains(INT x, INT y) const { return x >= X && x < X + Width && y >= Y && y < Y + Height; }
-    BOOL Equals(const Rect& r) const { return X == r.X && Y == r.Y && Width == r.Width && Height == r.Height; }
-    void Inflate(INT dx, INT dy) { X -= dx; Y -= dy; Width += 2 * dx; Height += 2 * dy; }
-    void Offset(INT dx, INT dy) { X += dx; Y += dy; }
-    INT X, Y, Width, Height;
+    BOOL Contains(T x, T y) const { return x >= X && x < X + Width && y >= Y && y < Y + Height; }
+    BOOL Equals(const Self& r) const { return X == r.X && Y == r.Y && Width == r.Width && Height == r.Height; }
+    void Inflate(T dx, T dy)
+    {
+        X -= dx;
+        Y -= dy;
+        Width += 2 * dx;
+        Height += 2 * dy;
+    }
+    void Offset(T dx, T dy)
+    {
+        X += dx;
+        Y += dy;
+    }
+    T X, Y, Width, Height;
+
+protected:
+    RectOf(T x, T y, T w, T h) : X(x), Y(y), Width(w), Height(h) {}
 };
 
-class RectF {
+class Rect : public RectOf<INT, Rect> {
 public:
-    RectF() : X(0), Y(0), Width(0), Height(0) {}
-    RectF(REAL x, REAL y, REAL w, REAL h) : X(x), Y(y), Width(w), Height(h) {}
-    RectF(const PointF& p, const SizeF& s) : X(p.X), Y(p.Y), Width(s.Width), Height(s.Height) {}
+    Rect() : RectOf(0, 0, 0, 0) {}
+    Rect(INT x, INT y, INT w, INT h) : RectOf(x, y, w, h) {}
+    Rect(const Point& p, const Size& s) : RectOf(p.X, p.Y, s.Width, s.Height) {}
+};
+
+class RectF : public RectOf<REAL, RectF> {
+public:
+    RectF() : RectOf(0, 0, 0, 0) {}
+    RectF(REAL x, REAL y, REAL w, REAL h) : RectOf(x, y, w, h) {}
+    RectF(const PointF& p, const SizeF& s) : RectOf(p.X, p.Y, s.Width, s.Height) {}
     RectF(const Rect& r)
-        : X(static_cast<REAL>(r.X)), Y(static_cast<REAL>(r.Y)), Width(static_cast<REAL>(r.Width)), Height(static_cast<REAL>(r.Height)) {}
-    REAL GetLeft() const { return X; }
-    REAL GetTop() const { return Y; }
-    REAL GetRight() const { return X + Width; }
-    REAL GetBottom() const { return Y + Height; }
-    BOOL IsEmptyArea() const { return Width <= 0 || Height <= 0; }
-    BOOL Contains(REAL x, REAL y) const { return x >= X && x < X + Width && y >= Y && y < Y + Height; }
-    BOOL Equals(const RectF& r) const { return X == r.X && Y == r.Y && Width == r.Width && Height == r.Height; }
-    void Inflate(REAL dx, REAL dy) { X -= dx; Y -= dy; Width += 2 * dx; Height += 2 * dy; }
-    void Offset(REAL dx, REAL dy) { X += dx; Y += dy; }
-    REAL X, Y, Width, Height;
+        : RectOf(static_cast<REAL>(r.X), static_cast<REAL>(r.Y), static_cast<REAL>(r.Width), static_cast<REAL>(r.Height))
+    {
+    }
 };
 
 class Color {
