@@ -1,0 +1,36 @@
+#include "recorder/model/Registration.h"
+
+#include "recorder/model/AudioStream.h"
+#include "recorder/model/CursorStream.h"
+#include "recorder/model/PersistentSet.h"
+#include "recorder/model/SilenceStream.h"
+#include "recorder/model/VideoStream.h"
+
+namespace {
+
+// One translation unit holds both, so the factory is made first and
+// destroyed last.
+CFactory g_factory;
+CPOM g_pom(&g_factory);
+
+} // namespace
+
+void RegisterProjectClasses(CFactory& factory)
+{
+    factory.RegisterType<CVideoStream>("");
+    factory.RegisterType<CAudioStream>("");
+    factory.RegisterType<CCursorStream>("");
+    factory.RegisterType<CStillStream>("");
+    factory.RegisterType<CSilenceStream>("");
+    factory.RegisterType<CPersistentSet>("");
+}
+
+CFactory& GetGlobalFactory()
+{
+    return g_factory;
+}
+
+CPOM& GetGlobalPOM()
+{
+    return g_pom;
+}
