@@ -212,3 +212,33 @@ TEST(RenderIconOverBackground, IndexedFormOverAn8BitFrame)
     EXPECT_FALSE(RenderIconOverBackgroundIndexed(cursor, 3, 3, deep.dc, &none.header, &none.bits));
     DestroyIcon(cursor);
 }
+
+TEST(RenderIconOverBackground, ColourIconShowsItsOwnColours)
+{
+    // 2 x 2 colour icon: AND mask leaves pixel (1, 1) to the background.
+    const BYTE andMask[2][2] = { { 0b0000'0000, 0 }, { 0b0100'0000, 0 } };
+    const DWORD colours[4] = { 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00000000 }; // red, green, blue, black
+    HBITMAP mask = CreateBitmap(2, 2, 1, 1, andMask);
+    HBITMAP colour = CreateBitmap(2, 2, 1, 32, colours);
+    ICONINFO info { TRUE, 0, 0, mask, colour };
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(mask);
+    DeleteObject(colour);
+    ASSERT_NE(icon, nullptr);
+
+    DibDc frame(24, RGB(10, 200, 30));
+    Picture out;
+    ASSERT_TRUE(RenderIconOverBackground(icon, 4, 4, frame.dc, &out.header, &out.bits));
+    ASSERT_EQ(out.header->biWidth, 4);
+    ASSERT_EQ(out.header->biHeight, 4);
+    auto pixel = [&](int c, int r) {
+        const BYTE* q = out.bits + (r * 4 + c) * 4;
+        return std::vector<int> { q[0], q[1], q[2], q[3] };
+    };
+    EXPECT_EQ(pixel(1, 1), (std::vector<int> { 255, 255, 0, 0 }));
+    EXPECT_EQ(pixel(2, 1), (std::vector<int> { 255, 0, 255, 0 }));
+    EXPECT_EQ(pixel(1, 2), (std::vector<int> { 255, 0, 0, 255 }));
+    EXPECT_EQ(pixel(2, 2), (std::vector<int> { 0, 0, 0, 0 })); // left to the background: transparent
+    EXPECT_EQ(pixel(0, 0), (std::vector<int> { 0, 0, 0, 0 }));
+    DestroyIcon(icon);
+}
