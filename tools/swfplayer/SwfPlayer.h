@@ -47,11 +47,11 @@ struct Options {
     // milliseconds if `waitMs` is set. Zero leaves the player's default.
     int frames = 0;
     int waitMs = 0;
-    // Ends the run as soon as this many trace lines came (0: no such wait).
+    // Ends the run as soon as this many trace lines came (0: no such wait),
+    // waiting at most `timeoutMs` from the first frame; starting the browser
+    // has its own limit. A passing run ends as soon as its lines are in.
     int lines = 0;
-    // The whole run's limit; generous, since a loaded machine starts a
-    // browser slowly and a passing run ends as soon as its lines are in.
-    int timeoutMs = 60000;
+    int timeoutMs = 20000;
 };
 
 struct Result {

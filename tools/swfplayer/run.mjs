@@ -1,25 +1,26 @@
 #!/usr/bin/env node
 // Plays a SWF movie in a Flash runtime compiled to WebAssembly, inside the
 // headless Chromium found on PATH, and prints the movie's trace() output on
-// standard output, one line per call.
+// standard output, a line for each line traced.
 //
 //   node run.mjs <movie.swf> [--click x,y]... [--screenshot out.png]
 //                [--frames N | --wait ms] [--lines N] [--timeout ms]
-//                [--renderer canvas|webgl|wgpu-webgl|webgpu] [--verbose]
+//                [--renderer webgl|canvas|wgpu-webgl|webgpu] [--verbose]
 //
 // The page, the runtime and the movie are served from 127.0.0.1 by a server
 // this script starts and stops. The movie is shown at its own size in the
 // top-left corner of the page, so stage pixels are page pixels: --click
 // x,y presses and releases the left mouse button at stage pixel (x, y), and
 // --screenshot writes a PNG of the stage. The clicks come once the movie's
-// first frame has run; then the script waits for N frames of the movie's
-// rate (--frames, the default being 1) or a number of milliseconds (--wait),
-// and with --lines until N trace lines have come, whichever is later; the
-// screenshot is taken last.
+// first frame has run; then the script lets N frames of the movie's rate
+// pass (--frames, 1 by default) or a number of milliseconds (--wait), and
+// with --lines it then waits until N trace lines have come in all, at most
+// --timeout ms (10000 by default) from the first frame. The screenshot is
+// taken last. --verbose copies the page's console to standard error.
 //
 // Exit status: 0 when the movie played (and the lines came); 1 when it could
-// not be played, the runtime failed, or --timeout (default 15000 ms) passed
-// first (the lines seen are still printed); 2 for a wrong command line.
+// not be played, the runtime reported an error, or the lines did not come in
+// time (those that came are still printed); 2 for a wrong command line.
 
 import { createServer } from "node:http";
 import { accessSync, constants, existsSync, readFileSync, statSync } from "node:fs";
@@ -36,7 +37,7 @@ const usage =
 class UsageError extends Error {}
 
 function parseArguments(argv) {
-    const options = { clicks: [], frames: null, wait: null, lines: null, timeout: 15000,
+    const options = { clicks: [], frames: null, wait: null, lines: null, timeout: 10000,
         screenshot: null, renderer: null, verbose: false, movie: null };
     const count = (name, text) => {
         if (!/^\d+$/.test(text ?? ""))
@@ -149,6 +150,9 @@ function startServer(movieBytes) {
     });
 }
 
+// The most that starting the browser and loading the movie may take.
+const startLimit = 60000;
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function loadBrowserDriver() {
@@ -165,8 +169,10 @@ async function play(options) {
     const chromium = await loadBrowserDriver();
     if (!existsSync(join(runtimeDir, "ruffle.js")))
         throw new Error(`the Flash runtime is not installed (run "npm ci" in ${here})`);
-    const deadline = Date.now() + options.timeout;
-    const remaining = () => Math.max(0, deadline - Date.now());
+    // Starting the browser and loading the movie have their own limit, so
+    // that --timeout measures the movie alone, even on a loaded machine.
+    let deadline = Date.now() + startLimit;
+    const remaining = () => Math.max(1, deadline - Date.now());
     let lines = [];
     // Console errors also reach the page's own list: a set keeps one of each.
     const failures = new Set();
@@ -206,6 +212,7 @@ async function play(options) {
         await page.waitForFunction(() => window.swfplayer.frames >= 3, null,
             { timeout: remaining(), polling: "raf" });
         await sleep(Math.max(0, frameTime - (Date.now() - started)));
+        deadline = Date.now() + options.timeout;
 
         for (const { x, y } of options.clicks) {
             await page.mouse.move(x, y);
@@ -216,17 +223,17 @@ async function play(options) {
         }
 
         const settle = options.wait ?? Math.ceil(options.frames * frameTime);
-        await sleep(Math.min(settle, remaining()));
+        await sleep(settle);
         if (options.lines !== null) {
             await page.waitForFunction(
                 (count) => window.swfplayer.traces.length >= count || window.swfplayer.errors.length !== 0, options.lines,
-                { timeout: Math.max(remaining(), 1), polling: 20 }).catch(() => {});
+                { timeout: remaining(), polling: 20 }).catch(() => {});
         }
         const outcome = await page.evaluate(() => window.swfplayer);
         lines = outcome.traces;
         outcome.errors.forEach((error) => failures.add(error));
         if (failures.size === 0 && options.screenshot)
-            await page.screenshot({ path: options.screenshot, timeout: remaining(),
+            await page.screenshot({ path: options.screenshot, timeout: startLimit,
                 clip: { x: 0, y: 0, width: movie.width, height: movie.height } });
     } finally {
         if (browser)
