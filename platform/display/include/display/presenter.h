@@ -1,0 +1,187 @@
+// The display: where this process's top-level windows appear, where the
+// screen's pixels live and where mouse and keyboard input come from.
+//
+// One presenter serves the whole process. It is chosen on first use by
+// LINTAVO_DISPLAY: "headless" (an in-memory screen, the default when DISPLAY
+// is not set) or "x11" (the default when DISPLAY is set). Only the headless
+// presenter exists in this build; asking for x11 (or anything else) fails
+// with a message that says so, and no presenter is made.
+//
+// The model the window system relies on:
+// - The screen is one pixel buffer of width x height pixels, top-down rows of
+//   32-bit BGRA words (alpha byte unused, kept 0xFF), covering the virtual
+//   screen (0, 0)-(width, height). GDI's screen surface (GetDC(NULL),
+//   CreateDC("DISPLAY")) is this same memory, so screen capture reads exactly
+//   what is shown. The depth (32, 24, 16, 8) is the colour precision the
+//   screen reports and keeps: on 16- and 8-bit screens every changed rectangle
+//   is reduced to that precision when the window system reports it.
+// - Monitors are rectangles inside the virtual screen; exactly one is the
+//   primary and it starts at (0, 0). Each has a work area inside it.
+// - The window system composes its top-level windows into the buffer itself:
+//   for a changed area it calls PaintDesktop (desktop colour and the foreign
+//   windows below ours), draws its windows in Z order, calls
+//   PaintForeignAbove, then ScreenChanged.
+// - Foreign windows stand for other programs' windows: rectangles with a
+//   title, a class name and pixels, below or above ours. Tests place them;
+//   WindowFromPoint and capture see them.
+// - Input arrives as InputEvents in one queue. Injected events update the
+//   physical state (IsKeyDown, CursorPos) at once; the window system's pump
+//   takes them with TakeInput and turns them into messages. While the queue
+//   holds events the wake event (a manual-reset Win32 event) is signalled,
+//   so the pump can wait on it with MsgWaitForMultipleObjects-style waits;
+//   the notify callback, when set, runs after every injection as well.
+// - Time for timers and message times comes from the presenter's clock:
+//   the monotonic clock, or a fake clock that only tests move.
+#pragma once
+
+#include <win32/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace display {
+
+struct Monitor {
+    RECT bounds {};
+    RECT workArea {};
+    bool primary = false;
+    std::string name; // "\\.\DISPLAY1", ... when left empty
+};
+
+struct ScreenConfig {
+    int width = 1024;
+    int height = 768;
+    int depth = 32; // 32, 24, 16 or 8
+    // Empty: one primary monitor covering the screen, work area included.
+    std::vector<Monitor> monitors;
+};
+
+enum class Layer { Below, Above };
+
+struct ForeignWindow {
+    uint32_t id = 0; // given by PlaceForeignWindow, never 0
+    RECT rect {};    // screen coordinates
+    std::string title;
+    std::string className;
+    Layer layer = Layer::Below;
+    // Top-down BGRA rows of the rectangle's size; when empty the window is
+    // filled with `color` (0x00BBGGRR).
+    std::vector<uint32_t> pixels;
+    COLORREF color = 0x00FFFFFF;
+};
+
+enum class MouseButton { Left, Right, Middle, X1, X2 };
+
+struct InputEvent {
+    enum class Kind { MouseMove, MouseButton, Wheel, Key, HotKey };
+    Kind kind = Kind::MouseMove;
+    POINT point {};            // cursor position for every mouse event
+    MouseButton button = MouseButton::Left;
+    bool down = false;         // button or key pressed (false: released)
+    int wheelDelta = 0;        // multiples of 120; positive is away from the user
+    bool horizontal = false;   // a horizontal wheel
+    UINT virtualKey = 0;       // Key: the key; HotKey: the key of the combination
+    UINT scanCode = 0;         // Key: filled from the virtual key when 0
+    bool extended = false;     // Key: an extended key (right Ctrl, arrows of the block, ...)
+    UINT modifiers = 0;        // HotKey: MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN
+    DWORD time = 0;            // the clock's milliseconds at injection
+};
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    virtual const char* Name() const = 0;
+
+    // The screen. Configure replaces the screen and its monitors (pixels are
+    // cleared to the desktop colour) and fails, changing nothing, for a size
+    // outside 1..16384, another depth or monitors that break the rules above.
+    virtual bool Configure(const ScreenConfig& config, std::string* error = nullptr) = 0;
+    virtual ScreenConfig Config() const = 0;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual int Depth() const = 0;
+    virtual std::vector<Monitor> Monitors() const = 0; // the primary first
+    // Top-down rows of Stride() bytes; valid until the next Configure.
+    virtual uint32_t* Pixels() = 0;
+    virtual int Stride() const = 0;
+    // The desktop colour (0x00BBGGRR) that PaintDesktop fills with.
+    virtual void SetDesktopColor(COLORREF color) = 0;
+
+    // Composition, in screen coordinates, clipped to the screen.
+    virtual void PaintDesktop(const RECT& area) = 0;
+    virtual void PaintForeignAbove(const RECT& area) = 0;
+    // The window system has changed `area`: on 16- and 8-bit screens its
+    // pixels are reduced to the screen's precision; the area is added to the
+    // changed bounds and the change count grows.
+    virtual void ScreenChanged(const RECT& area) = 0;
+    // The union of the areas changed since the last call (empty if none),
+    // and clears it.
+    virtual RECT TakeChangedBounds() = 0;
+    virtual uint64_t ChangeCount() const = 0;
+
+    // Foreign windows. Place answers the new id (0 and an error for a
+    // rectangle that is empty or pixels of the wrong count); the others
+    // answer false for an unknown id. The area they cover is repainted
+    // (desktop and foreign windows only) and reported through the repaint
+    // callback, so that the window system can compose its windows over it.
+    virtual uint32_t PlaceForeignWindow(ForeignWindow window, std::string* error = nullptr) = 0;
+    virtual bool MoveForeignWindow(uint32_t id, const RECT& rect) = 0;
+    virtual bool RemoveForeignWindow(uint32_t id) = 0;
+    // The topmost foreign window of `layer` containing `point`.
+    virtual std::optional<ForeignWindow> ForeignWindowAt(POINT point, Layer layer) const = 0;
+    virtual std::optional<ForeignWindow> FindForeignWindow(uint32_t id) const = 0;
+    virtual std::vector<ForeignWindow> ForeignWindows() const = 0; // bottom to top
+    using RepaintCallback = std::function<void(const RECT& area)>;
+    virtual void SetRepaintCallback(RepaintCallback callback) = 0;
+
+    // Input. Mouse events move the cursor to their point; key events fill in
+    // the scan code.
+    virtual void Inject(InputEvent event) = 0;
+    void InjectMouseMove(POINT point);
+    void InjectMouseButton(POINT point, MouseButton button, bool down);
+    void InjectWheel(POINT point, int delta, bool horizontal = false);
+    void InjectKey(UINT virtualKey, bool down, bool extended = false);
+    void InjectHotKey(UINT modifiers, UINT virtualKey);
+    // The oldest waiting event; resets the wake event when it was the last.
+    virtual std::optional<InputEvent> TakeInput() = 0;
+    virtual bool HasInput() const = 0;
+    virtual HANDLE WakeEvent() const = 0; // owned by the presenter
+    virtual void SetInputNotify(std::function<void()> notify) = 0;
+    // Physical state: keys and buttons as the injected events left them
+    // (mouse buttons are VK_LBUTTON, VK_RBUTTON, ...), and the cursor.
+    virtual bool IsKeyDown(UINT virtualKey) const = 0;
+    virtual POINT CursorPos() const = 0;
+    // Moves the cursor without an input event.
+    virtual void SetCursorPos(POINT point) = 0;
+
+    // The clock: milliseconds, monotonic. With a fake clock time stands
+    // still until AdvanceClock; advancing runs the notify callback and
+    // signals the wake event so that a waiting pump looks at its timers.
+    virtual uint64_t NowMs() const = 0;
+    virtual void UseFakeClock(uint64_t startMs) = 0;
+    virtual void UseRealClock() = 0;
+    virtual bool IsFakeClock() const = 0;
+    virtual void AdvanceClock(uint64_t milliseconds) = 0;
+
+    // The whole screen, or `area` of it, as a PNG file. False, with a
+    // message, for an area outside the screen or a file that cannot be
+    // written.
+    bool SaveScreenshot(const char* path, const RECT* area = nullptr, std::string* error = nullptr);
+};
+
+// The process's presenter, made on first use as LINTAVO_DISPLAY chooses.
+// Null, with the reason in `error`, when that display cannot be opened.
+Presenter* Open(std::string* error = nullptr);
+// Open(), failing loudly: aborts with the reason when there is no display.
+Presenter& Current();
+// The display LINTAVO_DISPLAY and DISPLAY choose: "headless" or "x11".
+std::string ChosenDisplayName();
+
+// A fresh headless presenter, not the process's; for tests of the presenter.
+std::unique_ptr<Presenter> MakeHeadless(const ScreenConfig& config = {});
+
+} // namespace display
