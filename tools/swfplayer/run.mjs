@@ -7,7 +7,8 @@
 //                [--frames N | --wait ms] [--lines N] [--timeout ms]
 //                [--renderer webgl|canvas|wgpu-webgl|webgpu] [--verbose]
 //
-// The page, the runtime and the movie are served from 127.0.0.1 by a server
+// The page, the runtime, the movie and the other files of its folder (for
+// what it loads by a relative name) are served from 127.0.0.1 by a server
 // this script starts and stops. The movie is shown at its own size in the
 // top-left corner of the page, so stage pixels are page pixels: --click
 // x,y presses and releases the left mouse button at stage pixel (x, y), and
@@ -24,7 +25,7 @@
 
 import { createServer } from "node:http";
 import { accessSync, constants, existsSync, readFileSync, statSync } from "node:fs";
-import { delimiter, dirname, extname, join } from "node:path";
+import { basename, delimiter, dirname, extname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -112,11 +113,33 @@ const mimeTypes = {
     ".wasm": "application/wasm",
     ".map": "application/json",
     ".swf": "application/x-shockwave-flash",
+    ".flv": "video/x-flv",
+    ".mp3": "audio/mpeg",
+    ".png": "image/png",
+    ".jpg": "image/jpeg",
+    ".xml": "text/xml; charset=utf-8",
+    ".txt": "text/plain; charset=utf-8",
 };
 
-// Serves exactly three things: the page, the runtime's own files (plain
-// names inside its package folder, nothing else) and the movie.
-function startServer(movieBytes) {
+// A file name without folders, and not a hidden one.
+const plainName = /^[A-Za-z0-9_][A-Za-z0-9_.-]*$/;
+
+// Sends the file `name` of `folder`, if it is there.
+function sendFile(send, folder, name) {
+    let bytes;
+    try {
+        bytes = readFileSync(join(folder, name));
+    } catch {
+        return false;
+    }
+    send(200, mimeTypes[extname(name).toLowerCase()] ?? "application/octet-stream", bytes);
+    return true;
+}
+
+// Serves exactly three things: the page, the runtime's own files and the
+// files of the movie's folder (plain names inside those folders, nothing
+// else), so that what the movie loads by a relative name is there too.
+function startServer(movieFolder, movieName) {
     const page = readFileSync(join(here, "page.html"));
     const server = createServer((request, response) => {
         const path = new URL(request.url, "http://127.0.0.1").pathname;
@@ -130,18 +153,17 @@ function startServer(movieBytes) {
             return send(200, mimeTypes[".html"], page);
         if (path === "/favicon.ico")
             return send(204, "text/plain", "");
-        if (path === "/movie.swf")
-            return send(200, mimeTypes[".swf"], movieBytes);
-        const runtimeFile = /^\/ruffle\/([A-Za-z0-9_][A-Za-z0-9_.-]*)$/.exec(path);
-        if (runtimeFile) {
-            const type = mimeTypes[extname(runtimeFile[1])];
-            try {
-                if (type)
-                    return send(200, type, readFileSync(join(runtimeDir, runtimeFile[1])));
-            } catch {
-                // Falls through to "not found".
-            }
+        let name;
+        try {
+            name = decodeURIComponent(path.slice(path.indexOf("/", 1) + 1));
+        } catch {
+            name = "";
         }
+        if (path.startsWith("/ruffle/") && plainName.test(name) && sendFile(send, runtimeDir, name))
+            return;
+        if (path.startsWith("/files/") && (name === movieName || plainName.test(name))
+            && sendFile(send, movieFolder, name))
+            return;
         send(404, "text/plain", "not found");
     });
     return new Promise((resolve, reject) => {
@@ -164,7 +186,9 @@ async function loadBrowserDriver() {
 }
 
 async function play(options) {
-    const movieBytes = readFileSync(options.movie);
+    const movieName = basename(options.movie);
+    // Fails here, with the file's own error, if the movie cannot be read.
+    readFileSync(options.movie);
     const executablePath = findChromium();
     const chromium = await loadBrowserDriver();
     if (!existsSync(join(runtimeDir, "ruffle.js")))
@@ -177,7 +201,7 @@ async function play(options) {
     // Console errors also reach the page's own list: a set keeps one of each.
     const failures = new Set();
 
-    const server = await startServer(movieBytes);
+    const server = await startServer(dirname(resolve(options.movie)), movieName);
     let browser = null;
     try {
         browser = await chromium.launch({ executablePath, headless: true, timeout: remaining() });
@@ -191,7 +215,7 @@ async function play(options) {
         page.on("pageerror", (error) => failures.add(String(error)));
 
         const { port } = server.address();
-        const query = new URLSearchParams({ movie: "/movie.swf" });
+        const query = new URLSearchParams({ movie: `/files/${encodeURIComponent(movieName)}` });
         if (options.renderer)
             query.set("renderer", options.renderer);
         await page.goto(`http://127.0.0.1:${port}/?${query}`, { timeout: remaining() });

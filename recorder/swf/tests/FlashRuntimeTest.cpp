@@ -257,6 +257,34 @@ TEST(FlashRuntimeTest, ScreenshotShowsTheShapeInItsColourAndPlace)
     std::remove(options.screenshot.c_str());
 }
 
+// What a movie loads by a relative name comes from the movie's own folder.
+TEST(FlashRuntimeTest, MovieLoadsAnotherBesideItByRelativeName)
+{
+    FlashActionPushEx parentText("parent"), childText("child");
+    FlashActionTrace parentTrace, childTrace;
+    FlashActionGetURL load("runtime_child.swf", "_level1");
+    FlashTagDoAction parent, child;
+    for (FlashActionRecord* r : FlashActionList {&parentText, &parentTrace, &load})
+        parent.AddAction(r);
+    child.AddAction(&childText);
+    child.AddAction(&childTrace);
+    FlashTagShowFrame frame;
+    FlashTagEnd end;
+    std::ostringstream parentTags, childTags;
+    parentTags << parent << frame << end;
+    childTags << child << frame << end;
+    std::string parentPath = WriteMovie("runtime_parent.swf", parentTags.str(), 100, 100);
+    std::string childPath = WriteMovie("runtime_child.swf", childTags.str(), 100, 100);
+
+    swfplayer::Options options;
+    options.lines = 2;
+    swfplayer::Result result = swfplayer::Play(parentPath, options);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.lines, (std::vector<std::string> {"parent", "child"}));
+    std::remove(parentPath.c_str());
+    std::remove(childPath.c_str());
+}
+
 // A run that cannot give what was asked fails, so that a test built on the
 // player cannot pass on a movie that did not play.
 TEST(FlashRuntimeTest, PlayerFailsOnDamagedMovieAndMissingLines)
