@@ -9,7 +9,10 @@
 //   swfplayer::Result result = swfplayer::Play(path, options);
 //   EXPECT_EQ(result.status, 0) << result.errors;
 //
-// Link the target lintavo_swfplayer, which sets where the script is.
+// Link the target lintavo_swfplayer (defined beside the SWF writer), which
+// sets where the script is. The script needs node and chromium on PATH and
+// its packages installed ("npm ci" in this folder, as scripts/test does);
+// without them a run fails, it is never skipped.
 
 #include <cerrno>
 #include <cstdint>

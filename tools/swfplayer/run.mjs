@@ -136,9 +136,9 @@ function sendFile(send, folder, name) {
     return true;
 }
 
-// Serves exactly three things: the page, the runtime's own files and the
-// files of the movie's folder (plain names inside those folders, nothing
-// else), so that what the movie loads by a relative name is there too.
+// Serves the page, the runtime's own files and the files of the movie's
+// folder (plain names inside those folders, nothing else), so that what the
+// movie loads by a relative name is there too; nothing else is found.
 function startServer(movieFolder, movieName) {
     const page = readFileSync(join(here, "page.html"));
     const server = createServer((request, response) => {
