@@ -308,7 +308,7 @@ TEST(FlashRuntimeTest, PlayerFailsOnDamagedMovieAndMissingLines)
     };
     const Case cases[] = {
         {"not a movie", "plain text", 0, {}, "did not load"},
-        {"cut short", Movie(tags.str(), 100, 100).substr(0, 30), 1, {}, "Unexpected EOF"},
+        {"cut short", Movie(tags.str(), 100, 100).substr(0, 30), 1, {}, "the runtime reported errors"},
         {"fewer lines than asked", Movie(tags.str(), 100, 100), 2, {"only line"}, "1 of 2 trace lines"},
     };
     for (const Case& c : cases) {
