@@ -348,11 +348,78 @@ int gifRead(GifFileType* gif, GifByteType* buf, int n)
     return (int)take;
 }
 
+// An LZW code takes at least one bit and stands for at most 4096 pixels (the
+// longest string a 12-bit code table can hold).
+constexpr uint64_t kGifPixelsPerByte = 8 * 4096;
+
 } // namespace
+
+bool GifWithinLimits(const BYTE* data, size_t size, std::string* error)
+{
+    if (size < 13 || DetectImageFormat(data, size) != ImageFormat::Gif)
+        return fail(error, "not a GIF file");
+    const uint64_t canvas = (uint64_t)readLE<WORD>(data + 6) * readLE<WORD>(data + 8);
+    if (!sizeOk(readLE<WORD>(data + 6), readLE<WORD>(data + 8)))
+        return fail(error, "GIF screen size out of range");
+    size_t at = 13;
+    if (data[10] & 0x80)
+        at += (size_t)3 << ((data[10] & 7) + 1);
+    // Skips a chain of sub-blocks up to its terminator; false when the chain
+    // runs past the end. `bytes` counts the data bytes of the chain.
+    auto skipSubBlocks = [&](uint64_t& bytes) {
+        bytes = 0;
+        while (at < size) {
+            const size_t length = data[at++];
+            if (length == 0)
+                return true;
+            at += length;
+            bytes += length;
+        }
+        return false;
+    };
+    uint64_t frames = 0, framePixels = 0;
+    while (at < size) {
+        const BYTE kind = data[at++];
+        if (kind == 0x3B)
+            break;
+        uint64_t bytes = 0;
+        if (kind == 0x21) {
+            ++at; // the extension's label
+            if (!skipSubBlocks(bytes))
+                return fail(error, "GIF extension runs past the end of the file");
+        } else if (kind == 0x2C) {
+            if (size - at < 10)
+                return fail(error, "GIF frame header cut short");
+            const uint64_t pixels = (uint64_t)readLE<WORD>(data + at + 4) * readLE<WORD>(data + at + 6);
+            const BYTE flags = data[at + 8];
+            at += 9;
+            if (flags & 0x80)
+                at += (size_t)3 << ((flags & 7) + 1);
+            ++at; // the LZW minimum code size
+            if (pixels > kMaxPixels)
+                return fail(error, "GIF frame size out of range");
+            if (!skipSubBlocks(bytes))
+                return fail(error, "GIF frame runs past the end of the file");
+            if (pixels > bytes * kGifPixelsPerByte)
+                return fail(error, "GIF frame larger than its data can hold");
+            ++frames;
+            framePixels += pixels;
+        } else {
+            return fail(error, "damaged GIF file");
+        }
+    }
+    if (frames == 0)
+        return fail(error, "GIF file without a frame");
+    if (frames * canvas > kMaxPixels || framePixels > kMaxPixels)
+        return fail(error, "GIF animation too large");
+    return true;
+}
 
 bool DecodeGif(const BYTE* data, size_t size, ImageData& out, std::string* error)
 {
     out = ImageData{};
+    if (!GifWithinLimits(data, size, error))
+        return false;
     GifSource src{data, size, 0};
     int code = 0;
     GifFileType* gif = DGifOpen(&src, gifRead, &code);

@@ -18,8 +18,6 @@ namespace {
 // Pictures larger than this many pixels are refused rather than allocated
 // (8192 x 8192; screen pictures are far smaller).
 constexpr uint64_t kMaxPixels = 1ull << 26;
-// All frames of an animation together, as each is kept whole.
-constexpr uint64_t kMaxAnimationPixels = 1ull << 26;
 
 bool SizeAcceptable(uint64_t width, uint64_t height)
 {
@@ -151,63 +149,12 @@ int GifWrite(GifFileType* gif, const GifByteType* buffer, int length)
 
 } // namespace
 
-namespace {
-
-// Walks the blocks of a GIF file before the library reads it, so that image
-// sizes the bytes cannot back, and animations too large to keep, are refused
-// before anything is allocated for them.
-bool GifWithinLimits(const BYTE* data, size_t size)
-{
-    if (size < 13)
-        return false;
-    const uint64_t canvas = static_cast<uint64_t>(Read16(data + 6)) * Read16(data + 8);
-    size_t at = 13;
-    if (data[10] & 0x80)
-        at += 3u << ((data[10] & 7) + 1);
-    auto skipSubBlocks = [&]() {
-        while (at < size) {
-            const size_t length = data[at++];
-            if (length == 0)
-                return true;
-            at += length;
-        }
-        return false;
-    };
-    uint64_t frames = 0;
-    while (at < size) {
-        const BYTE kind = data[at++];
-        if (kind == 0x3B)
-            break;
-        if (kind == 0x21) {
-            ++at; // the extension's label
-            if (!skipSubBlocks())
-                return false;
-        } else if (kind == 0x2C) {
-            if (size - at < 10)
-                return false;
-            const uint64_t pixels = static_cast<uint64_t>(Read16(data + at + 4)) * Read16(data + at + 6);
-            const BYTE flags = data[at + 8];
-            at += 9;
-            if (flags & 0x80)
-                at += 3u << ((flags & 7) + 1);
-            ++at; // the LZW minimum code size
-            if (pixels > kMaxPixels || !skipSubBlocks())
-                return false;
-            ++frames;
-        } else {
-            return false;
-        }
-    }
-    return frames > 0 && frames * canvas <= kMaxAnimationPixels;
-}
-
-} // namespace
 
 // Every frame composed onto the canvas as a viewer shows it: frames drawn at
 // their offsets over what the previous frame's disposal left.
 Status ImageCodecs::DecodeGif(const BYTE* data, size_t size, Image& out)
 {
-    if (!GifWithinLimits(data, size))
+    if (!gdi::GifWithinLimits(data, size))
         return UnknownImageFormat;
     MemoryReader reader { data, size };
     int error = 0;

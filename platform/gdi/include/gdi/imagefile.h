@@ -35,6 +35,13 @@ bool DecodeBmp(const BYTE* data, size_t size, ImageData& out, std::string* error
 bool DecodePng(const BYTE* data, size_t size, ImageData& out, std::string* error = nullptr);
 bool DecodeJpeg(const BYTE* data, size_t size, ImageData& out, std::string* error = nullptr);
 bool DecodeGif(const BYTE* data, size_t size, ImageData& out, std::string* error = nullptr);
+// Walks the blocks of a GIF file without decoding it, so that frame sizes
+// are judged before giflib allocates them: the logical screen, every frame,
+// and all frames together (giflib keeps each whole) stay within 2^26 pixels,
+// and no frame claims more pixels than its compressed bytes can hold. False,
+// with a message in `error`, for a file that breaks these or whose blocks run
+// past its end.
+bool GifWithinLimits(const BYTE* data, size_t size, std::string* error = nullptr);
 bool ReadImageFile(const char* path, ImageData& out, std::string* error = nullptr);
 bool ReadFileBytes(const char* path, std::vector<BYTE>& out);
 
