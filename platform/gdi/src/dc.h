@@ -41,6 +41,7 @@ void addSelection(HGDIOBJ handle);
 void releaseSelection(HGDIOBJ handle);
 // Lets the text functions install the stock fonts.
 void setStockObject(int index, HGDIOBJ object);
+void ensureStockFonts();
 
 // A pixel surface: a PixelBuffer with the format details needed to turn
 // pixel values into colours and back.

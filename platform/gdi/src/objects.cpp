@@ -272,6 +272,7 @@ HGDIOBJ GetStockObject(int index)
 {
     if (index < 0 || index >= 20)
         return nullptr;
+    ensureStockFonts();
     return stock().objects[index];
 }
 

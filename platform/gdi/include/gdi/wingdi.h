@@ -761,3 +761,5 @@ HENHMETAFILE GetEnhMetaFileA(LPCSTR path);
 UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, LPENHMETAHEADER header);
 BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE metafile, const RECT* rect);
 BOOL DeleteEnhMetaFile(HENHMETAFILE metafile);
+
+#include <gdi/font.h> // fonts and text

@@ -1,0 +1,239 @@
+// Text output: TextOut and ExtTextOut draw FreeType glyphs (one bit per
+// pixel, or grey coverage for the anti-aliased qualities) in the text colour,
+// at the place SetTextAlign says, along the font's escapement; extents and
+// DrawText's layout build on the same advances.
+#include "fontengine.h"
+#include "pixels.h"
+
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace gdi {
+namespace {
+
+// Draws into a DC's surface in device coordinates, inside its clip and an
+// optional device rectangle.
+struct Painter {
+    Target t;
+    bool hasLimit = false;
+    RECT limit{0, 0, 0, 0};
+
+    bool visible(int dx, int dy) const
+    {
+        if (hasLimit && (dx < limit.left || dx >= limit.right || dy < limit.top || dy >= limit.bottom))
+            return false;
+        int sx = dx + t.origin.x, sy = dy + t.origin.y;
+        for (const RECT& r : t.clip)
+            if (sx >= r.left && sx < r.right && sy >= r.top && sy < r.bottom)
+                return true;
+        return false;
+    }
+
+    // Coverage 0..255 of `color` over what the pixel holds.
+    void blend(int dx, int dy, COLORREF color, int coverage)
+    {
+        if (coverage <= 0 || !visible(dx, dy))
+            return;
+        int sx = dx + t.origin.x, sy = dy + t.origin.y;
+        if (coverage >= 255 || t.surface.px.bitCount <= 8) {
+            if (coverage >= 128)
+                writePixel(t.surface, sx, sy, encode(t.surface, color));
+            return;
+        }
+        COLORREF old = decode(t.surface, readPixel(t.surface, sx, sy));
+        auto mix = [coverage](int a, int b) { return (a * coverage + b * (255 - coverage) + 127) / 255; };
+        COLORREF c = RGB(mix(GetRValue(color), GetRValue(old)), mix(GetGValue(color), GetGValue(old)),
+                         mix(GetBValue(color), GetBValue(old)));
+        writePixel(t.surface, sx, sy, encode(t.surface, c));
+    }
+
+    // Fills the pixels whose centres lie in the band that starts at `o` and
+    // spans [a0, a1) along `dir` and [b0, b1) along `down` (device pixels).
+    void band(double ox, double oy, double dirX, double dirY, double a0, double a1, double b0, double b1,
+              COLORREF color)
+    {
+        double downX = -dirY, downY = dirX;
+        double xs[4], ys[4];
+        int k = 0;
+        for (double a : {a0, a1})
+            for (double b : {b0, b1}) {
+                xs[k] = ox + a * dirX + b * downX;
+                ys[k++] = oy + a * dirY + b * downY;
+            }
+        int x0 = (int)std::floor(*std::min_element(xs, xs + 4)), x1 = (int)std::ceil(*std::max_element(xs, xs + 4));
+        int y0 = (int)std::floor(*std::min_element(ys, ys + 4)), y1 = (int)std::ceil(*std::max_element(ys, ys + 4));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                double px = x + 0.5 - ox, py = y + 0.5 - oy;
+                double a = px * dirX + py * dirY, b = px * downX + py * downY;
+                if (a >= a0 && a < a1 && b >= b0 && b < b1)
+                    blend(x, y, color, 255);
+            }
+    }
+};
+
+// The device-pixel advances of each character, from the font or from `dx`.
+std::vector<double> advances(const DC* dc, const RealFont& f, const std::u32string& text, const INT* dx)
+{
+    std::vector<double> out;
+    double sx = deviceScaleX(dc);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (dx)
+            out.push_back(dx[i] * sx);
+        else
+            out.push_back(glyphAdvance(f, glyphIndex(f, text[i])) + dc->s.textCharExtra * sx);
+    }
+    return out;
+}
+
+bool drawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* bytes, int count, const INT* dx)
+{
+    DC* dc = lookupDC(hdc);
+    if (!dc || count < 0 || (count > 0 && !bytes))
+        return false;
+    std::lock_guard<std::recursive_mutex> guard(fontLock());
+    RealFont f;
+    if (!realizeFont(dc, f))
+        return false;
+    Painter p;
+    if (!makeTarget(dc, p.t))
+        return false;
+    if (rect && (options & ETO_OPAQUE)) {
+        RECT r = toDeviceRect(dc, rect->left, rect->top, rect->right, rect->bottom);
+        p.band(0, 0, 1, 0, r.left, r.right, r.top, r.bottom, dc->s.bkColor);
+    }
+    if (rect && (options & ETO_CLIPPED)) {
+        p.hasLimit = true;
+        p.limit = toDeviceRect(dc, rect->left, rect->top, rect->right, rect->bottom);
+    }
+    std::u32string text = decodeText(bytes, count);
+    std::vector<double> adv = advances(dc, f, text, dx);
+    double width = 0;
+    for (double a : adv)
+        width += a;
+
+    UINT align = dc->s.textAlign;
+    POINT start = (align & TA_UPDATECP) ? dc->s.position : POINT{x, y};
+    POINT origin = toDevice(dc, start);
+    double dirX = std::cos(f.escapement), dirY = -std::sin(f.escapement);
+    double downX = -dirY, downY = dirX;
+    double shift = 0;
+    if ((align & TA_CENTER) == TA_CENTER)
+        shift = -width / 2;
+    else if (align & TA_RIGHT)
+        shift = -width;
+    double drop = 0; // from the reference point down to the baseline
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        drop = 0;
+    else if (align & TA_BOTTOM)
+        drop = -f.descent;
+    else
+        drop = f.ascent;
+    double bx = origin.x + shift * dirX + drop * downX;
+    double by = origin.y + shift * dirY + drop * downY;
+
+    if (dc->s.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE)))
+        p.band(bx, by, dirX, dirY, 0, width, -f.ascent, f.descent, dc->s.bkColor);
+
+    FT_Matrix rotation{(FT_Fixed)std::lround(dirX * 65536), (FT_Fixed)std::lround(dirY * 65536),
+                       (FT_Fixed)std::lround(-dirY * 65536), (FT_Fixed)std::lround(dirX * 65536)};
+    double pen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        double gx = bx + pen * dirX, gy = by + pen * dirY;
+        pen += adv[i];
+        if (!loadGlyph(f, glyphIndex(f, text[i])))
+            continue;
+        FT_GlyphSlot slot = f.face->glyph;
+        if (slot->outline.n_points == 0)
+            continue;
+        if (f.escapement != 0)
+            FT_Outline_Transform(&slot->outline, &rotation);
+        int ix = (int)std::floor(gx), iy = (int)std::floor(gy);
+        FT_Outline_Translate(&slot->outline, (FT_Pos)std::lround((gx - ix) * 64), -(FT_Pos)std::lround((gy - iy) * 64));
+        if (FT_Render_Glyph(slot, f.antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
+            continue;
+        const FT_Bitmap& bm = slot->bitmap;
+        for (unsigned r = 0; r < bm.rows; ++r) {
+            const unsigned char* row = bm.buffer + (ptrdiff_t)r * bm.pitch;
+            for (unsigned c = 0; c < bm.width; ++c) {
+                int cover = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[c >> 3] >> (7 - (c & 7))) & 1) * 255 : row[c];
+                p.blend(ix + slot->bitmap_left + (int)c, iy - slot->bitmap_top + (int)r, dc->s.textColor, cover);
+            }
+        }
+    }
+    if (f.underline)
+        p.band(bx, by, dirX, dirY, 0, width, f.underlinePos, f.underlinePos + f.underlineThickness, dc->s.textColor);
+    if (f.strikeOut)
+        p.band(bx, by, dirX, dirY, 0, width, -f.strikePos, -f.strikePos + f.underlineThickness, dc->s.textColor);
+    if (align & TA_UPDATECP) {
+        double sx = deviceScaleX(dc) > 0 ? deviceScaleX(dc) : 1.0;
+        dc->s.position.x += (LONG)std::lround(width * std::cos(f.escapement) / sx);
+        dc->s.position.y -= (LONG)std::lround(width * std::sin(f.escapement) / sx);
+    }
+    return true;
+}
+
+} // namespace
+
+// Fills a logical rectangle of a DC with a colour (DrawText's prefix
+// underlines).
+void fillTextRect(HDC hdc, const RECT& r, COLORREF color)
+{
+    DC* dc = lookupDC(hdc);
+    Painter p;
+    if (!dc || !makeTarget(dc, p.t))
+        return;
+    RECT d = toDeviceRect(dc, r.left, r.top, r.right, r.bottom);
+    p.band(0, 0, 1, 0, d.left, d.right, d.top, d.bottom, color);
+}
+
+} // namespace gdi
+
+using namespace gdi;
+
+UINT SetTextAlign(HDC hdc, UINT align)
+{
+    DC* dc = lookupDC(hdc);
+    if (!dc)
+        return GDI_ERROR;
+    UINT old = dc->s.textAlign;
+    dc->s.textAlign = align;
+    return old;
+}
+
+UINT GetTextAlign(HDC hdc)
+{
+    DC* dc = lookupDC(hdc);
+    return dc ? dc->s.textAlign : GDI_ERROR;
+}
+
+BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) { return drawText(dc, x, y, 0, nullptr, text, count, nullptr); }
+
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx)
+{
+    if (count > (UINT)INT32_MAX)
+        return FALSE;
+    return drawText(dc, x, y, options, rect, text, (int)count, dx);
+}
+
+BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, LPSIZE size)
+{
+    DC* dc = lookupDC(hdc);
+    if (!dc || !size || count < 0 || (count > 0 && !text))
+        return FALSE;
+    std::lock_guard<std::recursive_mutex> guard(fontLock());
+    RealFont f;
+    if (!realizeFont(dc, f))
+        return FALSE;
+    std::u32string s = decodeText(text, count);
+    double sx = deviceScaleX(dc) > 0 ? deviceScaleX(dc) : 1.0, sy = deviceScaleY(dc) > 0 ? deviceScaleY(dc) : 1.0;
+    int w = textWidth(f, s);
+    size->cx = (LONG)std::lround(w / sx) + dc->s.textCharExtra * (LONG)s.size();
+    size->cy = (LONG)std::lround(f.ascent / sy) + (LONG)std::lround(f.descent / sy);
+    return TRUE;
+}
