@@ -1,0 +1,33 @@
+// The wave-file reader on arbitrary bytes: it must fail cleanly or give a
+// block of exactly the count it reports.
+#include "recorder/editor/MediaFileReaders.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t length)
+{
+    static ScopedMessageBoxResponder quiet([](HWND, LPCSTR, LPCSTR, UINT) { return IDOK; });
+    static const std::string path = "/tmp/fuzz-editor-wave-" + std::to_string(getpid()) + ".wav";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        std::abort();
+    if (length)
+        std::fwrite(bytes, 1, length, f);
+    std::fclose(f);
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    ReadWaveFile(path.c_str(), &data, &size);
+    if (data) {
+        if (size == 0 || size > length)
+            std::abort();
+        volatile BYTE last = data[size - 1]; // the whole block is there
+        (void)last;
+    }
+    SafeFree(data);
+    std::remove(path.c_str());
+    return 0;
+}
