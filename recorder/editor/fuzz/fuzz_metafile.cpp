@@ -2,21 +2,14 @@
 // a small bitmap.
 #include "recorder/editor/MediaFileReaders.h"
 
-#include <unistd.h>
+#include "fuzz_input_file.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t length)
 {
-    static const std::string path = "/tmp/fuzz-editor-metafile-" + std::to_string(getpid()) + ".wmf";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (length)
-        std::fwrite(bytes, 1, length, f);
-    std::fclose(f);
+    const std::string path = WriteFuzzInput("metafile", bytes, length);
     RECT bounds;
     if (HMETAFILE metafile = LoadPlaceableMetafile(path.c_str(), &bounds)) {
         HDC dc = CreateCompatibleDC(nullptr);

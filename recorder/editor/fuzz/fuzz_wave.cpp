@@ -2,22 +2,15 @@
 // block of exactly the count it reports.
 #include "recorder/editor/MediaFileReaders.h"
 
-#include <unistd.h>
+#include "fuzz_input_file.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t length)
 {
     static ScopedMessageBoxResponder quiet([](HWND, LPCSTR, LPCSTR, UINT) { return IDOK; });
-    static const std::string path = "/tmp/fuzz-editor-wave-" + std::to_string(getpid()) + ".wav";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (length)
-        std::fwrite(bytes, 1, length, f);
-    std::fclose(f);
+    const std::string path = WriteFuzzInput("wave", bytes, length);
     BYTE* data = nullptr;
     DWORD size = 0;
     ReadWaveFile(path.c_str(), &data, &size);
