@@ -1,0 +1,431 @@
+// The clipboard within this process.
+#include <user/clipboard.h>
+
+#include <gdi/wingdi.h>
+#include <win32/global_memory.h>
+#include <win32/sync.h>
+#include <win32/unicode.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kFirstRegisteredFormat = 0xC000;
+constexpr UINT kLastRegisteredFormat = 0xFFFF;
+
+struct Entry {
+    UINT format;
+    HANDLE data;
+    bool made; // made from another text format, not set by anyone
+};
+
+struct Clipboard {
+    std::mutex lock;
+    bool open = false;
+    HWND openWindow = nullptr;
+    DWORD openThread = 0;
+    bool ownerless = false; // emptied while opened with a null window
+    HWND owner = nullptr;
+    std::vector<Entry> entries;
+    std::vector<std::string> names; // registered formats from 0xC000
+    DWORD sequence = 1;
+    std::function<bool(HWND)> isWindow;
+};
+
+Clipboard& clipboard()
+{
+    static Clipboard* board = new Clipboard;
+    return *board;
+}
+
+bool IsTextFormat(UINT format) { return format == CF_TEXT || format == CF_OEMTEXT || format == CF_UNICODETEXT; }
+
+void FreeData(UINT format, HANDLE data)
+{
+    if (!data)
+        return;
+    if (format == CF_BITMAP)
+        DeleteObject((HGDIOBJ)data);
+    else
+        GlobalFree(data);
+}
+
+void FreeMadeEntries(Clipboard& board)
+{
+    std::erase_if(board.entries, [](const Entry& entry) {
+        if (entry.made)
+            FreeData(entry.format, entry.data);
+        return entry.made;
+    });
+}
+
+void FreeAll(Clipboard& board)
+{
+    for (const Entry& entry : board.entries)
+        FreeData(entry.format, entry.data);
+    board.entries.clear();
+}
+
+bool OpenedByCaller(const Clipboard& board) { return board.open && board.openThread == GetCurrentThreadId(); }
+
+Entry* FindEntry(Clipboard& board, UINT format)
+{
+    for (Entry& entry : board.entries)
+        if (entry.format == format)
+            return &entry;
+    return nullptr;
+}
+
+// The text of a block up to its first zero, never past the block's end.
+std::optional<std::string> ReadNarrow(HANDLE block)
+{
+    const SIZE_T size = GlobalSize(block);
+    const char* bytes = (const char*)GlobalLock(block);
+    if (!bytes)
+        return std::nullopt;
+    const char* end = (const char*)std::memchr(bytes, 0, size);
+    std::string text(bytes, end ? (size_t)(end - bytes) : size);
+    GlobalUnlock(block);
+    return text;
+}
+
+std::optional<std::u16string> ReadWide(HANDLE block)
+{
+    const SIZE_T units = GlobalSize(block) / sizeof(char16_t);
+    const char16_t* text = (const char16_t*)GlobalLock(block);
+    if (!text)
+        return std::nullopt;
+    size_t length = 0;
+    while (length < units && text[length] != 0)
+        ++length;
+    std::u16string out(text, length);
+    GlobalUnlock(block);
+    return out;
+}
+
+HANDLE BlockOf(const void* bytes, size_t size)
+{
+    HANDLE block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block)
+        return nullptr;
+    void* data = GlobalLock(block);
+    std::memcpy(data, bytes, size);
+    GlobalUnlock(block);
+    return block;
+}
+
+// A text format made from whichever text format was set.
+HANDLE MakeText(Clipboard& board, UINT format)
+{
+    const Entry* source = nullptr;
+    for (const Entry& entry : board.entries)
+        if (IsTextFormat(entry.format) && !entry.made) {
+            source = &entry;
+            break;
+        }
+    if (!source || !source->data)
+        return nullptr;
+    HANDLE made = nullptr;
+    if (format == CF_UNICODETEXT) {
+        auto narrow = ReadNarrow(source->data);
+        if (!narrow)
+            return nullptr;
+        const int units = MultiByteToWideChar(CP_UTF8, 0, narrow->data(), (int)narrow->size(), nullptr, 0);
+        std::u16string wide((size_t)units + 1, u'\0');
+        if (units > 0)
+            MultiByteToWideChar(CP_UTF8, 0, narrow->data(), (int)narrow->size(), wide.data(), units);
+        made = BlockOf(wide.data(), wide.size() * sizeof(char16_t));
+    } else if (source->format == CF_UNICODETEXT) {
+        auto wide = ReadWide(source->data);
+        if (!wide)
+            return nullptr;
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide->data(), (int)wide->size(), nullptr, 0, nullptr, nullptr);
+        std::string narrow((size_t)bytes + 1, '\0');
+        if (bytes > 0)
+            WideCharToMultiByte(CP_UTF8, 0, wide->data(), (int)wide->size(), narrow.data(), bytes, nullptr, nullptr);
+        made = BlockOf(narrow.data(), narrow.size());
+    } else {
+        // CF_TEXT and CF_OEMTEXT share the code page here.
+        auto narrow = ReadNarrow(source->data);
+        if (!narrow)
+            return nullptr;
+        made = BlockOf(narrow->c_str(), narrow->size() + 1);
+    }
+    if (made)
+        board.entries.push_back(Entry { format, made, true });
+    return made;
+}
+
+// The formats as EnumClipboardFormats lists them: those set, then the text
+// formats that can be made.
+std::vector<UINT> ListedFormats(const Clipboard& board)
+{
+    std::vector<UINT> formats;
+    bool text = false;
+    for (const Entry& entry : board.entries)
+        if (!entry.made) {
+            formats.push_back(entry.format);
+            text = text || IsTextFormat(entry.format);
+        }
+    if (text)
+        for (UINT format : { CF_TEXT, CF_OEMTEXT, CF_UNICODETEXT })
+            if (std::find(formats.begin(), formats.end(), format) == formats.end())
+                formats.push_back(format);
+    return formats;
+}
+
+bool SameNameIgnoringCase(const std::string& a, const char* b)
+{
+    const size_t length = std::strlen(b);
+    if (a.size() != length)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+BOOL OpenClipboard(HWND window)
+{
+    Clipboard& board = clipboard();
+    std::function<bool(HWND)> isWindow;
+    {
+        std::lock_guard<std::mutex> guard(board.lock);
+        isWindow = board.isWindow;
+    }
+    if (window && isWindow && !isWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> guard(board.lock);
+    const DWORD thread = GetCurrentThreadId();
+    if (board.open) {
+        if (board.openThread == thread && board.openWindow == window)
+            return TRUE;
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    board.open = true;
+    board.openWindow = window;
+    board.openThread = thread;
+    board.ownerless = false;
+    return TRUE;
+}
+
+BOOL CloseClipboard()
+{
+    Clipboard& board = clipboard();
+    std::lock_guard<std::mutex> guard(board.lock);
+    if (!OpenedByCaller(board)) {
+        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+        return FALSE;
+    }
+    board.open = false;
+    board.openWindow = nullptr;
+    board.openThread = 0;
+    return TRUE;
+}
+
+BOOL EmptyClipboard()
+{
+    Clipboard& board = clipboard();
+    std::lock_guard<std::mutex> guard(board.lock);
+    if (!OpenedByCaller(board)) {
+        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+        return FALSE;
+    }
+    FreeAll(board);
+    board.owner = board.openWindow;
+    board.ownerless = board.openWindow == nullptr;
+    board.sequence++;
+    return TRUE;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE data)
+{
+    Clipboard& board = clipboard();
+    std::lock_guard<std::mutex> guard(board.lock);
+    if (!OpenedByCaller(board)) {
+        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+        return nullptr;
+    }
+    if (board.ownerless) {
+        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+        return nullptr;
+    }
+    if (format == 0 || !data) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (format != CF_BITMAP && GlobalSize(data) == 0 && GlobalFlags(data) == GMEM_INVALID_HANDLE) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    // Text made from the old text no longer matches.
+    if (IsTextFormat(format))
+        FreeMadeEntries(board);
+    if (Entry* entry = FindEntry(board, format)) {
+        if (entry->data != data)
+            FreeData(format, entry->data);
+        entry->data = data;
+        entry->made = false;
+    } else {
+        board.entries.push_back(Entry { format, data, false });
+    }
+    board.sequence++;
+    return data;
+}
+
+HANDLE GetClipboardData(UINT format)
+{
+    Clipboard& board = clipboard();
+    std::lock_guard<std::mutex> guard(board.lock);
+    if (!OpenedByCaller(board)) {
+        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+        return nullptr;
+    }
+    if (Entry* entry = FindEntry(board, format))
+        return entry->data;
+    if (IsTextFormat(format))
+        return MakeText(board, format);
+    return nullptr;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format)
+{
+    Clipboard& board = clipboard();
+    std::lock_guard<std::mutex> guard(board.lock);
+    const auto formats = ListedFormats(board);
+    return std::find(formats.begin(), formats.end(), format) != formats.end();
+}
+
+int CountClipboardFormats()
+{
+    Clipboard& board = clipboard();
+    std::lock_guard<std::mutex> guard(board.lock);
+    return (int)ListedFormats(board).size();
+}
+
+UINT EnumClipboardFormats(UINT format)
+{
+    Clipboard& board = clipboard();
+    std::lock_guard<std::mutex> guard(board.lock);
+    if (!OpenedByCaller(board)) {
+        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+        return 0;
+    }
+    const auto formats = ListedFormats(board);
+    auto next = formats.begin();
+    if (format != 0) {
+        next = std::find(formats.begin(), formats.end(), format);
+        if (next != formats.end())
+            ++next;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return next == formats.end() ? 0 : *next;
+}
+
+UINT RegisterClipboardFormatA(LPCSTR name)
+{
+    if (!name || !*name || std::strlen(name) > 255) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    Clipboard& board = clipboard();
+    std::lock_guard<std::mutex> guard(board.lock);
+    for (size_t i = 0; i < board.names.size(); ++i)
+        if (SameNameIgnoringCase(board.names[i], name))
+            return kFirstRegisteredFormat + (UINT)i;
+    if (kFirstRegisteredFormat + board.names.size() > kLastRegisteredFormat) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    board.names.push_back(name);
+    return kFirstRegisteredFormat + (UINT)(board.names.size() - 1);
+}
+
+int GetClipboardFormatNameA(UINT format, LPSTR name, int size)
+{
+    if (!name || size <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    Clipboard& board = clipboard();
+    std::lock_guard<std::mutex> guard(board.lock);
+    if (format < kFirstRegisteredFormat || format - kFirstRegisteredFormat >= board.names.size()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const std::string& text = board.names[format - kFirstRegisteredFormat];
+    const int length = std::min<int>((int)text.size(), size - 1);
+    std::memcpy(name, text.data(), (size_t)length);
+    name[length] = '\0';
+    return length;
+}
+
+HWND GetClipboardOwner()
+{
+    Clipboard& board = clipboard();
+    std::lock_guard<std::mutex> guard(board.lock);
+    return board.owner;
+}
+
+HWND GetOpenClipboardWindow()
+{
+    Clipboard& board = clipboard();
+    std::lock_guard<std::mutex> guard(board.lock);
+    return board.open ? board.openWindow : nullptr;
+}
+
+DWORD GetClipboardSequenceNumber()
+{
+    Clipboard& board = clipboard();
+    std::lock_guard<std::mutex> guard(board.lock);
+    return board.sequence;
+}
+
+namespace user {
+
+void SetClipboardWindowCheck(std::function<bool(HWND)> isWindow)
+{
+    Clipboard& board = clipboard();
+    std::lock_guard<std::mutex> guard(board.lock);
+    board.isWindow = std::move(isWindow);
+}
+
+void ClipboardWindowDestroyed(HWND window)
+{
+    if (!window)
+        return;
+    Clipboard& board = clipboard();
+    std::lock_guard<std::mutex> guard(board.lock);
+    if (board.open && board.openWindow == window) {
+        board.open = false;
+        board.openWindow = nullptr;
+        board.openThread = 0;
+    }
+    if (board.owner == window)
+        board.owner = nullptr;
+}
+
+void ResetClipboard()
+{
+    Clipboard& board = clipboard();
+    std::lock_guard<std::mutex> guard(board.lock);
+    FreeAll(board);
+    board.open = false;
+    board.openWindow = nullptr;
+    board.openThread = 0;
+    board.owner = nullptr;
+    board.ownerless = false;
+    board.sequence++;
+}
+
+} // namespace user

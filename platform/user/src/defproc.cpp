@@ -1,0 +1,266 @@
+// The default window procedure.
+#include "frame.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace lintavo::user;
+
+namespace {
+
+void PaintFrame(HWND hwnd)
+{
+    DWORD style;
+    DWORD ex_style;
+    bool active = true;
+    RECT rect;
+    {
+        Guard guard(TreeLock());
+        Window* w = FindQuiet(hwnd);
+        if (!w)
+            return;
+        style = w->style;
+        ex_style = w->ex_style;
+        rect = { 0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top };
+    }
+    Insets insets = NonClientInsets(style, ex_style, false);
+    if (!insets.left && !insets.top && !insets.right && !insets.bottom)
+        return;
+    HDC dc = GetWindowDC(hwnd);
+    if (!dc)
+        return;
+    int caption = CaptionHeight(style, ex_style);
+    RECT client { insets.left, insets.top, rect.right - insets.right, rect.bottom - insets.bottom };
+    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+    FillRect(dc, &rect, GetSysColorBrush(style & WS_THICKFRAME ? COLOR_ACTIVEBORDER : COLOR_BTNFACE));
+    if (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME))
+        FrameRect(dc, &rect, GetSysColorBrush(COLOR_WINDOWFRAME));
+    if (caption) {
+        int frame = insets.left - ((ex_style & WS_EX_CLIENTEDGE) ? 2 : 0) - ((ex_style & WS_EX_STATICEDGE) ? 1 : 0);
+        RECT bar { frame, frame, rect.right - frame, frame + caption - 1 };
+        FillRect(dc, &bar, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    }
+    if (ex_style & WS_EX_CLIENTEDGE) {
+        RECT edge = client;
+        InflateRect(&edge, 2, 2);
+        DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
+    }
+    ReleaseDC(hwnd, dc);
+}
+
+LRESULT HitTest(HWND hwnd, POINT screen)
+{
+    RECT window;
+    DWORD style;
+    DWORD ex_style;
+    RECT client;
+    {
+        Guard guard(TreeLock());
+        Window* w = FindQuiet(hwnd);
+        if (!w)
+            return HTNOWHERE;
+        POINT o = WindowOrigin(w);
+        window = { o.x, o.y, o.x + w->rect.right - w->rect.left, o.y + w->rect.bottom - w->rect.top };
+        client = w->client;
+        OffsetRect(&client, o.x, o.y);
+        style = w->style;
+        ex_style = w->ex_style;
+    }
+    if (!PtInRect(&window, screen))
+        return HTNOWHERE;
+    if (PtInRect(&client, screen))
+        return HTCLIENT;
+    Insets insets = NonClientInsets(style, ex_style, false);
+    if (style & WS_THICKFRAME) {
+        int frame = 4;
+        int corner = 16;
+        bool left = screen.x < window.left + frame;
+        bool right = screen.x >= window.right - frame;
+        bool top = screen.y < window.top + frame;
+        bool bottom = screen.y >= window.bottom - frame;
+        bool near_left = screen.x < window.left + corner;
+        bool near_right = screen.x >= window.right - corner;
+        bool near_top = screen.y < window.top + corner;
+        bool near_bottom = screen.y >= window.bottom - corner;
+        if (top)
+            return near_left ? HTTOPLEFT : near_right ? HTTOPRIGHT : HTTOP;
+        if (bottom)
+            return near_left ? HTBOTTOMLEFT : near_right ? HTBOTTOMRIGHT : HTBOTTOM;
+        if (left)
+            return near_top ? HTTOPLEFT : near_bottom ? HTBOTTOMLEFT : HTLEFT;
+        if (right)
+            return near_top ? HTTOPRIGHT : near_bottom ? HTBOTTOMRIGHT : HTRIGHT;
+    }
+    int caption = CaptionHeight(style, ex_style);
+    int frame = insets.left - ((ex_style & WS_EX_CLIENTEDGE) ? 2 : 0) - ((ex_style & WS_EX_STATICEDGE) ? 1 : 0);
+    if (caption && screen.y >= window.top + frame && screen.y < window.top + frame + caption) {
+        int button = caption - 2;
+        int x = window.right - frame - 2;
+        if (style & WS_SYSMENU) {
+            if (screen.x >= x - button)
+                return HTCLOSE;
+            x -= button + 2;
+            if (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) {
+                if (screen.x >= x - button)
+                    return HTMAXBUTTON;
+                if (screen.x >= x - 2 * button)
+                    return HTMINBUTTON;
+            }
+            if (screen.x < window.left + frame + button)
+                return HTSYSMENU;
+        }
+        return HTCAPTION;
+    }
+    if (style & (WS_HSCROLL | WS_VSCROLL)) {
+        if ((style & WS_VSCROLL) && screen.x >= client.right)
+            return HTVSCROLL;
+        if ((style & WS_HSCROLL) && screen.y >= client.bottom)
+            return HTHSCROLL;
+    }
+    return HTBORDER;
+}
+
+} // namespace
+
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_NCCREATE: {
+        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lparam);
+        if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
+            StoreWindowText(hwnd, cs->lpszName);
+        return TRUE;
+    }
+    case WM_NCCALCSIZE: {
+        RECT* r = reinterpret_cast<RECT*>(lparam); // rgrc[0] either way
+        if (!r)
+            return 0;
+        DWORD style;
+        DWORD ex_style;
+        bool menu;
+        {
+            Guard guard(TreeLock());
+            Window* w = FindQuiet(hwnd);
+            if (!w)
+                return 0;
+            style = w->style;
+            ex_style = w->ex_style;
+            menu = w->menu != nullptr;
+        }
+        Insets insets = NonClientInsets(style, ex_style, menu);
+        r->left += insets.left;
+        r->top += insets.top;
+        r->right -= insets.right;
+        r->bottom -= insets.bottom;
+        if (style & WS_VSCROLL)
+            r->right -= 17;
+        if (style & WS_HSCROLL)
+            r->bottom -= 17;
+        r->right = std::max(r->right, r->left);
+        r->bottom = std::max(r->bottom, r->top);
+        return 0;
+    }
+    case WM_NCHITTEST:
+        return HitTest(hwnd, POINT { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) });
+    case WM_NCPAINT:
+        PaintFrame(hwnd);
+        return 0;
+    case WM_SETTEXT:
+        StoreWindowText(hwnd, reinterpret_cast<LPCSTR>(lparam));
+        {
+            Guard guard(TreeLock());
+            if (Window* w = FindQuiet(hwnd))
+                if ((w->style & WS_CAPTION) == WS_CAPTION && (w->style & WS_VISIBLE)) {
+                    w->nc_pending = true;
+                    WakeThread(w->thread);
+                }
+        }
+        return TRUE;
+    case WM_GETTEXT: {
+        if (!wparam || !lparam)
+            return 0;
+        std::string text = WindowText(hwnd);
+        size_t n = std::min(text.size(), size_t(wparam) - 1);
+        std::memcpy(reinterpret_cast<char*>(lparam), text.data(), n);
+        reinterpret_cast<char*>(lparam)[n] = 0;
+        return LRESULT(n);
+    }
+    case WM_GETTEXTLENGTH:
+        return LRESULT(WindowText(hwnd).size());
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        if (BeginPaint(hwnd, &ps))
+            EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        HBRUSH brush = reinterpret_cast<HBRUSH>(GetClassLongPtrA(hwnd, GCLP_HBRBACKGROUND));
+        if (!brush)
+            return 0;
+        if (reinterpret_cast<uintptr_t>(brush) <= COLOR_MENUBAR + 1)
+            brush = GetSysColorBrush(int(reinterpret_cast<uintptr_t>(brush)) - 1);
+        RECT r;
+        GetClientRect(hwnd, &r);
+        FillRect(reinterpret_cast<HDC>(wparam), &r, brush);
+        return 1;
+    }
+    case WM_WINDOWPOSCHANGED: {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lparam);
+        if (!pos)
+            return 0;
+        if (!(pos->flags & 0x0800) || !(pos->flags & 0x1000)) {
+            RECT client;
+            POINT origin;
+            WPARAM kind = SIZE_RESTORED;
+            {
+                Guard guard(TreeLock());
+                Window* w = FindQuiet(hwnd);
+                if (!w)
+                    return 0;
+                client = w->client;
+                origin = { w->rect.left + client.left, w->rect.top + client.top };
+                kind = (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : SIZE_RESTORED;
+            }
+            if (!(pos->flags & 0x1000))
+                SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+            if (!(pos->flags & 0x0800))
+                SendMessageA(hwnd, WM_SIZE, kind, MAKELPARAM(client.right - client.left, client.bottom - client.top));
+        }
+        return 0;
+    }
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_SETREDRAW: {
+        Guard guard(TreeLock());
+        if (Window* w = FindQuiet(hwnd)) {
+            w->redraw_off = !wparam;
+            if (wparam)
+                WakeThread(w->thread);
+        }
+        return 0;
+    }
+    case WM_GETMINMAXINFO:
+    case WM_WINDOWPOSCHANGING:
+        return 0;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+        HDC dc = reinterpret_cast<HDC>(wparam);
+        bool edit = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+        SetTextColor(dc, GetSysColor(edit ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
+        SetBkColor(dc, GetSysColor(edit ? COLOR_WINDOW : COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(edit ? COLOR_WINDOW : COLOR_BTNFACE));
+    }
+    case WM_PARENTNOTIFY:
+    case WM_SHOWWINDOW:
+    case WM_SIZE:
+    case WM_MOVE:
+        return 0;
+    }
+    return 0;
+}

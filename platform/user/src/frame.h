@@ -1,0 +1,42 @@
+// Non-client metrics and window-system internals shared between files
+// (internal).
+#pragma once
+
+#include "window.h"
+
+#include <string>
+
+namespace lintavo::user {
+
+// The widths of the non-client parts of a window of these styles.
+struct Insets {
+    int left, top, right, bottom;
+};
+Insets NonClientInsets(DWORD style, DWORD ex_style, bool menu);
+// The caption's height, 0 without one.
+int CaptionHeight(DWORD style, DWORD ex_style);
+MINMAXINFO DefaultMinMaxInfo(DWORD style, DWORD ex_style);
+
+// Geometry side (geometry.cpp).
+void SendSizeAndMove(HWND window);
+// Registers a system class (the dialog class, the minimal controls).
+ATOM RegisterSystemClass(const WNDCLASSA& window_class);
+
+// Paint side (paint.cpp), all under TreeLock().
+// Invalidates what a window covered on its parent and the siblings beneath
+// it, as it goes away or moves.
+void ExposeBehind(Window* window);
+// Invalidates the window and all its descendants, whole.
+void InvalidateTree(Window* window);
+// Adds a client-coordinate rectangle to the window's update region.
+void AddUpdate(Window* window, const RECT& rect, bool erase);
+// The pixels of a top-level window (its whole rectangle), made or resized
+// to fit.
+HBITMAP SurfaceOf(Window* top);
+void FreeSurface(Window* window);
+
+// Text side.
+void StoreWindowText(HWND window, LPCSTR text);
+std::string WindowText(HWND window);
+
+} // namespace lintavo::user

@@ -1,0 +1,19 @@
+// The message queue side shared within the window system (internal).
+#pragma once
+
+#include <user/winuser.h>
+
+#include <memory>
+
+namespace lintavo::user {
+
+struct Queue;
+// The calling thread's queue, made on first use.
+std::shared_ptr<Queue> CurrentQueue();
+// Appends a message to a thread's posted messages; false when the thread
+// has no queue.
+bool PostToThread(DWORD thread, const MSG& message);
+// Where the mouse is, in screen coordinates.
+POINT& CursorPosition();
+
+} // namespace lintavo::user
