@@ -1,0 +1,106 @@
+// Painting into window pixels with children clipped, and SetWindowPos with
+// a WM_WINDOWPOSCHANGING handler that changes the values.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+LRESULT CALLBACK RedPainter(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        RECT all { -1000, -1000, 1000, 1000 };
+        FillRect(dc, &all, red);
+        DeleteObject(red);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    if (m == WM_WINDOWPOSCHANGING) {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(l);
+        if (!(pos->flags & SWP_NOSIZE))
+            pos->cx = std::min(pos->cx, 150); // at most 150 wide
+    }
+    return DefWindowProcA(h, m, w, l);
+}
+
+void Drain()
+{
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&m);
+}
+
+COLORREF PixelOf(HWND hwnd, int x, int y)
+{
+    HDC dc = GetDC(hwnd);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(hwnd, dc);
+    return c;
+}
+
+TEST(Painting, ParentPaintsAroundAClippedChildOnly)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = RedPainter;
+    wc.lpszClassName = "RedPainter";
+    RegisterClassA(&wc);
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "WhiteChild";
+    wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    RegisterClassA(&wc);
+    struct Case {
+        DWORD parent_style;
+        COLORREF child_pixel;
+    };
+    for (Case c : { Case { WS_CLIPCHILDREN, RGB(255, 255, 255) }, Case { 0, RGB(255, 0, 0) } }) {
+        HWND parent = CreateWindowExA(0, "RedPainter", "", WS_POPUP | WS_VISIBLE | c.parent_style, 10, 10, 100, 100,
+                                      nullptr, nullptr, nullptr, nullptr);
+        HWND child = CreateWindowExA(0, "WhiteChild", "", WS_CHILD | WS_VISIBLE, 20, 20, 30, 30, parent, nullptr,
+                                     nullptr, nullptr);
+        Drain(); // parent first, then the child erases its background white
+        InvalidateRect(parent, nullptr, TRUE);
+        ValidateRect(child, nullptr);
+        UpdateWindow(parent);
+        EXPECT_EQ(PixelOf(parent, 5, 5), RGB(255, 0, 0));
+        EXPECT_EQ(PixelOf(child, 5, 5), c.child_pixel) << "style " << c.parent_style;
+        RECT update;
+        EXPECT_FALSE(GetUpdateRect(parent, &update, FALSE));
+        DestroyWindow(parent);
+    }
+}
+
+TEST(Geometry, PositionChangesGoThroughTheChangingHandler)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = RedPainter;
+    wc.lpszClassName = "Limited";
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, "Limited", "", WS_POPUP | WS_BORDER, 0, 0, 100, 60, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(MoveWindow(w, 5, 6, 400, 70, FALSE));
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 5);
+    EXPECT_EQ(r.top, 6);
+    EXPECT_EQ(r.right - r.left, 150);
+    EXPECT_EQ(r.bottom - r.top, 70);
+    GetClientRect(w, &r);
+    EXPECT_EQ(r.right, 148) << "a one-pixel border on each side";
+    EXPECT_EQ(r.bottom, 68);
+    POINT p { 0, 0 };
+    ClientToScreen(w, &p);
+    EXPECT_EQ(p.x, 6);
+    EXPECT_EQ(p.y, 7);
+    RECT adjusted { 0, 0, 148, 68 };
+    AdjustWindowRectEx(&adjusted, WS_POPUP | WS_BORDER, FALSE, 0);
+    EXPECT_EQ(adjusted.right - adjusted.left, 150);
+    EXPECT_FALSE(ShowWindow(w, SW_SHOW));
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_TRUE(ShowWindow(w, SW_HIDE));
+    EXPECT_FALSE(IsWindowVisible(w));
+    DestroyWindow(w);
+}
+
+} // namespace
