@@ -37,6 +37,9 @@
 #if __has_include(<win32/msgbox.h>)
 #include <win32/msgbox.h>
 #endif
+#if __has_include(<win32/global_memory.h>)
+#include <win32/global_memory.h>
+#endif
 #if __has_include(<win32/version.h>)
 #include <win32/version.h>
 #endif

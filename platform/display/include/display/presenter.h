@@ -125,9 +125,12 @@ public:
 
     // Foreign windows. Place answers the new id (0 and an error for a
     // rectangle that is empty or pixels of the wrong count); the others
-    // answer false for an unknown id. The area they cover is repainted
-    // (desktop and foreign windows only) and reported through the repaint
-    // callback, so that the window system can compose its windows over it.
+    // answer false for an unknown id. The area they touch is recomposed:
+    // the presenter paints the desktop and the foreign windows below, the
+    // repaint callback (when set) draws this process's windows over the area,
+    // then the presenter paints the foreign windows above and reports the
+    // change as ScreenChanged does. The callback runs without the
+    // presenter's lock held.
     virtual uint32_t PlaceForeignWindow(ForeignWindow window, std::string* error = nullptr) = 0;
     virtual bool MoveForeignWindow(uint32_t id, const RECT& rect) = 0;
     virtual bool RemoveForeignWindow(uint32_t id) = 0;
@@ -146,7 +149,8 @@ public:
     void InjectWheel(POINT point, int delta, bool horizontal = false);
     void InjectKey(UINT virtualKey, bool down, bool extended = false);
     void InjectHotKey(UINT modifiers, UINT virtualKey);
-    // The oldest waiting event; resets the wake event when it was the last.
+    // The oldest waiting event; resets the wake event when none is left
+    // (also when the queue was already empty).
     virtual std::optional<InputEvent> TakeInput() = 0;
     virtual bool HasInput() const = 0;
     virtual HANDLE WakeEvent() const = 0; // owned by the presenter
