@@ -2,6 +2,8 @@
 
 #include "recorder/model/AudioStream.h"
 #include "recorder/model/CursorStream.h"
+#include "recorder/model/EditStream.h"
+#include "recorder/model/LayeredStream.h"
 #include "recorder/model/PersistentSet.h"
 #include "recorder/model/SilenceStream.h"
 #include "recorder/model/VideoStream.h"
@@ -20,8 +22,10 @@ void RegisterProjectClasses(CFactory& factory)
     factory.RegisterType<CVideoStream>("");
     factory.RegisterType<CAudioStream>("");
     factory.RegisterType<CCursorStream>("");
+    factory.RegisterType<CEditStream>("");
     factory.RegisterType<CStillStream>("");
     factory.RegisterType<CSilenceStream>("");
+    factory.RegisterType<CLayeredStream>("");
     factory.RegisterType<CPersistentSet>("");
 }
 
