@@ -1,7 +1,7 @@
 // CWinThread and AfxBeginThread.
 #include <afx.h>
 
-IMPLEMENT_DYNAMIC(CWinThread, CObject)
+IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
 namespace {
 

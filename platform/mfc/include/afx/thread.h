@@ -9,14 +9,14 @@
 // Priorities are those of the Win32 layer: nice values of the thread.
 #pragma once
 
-#include <afx/object.h>
+#include <afx/cmdtarget.h>
 #include <win32/sync.h>
 
 typedef UINT(AFX_CDECL* AFX_THREADPROC)(LPVOID parameter);
 
 class CWnd;
 
-class CWinThread : public CObject {
+class CWinThread : public CCmdTarget {
     DECLARE_DYNAMIC(CWinThread)
 public:
     CWinThread(AFX_THREADPROC proc, LPVOID parameter);
