@@ -6,3 +6,4 @@
 #include <afx.h>
 #include <afx/gdi.h>
 #include <afx/dc.h>
+#include <afx/winapp.h>

@@ -1,0 +1,50 @@
+// HTML help: a help "file" is a folder of HTML pages, opened in the user's
+// browser.
+//
+// HtmlHelpA(caller, folder, HH_HELP_CONTEXT, number) opens the page the
+// folder's "contexts.txt" gives for the context number; each line of that
+// file reads "<number> <page>" (blank lines and lines starting with '#' are
+// skipped), the page named relative to the folder. HH_DISPLAY_TOPIC opens the
+// page named by data, or "index.htm" for NULL; "folder::/page.htm" names a
+// page inside the folder too. A page name must stay inside the folder: an
+// absolute name, a backslash or a ".." part is refused.
+//
+// No help window of our own opens, so the answer is always NULL; a help
+// folder, map entry or page that is missing is reported to the user in a
+// message box, as the help system does.
+#pragma once
+
+#include <win32/base.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#define HH_DISPLAY_TOPIC 0x0000
+#define HH_HELP_FINDER 0x0000
+#define HH_DISPLAY_TOC 0x0001
+#define HH_DISPLAY_INDEX 0x0002
+#define HH_HELP_CONTEXT 0x000F
+#define HH_CLOSE_ALL 0x0012
+
+HWND HtmlHelpA(HWND caller, LPCSTR file, UINT command, DWORD_PTR data);
+#define HtmlHelp HtmlHelpA
+
+namespace lintavo::help {
+
+// Starts a program with an argument vector (argv[0] is the program, looked
+// up on the PATH); FALSE when it could not be started. The default starts
+// "xdg-open <page>" without a shell and does not wait for it.
+using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
+
+// Installs a launcher (an empty one puts the default back) and answers the
+// previous one.
+Launcher SetLauncher(Launcher launcher);
+
+// The page a help call opens, or an empty text when there is none (the
+// folder, the map entry or the page is missing, or the name leaves the
+// folder).
+std::string PageForContext(const std::string& folder, DWORD context);
+std::string PageForTopic(const std::string& folder, const std::string& topic);
+
+} // namespace lintavo::help
