@@ -1,6 +1,7 @@
 #include "ActionSequence.h"
 
 #include <windows.h>
+#undef GetClassName // the records have a GetClassName of their own
 
 #include <csignal>
 #include <cstdio>
