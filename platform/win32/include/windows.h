@@ -49,3 +49,8 @@
 #if __has_include(<user/winuser.h>)
 #include <user/winuser.h>
 #endif
+#if __has_include(<user/keys.h>)
+#include <user/keys.h>
+#include <user/sysmetrics.h>
+#include <user/clipboard.h>
+#endif

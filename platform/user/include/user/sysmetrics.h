@@ -135,13 +135,12 @@ typedef struct tagMONITORINFO {
     RECT rcWork;
     DWORD dwFlags;
 } MONITORINFO, *LPMONITORINFO;
-typedef struct tagMONITORINFOEXA {
-    DWORD cbSize;
-    RECT rcMonitor;
-    RECT rcWork;
-    DWORD dwFlags;
+// Passed where a MONITORINFO is taken, as callers written for the original
+// expect.
+typedef struct tagMONITORINFOEXA : public tagMONITORINFO {
     CHAR szDevice[CCHDEVICENAME];
 } MONITORINFOEXA, *LPMONITORINFOEXA, MONITORINFOEX, *LPMONITORINFOEX;
+static_assert(sizeof(MONITORINFO) == 40 && sizeof(MONITORINFOEXA) == 72);
 typedef BOOL(CALLBACK* MONITORENUMPROC)(HMONITOR monitor, HDC dc, LPRECT rect, LPARAM data);
 
 HMONITOR MonitorFromPoint(POINT point, DWORD flags);
