@@ -24,7 +24,7 @@ BOOL CAudioStream::Open(const char* name, LONG begin, LONG count, BOOL extendLas
         Close();
         return FALSE;
     };
-    if (begin < 0 || count < -1)
+    if (begin < 0 || count < -1 || !stream_rules::RunFits(begin, count))
         return fail();
     std::vector<BYTE> format = ReadFileFormat(CAviStream::GetStart());
     // A format block shorter than its own header, or than the extra bytes
@@ -112,7 +112,7 @@ BYTE* CAudioStream::GetFormat(LONG pos, LONG* size)
 BYTE* CAudioStream::Read(LONG first, LONG count, LONG* samples, LONG* bytes)
 {
     stream_rules::ClearOutputs(samples, bytes);
-    if (count <= 0 || !IsValidSample(first) || !IsValidSample(first + count - 1) || !m_hAcmStream)
+    if (count <= 0 || !IsValidSample(first) || !stream_rules::RunFits(first, count) || !IsValidSample(first + count - 1) || !m_hAcmStream)
         return nullptr;
     LONG firstBlock = FileBlockOf(first);
     LONG endBlock = FileBlockOf(first + count - 1) + 1;

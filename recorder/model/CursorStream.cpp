@@ -14,7 +14,7 @@ BOOL CCursorStream::Open(const char* name, LONG begin, LONG count, BOOL extendLa
     Close();
     if (!CAviStream::Open(name, kCursorStreamType))
         return FALSE;
-    if (!CAviStream::IsValidSample(begin) || count < -1) {
+    if (!CAviStream::IsValidSample(begin) || count < -1 || !stream_rules::RunFits(begin, count)) {
         Close();
         return FALSE;
     }

@@ -147,7 +147,7 @@ void CEditStream::TakeMarkersOf(IMediaStream* stream, LONG offset)
     for (const auto& [pos, entry] : edit->m_markers) {
         // A name already in use here stays with its own marker.
         if (FindMarker(entry.m_strName) == -1 && !IsPresentSpecialName(entry.m_strName))
-            m_markers.emplace(offset + pos, entry);
+            m_markers.emplace(stream_rules::SaturatingAdd(offset, pos), entry);
     }
 }
 
@@ -160,6 +160,8 @@ BOOL CEditStream::Append(IMediaStream* stream)
     LONG length = stream->GetLength();
     if (length <= 0)
         return TRUE;
+    if (length > 0x7FFFFFFF - m_lSampleCount)
+        return FALSE; // positions are 32-bit
     LONG oldEnd = GetEnd();
     Clip clip;
     clip.m_pStream = stream;
@@ -183,7 +185,7 @@ BOOL CEditStream::Insert(IMediaStream* stream, LONG pos, BOOL replace)
     LONG n = stream->GetLength();
     if (n < 1)
         return TRUE;
-    if (pos < 0 || pos > m_lSampleCount + 1)
+    if (pos < 0 || pos > m_lSampleCount + 1 || n > 0x7FFFFFFF - m_lSampleCount)
         return FALSE;
     if (!replace) {
         int c = FindClip(pos);
@@ -335,7 +337,7 @@ BYTE* CEditStream::Read(LONG first, LONG count, LONG* samples, LONG* bytes)
 {
     m_readBuffer.clear();
     stream_rules::ClearOutputs(samples, bytes);
-    if (count <= 0 || !IsValidSample(first) || !IsValidSample(first + count - 1))
+    if (count <= 0 || !IsValidSample(first) || !stream_rules::RunFits(first, count) || !IsValidSample(first + count - 1))
         return nullptr;
     int c = FindClip(first);
     if (c < 0)
@@ -476,8 +478,12 @@ IMediaStream* CEditStream::GetSourceStream(LONG& pos)
 
 BOOL CEditStream::IsSame(IMediaStream* other)
 {
+    CStreamWalk walk;
     if (other == this)
         return TRUE;
+    // Met before in this walk: the other stream was not found in it then.
+    if (!walk.FirstVisit(m_sameWalkMark))
+        return FALSE;
     for (const Clip& clip : m_clips)
         if (clip.m_pStream->IsSame(other))
             return TRUE;
@@ -487,16 +493,15 @@ BOOL CEditStream::IsSame(IMediaStream* other)
 std::set<CString> CEditStream::GetSourceFileNames()
 {
     std::set<CString> names;
-    // A walk that comes back to this stream adds nothing; another edit
-    // stream nested inside still gives its own names.
-    if (m_bCollectingNames)
+    // A stream met before in this walk has given its names already; every
+    // other edit stream nested inside still gives its own.
+    CStreamWalk walk;
+    if (!walk.FirstVisit(m_namesWalkMark))
         return names;
-    m_bCollectingNames = true;
     for (const Clip& clip : m_clips) {
         std::set<CString> clipNames = clip.m_pStream->GetSourceFileNames();
         names.insert(clipNames.begin(), clipNames.end());
     }
-    m_bCollectingNames = false;
     return names;
 }
 
@@ -866,7 +871,7 @@ LONG CEditStream::ShiftMarkers(LONG from, LONG to, LONG delta)
         from = GetStart();
     std::vector<std::pair<LONG, NamedTimeEntry>> moved;
     for (auto it = m_markers.lower_bound(from); it != m_markers.end() && (to == -1 || it->first < to);) {
-        moved.emplace_back(it->first + delta, it->second);
+        moved.emplace_back(stream_rules::SaturatingAdd(it->first, delta), it->second);
         it = m_markers.erase(it);
     }
     for (auto& item : moved)

@@ -160,6 +160,7 @@ private:
     bool m_bHasEndMarker { false };
     NamedTimeEntry m_endMarker;
     MarkerError m_lastMarkerError { MarkerError::None };
-    // Set while this stream collects its file names.
-    bool m_bCollectingNames { false };
+    // Marks of the walks through nested streams (CStreamWalk).
+    unsigned m_sameWalkMark { 0 };
+    unsigned m_namesWalkMark { 0 };
 };

@@ -10,6 +10,13 @@ namespace {
 
 constexpr long long kMaxReadBytes = 1LL << 30;
 
+// A layered position in a layer's numbering, held to the 32-bit range.
+LONG Local(LONG pos, LONG begin)
+{
+    long long local = static_cast<long long>(pos) - begin;
+    return static_cast<LONG>(std::clamp<long long>(local, -0x7FFFFFFFLL - 1, 0x7FFFFFFF));
+}
+
 } // namespace
 
 CLayeredStream::~CLayeredStream()
@@ -38,7 +45,8 @@ void CLayeredStream::ReleaseLayer(size_t index)
 
 bool CLayeredStream::Covers(const Layer& layer, LONG pos)
 {
-    return layer.pStream->IsValidSample(pos - layer.lBeginPos);
+    long long local = static_cast<long long>(pos) - layer.lBeginPos;
+    return local == Local(pos, layer.lBeginPos) && layer.pStream->IsValidSample(static_cast<LONG>(local));
 }
 
 BOOL CLayeredStream::IsValidSample(LONG pos)
@@ -52,7 +60,7 @@ LONG CLayeredStream::GetStart()
         return 0;
     LONG start = std::numeric_limits<LONG>::max();
     for (const Layer& layer : m_layers)
-        start = std::min(start, layer.lBeginPos + layer.pStream->GetStart());
+        start = std::min(start, stream_rules::SaturatingAdd(layer.lBeginPos, layer.pStream->GetStart()));
     return start;
 }
 
@@ -62,7 +70,7 @@ LONG CLayeredStream::GetEnd()
         return 0;
     LONG end = std::numeric_limits<LONG>::min();
     for (const Layer& layer : m_layers)
-        end = std::max(end, layer.lBeginPos + layer.pStream->GetEnd());
+        end = std::max(end, stream_rules::SaturatingAdd(layer.lBeginPos, layer.pStream->GetEnd()));
     return end;
 }
 
@@ -70,8 +78,8 @@ LONG CLayeredStream::GetLength()
 {
     if (m_layers.empty())
         return 0;
-    LONG length = GetEnd() - GetStart();
-    return length > 0 ? length : 0;
+    long long length = static_cast<long long>(GetEnd()) - GetStart();
+    return length > 0 ? static_cast<LONG>(std::min<long long>(length, 0x7FFFFFFF)) : 0;
 }
 
 LONG CLayeredStream::GetRate()
@@ -113,8 +121,8 @@ std::set<LONG> CLayeredStream::GetLayerBoundaries()
 {
     std::set<LONG> candidates;
     for (const Layer& layer : m_layers) {
-        candidates.insert(layer.lBeginPos + layer.pStream->GetStart());
-        candidates.insert(layer.lBeginPos + layer.pStream->GetEnd());
+        candidates.insert(stream_rules::SaturatingAdd(layer.lBeginPos, layer.pStream->GetStart()));
+        candidates.insert(stream_rules::SaturatingAdd(layer.lBeginPos, layer.pStream->GetEnd()));
     }
     // The stream's own start and end are not changes inside it.
     LONG start = GetStart(), end = GetEnd();
@@ -175,6 +183,8 @@ BOOL CLayeredStream::Delete(LONG pos, LONG count)
         return FALSE;
     if (count <= 0)
         return TRUE;
+    if (!stream_rules::RunFits(pos, count))
+        return FALSE;
     LONG end = pos + count;
     for (size_t i = 0; i < m_layers.size();) {
         Layer& layer = m_layers[i];
@@ -182,8 +192,8 @@ BOOL CLayeredStream::Delete(LONG pos, LONG count)
         auto* edit = dynamic_cast<CEditStream*>(stream);
         auto* layered = dynamic_cast<CLayeredStream*>(stream);
         if (edit || layered) {
-            LONG c = std::max(pos - layer.lBeginPos, stream->GetStart());
-            LONG d = std::min(end - layer.lBeginPos, stream->GetEnd());
+            LONG c = std::max(Local(pos, layer.lBeginPos), stream->GetStart());
+            LONG d = std::min(Local(end, layer.lBeginPos), stream->GetEnd());
             if (d > c && !(edit ? edit->Delete(c, d - c) : layered->Delete(c, d - c)))
                 return FALSE;
             // The part of the cut that lay before the layer's start moves
@@ -232,7 +242,7 @@ BYTE* CLayeredStream::Read(LONG first, LONG count, LONG* samples, LONG* bytes)
 {
     m_readBuffer.clear();
     stream_rules::ClearOutputs(samples, bytes);
-    if (count < 1)
+    if (count < 1 || !stream_rules::RunFits(first, count))
         return nullptr;
     const Layer* top = GetTopLayerAt(first);
     if (!top)
@@ -282,7 +292,7 @@ LONG CLayeredStream::FindKeySample(LONG pos, BOOL backward)
     LONG found = top->pStream->FindKeySample(pos - top->lBeginPos, backward);
     if (found == -1)
         return -1;
-    LONG candidate = found + top->lBeginPos;
+    LONG candidate = stream_rules::SaturatingAdd(found, top->lBeginPos);
     std::set<LONG> boundaries = GetLayerBoundaries();
     if (backward) {
         auto it = boundaries.upper_bound(pos);
@@ -301,13 +311,13 @@ LONG CLayeredStream::GetPrevSample(LONG pos)
     LONG best = -1;
     for (int i = static_cast<int>(m_layers.size()) - 1; i >= 0; --i) {
         const Layer& layer = m_layers[size_t(i)];
-        if (layer.pStream->GetLength() <= 0 || layer.lBeginPos + layer.pStream->GetStart() >= pos)
+        if (layer.pStream->GetLength() <= 0 || stream_rules::SaturatingAdd(layer.lBeginPos, layer.pStream->GetStart()) >= pos)
             continue;
-        LONG found = layer.pStream->GetPrevSample(pos - layer.lBeginPos);
+        LONG found = layer.pStream->GetPrevSample(Local(pos, layer.lBeginPos));
         if (found == -1)
             continue;
-        best = std::max(best, found + layer.lBeginPos);
-        if (best == pos - 1)
+        best = std::max(best, stream_rules::SaturatingAdd(found, layer.lBeginPos));
+        if (best == stream_rules::SaturatingAdd(pos, -1))
             break;
     }
     return best;
@@ -318,15 +328,15 @@ LONG CLayeredStream::GetNextSample(LONG pos)
     LONG best = -1;
     for (int i = static_cast<int>(m_layers.size()) - 1; i >= 0; --i) {
         const Layer& layer = m_layers[size_t(i)];
-        if (layer.pStream->GetLength() <= 0 || layer.lBeginPos + layer.pStream->GetEnd() - 1 <= pos)
+        if (layer.pStream->GetLength() <= 0 || stream_rules::SaturatingAdd(layer.lBeginPos, layer.pStream->GetEnd()) <= stream_rules::SaturatingAdd(pos, 1))
             continue;
-        LONG found = layer.pStream->GetNextSample(pos - layer.lBeginPos);
+        LONG found = layer.pStream->GetNextSample(Local(pos, layer.lBeginPos));
         if (found == -1)
             continue;
-        found += layer.lBeginPos;
+        found = stream_rules::SaturatingAdd(found, layer.lBeginPos);
         if (best == -1 || found < best)
             best = found;
-        if (best == pos + 1)
+        if (best == stream_rules::SaturatingAdd(pos, 1))
             break;
     }
     return best;
@@ -343,14 +353,20 @@ IMediaStream* CLayeredStream::GetSourceStream(LONG& pos)
 
 BOOL CLayeredStream::IsSame(IMediaStream* other)
 {
+    CStreamWalk walk;
     if (other == this)
         return TRUE;
+    if (!walk.FirstVisit(m_sameWalkMark))
+        return FALSE;
     return std::any_of(m_layers.begin(), m_layers.end(), [&](const Layer& layer) { return layer.pStream->IsSame(other); });
 }
 
 std::set<CString> CLayeredStream::GetSourceFileNames()
 {
     std::set<CString> names;
+    CStreamWalk walk;
+    if (!walk.FirstVisit(m_namesWalkMark))
+        return names;
     for (const Layer& layer : m_layers) {
         std::set<CString> layerNames = layer.pStream->GetSourceFileNames();
         names.insert(layerNames.begin(), layerNames.end());

@@ -74,4 +74,6 @@ private:
     LONG m_samplesPerSecond { 0 };
     std::vector<BYTE> m_readBuffer;
     std::vector<Layer> m_layers;
+    unsigned m_sameWalkMark { 0 };
+    unsigned m_namesWalkMark { 0 };
 };

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+thread_local int CStreamWalk::s_depth = 0;
+thread_local unsigned CStreamWalk::s_epoch = 0;
+
 BOOL IMediaStream::GetSampleStatistics(LONG, LONG, LONG* keyBytes, LONG* otherBytes, LONG* keyCount,
     LONG* otherCount)
 {

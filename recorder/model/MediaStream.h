@@ -97,6 +97,35 @@ private:
     std::vector<IMediaStream*> m_streams;
 };
 
+// One walk through nested streams (IsSame, GetSourceFileNames): each stream
+// is visited once however often the project shares it, so that streams
+// shared along a deep chain cannot make the walk take exponential time, and
+// a walk that comes back to a stream ends there. Streams that hold others
+// keep one mark per kind of walk.
+class CStreamWalk {
+public:
+    CStreamWalk()
+    {
+        if (s_depth++ == 0)
+            ++s_epoch;
+    }
+    ~CStreamWalk() { --s_depth; }
+    CStreamWalk(const CStreamWalk&) = delete;
+    CStreamWalk& operator=(const CStreamWalk&) = delete;
+    // True the first time the stream owning mark is met in this walk.
+    bool FirstVisit(unsigned& mark) const
+    {
+        if (mark == s_epoch)
+            return false;
+        mark = s_epoch;
+        return true;
+    }
+
+private:
+    static thread_local int s_depth;
+    static thread_local unsigned s_epoch;
+};
+
 namespace stream_rules {
 
 // Sets both outputs (where given) to 0.
@@ -135,6 +164,18 @@ inline LONG ConsecutiveNext(LONG pos, LONG end)
     if (pos < 0)
         return 0;
     return pos >= end - 1 ? -1 : pos + 1;
+}
+// a + b held to the 32-bit range: positions that come from a project file
+// may lie anywhere in it.
+inline LONG SaturatingAdd(LONG a, LONG b)
+{
+    long long sum = static_cast<long long>(a) + b;
+    return static_cast<LONG>(sum > 0x7FFFFFFF ? 0x7FFFFFFF : sum < -0x7FFFFFFFLL - 1 ? -0x7FFFFFFFLL - 1 : sum);
+}
+// Whether first + count stays within 32-bit positions.
+inline bool RunFits(LONG first, LONG count)
+{
+    return static_cast<long long>(first) + count <= 0x7FFFFFFF;
 }
 // A new[] copy of size bytes.
 BYTE* CopyBlock(const void* data, LONG size);

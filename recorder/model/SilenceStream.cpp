@@ -90,7 +90,7 @@ AVISTREAMINFOA* CSilenceStream::GetStreamInfo(LONG* size)
 BYTE* CSilenceStream::Read(LONG first, LONG count, LONG* samples, LONG* bytes)
 {
     stream_rules::ClearOutputs(samples, bytes);
-    if (count <= 0 || !IsValidSample(first) || !IsValidSample(first + count - 1))
+    if (count <= 0 || !IsValidSample(first) || !stream_rules::RunFits(first, count) || !IsValidSample(first + count - 1))
         return nullptr;
     return ReadData(count, samples, bytes);
 }
@@ -263,7 +263,7 @@ BYTE* CStillStream::Read(LONG first, LONG count, LONG* samples, LONG* bytes)
     if (count <= 0)
         return nullptr;
     m_buffer.clear();
-    if (!m_pSourceStream || !IsValidSample(first) || !IsValidSample(first + count - 1))
+    if (!m_pSourceStream || !IsValidSample(first) || !stream_rules::RunFits(first, count) || !IsValidSample(first + count - 1))
         return nullptr;
     LONG got = 0, size = 0;
     BYTE* sample = m_lSourceSample == -1 ? m_pSourceStream->ReadData(1, &got, &size)

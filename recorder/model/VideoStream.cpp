@@ -71,7 +71,8 @@ BOOL CVideoStream::Open(const char* name, LONG convBegin, LONG convCount, BOOL e
     Close();
     if (!CAviStream::Open(name, streamtypeVIDEO))
         return FALSE;
-    if ((convertToRate != -1 && convertToRate <= 0) || convBegin < 0 || convCount < -1) {
+    if ((convertToRate != -1 && convertToRate <= 0) || convBegin < 0 || convCount < -1
+        || !stream_rules::RunFits(convBegin, convCount)) {
         Close();
         return FALSE;
     }
@@ -86,8 +87,12 @@ BOOL CVideoStream::Open(const char* name, LONG convBegin, LONG convCount, BOOL e
     LONG fileCount = 0;
     if (convCount >= 0) {
         m_lConvSampleCount = convCount;
-        if (convCount > 0)
-            fileCount = ToFileAbsolute(convBegin + convCount - 1) - fileBegin + 1;
+        long long files = convCount > 0 ? static_cast<long long>(ToFileAbsolute(convBegin + convCount - 1)) - fileBegin + 1 : 0;
+        if (files > 0x7FFFFFFF) {
+            Close();
+            return FALSE;
+        }
+        fileCount = static_cast<LONG>(files);
         if (static_cast<long long>(fileBegin) + fileCount > fileEnd && !extendLast) {
             Close();
             return FALSE;

@@ -283,6 +283,29 @@ TEST(EditStream, NestedFileNamesAreFound)
     EXPECT_EQ(inner->GetSourceFileNames(), (std::set<CString> { "tag1.avi", "tag2.avi" }));
 }
 
+TEST(EditStream, SharedStreamsAreWalkedOnce)
+{
+    // Twenty-nine levels, each holding the next level twice: a walk that
+    // visited every path would take 2^29 steps.
+    Workspace ws;
+    CTagStream* leaf = ws.held(ws.Tags(7, 2));
+    CEditStream* level = ws.Edit({ leaf });
+    for (int i = 0; i < 29; ++i)
+        level = ws.Edit({ level, level });
+    ASSERT_EQ(level->GetLength(), 1 << 30);
+    // One more doubling would not fit 32-bit positions.
+    CEditStream* full = ws.Edit({ level });
+    EXPECT_FALSE(full->Append(level));
+    EXPECT_FALSE(full->Insert(level, 0, FALSE));
+    EXPECT_EQ(full->GetLength(), 1 << 30);
+    auto* layered = ws.held(new CLayeredStream(&ws.project.pom));
+    ASSERT_TRUE(layered->AddLayer(level, 0, -1));
+    EXPECT_TRUE(layered->IsSame(leaf));
+    EXPECT_FALSE(layered->IsSame(ws.held(ws.Tags(8, 2))));
+    EXPECT_FALSE(level->Append(layered));
+    EXPECT_EQ(layered->GetSourceFileNames(), (std::set<CString> { "tag7.avi" }));
+}
+
 TEST(EditStream, StoreAndLoad)
 {
     Workspace ws;
