@@ -407,10 +407,13 @@ void HeadlessPresenter::Inject(InputEvent event)
             // Messages carry the generic code of a modifier; the scan code
             // and the extended flag tell its side.
             const KeyInfo* key = KeyByVirtualKey(event.virtualKey);
-            if (event.virtualKey == 0x11 && event.extended)
-                key = KeyByVirtualKey(0xA3);
-            else if (event.virtualKey == 0x12 && event.extended)
-                key = KeyByVirtualKey(0xA5);
+            if (key && event.extended) {
+                // The extended twin of the key, where there is one: right Ctrl
+                // and Alt, the keypad's Enter.
+                const KeyInfo* twin = KeyByScanCode(key->scanCode, true);
+                if (twin && GenericVirtualKey(twin->virtualKey) == GenericVirtualKey(key->virtualKey))
+                    key = twin;
+            }
             if (key) {
                 if (event.scanCode == 0)
                     event.scanCode = key->scanCode;

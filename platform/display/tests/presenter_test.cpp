@@ -224,6 +224,32 @@ TEST(Presenter, InjectedInputQueuesInOrderAndWakesThePump)
     EXPECT_FALSE(presenter->TakeInput());
     EXPECT_EQ(WaitForSingleObject(presenter->WakeEvent(), 0), (DWORD)WAIT_TIMEOUT);
 
+    // Keys with an extended twin take it when asked; others keep their own flag.
+    struct KeyRow {
+        UINT virtualKey;
+        bool extended;
+        UINT scanCode;
+        bool expectedExtended;
+    };
+    const KeyRow keys[] = {
+        { 0x0D, true, 0x1C, true },   // VK_RETURN on the keypad
+        { 0x0D, false, 0x1C, false }, // VK_RETURN
+        { 0x2E, false, 0x53, true },  // VK_DELETE is always extended
+        { 0x11, true, 0x1D, true },   // right VK_CONTROL
+        { 'A', true, 0x1E, false },
+    };
+    for (const KeyRow& row : keys) {
+        SCOPED_TRACE(row.virtualKey);
+        presenter->InjectKey(row.virtualKey, true, row.extended);
+        auto event = presenter->TakeInput();
+        ASSERT_TRUE(event);
+        EXPECT_EQ(event->virtualKey, row.virtualKey);
+        EXPECT_EQ(event->scanCode, row.scanCode);
+        EXPECT_EQ(event->extended, row.expectedExtended);
+        presenter->InjectKey(row.virtualKey, false, row.extended);
+        presenter->TakeInput();
+    }
+
     // Releasing one side leaves the generic modifier down while the other is.
     presenter->InjectKey(0xA0, true);  // VK_LSHIFT
     presenter->InjectKey(0xA1, true);  // VK_RSHIFT

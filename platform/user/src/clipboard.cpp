@@ -45,11 +45,16 @@ Clipboard& clipboard()
 
 bool IsTextFormat(UINT format) { return format == CF_TEXT || format == CF_OEMTEXT || format == CF_UNICODETEXT; }
 
+// Formats whose data is a GDI object rather than a global memory block.
+bool IsGdiFormat(UINT format) { return format == CF_BITMAP || format == CF_PALETTE || format == CF_ENHMETAFILE; }
+
 void FreeData(UINT format, HANDLE data)
 {
     if (!data)
         return;
-    if (format == CF_BITMAP)
+    if (format == CF_ENHMETAFILE)
+        DeleteEnhMetaFile((HENHMETAFILE)data);
+    else if (IsGdiFormat(format))
         DeleteObject((HGDIOBJ)data);
     else
         GlobalFree(data);
@@ -264,7 +269,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (format != CF_BITMAP && GlobalSize(data) == 0 && GlobalFlags(data) == GMEM_INVALID_HANDLE) {
+    if (!IsGdiFormat(format) && GlobalFlags(data) == GMEM_INVALID_HANDLE) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }

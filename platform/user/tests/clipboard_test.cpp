@@ -180,6 +180,19 @@ TEST_F(Clipboard, DestroyedWindowsLetGoButTheDataStays)
     EXPECT_TRUE(CloseClipboard());
 }
 
+TEST_F(Clipboard, BitmapsAreGdiObjectsNotBlocks)
+{
+    HBITMAP bitmap = CreateBitmap(4, 4, 1, 32, nullptr);
+    ASSERT_TRUE(bitmap);
+    ASSERT_TRUE(OpenClipboard(FakeWindow(0x80)));
+    ASSERT_TRUE(EmptyClipboard());
+    EXPECT_EQ(SetClipboardData(CF_BITMAP, bitmap), bitmap);
+    EXPECT_EQ(GetClipboardData(CF_BITMAP), bitmap);
+    ASSERT_TRUE(EmptyClipboard());
+    EXPECT_EQ(GetObjectType(bitmap), 0u); // deleted with the clipboard's contents
+    EXPECT_TRUE(CloseClipboard());
+}
+
 TEST(ClipboardFormats, NamesRegisterOnceFromC000)
 {
     const UINT first = RegisterClipboardFormatA("Rich Text Format");

@@ -1,9 +1,10 @@
 // The clipboard, within this process.
 //
 // Data handed to SetClipboardData belongs to the clipboard from then on:
-// global memory blocks (every format but CF_BITMAP) are freed with
-// GlobalFree, a CF_BITMAP with DeleteObject, when the clipboard is emptied
-// or the format is set again. GetClipboardData answers the clipboard's own
+// global memory blocks (every format but CF_BITMAP, CF_PALETTE and
+// CF_ENHMETAFILE) are freed with GlobalFree, bitmaps and palettes with
+// DeleteObject, metafiles with DeleteEnhMetaFile, when the clipboard is
+// emptied or the format is set again. GetClipboardData answers the clipboard's own
 // handle, which the caller reads and must not free. CF_TEXT and
 // CF_UNICODETEXT are each made from the other when only one was set
 // (UTF-8 and UTF-16). Delayed rendering (a null data handle) is not
