@@ -7,6 +7,7 @@ IMPLEMENT_DYNCREATE(CGdiObject, CObject)
 IMPLEMENT_DYNAMIC(CPen, CGdiObject)
 IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
 IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
+IMPLEMENT_DYNAMIC(CFont, CGdiObject)
 IMPLEMENT_DYNAMIC(CRgn, CGdiObject)
 
 namespace {
@@ -91,6 +92,7 @@ CPen::CPen(int style, int width, const LOGBRUSH* brush, int styleCount, const DW
 }
 
 CPen* CPen::FromHandle(HPEN pen) { return TypedFromHandle<CPen>(pen); }
+CFont* CFont::FromHandle(HFONT font) { return TypedFromHandle<CFont>(font); }
 
 BOOL CPen::CreatePen(int style, int width, COLORREF color) { return Attach(::CreatePen(style, width, color)); }
 

@@ -38,6 +38,7 @@ public:
     CPen* SelectObject(CPen* pen);
     CBrush* SelectObject(CBrush* brush);
     CBitmap* SelectObject(CBitmap* bitmap);
+    CFont* SelectObject(CFont* font);
     CGdiObject* SelectObject(CGdiObject* object);
     // A region is copied in as the clipping region; the result is its kind.
     int SelectObject(CRgn* region);
@@ -46,6 +47,7 @@ public:
     CPen* GetCurrentPen() const;
     CBrush* GetCurrentBrush() const;
     CBitmap* GetCurrentBitmap() const;
+    CFont* GetCurrentFont() const;
 
     // Coordinates.
     int SetMapMode(int mode);
@@ -192,6 +194,38 @@ public:
     BOOL StrokePath();
     BOOL StrokeAndFillPath();
     BOOL SelectClipPath(int mode);
+
+    // Text (8-bit text is UTF-8).
+    BOOL TextOut(int x, int y, LPCSTR text, int count);
+    BOOL TextOut(int x, int y, const CString& text) { return TextOut(x, y, text.GetString(), text.GetLength()); }
+    BOOL ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT count, LPINT dx);
+    BOOL ExtTextOut(int x, int y, UINT options, LPCRECT rect, const CString& text, LPINT dx)
+    {
+        return ExtTextOut(x, y, options, rect, text.GetString(), (UINT)text.GetLength(), dx);
+    }
+    int DrawText(LPCSTR text, int count, LPRECT rect, UINT format);
+    int DrawText(const CString& text, LPRECT rect, UINT format)
+    {
+        return DrawText(text.GetString(), text.GetLength(), rect, format);
+    }
+    CSize GetTextExtent(LPCSTR text, int count) const;
+    CSize GetTextExtent(const CString& text) const { return GetTextExtent(text.GetString(), text.GetLength()); }
+    CSize GetOutputTextExtent(LPCSTR text, int count) const;
+    CSize GetOutputTextExtent(const CString& text) const
+    {
+        return GetOutputTextExtent(text.GetString(), text.GetLength());
+    }
+    BOOL GetTextMetrics(LPTEXTMETRICA metrics) const;
+    BOOL GetOutputTextMetrics(LPTEXTMETRICA metrics) const;
+    UINT SetTextAlign(UINT align);
+    UINT GetTextAlign() const;
+    int GetTextFace(int count, LPSTR face) const;
+    int GetTextFace(CString& face) const;
+    BOOL GetCharWidth(UINT first, UINT last, LPINT widths) const;
+    BOOL GetCharABCWidths(UINT first, UINT last, LPABC widths) const;
+    DWORD GetGlyphOutline(UINT ch, UINT format, LPGLYPHMETRICS metrics, DWORD size, LPVOID buffer,
+                          const MAT2* matrix) const;
+    DWORD GetKerningPairs(DWORD count, LPKERNINGPAIR pairs) const;
 
     // Metafiles.
     BOOL PlayMetaFile(HMETAFILE metafile);

@@ -1,5 +1,5 @@
-// The framework's GDI objects: CGdiObject and its pens, brushes, bitmaps and
-// regions, each owning one GDI handle.
+// The framework's GDI objects: CGdiObject and its pens, brushes, bitmaps,
+// regions and fonts, each owning one GDI handle.
 //
 // An object deletes its handle when it is destroyed (or DeleteObject is
 // called); Detach hands the handle back without deleting it. The Create
@@ -144,4 +144,23 @@ public:
     BOOL PtInRegion(POINT point) const { return PtInRegion(point.x, point.y); }
     BOOL RectInRegion(LPCRECT rect) const;
     int GetRegionData(LPRGNDATA data, int size) const;
+};
+
+class CFont : public CGdiObject {
+    DECLARE_DYNAMIC(CFont)
+public:
+    CFont() = default;
+
+    static CFont* FromHandle(HFONT font);
+
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                    BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                    BYTE pitchAndFamily, LPCSTR faceName);
+    BOOL CreateFontIndirect(const LOGFONTA* font);
+    // A font of `pointSize` tenths of a point on `dc` (the screen when
+    // NULL): the height is converted through the DC's pixels per inch and
+    // its mapping into a character height in logical units.
+    BOOL CreatePointFont(int pointSize, LPCSTR faceName, CDC* dc = nullptr);
+    BOOL CreatePointFontIndirect(const LOGFONTA* font, CDC* dc = nullptr);
+    int GetLogFont(LOGFONTA* font) const { return GetObject(sizeof(LOGFONTA), font); }
 };
