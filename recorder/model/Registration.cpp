@@ -1,11 +1,13 @@
 #include "recorder/model/Registration.h"
 
+#include "recorder/model/Action.h"
 #include "recorder/model/AudioStream.h"
 #include "recorder/model/CursorStream.h"
 #include "recorder/model/EditStream.h"
 #include "recorder/model/LayeredStream.h"
 #include "recorder/model/PersistentSet.h"
 #include "recorder/model/SilenceStream.h"
+#include "recorder/model/SolidBackgroundStream.h"
 #include "recorder/model/VideoStream.h"
 
 namespace {
@@ -24,8 +26,14 @@ void RegisterProjectClasses(CFactory& factory)
     factory.RegisterType<CCursorStream>("");
     factory.RegisterType<CEditStream>("");
     factory.RegisterType<CStillStream>("");
+    factory.RegisterType<CSolidBackgroundStream>("");
     factory.RegisterType<CSilenceStream>("");
     factory.RegisterType<CLayeredStream>("");
+    factory.RegisterType<CActionGotoMarker>("");
+    factory.RegisterType<CActionOpenURL>("");
+    factory.RegisterType<CActionPause>("");
+    factory.RegisterType<CActionPlay>("");
+    factory.RegisterType<CActionEmail>("");
     factory.RegisterType<CPersistentSet>("");
 }
 

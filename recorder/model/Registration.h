@@ -4,9 +4,11 @@
 
 #include "persist/Ormet.h"
 
-// Registers the project classes, each under its class name, in their fixed
-// order, into factory. Every place that reads project data into an object
-// manager of its own registers them into its own factory the same way.
+// Registers the project classes of this library, each under its class name,
+// in their fixed order, into factory. Every place that reads project data
+// into an object manager of its own registers them into its own factory the
+// same way. The overlay track and the overlays come from the libraries above
+// this one; a seek action is never recreated, so a stored one is dropped.
 void RegisterProjectClasses(CFactory& factory);
 
 // The main program's factory and the object manager built on it, made by

@@ -2,6 +2,7 @@
 // the reference count, the set of frame numbers, silence of both kinds and
 // still streams, and their round trip through the binary store.
 #include "RecordingFixture.h"
+#include "recorder/model/Action.h"
 #include "recorder/model/PersistentSet.h"
 #include "recorder/model/SilenceStream.h"
 #include "recorder/model/VideoStream.h"
@@ -47,14 +48,31 @@ TEST(ProjectObjects, DeleteOnlyDetaches)
 TEST(ProjectObjects, RegisteredClassesAreCreatedByName)
 {
     Project project;
-    for (const char* name : { "CVideoStream", "CAudioStream", "CCursorStream", "CStillStream", "CSilenceStream",
-             "CPersistentSet" }) {
+    for (const char* name : { "CVideoStream", "CAudioStream", "CCursorStream", "CEditStream", "CStillStream",
+             "CSolidBackgroundStream", "CSilenceStream", "CLayeredStream", "CActionGotoMarker", "CActionOpenURL",
+             "CActionPause", "CActionPlay", "CActionEmail", "CPersistentSet" }) {
         SCOPED_TRACE(name);
         std::unique_ptr<CCreatableObject> object(project.factory.CreateObject(name));
         ASSERT_TRUE(object);
         EXPECT_EQ(object->GetType(), name);
     }
-    EXPECT_EQ(&GetGlobalPOM().GetCreator()[0], static_cast<CCreator*>(&GetGlobalFactory()));
+    EXPECT_EQ(project.factory.CreateObject("CActionSeek"), nullptr);
+    EXPECT_EQ(GetGlobalPOM().GetCreator(), static_cast<CCreator*>(&GetGlobalFactory()));
+}
+
+TEST(ProjectObjects, StoredSeekActionIsDropped)
+{
+    Project project;
+    CActionSeek seek(&project.pom);
+    CPersistentSet set(&project.pom);
+    set.insert(4);
+    std::vector<BYTE> bytes = SaveObjects(project.pom, { &seek, &set });
+    Project other;
+    LoadObjects(other.pom, bytes);
+    EXPECT_EQ(other.pom.GetObjectA(seek.GetObjectId()), nullptr);
+    std::unique_ptr<CPersistentSet> loaded(Loaded<CPersistentSet>(other.pom, set.GetObjectId()));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded, (std::set<LONG> { 4 }));
 }
 
 TEST(ProjectObjects, PersistentSetStoresItsItemsInOrder)
