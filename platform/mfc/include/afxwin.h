@@ -7,3 +7,4 @@
 #include <afx/gdi.h>
 #include <afx/dc.h>
 #include <afx/winapp.h>
+#include <afx/wnd.h>

@@ -109,10 +109,15 @@
 #define NM_HOVER (0U - 13U)
 #endif
 
-// The header of a WM_NOTIFY message; the window system defines it.
-struct tagNMHDR;
-typedef struct tagNMHDR NMHDR;
-typedef struct tagNMHDR* LPNMHDR;
+// The header of every WM_NOTIFY message.
+#ifndef LINTAVO_NMHDR_DEFINED
+#define LINTAVO_NMHDR_DEFINED
+typedef struct tagNMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+} NMHDR, *LPNMHDR;
+#endif
 
 class CCmdTarget;
 class CCmdUI;

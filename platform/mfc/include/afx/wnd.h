@@ -1,0 +1,239 @@
+// CWnd, the framework object of a window, and the window-message entries of
+// message maps.
+//
+// A CWnd is attached to its window (m_hWnd) in the permanent handle map, and
+// the window's procedure is AfxWndProc: a window made by CreateEx of one of
+// the framework's classes is attached at its first message, so that
+// WM_NCCREATE and WM_CREATE reach the object; a window of another class, and
+// an existing window or dialog control (SubclassWindow, SubclassDlgItem), get
+// AfxWndProc in place of their procedure, which is kept as m_pfnSuper and
+// called by DefWindowProc. A window of another class that CreateEx makes is
+// subclassed as soon as it exists, after its WM_CREATE.
+//
+// AfxWndProc hands each message to WindowProc, which asks OnWndMsg for a
+// handler (commands through OnCommand, notifications through OnNotify, the
+// rest through the message map) and calls DefWindowProc otherwise. While a
+// message is handled it is the thread's current message; Default() passes it
+// on to DefWindowProc, and a message sent in the meantime (a nested send)
+// puts it back when it returns.
+//
+// A parent that receives a command or notification from a child with a CWnd
+// of its own first reflects it to that child (OnChildNotify), whose reflect
+// entries may handle it for good. WM_NCDESTROY detaches the object and then
+// calls PostNcDestroy, which a self-deleting window overrides.
+#pragma once
+
+#include <afx/cmdtarget.h>
+#include <afx/dc.h>
+#include <atltypes.h>
+#include <user/winuser.h>
+
+// The command-update pass sent to every descendant of a visible window.
+#define WM_IDLEUPDATECMDUI 0x0363
+
+class CWnd : public CCmdTarget {
+    DECLARE_DYNAMIC(CWnd)
+public:
+    CWnd() = default;
+    // Destroys a window still attached (its PostNcDestroy is then skipped).
+    ~CWnd() override;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    HWND m_hWnd = nullptr;
+    operator HWND() const { return m_hWnd; }
+    HWND GetSafeHwnd() const { return m_hWnd; }
+
+    // The permanent object of the window, else a temporary one of this
+    // thread (deleted when the thread's temporary maps are unlocked).
+    static CWnd* FromHandle(HWND window);
+    static CWnd* FromHandlePermanent(HWND window);
+    static void DeleteTempMap();
+    BOOL Attach(HWND window);
+    HWND Detach();
+
+    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+    virtual BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    virtual BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                          int height, HWND parent, HMENU idOrMenu, LPVOID param = nullptr);
+    BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                  UINT id, LPVOID param = nullptr);
+    virtual BOOL DestroyWindow();
+
+    BOOL SubclassWindow(HWND window);
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    // Puts the previous procedure back and detaches; answers the window.
+    HWND UnsubclassWindow();
+    virtual void PreSubclassWindow() {}
+
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The thread's current message, passed on to DefWindowProc.
+    LRESULT Default();
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // Reflects the thread's current message to the child's object, if it
+    // has a permanent one.
+    static BOOL ReflectLastMsg(HWND child, LRESULT* result = nullptr);
+
+    virtual BOOL PreTranslateMessage(MSG* msg) { return FALSE; }
+    // Offers msg to the objects of its window and that window's parents, up
+    // to stop; TRUE when one took it.
+    static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);
+    virtual void PostNcDestroy() {}
+
+    // Sends to every child (and with deep their children); permanentOnly
+    // sends through the objects of windows that have one.
+    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE,
+                                  BOOL permanentOnly = FALSE);
+
+    // Wrappers of the window functions.
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    CWnd* GetDlgItem(int id) const;
+    int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+    CWnd* GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
+    void SetWindowText(LPCSTR text) { ::SetWindowTextA(m_hWnd, text); }
+    void GetWindowText(CString& text) const;
+    int GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
+    void SetDlgItemText(int id, LPCSTR text) { ::SetWindowTextA(::GetDlgItem(m_hWnd, id), text); }
+    int GetDlgItemText(int id, CString& text) const;
+    void GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }
+    void GetWindowRect(LPRECT rect) const { ::GetWindowRect(m_hWnd, rect); }
+    void ClientToScreen(LPPOINT point) const { ::ClientToScreen(m_hWnd, point); }
+    void ScreenToClient(LPPOINT point) const { ::ScreenToClient(m_hWnd, point); }
+    void Invalidate(BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, erase); }
+    void InvalidateRect(LPCRECT rect, BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, rect, erase); }
+    void UpdateWindow() { ::UpdateWindow(m_hWnd); }
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC callback = nullptr)
+    {
+        return ::SetTimer(m_hWnd, id, elapse, callback);
+    }
+    BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
+    BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
+    BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
+    BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
+    BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+    void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE)
+    {
+        ::MoveWindow(m_hWnd, x, y, width, height, repaint);
+    }
+    void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
+    BOOL SetWindowPos(const CWnd* after, int x, int y, int width, int height, UINT flags);
+    CWnd* SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+    static CWnd* GetFocus() { return FromHandle(::GetFocus()); }
+    DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_STYLE)); }
+    DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_EXSTYLE)); }
+    // Removes, then adds style bits; with flags, SetWindowPos applies the
+    // frame change. FALSE when nothing changed.
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+    BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
+    int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = 0);
+    // Centres over alternate, else the parent or owner, else the screen.
+    void CenterWindow(CWnd* alternate = nullptr);
+
+    WNDPROC m_pfnSuper = nullptr;
+
+    // Handlers of the window messages; each passes its message on.
+    afx_msg int OnCreate(LPCREATESTRUCT cs) { return static_cast<int>(Default()); }
+    afx_msg void OnDestroy() { Default(); }
+    afx_msg void OnNcDestroy();
+    afx_msg void OnClose() { Default(); }
+    afx_msg void OnPaint() { Default(); }
+    afx_msg BOOL OnEraseBkgnd(CDC* dc) { return static_cast<BOOL>(Default()); }
+    afx_msg void OnTimer(UINT_PTR id) { Default(); }
+    afx_msg void OnSize(UINT type, int cx, int cy) { Default(); }
+    afx_msg void OnMove(int x, int y) { Default(); }
+    afx_msg void OnShowWindow(BOOL show, UINT status) { Default(); }
+    afx_msg void OnSetFocus(CWnd* old) { Default(); }
+    afx_msg void OnKillFocus(CWnd* next) { Default(); }
+    afx_msg void OnEnable(BOOL enable) { Default(); }
+    afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags) { Default(); }
+    afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags) { Default(); }
+    afx_msg void OnChar(UINT key, UINT repeat, UINT flags) { Default(); }
+    afx_msg void OnMouseMove(UINT flags, CPoint point) { Default(); }
+    afx_msg void OnLButtonDown(UINT flags, CPoint point) { Default(); }
+    afx_msg void OnLButtonUp(UINT flags, CPoint point) { Default(); }
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point) { Default(); }
+    afx_msg void OnRButtonDown(UINT flags, CPoint point) { Default(); }
+    afx_msg void OnRButtonUp(UINT flags, CPoint point) { Default(); }
+    afx_msg void OnRButtonDblClk(UINT flags, CPoint point) { Default(); }
+    afx_msg void OnMButtonUp(UINT flags, CPoint point) { Default(); }
+    afx_msg void OnMButtonDblClk(UINT flags, CPoint point) { Default(); }
+    afx_msg void OnSysCommand(UINT id, LPARAM lParam) { Default(); }
+    afx_msg void OnCancelMode() { Default(); }
+    afx_msg void OnSysColorChange() { Default(); }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// The signatures of window-message handlers, cracked by OnWndMsg.
+enum AfxWindowSig : UINT {
+    AfxSig_is = AfxSig_window_messages, // int (LPCREATESTRUCT)
+    AfxSig_vv,                          // void ()
+    AfxSig_bD,                          // BOOL (CDC*)
+    AfxSig_vw,                          // void (UINT_PTR)    the wParam
+    AfxSig_vwii,                        // void (UINT, int, int)   wParam, LOWORD, HIWORD of lParam
+    AfxSig_vii,                         // void (int, int)    signed LOWORD, HIWORD of lParam
+    AfxSig_vbw,                         // void (BOOL, UINT)
+    AfxSig_vW,                          // void (CWnd*)       the wParam's window
+    AfxSig_vb,                          // void (BOOL)
+    AfxSig_vwww,                        // void (UINT, UINT, UINT)  wParam, LOWORD, HIWORD of lParam
+    AfxSig_vwp,                         // void (UINT, CPoint)
+    AfxSig_vwl,                         // void (UINT, LPARAM)
+};
+
+typedef int (CCmdTarget::*AFX_PMSG_IS)(LPCREATESTRUCT);
+typedef BOOL (CCmdTarget::*AFX_PMSG_BD)(CDC*);
+typedef void (CCmdTarget::*AFX_PMSG_VW)(UINT_PTR);
+typedef void (CCmdTarget::*AFX_PMSG_VWII)(UINT, int, int);
+typedef void (CCmdTarget::*AFX_PMSG_VII)(int, int);
+typedef void (CCmdTarget::*AFX_PMSG_VBW)(BOOL, UINT);
+typedef void (CCmdTarget::*AFX_PMSG_VWND)(CWnd*);
+typedef void (CCmdTarget::*AFX_PMSG_VB)(BOOL);
+typedef void (CCmdTarget::*AFX_PMSG_VWWW)(UINT, UINT, UINT);
+typedef void (CCmdTarget::*AFX_PMSG_VWP)(UINT, CPoint);
+typedef void (CCmdTarget::*AFX_PMSG_VWL)(UINT, LPARAM);
+
+#define AFX_WM_ENTRY(message, sig, type, member) { message, 0, 0, 0, sig, AFX_MSG_HANDLER(type, member) },
+
+#define ON_WM_CREATE() AFX_WM_ENTRY(WM_CREATE, AfxSig_is, AFX_PMSG_IS, OnCreate)
+#define ON_WM_DESTROY() AFX_WM_ENTRY(WM_DESTROY, AfxSig_vv, AFX_PMSG, OnDestroy)
+#define ON_WM_NCDESTROY() AFX_WM_ENTRY(WM_NCDESTROY, AfxSig_vv, AFX_PMSG, OnNcDestroy)
+#define ON_WM_CLOSE() AFX_WM_ENTRY(WM_CLOSE, AfxSig_vv, AFX_PMSG, OnClose)
+#define ON_WM_PAINT() AFX_WM_ENTRY(WM_PAINT, AfxSig_vv, AFX_PMSG, OnPaint)
+#define ON_WM_ERASEBKGND() AFX_WM_ENTRY(WM_ERASEBKGND, AfxSig_bD, AFX_PMSG_BD, OnEraseBkgnd)
+#define ON_WM_TIMER() AFX_WM_ENTRY(WM_TIMER, AfxSig_vw, AFX_PMSG_VW, OnTimer)
+#define ON_WM_SIZE() AFX_WM_ENTRY(WM_SIZE, AfxSig_vwii, AFX_PMSG_VWII, OnSize)
+#define ON_WM_MOVE() AFX_WM_ENTRY(WM_MOVE, AfxSig_vii, AFX_PMSG_VII, OnMove)
+#define ON_WM_SHOWWINDOW() AFX_WM_ENTRY(WM_SHOWWINDOW, AfxSig_vbw, AFX_PMSG_VBW, OnShowWindow)
+#define ON_WM_SETFOCUS() AFX_WM_ENTRY(WM_SETFOCUS, AfxSig_vW, AFX_PMSG_VWND, OnSetFocus)
+#define ON_WM_KILLFOCUS() AFX_WM_ENTRY(WM_KILLFOCUS, AfxSig_vW, AFX_PMSG_VWND, OnKillFocus)
+#define ON_WM_ENABLE() AFX_WM_ENTRY(WM_ENABLE, AfxSig_vb, AFX_PMSG_VB, OnEnable)
+#define ON_WM_KEYDOWN() AFX_WM_ENTRY(WM_KEYDOWN, AfxSig_vwww, AFX_PMSG_VWWW, OnKeyDown)
+#define ON_WM_KEYUP() AFX_WM_ENTRY(WM_KEYUP, AfxSig_vwww, AFX_PMSG_VWWW, OnKeyUp)
+#define ON_WM_CHAR() AFX_WM_ENTRY(WM_CHAR, AfxSig_vwww, AFX_PMSG_VWWW, OnChar)
+#define ON_WM_MOUSEMOVE() AFX_WM_ENTRY(WM_MOUSEMOVE, AfxSig_vwp, AFX_PMSG_VWP, OnMouseMove)
+#define ON_WM_LBUTTONDOWN() AFX_WM_ENTRY(WM_LBUTTONDOWN, AfxSig_vwp, AFX_PMSG_VWP, OnLButtonDown)
+#define ON_WM_LBUTTONUP() AFX_WM_ENTRY(WM_LBUTTONUP, AfxSig_vwp, AFX_PMSG_VWP, OnLButtonUp)
+#define ON_WM_LBUTTONDBLCLK() AFX_WM_ENTRY(WM_LBUTTONDBLCLK, AfxSig_vwp, AFX_PMSG_VWP, OnLButtonDblClk)
+#define ON_WM_RBUTTONDOWN() AFX_WM_ENTRY(WM_RBUTTONDOWN, AfxSig_vwp, AFX_PMSG_VWP, OnRButtonDown)
+#define ON_WM_RBUTTONUP() AFX_WM_ENTRY(WM_RBUTTONUP, AfxSig_vwp, AFX_PMSG_VWP, OnRButtonUp)
+#define ON_WM_RBUTTONDBLCLK() AFX_WM_ENTRY(WM_RBUTTONDBLCLK, AfxSig_vwp, AFX_PMSG_VWP, OnRButtonDblClk)
+#define ON_WM_MBUTTONUP() AFX_WM_ENTRY(WM_MBUTTONUP, AfxSig_vwp, AFX_PMSG_VWP, OnMButtonUp)
+#define ON_WM_MBUTTONDBLCLK() AFX_WM_ENTRY(WM_MBUTTONDBLCLK, AfxSig_vwp, AFX_PMSG_VWP, OnMButtonDblClk)
+#define ON_WM_SYSCOMMAND() AFX_WM_ENTRY(WM_SYSCOMMAND, AfxSig_vwl, AFX_PMSG_VWL, OnSysCommand)
+#define ON_WM_CANCELMODE() AFX_WM_ENTRY(WM_CANCELMODE, AfxSig_vv, AFX_PMSG, OnCancelMode)
+#define ON_WM_SYSCOLORCHANGE() AFX_WM_ENTRY(WM_SYSCOLORCHANGE, AfxSig_vv, AFX_PMSG, OnSysColorChange)
+
+// The procedure of the framework's window classes.
+LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Registers (once) a window class with AfxWndProc and these attributes and
+// answers its name, "Afx:" followed by them.
+LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
+                           HICON icon = nullptr);
+// The thread's current message (the one Default passes on).
+const MSG* AfxGetCurrentMessage();
