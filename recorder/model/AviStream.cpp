@@ -211,25 +211,29 @@ LONG CAviStream::FileSampleSize(LONG filePos)
 void CAviStream::CountFileSamples(LONG fileFirst, LONG count, LONG* keyBytes, LONG* otherBytes, LONG* keyCount,
     LONG* otherCount)
 {
-    LONG totals[4] {};
+    long long totals[4] {};
+    LONG fileEnd = CAviStream::GetEnd();
     LONG first = std::max(fileFirst, m_lStart);
-    LONG end = static_cast<LONG>(std::min<long long>(static_cast<long long>(fileFirst) + count, GetEnd()));
-    for (LONG i = first; i < end; ++i) {
-        LONG size = FileSampleSize(i);
-        if (size < 0)
-            continue;
-        bool key = AVIStreamFindSample(m_pAviStream, i, FIND_KEY | FIND_PREV) == i;
-        totals[key ? 0 : 1] += size;
-        totals[key ? 2 : 3] += 1;
+    LONG end = static_cast<LONG>(std::min<long long>(static_cast<long long>(fileFirst) + count, fileEnd));
+    AVISTREAMINFOA info {};
+    if (first < end && AVIStreamInfoA(m_pAviStream, &info, sizeof info) == AVIERR_OK && info.dwSampleSize > 0) {
+        // Samples of one size (sound): every one is a key sample.
+        totals[0] = static_cast<long long>(end - first) * info.dwSampleSize;
+        totals[2] = end - first;
+    } else {
+        for (LONG i = first; i < end; ++i) {
+            LONG size = FileSampleSize(i);
+            if (size < 0)
+                continue;
+            bool key = AVIStreamFindSample(m_pAviStream, i, FIND_KEY | FIND_PREV) == i;
+            totals[key ? 0 : 1] += size;
+            totals[key ? 2 : 3] += 1;
+        }
     }
-    if (keyBytes)
-        *keyBytes = totals[0];
-    if (otherBytes)
-        *otherBytes = totals[1];
-    if (keyCount)
-        *keyCount = totals[2];
-    if (otherCount)
-        *otherCount = totals[3];
+    LONG* outputs[4] = { keyBytes, otherBytes, keyCount, otherCount };
+    for (int i = 0; i < 4; ++i)
+        if (outputs[i])
+            *outputs[i] = static_cast<LONG>(std::min<long long>(totals[i], 0x7FFFFFFF));
 }
 
 BOOL CAviStream::GetSampleStatistics(LONG first, LONG count, LONG* keyBytes, LONG* otherBytes, LONG* keyCount,
