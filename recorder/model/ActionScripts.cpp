@@ -4,12 +4,16 @@
 
 #include "ActionSequence.h"
 
+#include <string>
+
 namespace {
 
-// Appends records to a sequence, each owned by it.
+// Appends records to a sequence, each owned by it. Labels are local to one
+// emission: they get the sequence's entry count at its start as a suffix, so
+// that a list holding two actions of one kind assembles into one sequence.
 class Script {
 public:
-    explicit Script(CActionSequence& seq) : m_seq(seq) {}
+    explicit Script(CActionSequence& seq) : m_seq(seq), m_suffix("_" + std::to_string(seq.GetCount())) {}
 
     Script& Push(const char* text) { return Add(new FlashActionPushEx(text)); }
     Script& PushInt(std::int32_t value) { return Add(new FlashActionPushEx(PushInteger, value)); }
@@ -23,12 +27,12 @@ public:
     }
     Script& If(const char* label)
     {
-        m_seq.AddIf(label);
+        m_seq.AddIf((label + m_suffix).c_str());
         return *this;
     }
     Script& Label(const char* label)
     {
-        m_seq.AddLabel(label);
+        m_seq.AddLabel((label + m_suffix).c_str());
         return *this;
     }
     // _parent.<method>(<arguments already pushed>, count): pushes the
@@ -69,6 +73,7 @@ private:
         return *this;
     }
     CActionSequence& m_seq;
+    std::string m_suffix;
 };
 
 } // namespace

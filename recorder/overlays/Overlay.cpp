@@ -3,6 +3,7 @@
 #include "ActionSequence.h"
 
 #include <map>
+#include <string>
 
 namespace {
 
@@ -113,15 +114,18 @@ int IOverlay::EmitOnShowActions(CActionSequence& seq)
 {
     if (m_onShowActions.empty())
         return 0;
+    // The label is local to this emission, so that the on-show scripts of
+    // several overlays can share one sequence.
+    std::string skip = "_LABEL_SKIP_ONSHOW_ACTIONS_" + std::to_string(seq.GetCount());
     seq.AddAction(new FlashActionPushEx("bShowActionsCompleted"), true);
     seq.AddAction(new FlashActionGetVariable, true);
-    seq.AddIf("_LABEL_SKIP_ONSHOW_ACTIONS_");
+    seq.AddIf(skip.c_str());
     for (IAction* action : m_onShowActions)
         action->EmitFlashActions(seq);
     seq.AddAction(new FlashActionPushEx("bShowActionsCompleted"), true);
     seq.AddAction(new FlashActionPushEx(PushBoolean, 1), true);
     seq.AddAction(new FlashActionSetVariable, true);
-    return seq.AddLabel("_LABEL_SKIP_ONSHOW_ACTIONS_");
+    return seq.AddLabel(skip.c_str());
 }
 
 void IOverlay::EmitOnClickActions(CActionSequence& seq)

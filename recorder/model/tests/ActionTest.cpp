@@ -171,6 +171,23 @@ TEST(ActionScripts, MatchTheirRecordLists)
     }
 }
 
+int g_scriptErrors = 0;
+
+TEST(ActionScripts, SeveralOfOneKindShareASequence)
+{
+    ActionErrorHooks previous = SetActionErrorHooks({ [](const char*, const char*) { ++g_scriptErrors; }, [] {} });
+    CActionSequence seq;
+    CActionPlay play;
+    CActionPause pause;
+    for (IAction* action : std::initializer_list<IAction*> { &play, &pause, &play, &pause })
+        action->EmitFlashActions(seq);
+    std::ostringstream out;
+    seq.Write(out);
+    SetActionErrorHooks(previous);
+    EXPECT_EQ(g_scriptErrors, 0);
+    EXPECT_EQ(out.str(), Emitted(play) + Emitted(pause) + Emitted(play) + Emitted(pause));
+}
+
 TEST(ActionAddresses, NormaliseEncodeAndCheck)
 {
     struct {
