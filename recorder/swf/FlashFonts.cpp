@@ -175,7 +175,9 @@ std::ostream& operator<<(std::ostream& out, const FlashKerningRecord& r)
     return out;
 }
 
-std::ostream& FlashTagDefineFont2ex::Write(std::ostream& out)
+std::ostream& FlashTagDefineFont2ex::Write(std::ostream& out) { return WriteFont2(out, true, 1); }
+
+std::ostream& FlashTagDefineFont2ex::WriteFont2(std::ostream& out, bool wideCodes, std::uint8_t language)
 {
     if (!CheckID(out))
         return out;
@@ -205,8 +207,12 @@ std::ostream& FlashTagDefineFont2ex::Write(std::ostream& out)
     else
         PutU16(body, (std::uint16_t)(shapeBytes.size() + extra));
     PutBytes(body, shapeBytes.data(), shapeBytes.size());
-    for (std::uint16_t code : m_codes)
-        PutU16(body, code);
+    for (std::uint16_t code : m_codes) {
+        if (wideCodes)
+            PutU16(body, code);
+        else
+            PutU8(body, (std::uint8_t)code);
+    }
     if (m_hasLayout) {
         PutU16(body, m_ascent);
         PutU16(body, m_descent);
@@ -224,8 +230,9 @@ std::ostream& FlashTagDefineFont2ex::Write(std::ostream& out)
     }
     std::ostringstream tag;
     PutU16(tag, GetID());
-    PutU8(tag, (std::uint8_t)(m_flags | (m_hasLayout ? 0x80 : 0) | (wide ? 0x08 : 0) | 0x04));
-    PutU8(tag, 1);
+    std::uint8_t flags = (std::uint8_t)(m_flags | (m_hasLayout ? 0x80 : 0) | (wide ? 0x08 : 0));
+    PutU8(tag, wideCodes ? (flags | 0x04) : (flags & ~0x04));
+    PutU8(tag, language);
     std::string rest = body.str();
     PutBytes(tag, rest.data(), rest.size());
     WriteTag(out, 48, tag.str());

@@ -85,6 +85,11 @@ public:
     std::uint16_t GetDescent() const { return m_descent; }
     std::int16_t GetLeading() const { return m_leading; }
 
+protected:
+    // The DefineFont2 body with codes of two bytes (and the wide-codes flag)
+    // or of one byte each.
+    std::ostream& WriteFont2(std::ostream& out, bool wideCodes, std::uint8_t language);
+
 private:
     std::uint8_t m_flags;
     const char* m_name;
@@ -96,6 +101,14 @@ private:
     std::vector<std::int16_t> m_advances;
     std::vector<FlashRect> m_bounds;
     std::vector<FlashKerningRecord> m_kerning;
+};
+
+// DefineFont2 with one-byte codes, the wide-codes flag clear and language
+// code 0.
+class FlashTagDefineFont2 : public FlashTagDefineFont2ex {
+public:
+    FlashTagDefineFont2(std::uint8_t flags, const char* name) : FlashTagDefineFont2ex(flags, name) {}
+    std::ostream& Write(std::ostream& out) override { return WriteFont2(out, false, 0); }
 };
 
 class CEmbeddedFont : public CBank {
