@@ -21,6 +21,8 @@ namespace gdi {
 
 namespace {
 
+constexpr const char* kSymbolFamily = "Lintavo Symbols"; // our own, built in memory
+
 // Windows face names and the families installed in their place. Arial,
 // Times New Roman and Courier New have metric-compatible stand-ins; the dialog
 // faces take a sans family.
@@ -42,6 +44,7 @@ constexpr FaceSubstitute kFaceTable[] = {
     {"Tahoma", "DejaVu Sans"},
     {"Verdana", "DejaVu Sans"},
     {"System", "DejaVu Sans"},
+    {"Marlett", kSymbolFamily},
 };
 
 // The Unicode characters of Windows-1252 bytes 0x80 to 0x9F (0 where 1252
@@ -163,7 +166,7 @@ bool realizeFont(const LOGFONTA& lf, double scale, RealFont& f)
     std::memcpy(name, lf.lfFaceName, LF_FACESIZE);
     std::string family = name[0] ? substituteFace(name) : defaultFamily(lf);
     int weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
-    FT_Face face = matchFace(family, weight, lf.lfItalic != 0);
+    FT_Face face = family == kSymbolFamily ? symbolFace(library()) : matchFace(family, weight, lf.lfItalic != 0);
     if (!face)
         return false;
     f.face = face;

@@ -54,6 +54,9 @@ struct RealFont {
 bool realizeFont(const DC* dc, RealFont& out);
 bool realizeFont(const LOGFONTA& lf, double deviceScale, RealFont& out);
 
+// The built-in symbol face that stands in for "Marlett".
+FT_Face symbolFace(FT_Library library);
+
 // The glyph index of a code point, or of the face's missing-glyph.
 FT_UInt glyphIndex(const RealFont& f, char32_t ch);
 // Loads a glyph unhinted (with the synthetic styles applied); its advance in

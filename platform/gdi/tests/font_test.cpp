@@ -408,3 +408,42 @@ TEST(Glyph, KerningPairsOfTheFace)
 }
 
 } // namespace
+
+namespace {
+
+// "Marlett" draws our own symbols: the drop arrow points down, the check
+// mark and the cross have ink, letters without a symbol draw nothing.
+TEST(Font, MarlettSymbols)
+{
+    Canvas c(40, 40);
+    Font f("Marlett", -32);
+    Selected s(c.dc, f.font);
+    SetBkMode(c.dc, TRANSPARENT);
+    auto ink = [&](const char* ch) {
+        c.clear(RGB(255, 255, 255));
+        TextOutA(c.dc, 4, 4, ch, 1);
+        return c.bounds(RGB(0, 0, 0));
+    };
+    RECT down = ink("6");
+    ASSERT_LT(down.left, down.right);
+    // Wider at the top than at the bottom.
+    int top = 0, bottom = 0;
+    for (int x = 0; x < 40; ++x) {
+        top += c.color(x, down.top) == RGB(0, 0, 0);
+        bottom += c.color(x, down.bottom - 1) == RGB(0, 0, 0);
+    }
+    EXPECT_GT(top, 3 * bottom);
+    RECT up = ink("5");
+    EXPECT_EQ(up.bottom - up.top, down.bottom - down.top);
+    for (const char* ch : {"a", "r", "h", "0", "1", "3", "4"}) {
+        RECT r = ink(ch);
+        EXPECT_LT(r.left, r.right) << ch;
+    }
+    RECT none = ink("Z");
+    EXPECT_GE(none.left, none.right);
+    INT w = 0;
+    GetCharWidth32A(c.dc, '6', '6', &w);
+    EXPECT_EQ(w, 32);
+}
+
+} // namespace
