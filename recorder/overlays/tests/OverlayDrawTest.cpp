@@ -2,6 +2,8 @@
 // fading overlay, edit mode, the video-clip pass and a failing overlay.
 #include "TestOverlay.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 namespace {

@@ -2,6 +2,8 @@
 // them against player functions that trace what they are asked to do.
 #include "TestOverlay.h"
 
+#include <gtest/gtest.h>
+
 #include "ActionSequence.h"
 #include "FlashDisplayTags.h"
 #include "SwfPlayer.h"

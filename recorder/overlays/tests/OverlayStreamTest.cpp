@@ -2,6 +2,8 @@
 // gray-out, queries, storage and copies.
 #include "TestOverlay.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 
 namespace {

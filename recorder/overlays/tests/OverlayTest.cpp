@@ -1,6 +1,8 @@
 // The overlay interface: name, geometry defaults, action lists with their
 // storage, emission and preview, clones and the reference count.
 #include "TestOverlay.h"
+
+#include <gtest/gtest.h>
 #include "recorder/model/tests/RecordingFixture.h"
 
 #include "ActionSequence.h"

@@ -3,6 +3,8 @@
 // stacking order are compared.
 #include "TestOverlay.h"
 
+#include <gtest/gtest.h>
+
 #include <random>
 
 namespace {

@@ -5,8 +5,7 @@
 
 #include "recorder/overlays/OverlayStream.h"
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <vector>
 
 class CTestOverlay : public IOverlay {
