@@ -134,7 +134,7 @@ CWinApp::~CWinApp()
 int CWinApp::ExitInstance()
 {
     SaveStdProfileSettings();
-    return m_nExitCode;
+    return 0;
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info)

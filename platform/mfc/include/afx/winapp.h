@@ -124,9 +124,9 @@ public:
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
-    BOOL InitInstance() override { return TRUE; }
+    virtual BOOL InitInstance() { return TRUE; }
     // Saves the standard profile settings; answers the exit code.
-    int ExitInstance() override;
+    virtual int ExitInstance();
 
     // The registry profile under "Software\<key>" (see above); the string
     // form takes a resource string id.

@@ -1,6 +1,6 @@
 // The metafile reader on arbitrary bytes, each metafile it gives played into
 // a small bitmap.
-#include "recorder/editor/MediaFileReaders.h"
+#include "recorder/editor/readers/MediaFileReaders.h"
 
 #include "fuzz_input_file.h"
 

@@ -1,4 +1,4 @@
-#include "recorder/editor/MediaFileReaders.h"
+#include "recorder/editor/readers/MediaFileReaders.h"
 
 #include <gtest/gtest.h>
 

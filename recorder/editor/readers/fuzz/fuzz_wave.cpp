@@ -1,6 +1,6 @@
 // The wave-file reader on arbitrary bytes: it must fail cleanly or give a
 // block of exactly the count it reports.
-#include "recorder/editor/MediaFileReaders.h"
+#include "recorder/editor/readers/MediaFileReaders.h"
 
 #include "fuzz_input_file.h"
 
