@@ -134,7 +134,7 @@ CWinApp::~CWinApp()
 int CWinApp::ExitInstance()
 {
     SaveStdProfileSettings();
-    return 0;
+    return m_nExitCode;
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info)

@@ -33,6 +33,24 @@ public:
     // is set.
     virtual void Delete();
 
+    // The message loop of a thread with windows. Run pumps messages until
+    // WM_QUIT, calling OnIdle whenever the queue is empty (count 0 runs the
+    // command-update pass over the main window's descendants, count 1 frees
+    // the temporary objects; it answers whether it wants more idle time),
+    // and answers ExitInstance. Each message is offered to
+    // PreTranslateMessage first: the window it is for and that window's
+    // parents up to the main window. Builds without the window system answer
+    // -1 from Run and FALSE from PumpMessage.
+    virtual BOOL InitInstance() { return FALSE; }
+    virtual int ExitInstance() { return m_nExitCode; }
+    virtual int Run();
+    virtual BOOL PumpMessage();
+    virtual BOOL PreTranslateMessage(struct tagMSG* msg);
+    virtual BOOL IsIdleMessage(struct tagMSG* msg);
+    virtual BOOL OnIdle(LONG count);
+    virtual CWnd* GetMainWnd() { return m_pMainWnd; }
+    int m_nExitCode = 0;
+
     HANDLE m_hThread = nullptr;
     DWORD m_nThreadID = 0;
     BOOL m_bAutoDelete = TRUE;

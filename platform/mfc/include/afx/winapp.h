@@ -124,9 +124,9 @@ public:
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
-    virtual BOOL InitInstance() { return TRUE; }
+    BOOL InitInstance() override { return TRUE; }
     // Saves the standard profile settings; answers the exit code.
-    virtual int ExitInstance();
+    int ExitInstance() override;
 
     // The registry profile under "Software\<key>" (see above); the string
     // form takes a resource string id.

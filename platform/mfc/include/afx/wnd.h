@@ -31,6 +31,11 @@
 // The command-update pass sent to every descendant of a visible window.
 #define WM_IDLEUPDATECMDUI 0x0363
 
+#ifndef BM_SETCHECK
+#define BM_GETCHECK 0x00F0
+#define BM_SETCHECK 0x00F1
+#endif
+
 class CWnd : public CCmdTarget {
     DECLARE_DYNAMIC(CWnd)
 public:
@@ -89,6 +94,11 @@ public:
     // sends through the objects of windows that have one.
     void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE,
                                   BOOL permanentOnly = FALSE);
+    // The command-update pass over this window's controls: each control's
+    // id is asked of target (a control's own object first), and the answer
+    // enables, checks (BM_SETCHECK) or names the control. With
+    // disableIfNoHandler a control with no handler at all is disabled.
+    void UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler);
 
     // Wrappers of the window functions.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -237,3 +247,34 @@ LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH bac
                            HICON icon = nullptr);
 // The thread's current message (the one Default passes on).
 const MSG* AfxGetCurrentMessage();
+
+// Drawing in a window: the DC of a WM_PAINT (BeginPaint and EndPaint), of
+// the client area (GetDC) and of the whole window (GetWindowDC), each given
+// back when the object goes.
+class CPaintDC : public CDC {
+public:
+    explicit CPaintDC(CWnd* wnd);
+    ~CPaintDC() override;
+    PAINTSTRUCT m_ps {};
+
+protected:
+    HWND m_hWnd;
+};
+
+class CClientDC : public CDC {
+public:
+    explicit CClientDC(CWnd* wnd);
+    ~CClientDC() override;
+
+protected:
+    HWND m_hWnd;
+};
+
+class CWindowDC : public CDC {
+public:
+    explicit CWindowDC(CWnd* wnd);
+    ~CWindowDC() override;
+
+protected:
+    HWND m_hWnd;
+};

@@ -520,3 +520,45 @@ void CWnd::CenterWindow(CWnd* alternate)
     }
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+namespace {
+
+// The state of a dialog control, applied to the control itself.
+class ControlCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override
+    {
+        CCmdUI::Enable(on);
+        ::EnableWindow(m_pOther->m_hWnd, on);
+    }
+    void SetCheck(int check) override
+    {
+        CCmdUI::SetCheck(check);
+        ::SendMessageA(m_pOther->m_hWnd, BM_SETCHECK, static_cast<WPARAM>(check), 0);
+    }
+    void SetRadio(BOOL on) override { SetCheck(on ? 1 : 0); }
+    void SetText(LPCSTR text) override
+    {
+        CCmdUI::SetText(text);
+        ::SetWindowTextA(m_pOther->m_hWnd, text);
+    }
+};
+
+} // namespace
+
+void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler)
+{
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        auto id = static_cast<UINT>(::GetDlgCtrlID(child));
+        // Labels carry the "no id" id; they are never updated.
+        if (id == 0 || id == 0xFFFF || id == static_cast<UINT>(-1))
+            continue;
+        ControlCmdUI state;
+        state.m_nID = id;
+        state.m_pOther = FromHandle(child);
+        // A control's own object may answer for itself.
+        if (CWnd* own = FromHandlePermanent(child); own && own->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr))
+            continue;
+        state.DoUpdate(target, disableIfNoHandler);
+    }
+}
