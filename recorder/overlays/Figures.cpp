@@ -97,6 +97,16 @@ int PointerSideOf(int x, int y, int w, int h, POINT tip)
     return dy < 0 ? PointerSideTop : PointerSideBottom;
 }
 
+void AddRoundedRectangle(GraphicsPath& path, REAL x, REAL y, REAL w, REAL h, REAL c)
+{
+    path.StartFigure();
+    path.AddArc(x, y, c, c, 180, 90);
+    path.AddArc(x + w - c, y, c, c, 270, 90);
+    path.AddArc(x + w - c, y + h - c, c, c, 0, 90);
+    path.AddArc(x, y + h - c, c, c, 90, 90);
+    path.CloseFigure();
+}
+
 bool AnimationRunsAt(long n, bool loop, long frame)
 {
     if (n <= 1)
@@ -138,7 +148,7 @@ void CCalloutFigure::RebuildFont()
     m_font = std::make_unique<Font>(reinterpret_cast<const WCHAR*>(family.c_str()), static_cast<REAL>(m_iFontSize), style, UnitPixel);
 }
 
-void CCalloutFigure::DrawText(Graphics* g, const RectF& layout, int alpha) const
+void CCalloutFigure::PaintText(Graphics* g, const RectF& layout, int alpha) const
 {
     if (!g || m_textString.empty() || !m_font)
         return;
@@ -416,7 +426,7 @@ int CCalloutFigure::DrawFigure(Graphics* g, int x, int y, int w, int h, POINT ti
             }
             layout = RectF(static_cast<REAL>(l), static_cast<REAL>(t), static_cast<REAL>(r - l), static_cast<REAL>(b - t));
         }
-        DrawText(g, layout, alpha);
+        PaintText(g, layout, alpha);
     }
     return 1;
 }
@@ -528,10 +538,13 @@ void CCalloutFigure::DrawCloud(Paint& paint, int x, int y, int w, int h, POINT t
     const int grow = w / 14;
     const bool farTip = tip.x < x - grow || tip.x > x + w + grow || tip.y < y - grow || tip.y > y + h + grow;
     if (m_bHasPointer && farTip) {
-        // A thought cloud: its pointer is always a trail of bubbles.
+        // A thought cloud: a far pointer is always a trail of bubbles,
+        // whatever pointer style is stored.
+        const int stored = m_pointerStyle;
         m_pointerStyle = PointerStyleBubbles;
         GraphicsPath trail;
         AddPointer(PointerSideOf(x, y, w, h, tip), {}, tip, {}, &trail, x, y, w, h, frame);
+        m_pointerStyle = stored;
         SolidBrush fill(paint.Fill(m_fillClr1));
         paint.Emit(trail, &fill, &paint.pen);
     }
@@ -724,12 +737,7 @@ void CCalloutFigure::DrawHand(Paint& paint, int x, int y, int w, int h, double p
         paint.Fill(m_fillClr1), paint.Fill(m_fillClr2));
     auto rounded = [&](const RectF& r, double radius) {
         GraphicsPath path;
-        const REAL d = static_cast<REAL>(std::min<double>(radius * 2, std::min(r.Width, r.Height)));
-        path.AddArc(r.X, r.Y, d, d, 180, 90);
-        path.AddArc(r.X + r.Width - d, r.Y, d, d, 270, 90);
-        path.AddArc(r.X + r.Width - d, r.Y + r.Height - d, d, d, 0, 90);
-        path.AddArc(r.X, r.Y + r.Height - d, d, d, 90, 90);
-        path.CloseFigure();
+        AddRoundedRectangle(path, r.X, r.Y, r.Width, r.Height, static_cast<REAL>(std::min<double>(radius * 2, std::min(r.Width, r.Height))));
         return path;
     };
     // Cuff, palm, folded fingers (back to front), pointing finger, thumb.
@@ -815,13 +823,8 @@ void CCalloutFigure::DrawMagnifier(Paint& paint, int x, int y, int w, int h)
         break;
     }
     default: {
-        const int c = m_iCornerRadius;
         GraphicsPath path;
-        path.AddArc(x, y, c, c, 180, 90);
-        path.AddArc(x + w - c, y, c, c, 270, 90);
-        path.AddArc(x + w - c, y + h - c, c, c, 0, 90);
-        path.AddArc(x, y + h - c, c, c, 90, 90);
-        path.CloseFigure();
+        AddRoundedRectangle(path, fx, fy, fw, fh, static_cast<REAL>(m_iCornerRadius));
         paint.Emit(path, nullptr, &paint.pen);
         break;
     }

@@ -70,6 +70,9 @@ void RotatedCornerPoints(int x, int y, int w, int h, int orientation, POINT* p0,
 // The side of the rectangle facing the tip; ties go to top or bottom.
 int PointerSideOf(int x, int y, int w, int h, POINT tip);
 
+// Appends the rectangle with corners rounded to arcs of diameter `c`.
+void AddRoundedRectangle(Gdiplus::GraphicsPath& path, Gdiplus::REAL x, Gdiplus::REAL y, Gdiplus::REAL w, Gdiplus::REAL h, Gdiplus::REAL c);
+
 // Whether the animation of `frameCount` frames still changes at `frame`.
 bool AnimationRunsAt(long frameCount, bool loop, long frame);
 
@@ -116,7 +119,7 @@ public:
     void DeleteFont() { m_font.reset(); }
     const Gdiplus::Font* FontObject() const { return m_font.get(); }
     // Draws the text in the layout rectangle, centred, at the alpha.
-    void DrawText(Gdiplus::Graphics* g, const Gdiplus::RectF& layout, int alpha) const;
+    void PaintText(Gdiplus::Graphics* g, const Gdiplus::RectF& layout, int alpha) const;
 
     int m_graphicStyle = GraphicStyleRoundedBox;
     BOOL m_bHasPointer = FALSE;
