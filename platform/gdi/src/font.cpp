@@ -3,17 +3,20 @@
 // for them), faces are opened with FreeType once and shared, and a logical
 // font is realised at a pixel size with the metrics GDI reports.
 #include "fontengine.h"
+#include "gpos.h"
 
 #include <fontconfig/fontconfig.h>
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <strings.h>
 #include <tuple>
 
@@ -651,6 +654,29 @@ DWORD GetGlyphOutlineA(HDC hdc, UINT ch, UINT format, LPGLYPHMETRICS gm, DWORD s
     return (DWORD)bytes.size();
 }
 
+namespace {
+
+// A face's GPOS table, read once.
+const std::vector<uint8_t>& gposTable(FT_Face face)
+{
+    static auto* tables = new std::map<FT_Face, std::vector<uint8_t>>;
+    auto it = tables->find(face);
+    if (it != tables->end())
+        return it->second;
+    std::vector<uint8_t> bytes;
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, TTAG_GPOS, 0, nullptr, &length) == 0 && length > 0) {
+        bytes.resize(length);
+        if (FT_Load_Sfnt_Table(face, TTAG_GPOS, 0, bytes.data(), &length) != 0)
+            bytes.clear();
+    }
+    return (*tables)[face] = std::move(bytes);
+}
+
+} // namespace
+
+// Kerning comes from the legacy 'kern' table where the face has one, else
+// from the pair adjustments of its GPOS 'kern' feature.
 DWORD GetKerningPairsA(HDC hdc, DWORD count, LPKERNINGPAIR pairs)
 {
     DC* dc = lookupDC(hdc);
@@ -658,11 +684,21 @@ DWORD GetKerningPairsA(HDC hdc, DWORD count, LPKERNINGPAIR pairs)
         return 0;
     std::lock_guard<std::recursive_mutex> guard(fontLock());
     RealFont f;
-    if (!realizeFont(dc, f) || !FT_HAS_KERNING(f.face))
+    if (!realizeFont(dc, f))
         return 0;
     FT_UInt glyphs[256];
-    for (UINT c = 0; c < 256; ++c)
+    std::set<uint32_t> present;
+    for (UINT c = 0; c < 256; ++c) {
         glyphs[c] = c == 0 ? 0 : glyphIndex(f, codePoint(c));
+        if (glyphs[c])
+            present.insert(glyphs[c]);
+    }
+    std::map<std::pair<uint32_t, uint32_t>, int> gpos;
+    bool legacy = FT_HAS_KERNING(f.face);
+    if (!legacy) {
+        const auto& table = gposTable(f.face);
+        gpos = gposPairKerning(table.data(), table.size(), present);
+    }
     double scale = f.emX / f.face->units_per_EM / (deviceScaleX(dc) > 0 ? deviceScaleX(dc) : 1.0);
     std::vector<KERNINGPAIR> found;
     for (UINT a = 1; a < 256; ++a) {
@@ -671,10 +707,15 @@ DWORD GetKerningPairsA(HDC hdc, DWORD count, LPKERNINGPAIR pairs)
         for (UINT b = 1; b < 256; ++b) {
             if (!glyphs[b])
                 continue;
-            FT_Vector k{0, 0};
-            if (FT_Get_Kerning(f.face, glyphs[a], glyphs[b], FT_KERNING_UNSCALED, &k) != 0 || k.x == 0)
-                continue;
-            int amount = (int)std::lround(k.x * scale);
+            long units = 0;
+            if (legacy) {
+                FT_Vector k{0, 0};
+                if (FT_Get_Kerning(f.face, glyphs[a], glyphs[b], FT_KERNING_UNSCALED, &k) == 0)
+                    units = k.x;
+            } else if (auto it = gpos.find({glyphs[a], glyphs[b]}); it != gpos.end()) {
+                units = it->second;
+            }
+            int amount = (int)std::lround(units * scale);
             if (amount != 0)
                 found.push_back(KERNINGPAIR{(WORD)a, (WORD)b, amount});
         }
