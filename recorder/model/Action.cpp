@@ -111,8 +111,11 @@ CString NormaliseWebAddress(const char* address)
 
 bool IsBrowsableAddress(const char* address)
 {
+    // A scheme and something after it.
     CString url = address ? address : "";
-    return (StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://")) && url.GetLength() > 8;
+    if (StartsWithNoCase(url, "http://"))
+        return url.GetLength() > 7;
+    return StartsWithNoCase(url, "https://") && url.GetLength() > 8;
 }
 
 CString PercentEncode(const char* text)

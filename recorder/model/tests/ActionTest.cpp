@@ -201,6 +201,8 @@ TEST(ActionAddresses, NormaliseEncodeAndCheck)
         { "C:\\Windows\\calc.exe", "http://C:/Windows/calc.exe", true },
         { "httpfile:///bin/sh", "httpfile:///bin/sh", false },
         { "http:", "http:", false },
+        { "http://x", "http://x", true },
+        { "https://", "https://", false },
         { "", "http://", false },
     };
     for (auto& row : urls) {
