@@ -370,36 +370,6 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
 }
 
 namespace {
-
-void fillMetrics(const RealFont& f, double scale, TEXTMETRICA& tm)
-{
-    auto logical = [scale](int px) { return (LONG)std::lround(px / (scale > 0 ? scale : 1.0)); };
-    tm = TEXTMETRICA{};
-    tm.tmAscent = logical(f.ascent);
-    tm.tmDescent = logical(f.descent);
-    tm.tmHeight = tm.tmAscent + tm.tmDescent;
-    tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - logical((int)std::lround(f.emY)));
-    tm.tmExternalLeading = logical(f.externalLeading);
-    tm.tmAveCharWidth = logical(f.aveWidth);
-    tm.tmMaxCharWidth = logical(f.maxWidth);
-    tm.tmWeight = f.weight;
-    tm.tmOverhang = 0;
-    tm.tmDigitizedAspectX = 96;
-    tm.tmDigitizedAspectY = 96;
-    tm.tmFirstChar = 0x1E;
-    tm.tmLastChar = 0xFF;
-    tm.tmDefaultChar = 0x1F;
-    tm.tmBreakChar = 0x20;
-    tm.tmItalic = f.lf.lfItalic ? 0xFF : 0;
-    tm.tmUnderlined = f.lf.lfUnderline ? 0xFF : 0;
-    tm.tmStruckOut = f.lf.lfStrikeOut ? 0xFF : 0;
-    BYTE family = FT_IS_FIXED_WIDTH(f.face) ? FF_MODERN : (f.lf.lfPitchAndFamily & 0xF0);
-    if (family == FF_DONTCARE)
-        family = FF_SWISS;
-    tm.tmPitchAndFamily = (BYTE)(family | TMPF_VECTOR | TMPF_TRUETYPE | (FT_IS_FIXED_WIDTH(f.face) ? 0 : TMPF_FIXED_PITCH));
-    tm.tmCharSet = f.lf.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : f.lf.lfCharSet;
-}
-
 // 26.6 pixels to 16.16 fixed point.
 int32_t toFixed(FT_Pos v)
 {
@@ -418,6 +388,10 @@ void putPoint(std::vector<BYTE>& out, const FT_Vector& p)
 // at its first on-curve point, then runs of lines, quadratic splines (off
 // points with implied midpoints, ending on an on-curve point) and cubic
 // splines. The closing line back to the start is implied.
+} // namespace
+
+namespace gdi {
+
 std::vector<BYTE> nativeOutline(const FT_Outline& o)
 {
     std::vector<BYTE> out;
@@ -500,6 +474,40 @@ std::vector<BYTE> nativeOutline(const FT_Outline& o)
         first = last + 1;
     }
     return out;
+}
+
+} // namespace gdi
+
+namespace {
+
+
+void fillMetrics(const RealFont& f, double scale, TEXTMETRICA& tm)
+{
+    auto logical = [scale](int px) { return (LONG)std::lround(px / (scale > 0 ? scale : 1.0)); };
+    tm = TEXTMETRICA{};
+    tm.tmAscent = logical(f.ascent);
+    tm.tmDescent = logical(f.descent);
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - logical((int)std::lround(f.emY)));
+    tm.tmExternalLeading = logical(f.externalLeading);
+    tm.tmAveCharWidth = logical(f.aveWidth);
+    tm.tmMaxCharWidth = logical(f.maxWidth);
+    tm.tmWeight = f.weight;
+    tm.tmOverhang = 0;
+    tm.tmDigitizedAspectX = 96;
+    tm.tmDigitizedAspectY = 96;
+    tm.tmFirstChar = 0x1E;
+    tm.tmLastChar = 0xFF;
+    tm.tmDefaultChar = 0x1F;
+    tm.tmBreakChar = 0x20;
+    tm.tmItalic = f.lf.lfItalic ? 0xFF : 0;
+    tm.tmUnderlined = f.lf.lfUnderline ? 0xFF : 0;
+    tm.tmStruckOut = f.lf.lfStrikeOut ? 0xFF : 0;
+    BYTE family = FT_IS_FIXED_WIDTH(f.face) ? FF_MODERN : (f.lf.lfPitchAndFamily & 0xF0);
+    if (family == FF_DONTCARE)
+        family = FF_SWISS;
+    tm.tmPitchAndFamily = (BYTE)(family | TMPF_VECTOR | TMPF_TRUETYPE | (FT_IS_FIXED_WIDTH(f.face) ? 0 : TMPF_FIXED_PITCH));
+    tm.tmCharSet = f.lf.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : f.lf.lfCharSet;
 }
 
 FT_Fixed fixedValue(const FIXED& f) { return (FT_Fixed)((int32_t)((uint32_t)(uint16_t)f.value << 16 | f.fract)); }

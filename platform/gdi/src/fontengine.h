@@ -64,6 +64,11 @@ FT_UInt glyphIndex(const RealFont& f, char32_t ch);
 bool loadGlyph(const RealFont& f, FT_UInt glyph, FT_Int32 flags = 0);
 int glyphAdvance(const RealFont& f, FT_UInt glyph);
 
+// The GGO_NATIVE form of an outline (26.6 pixels in, 16.16 fixed out):
+// per contour a polygon header at its first on-curve point, then lines,
+// quadratic splines and cubic splines; the closing line is implied.
+std::vector<BYTE> nativeOutline(const FT_Outline& outline);
+
 // UTF-8 text as code points; a byte that does not start a valid sequence is
 // a Windows-1252 character.
 std::u32string decodeText(const char* text, int count);

@@ -447,3 +447,105 @@ TEST(Font, MarlettSymbols)
 }
 
 } // namespace
+
+#include "fontengine.h"
+
+namespace {
+
+// Records of a native buffer as text: "L n", "Q n", "C n" per curve record,
+// "|" between contours, "S x,y" for each contour start (whole units).
+std::string shapeOf(const std::vector<BYTE>& buf)
+{
+    std::string out;
+    size_t pos = 0;
+    while (pos + sizeof(TTPOLYGONHEADER) <= buf.size()) {
+        TTPOLYGONHEADER h;
+        std::memcpy(&h, &buf[pos], sizeof h);
+        int32_t sx, sy;
+        std::memcpy(&sx, &h.pfxStart.x, 4);
+        std::memcpy(&sy, &h.pfxStart.y, 4);
+        out += "S " + std::to_string(sx / 65536) + "," + std::to_string(sy / 65536);
+        size_t p = pos + sizeof h;
+        while (p < pos + h.cb) {
+            WORD type, count;
+            std::memcpy(&type, &buf[p], 2);
+            std::memcpy(&count, &buf[p + 2], 2);
+            out += std::string(" ") + (type == TT_PRIM_LINE ? "L" : type == TT_PRIM_QSPLINE ? "Q" : "C") +
+                   std::to_string(count);
+            p += 4 + 8 * (size_t)count;
+        }
+        out += "|";
+        pos += h.cb;
+    }
+    return out;
+}
+
+// Outlines made by hand in 26.6 pixels: cubic (CFF) contours give cubic
+// records, a contour of off-curve points starts at an implied midpoint.
+TEST(Glyph, NativeFormOfHandMadeOutlines)
+{
+    struct Pt {
+        int x, y;
+        char tag; // 'o' on, 'q' conic, 'c' cubic
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Pt>> contours;
+        const char* native;
+    } cases[] = {
+        {"lines", {{{0, 0, 'o'}, {10, 0, 'o'}, {10, 10, 'o'}}}, "S 0,0 L2|"},
+        {"cubic", {{{0, 0, 'o'}, {0, 10, 'c'}, {10, 10, 'c'}, {10, 0, 'o'}, {5, -5, 'c'}, {2, -5, 'c'}}}, "S 0,0 C6|"},
+        {"cubic then line", {{{0, 0, 'o'}, {0, 10, 'c'}, {10, 10, 'c'}, {10, 0, 'o'}, {5, 0, 'o'}}}, "S 0,0 C3 L1|"},
+        {"off-curve only", {{{0, 0, 'q'}, {10, 0, 'q'}, {10, 10, 'q'}, {0, 10, 'q'}}}, "S 5,0 Q5|"},
+        {"starts after an off point", {{{0, 10, 'q'}, {0, 0, 'o'}, {10, 0, 'o'}}}, "S 0,0 L1 Q2|"},
+        {"two contours", {{{0, 0, 'o'}, {1, 0, 'o'}, {1, 1, 'o'}}, {{5, 5, 'o'}, {6, 5, 'q'}, {6, 6, 'o'}}},
+         "S 0,0 L2|S 5,5 Q2|"},
+    };
+    for (const auto& k : cases) {
+        std::vector<FT_Vector> points;
+        std::vector<char> tags;
+        std::vector<short> ends;
+        for (const auto& c : k.contours) {
+            for (const auto& p : c) {
+                points.push_back(FT_Vector{p.x * 64, p.y * 64});
+                tags.push_back(p.tag == 'o' ? FT_CURVE_TAG_ON : p.tag == 'q' ? FT_CURVE_TAG_CONIC : FT_CURVE_TAG_CUBIC);
+            }
+            ends.push_back((short)(points.size() - 1));
+        }
+        FT_Outline o{};
+        o.n_points = (short)points.size();
+        o.n_contours = (short)ends.size();
+        o.points = points.data();
+        o.tags = tags.data();
+        o.contours = ends.data();
+        EXPECT_EQ(shapeOf(gdi::nativeOutline(o)), k.native) << k.name;
+    }
+}
+
+TEST(Text, ExtTextOutOpaqueAndClippedRectangles)
+{
+    Canvas c(100, 40, RGB(0, 0, 255));
+    Font f("Arial", -24);
+    Selected s(c.dc, f.font);
+    SetBkMode(c.dc, TRANSPARENT);
+    SetBkColor(c.dc, RGB(255, 255, 0));
+    RECT r{10, 5, 30, 35};
+    ASSERT_TRUE(ExtTextOutA(c.dc, 5, 5, ETO_OPAQUE | ETO_CLIPPED, &r, "WWWW", 4, nullptr));
+    RECT ink = c.bounds(RGB(0, 0, 0));
+    EXPECT_GE(ink.left, 10);
+    EXPECT_LE(ink.right, 30);
+    EXPECT_LT(ink.left, ink.right);
+    RECT back = c.bounds(RGB(255, 255, 0));
+    EXPECT_EQ(back.left, 10);
+    EXPECT_EQ(back.right, 30);
+    EXPECT_EQ(back.top, 5);
+    EXPECT_EQ(back.bottom, 35);
+    // Explicit advances place each character.
+    c.clear(RGB(255, 255, 255));
+    INT dx[2] = {40, 40};
+    ExtTextOutA(c.dc, 0, 5, 0, nullptr, "ll", 2, dx);
+    RECT both = c.bounds(RGB(0, 0, 0));
+    EXPECT_GE(both.right - both.left, 40);
+}
+
+} // namespace
