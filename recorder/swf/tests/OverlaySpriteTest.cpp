@@ -5,7 +5,7 @@
 #include "FlashShapes.h"
 #include "FlashStyles.h"
 #include "OverlaySprite.h"
-#include "SwfTestUtil.h"
+#include "ClipReader.h"
 
 #include <gtest/gtest.h>
 
@@ -46,62 +46,9 @@ OverlaySpriteSource Source(LONG animationFrameCount, bool loop, std::set<LONG> e
     return source;
 }
 
-// What the outside parser sees of a movie holding the clip and its
-// placement: the clip's control tags in one line ("Show", "Place depth id",
-// "Remove depth", the action names) and the placement's depth and
-// translations.
-struct Parsed {
-    std::string clip;
-    std::string placement;
-};
-
 Parsed ParseMovie(const std::string& body)
 {
-    std::ostringstream movie;
-    movie << FlashHeader(8, static_cast<std::uint32_t>(body.size()), 640 * 20, 480 * 20, 15.0, 1) << body;
-    const std::string path = testing::TempDir() + "overlay_sprite_test.swf";
-    {
-        std::ofstream file(path, std::ios::binary);
-        file << movie.str();
-    }
-    int status = 0;
-    const std::string output
-        = RunAndCapture({ SWF_TEST_PYTHON, std::string(SWF_TEST_SOURCE_DIR) + "/tools/swfcheck/swftags.py", path }, status);
-    std::remove(path.c_str());
-    EXPECT_EQ(status, 0) << output;
-    Parsed parsed;
-    std::istringstream lines(output);
-    std::string line;
-    int lastDepth = 0;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        if (kind == "tag") {
-            int depth = 0, code = 0;
-            std::string name, length, state;
-            words >> depth >> code >> name >> length >> state;
-            EXPECT_EQ(state, "ok") << line;
-            lastDepth = depth;
-            if (depth == 1 && name == "ShowFrame")
-                parsed.clip += "Show|";
-            if (depth == 1 && name == "RemoveObject2")
-                parsed.clip += "Remove|";
-        } else if (kind == "place") {
-            int depth = 0, id = 0;
-            long long tx = 0, ty = 0;
-            words >> depth >> id >> tx >> ty;
-            if (lastDepth == 1)
-                parsed.clip += "Place " + std::to_string(depth) + " " + std::to_string(id) + "|";
-            else
-                parsed.placement = std::to_string(depth) + " " + std::to_string(id) + " " + std::to_string(tx) + " " + std::to_string(ty);
-        } else if (kind == "action" && lastDepth == 1) {
-            std::string code, name;
-            words >> code >> name;
-            parsed.clip += name + "|";
-        }
-    }
-    return parsed;
+    return ParseClipMovie(body, SWF_TEST_PYTHON, SWF_TEST_SOURCE_DIR);
 }
 
 TEST(OverlaySprite, ClipsOfPicturesAndAnimations)
