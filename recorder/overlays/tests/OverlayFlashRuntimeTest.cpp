@@ -1,5 +1,6 @@
 // The actions' scripts played in a real Flash runtime: an overlay clip runs
-// them against player functions that trace what they are asked to do.
+// them against player functions that trace what they are asked to do, and
+// the page it opens is recorded by the harness.
 #include "TestOverlay.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,11 @@ TEST(OverlayFlashRuntime, ActionsDriveThePlayerFunctions)
     CTestOverlay overlay;
     overlay.GetOnShowActions().push_back(start.Clone());
 
+    CActionOpenURL page;
+    page.SetURL("www.example.org\\docs\\page.htm");
+
     CActionSequence clip;
+    page.EmitFlashActions(clip);
     marker.EmitFlashActions(clip);
     pause.EmitFlashActions(clip);
     play.EmitFlashActions(clip);
@@ -135,7 +140,9 @@ TEST(OverlayFlashRuntime, ActionsDriveThePlayerFunctions)
     std::string path = testing::TempDir() + "overlay_actions.swf";
     std::ofstream(path, std::ios::binary) << movie.str();
 
-    const std::vector<std::string> expected { "getMarkerTime Chapter 2", "seekToTime 12.5", "playbackPosChanged",
+    // The harness records the pages a movie opens instead of opening them.
+    const std::vector<std::string> expected { "getURL http://www.example.org/docs/page.htm _blank",
+        "getMarkerTime Chapter 2", "seekToTime 12.5", "playbackPosChanged",
         "pause true", "pause false", "seekToTime 0.5", "pause true", "seekToTime 7", "seekToTime 3", "pause false",
         "true", "seekToTime 1.5", "done" };
     swfplayer::Options options;
