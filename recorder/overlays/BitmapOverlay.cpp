@@ -33,16 +33,6 @@ BrowserSlot& TheBrowser()
     return slot;
 }
 
-std::u16string Wide(const char* text)
-{
-    const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    std::u16string out(n > 0 ? n : 1, u'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), n);
-    out.resize(std::char_traits<char16_t>::length(out.c_str()));
-    return out;
-}
-
 // True when the last four characters of the path are `extension`, in any case.
 bool EndsWith(const CString& path, const char* extension)
 {
@@ -76,20 +66,6 @@ struct MemoryCanvas {
     }
 };
 
-// Straight edges of a shape, split so that no record's delta leaves the
-// signed 16-bit range.
-void AddStraightEdge(FlashShapeWithStyle& shape, int64_t dx, int64_t dy)
-{
-    constexpr int64_t kMax = 32767;
-    const int64_t pieces = std::max<int64_t>(1, (std::max(std::llabs(dx), std::llabs(dy)) + kMax - 1) / kMax);
-    int64_t doneX = 0, doneY = 0;
-    for (int64_t i = 1; i <= pieces; ++i) {
-        const int64_t x = dx * i / pieces, y = dy * i / pieces;
-        shape.AddShapeRecordStraight(FlashShapeRecordStraight(static_cast<int32_t>(x - doneX), static_cast<int32_t>(y - doneY)));
-        doneX = x, doneY = y;
-    }
-}
-
 } // namespace
 
 ImageFileBrowser SetImageFileBrowser(ImageFileBrowser browser)
@@ -117,12 +93,6 @@ CBitmapOverlay::CBitmapOverlay(CPOM* pom) { JoinProjectManager(*this, pom); }
 
 CBitmapOverlay::~CBitmapOverlay() { Reset(); }
 
-void CBitmapOverlay::SetTransparencyPercent(LONG percent) { m_lTransparencyPercent = std::clamp<LONG>(percent, 0, 100); }
-
-double CBitmapOverlay::GetAspectRatio()
-{
-    return m_iDefaultHeight ? static_cast<double>(m_iDefaultWidth) / m_iDefaultHeight : 1.0;
-}
 
 void CBitmapOverlay::FreePicture()
 {
@@ -146,12 +116,7 @@ void CBitmapOverlay::Reset()
     m_bGrayOutBackground = 0;
     m_imageRect = RECT {};
     m_iXpos = m_iYpos = m_iWidth = m_iHeight = 0;
-    m_font.reset();
-    m_fontName = "Arial";
-    m_iFontSize = 18;
-    m_bBold = m_bItalic = m_bUnderline = 0;
-    m_fontColor = 0;
-    m_textString.Empty();
+    m_text.Reset();
 }
 
 BOOL CBitmapOverlay::LoadPicture(const char* path, bool setDefaultSize)
@@ -168,7 +133,7 @@ BOOL CBitmapOverlay::LoadPicture(const char* path, bool setDefaultSize)
             m_metafileBounds = RECT { header.rclBounds.left, header.rclBounds.top, header.rclBounds.right, header.rclBounds.bottom };
         return TRUE;
     }
-    std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromFile(reinterpret_cast<const WCHAR*>(Wide(path).c_str())));
+    std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromFile(reinterpret_cast<const WCHAR*>(WideText(path).c_str())));
     HBITMAP bitmap = nullptr;
     if (!image || image->GetLastStatus() != Gdiplus::Ok
         || image->GetHBITMAP(Gdiplus::Color(255, 255, 255, 255), &bitmap) != Gdiplus::Ok || !bitmap)
@@ -200,61 +165,6 @@ BOOL CBitmapOverlay::ReplaceImage(const char* path)
     if (m_imageFile.IsEmpty())
         return TRUE;
     return LoadPicture(m_imageFile, true);
-}
-
-void CBitmapOverlay::SetFont(const char* name, LONG size)
-{
-    m_fontName = name ? name : "";
-    m_iFontSize = size;
-    m_font.reset();
-    const INT style = (m_bBold ? Gdiplus::FontStyleBold : 0) | (m_bItalic ? Gdiplus::FontStyleItalic : 0)
-        | (m_bUnderline ? Gdiplus::FontStyleUnderline : 0);
-    const std::u16string family = Wide(m_fontName);
-    m_font = std::make_unique<Gdiplus::Font>(reinterpret_cast<const WCHAR*>(family.c_str()), static_cast<Gdiplus::REAL>(size),
-                                             style, Gdiplus::UnitPixel);
-    if (!m_font->IsAvailable())
-        m_font = std::make_unique<Gdiplus::Font>(Gdiplus::FontFamily::GenericSansSerif(), static_cast<Gdiplus::REAL>(size), style,
-                                                 Gdiplus::UnitPixel);
-}
-
-void CBitmapOverlay::SetFontStyle(BOOL bold, BOOL italic, BOOL underline)
-{
-    m_bBold = bold ? 1 : 0;
-    m_bItalic = italic ? 1 : 0;
-    m_bUnderline = underline ? 1 : 0;
-    SetFont(m_fontName, m_iFontSize);
-}
-
-void CBitmapOverlay::SetText(const char* text)
-{
-    m_textString = text ? text : "";
-    if (!m_font)
-        SetFont("Arial", 18);
-}
-
-void CBitmapOverlay::DrawText(Gdiplus::Graphics& graphics, const Gdiplus::RectF& rect, BYTE alpha)
-{
-    if (m_textString.IsEmpty() || !m_font)
-        return;
-    Gdiplus::StringFormat format;
-    format.SetAlignment(Gdiplus::StringAlignmentCenter);
-    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-    Gdiplus::SolidBrush brush(Gdiplus::Color(alpha, GetRValue(m_fontColor), GetGValue(m_fontColor), GetBValue(m_fontColor)));
-    const std::u16string text = Wide(m_textString);
-    graphics.DrawString(reinterpret_cast<const WCHAR*>(text.c_str()), static_cast<INT>(text.size()), m_font.get(), rect, &format, &brush);
-}
-
-void CBitmapOverlay::DrawTextOn(HDC dc, int x, int y, int width, int height, BYTE alpha, Gdiplus::SmoothingMode mode)
-{
-    if (m_textString.IsEmpty() || !m_font)
-        return;
-    Gdiplus::Graphics graphics(dc);
-    graphics.SetSmoothingMode(mode);
-    DrawText(graphics,
-             Gdiplus::RectF(static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y), static_cast<Gdiplus::REAL>(width),
-                            static_cast<Gdiplus::REAL>(height)),
-             alpha);
 }
 
 void CBitmapOverlay::PlayWmf(HDC dc, int x, int y, int width, int height)
@@ -296,17 +206,17 @@ void CBitmapOverlay::DrawPicture(HDC dc, int x, int y, int width, int height)
 BOOL CBitmapOverlay::Draw(CDC* cdc, BYTE alpha, LONG)
 {
     const bool picture = m_picture || m_wmf || m_emf;
-    if (!cdc || (!picture && m_textString.IsEmpty()))
+    if (!cdc || (!picture && m_text.m_textString.IsEmpty()))
         return TRUE;
     HDC dc = cdc->GetSafeHdc();
-    const BYTE effective = static_cast<BYTE>(std::trunc(alpha * (100.0 - m_lTransparencyPercent) / 100.0));
+    const BYTE effective = EffectiveAlpha(alpha);
     if (!picture) {
-        DrawTextOn(dc, m_iXpos, m_iYpos, m_iWidth, m_iHeight, effective, Gdiplus::SmoothingModeHighQuality);
+        m_text.Draw(dc, m_iXpos, m_iYpos, m_iWidth, m_iHeight, effective, Gdiplus::SmoothingModeHighQuality);
         return TRUE;
     }
     if (effective == 255) {
         DrawPicture(dc, m_iXpos, m_iYpos, m_iWidth, m_iHeight);
-        DrawTextOn(dc, m_iXpos, m_iYpos, m_iWidth, m_iHeight, 255, Gdiplus::SmoothingModeHighQuality);
+        m_text.Draw(dc, m_iXpos, m_iYpos, m_iWidth, m_iHeight, 255, Gdiplus::SmoothingModeHighQuality);
         return TRUE;
     }
     if (m_iWidth <= 0 || m_iHeight <= 0)
@@ -316,7 +226,7 @@ BOOL CBitmapOverlay::Draw(CDC* cdc, BYTE alpha, LONG)
     if (!m_picture)
         BitBlt(canvas.dc, 0, 0, m_iWidth, m_iHeight, dc, m_iXpos, m_iYpos, SRCCOPY);
     DrawPicture(canvas.dc, 0, 0, m_iWidth, m_iHeight);
-    DrawTextOn(canvas.dc, 0, 0, m_iWidth, m_iHeight, 255, Gdiplus::SmoothingModeHighQuality);
+    m_text.Draw(canvas.dc, 0, 0, m_iWidth, m_iHeight, 255, Gdiplus::SmoothingModeHighQuality);
     const BLENDFUNCTION blend { AC_SRC_OVER, 0, effective, 0 };
     AlphaBlend(dc, m_iXpos, m_iYpos, m_iWidth, m_iHeight, canvas.dc, 0, 0, m_iWidth, m_iHeight, blend);
     return TRUE;
@@ -329,8 +239,8 @@ int CBitmapOverlay::WriteFlashShape(std::ostream& out, double scaleX, double sca
     if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
         return -1;
     const bool metafile = m_wmf || m_emf;
-    const bool textOnly = !metafile && !m_picture && !m_textString.IsEmpty();
-    const bool empty = !metafile && !m_picture && m_textString.IsEmpty();
+    const bool textOnly = !metafile && !m_picture && !m_text.m_textString.IsEmpty();
+    const bool empty = !metafile && !m_picture && m_text.m_textString.IsEmpty();
 
     BITMAPINFOHEADER info {};
     info.biSize = sizeof info;
@@ -359,17 +269,17 @@ int CBitmapOverlay::WriteFlashShape(std::ostream& out, double scaleX, double sca
     else if (m_picture)
         DrawPicture(dc, 0, 0, width, height);
 
-    if (!m_textString.IsEmpty()) {
+    if (!m_text.m_textString.IsEmpty()) {
         const int graphicsMode = SetGraphicsMode(dc, GM_ADVANCED);
         const int mapMode = SetMapMode(dc, MM_ANISOTROPIC);
         SIZE window, viewport;
         SetWindowExtEx(dc, 1000, 1000, &window);
         SetViewportExtEx(dc, static_cast<int>(std::trunc(scaleX * 1000)), static_cast<int>(std::trunc(scaleY * 1000)), &viewport);
-        const COLORREF colour = m_fontColor;
+        const COLORREF colour = m_text.m_fontColor;
         if (textOnly)
-            m_fontColor = RGB(255, 255, 255);
-        DrawTextOn(dc, 0, 0, m_iWidth, m_iHeight, 255, metafile ? Gdiplus::SmoothingModeNone : Gdiplus::SmoothingModeHighQuality);
-        m_fontColor = colour;
+            m_text.m_fontColor = RGB(255, 255, 255);
+        m_text.Draw(dc, 0, 0, m_iWidth, m_iHeight, 255, metafile ? Gdiplus::SmoothingModeNone : Gdiplus::SmoothingModeHighQuality);
+        m_text.m_fontColor = colour;
         SetViewportExtEx(dc, viewport.cx, viewport.cy, nullptr);
         SetWindowExtEx(dc, window.cx, window.cy, nullptr);
         SetMapMode(dc, mapMode);
@@ -385,14 +295,14 @@ int CBitmapOverlay::WriteFlashShape(std::ostream& out, double scaleX, double sca
                             alpha)) {
         const int cutWidth = cutHeader->biWidth, cutHeight = std::abs(cutHeader->biHeight);
         if (textOnly) {
-            TintAlphaBitmap(cutWidth, cutHeight, cutBits, m_fontColor);
+            TintAlphaBitmap(cutWidth, cutHeight, cutBits, m_text.m_fontColor);
             // The tint scales the colour by the ink, not by the alpha it
             // derives from it, so edge pixels would carry more colour than
             // alpha; SWF bitmaps are premultiplied.
             for (BYTE* p = cutBits; p < cutBits + size_t(cutWidth) * cutHeight * 4; p += 4) {
-                p[1] = static_cast<BYTE>(p[0] * GetRValue(m_fontColor) / 255);
-                p[2] = static_cast<BYTE>(p[0] * GetGValue(m_fontColor) / 255);
-                p[3] = static_cast<BYTE>(p[0] * GetBValue(m_fontColor) / 255);
+                p[1] = static_cast<BYTE>(p[0] * GetRValue(m_text.m_fontColor) / 255);
+                p[2] = static_cast<BYTE>(p[0] * GetGValue(m_text.m_fontColor) / 255);
+                p[3] = static_cast<BYTE>(p[0] * GetBValue(m_text.m_fontColor) / 255);
             }
         }
         FlashTagDefineBitsLossless2 bitmap(FlashTagDefineBitsLossless2::Rgb32, static_cast<uint16_t>(cutWidth),
@@ -429,17 +339,8 @@ IOverlay* CBitmapOverlay::Clone()
     auto* clone = new CBitmapOverlay(GetPOM());
     clone->LoadImage(m_imageFile);
     clone->m_imageRect = m_imageRect;
-    clone->m_iXpos = m_iXpos, clone->m_iYpos = m_iYpos;
-    clone->m_iWidth = m_iWidth, clone->m_iHeight = m_iHeight;
-    clone->m_iDefaultWidth = m_iDefaultWidth, clone->m_iDefaultHeight = m_iDefaultHeight;
-    clone->m_bFadeInOut = m_bFadeInOut;
-    clone->m_lTransparencyPercent = m_lTransparencyPercent;
-    clone->m_bGrayOutBackground = m_bGrayOutBackground;
-    clone->m_fontColor = m_fontColor;
-    clone->m_textString = m_textString;
-    clone->m_bBold = m_bBold, clone->m_bItalic = m_bItalic, clone->m_bUnderline = m_bUnderline;
-    if (!m_textString.IsEmpty())
-        clone->SetFont(m_fontName, m_iFontSize);
+    CopyPlacementTo(*clone);
+    m_text.CopyTo(clone->m_text);
     CopyBaseTo(*clone);
     return clone;
 }
@@ -450,22 +351,9 @@ bool CBitmapOverlay::Save(CStorage* storage, bool saveReferenced)
         return false;
     storage->Save("m_imageFile", static_cast<const char*>(m_imageFile));
     storage->Save("m_imageRect", m_imageRect);
-    storage->Save("m_iXpos", m_iXpos);
-    storage->Save("m_iYpos", m_iYpos);
-    storage->Save("m_iWidth", m_iWidth);
-    storage->Save("m_iHeight", m_iHeight);
-    storage->Save("m_iDefaultWidth", m_iDefaultWidth);
-    storage->Save("m_iDefaultHeight", m_iDefaultHeight);
-    storage->Save("m_bFadeInOut", m_bFadeInOut);
-    storage->Save("m_lTransparencyPercent", m_lTransparencyPercent);
-    storage->Save("m_bGrayOutBackground", m_bGrayOutBackground);
-    storage->Save("m_fontName", static_cast<const char*>(m_fontName));
-    storage->Save("m_bBold", m_bBold);
-    storage->Save("m_bItalic", m_bItalic);
-    storage->Save("m_bUnderline", m_bUnderline);
-    storage->Save("m_iFontSize", m_iFontSize);
-    storage->Save("m_fontColor", static_cast<ULONG>(m_fontColor));
-    storage->Save("m_textString", static_cast<const char*>(m_textString));
+    SavePlacement(storage);
+    SaveSwitches(storage);
+    m_text.Save(storage);
     storage->SaveObjectRef("m_pOwningSolidBackgroundStream", m_pOwningStream, false);
     return true;
 }
@@ -494,22 +382,12 @@ bool CBitmapOverlay::Load(CStorage* storage)
     if (!LoadImage(path))
         return false;
     const LONG newWidth = m_iDefaultWidth, newHeight = m_iDefaultHeight;
-    ULONG colour = 0;
-    if (!storage->Load("m_imageRect", m_imageRect) || !storage->Load("m_iXpos", m_iXpos) || !storage->Load("m_iYpos", m_iYpos)
-        || !storage->Load("m_iWidth", m_iWidth) || !storage->Load("m_iHeight", m_iHeight)
-        || !storage->Load("m_iDefaultWidth", m_iDefaultWidth) || !storage->Load("m_iDefaultHeight", m_iDefaultHeight)
-        || !storage->Load("m_bFadeInOut", m_bFadeInOut) || !storage->Load("m_lTransparencyPercent", m_lTransparencyPercent)
-        || !storage->Load("m_bGrayOutBackground", m_bGrayOutBackground) || !storage->Load("m_fontName", m_fontName)
-        || !storage->Load("m_bBold", m_bBold) || !storage->Load("m_bItalic", m_bItalic)
-        || !storage->Load("m_bUnderline", m_bUnderline) || !storage->Load("m_iFontSize", m_iFontSize)
-        || !storage->Load("m_fontColor", colour) || !storage->Load("m_textString", m_textString))
+    if (!storage->Load("m_imageRect", m_imageRect) || !LoadPlacement(storage) || !LoadSwitches(storage) || !m_text.Load(storage))
         return false;
-    m_fontColor = colour;
-    m_lTransparencyPercent = std::clamp<LONG>(m_lTransparencyPercent, 0, 100);
     if (!IOverlay::Load(storage))
         return false;
-    if (!m_textString.IsEmpty())
-        SetFont(m_fontName, m_iFontSize);
+    if (!m_text.m_textString.IsEmpty())
+        m_text.SetFont(m_text.m_fontName, m_text.m_iFontSize);
     if (replaced) {
         m_iDefaultWidth = newWidth;
         m_iDefaultHeight = newHeight;

@@ -1,0 +1,100 @@
+// The part that the image and video clip overlays share: a rectangle of the
+// frame with a natural size, the appearance switches, the effective alpha
+// of a drawing, and the centred text.
+#pragma once
+
+#include "recorder/overlays/Overlay.h"
+#include "recorder/overlays/OverlayText.h"
+
+#include <algorithm>
+#include <cmath>
+
+class CPlacedOverlay : public IOverlay {
+public:
+    void SetFadeInOut(BOOL fade) override { m_bFadeInOut = fade ? 1 : 0; }
+    BOOL GetFadeInOut() override { return m_bFadeInOut; }
+    // Clamped to 0..100.
+    void SetTransparencyPercent(LONG percent) override { m_lTransparencyPercent = std::clamp<LONG>(percent, 0, 100); }
+    LONG GetTransparencyPercent() override { return m_lTransparencyPercent; }
+    void SetGrayOutBackground(BOOL grayOut) override { m_bGrayOutBackground = grayOut ? 1 : 0; }
+    BOOL GetGrayOutBackground() override { return m_bGrayOutBackground; }
+
+    void SetPosition(LONG x, LONG y) override { m_iXpos = x, m_iYpos = y; }
+    void GetPosition(LONG& x, LONG& y) override { x = m_iXpos, y = m_iYpos; }
+    void SetSize(LONG width, LONG height) override { m_iWidth = width, m_iHeight = height; }
+    void GetSize(LONG& width, LONG& height) override { width = m_iWidth, height = m_iHeight; }
+    void ResetSize() override { SetSize(m_iDefaultWidth, m_iDefaultHeight); }
+    RECT GetRect() override { return RECT { m_iXpos, m_iYpos, m_iXpos + m_iWidth, m_iYpos + m_iHeight }; }
+    double GetAspectRatio() override { return m_iDefaultHeight ? double(m_iDefaultWidth) / m_iDefaultHeight : 1.0; }
+    CSolidBackgroundStream* GetOwningSolidBackgroundStream() override { return m_pOwningStream; }
+
+    BOOL CanHoldText() override { return TRUE; }
+    void SetFont(const char* name, LONG size) override { m_text.SetFont(name, size); }
+    void SetFontStyle(BOOL bold, BOOL italic, BOOL underline) override { m_text.SetFontStyle(bold, italic, underline); }
+    void SetFontColor(COLORREF color) override { m_text.m_fontColor = color; }
+    void SetText(const char* text) override { m_text.SetText(text); }
+    CString GetFontName() override { return m_text.m_fontName; }
+    BOOL GetBold() override { return m_text.m_bBold; }
+    BOOL GetItalic() override { return m_text.m_bItalic; }
+    BOOL GetUnderline() override { return m_text.m_bUnderline; }
+    LONG GetFontSize() override { return m_text.m_iFontSize; }
+    COLORREF GetFontColor() override { return m_text.m_fontColor; }
+    CString GetText() override { return m_text.m_textString; }
+
+    void GetDefaultSize(LONG& width, LONG& height) const { width = m_iDefaultWidth, height = m_iDefaultHeight; }
+
+protected:
+    // The alpha of a drawing at track alpha `alpha` after the transparency.
+    BYTE EffectiveAlpha(BYTE alpha) const { return static_cast<BYTE>(std::trunc(alpha * (100.0 - m_lTransparencyPercent) / 100.0)); }
+    // Copies place, size, natural size and switches into a clone.
+    void CopyPlacementTo(CPlacedOverlay& clone) const
+    {
+        clone.m_iXpos = m_iXpos, clone.m_iYpos = m_iYpos;
+        clone.m_iWidth = m_iWidth, clone.m_iHeight = m_iHeight;
+        clone.m_iDefaultWidth = m_iDefaultWidth, clone.m_iDefaultHeight = m_iDefaultHeight;
+        clone.m_bFadeInOut = m_bFadeInOut;
+        clone.m_lTransparencyPercent = m_lTransparencyPercent;
+        clone.m_bGrayOutBackground = m_bGrayOutBackground;
+    }
+
+    // The keys of place and natural size ("m_iXpos" to "m_iDefaultHeight")
+    // and of the switches ("m_bFadeInOut" to "m_bGrayOutBackground"); the
+    // loads fail on a missing key and clamp a stored transparency.
+    void SavePlacement(CStorage* storage) const
+    {
+        storage->Save("m_iXpos", m_iXpos);
+        storage->Save("m_iYpos", m_iYpos);
+        storage->Save("m_iWidth", m_iWidth);
+        storage->Save("m_iHeight", m_iHeight);
+        storage->Save("m_iDefaultWidth", m_iDefaultWidth);
+        storage->Save("m_iDefaultHeight", m_iDefaultHeight);
+    }
+    bool LoadPlacement(CStorage* storage)
+    {
+        return storage->Load("m_iXpos", m_iXpos) && storage->Load("m_iYpos", m_iYpos) && storage->Load("m_iWidth", m_iWidth)
+            && storage->Load("m_iHeight", m_iHeight) && storage->Load("m_iDefaultWidth", m_iDefaultWidth)
+            && storage->Load("m_iDefaultHeight", m_iDefaultHeight);
+    }
+    void SaveSwitches(CStorage* storage) const
+    {
+        storage->Save("m_bFadeInOut", m_bFadeInOut);
+        storage->Save("m_lTransparencyPercent", m_lTransparencyPercent);
+        storage->Save("m_bGrayOutBackground", m_bGrayOutBackground);
+    }
+    bool LoadSwitches(CStorage* storage)
+    {
+        if (!storage->Load("m_bFadeInOut", m_bFadeInOut) || !storage->Load("m_lTransparencyPercent", m_lTransparencyPercent)
+            || !storage->Load("m_bGrayOutBackground", m_bGrayOutBackground))
+            return false;
+        m_lTransparencyPercent = std::clamp<LONG>(m_lTransparencyPercent, 0, 100);
+        return true;
+    }
+
+    LONG m_iXpos { 0 }, m_iYpos { 0 };
+    LONG m_iWidth { 0 }, m_iHeight { 0 };
+    LONG m_iDefaultWidth { 0 }, m_iDefaultHeight { 0 };
+    LONG m_bFadeInOut { 0 };
+    LONG m_lTransparencyPercent { 0 };
+    LONG m_bGrayOutBackground { 0 };
+    COverlayText m_text;
+};
