@@ -5,10 +5,10 @@
 #include "FlashDisplayTags.h"
 #include "SwfIO.h"
 
+#include <win32/atomic_file.h>
 #include <win32/unicode.h>
 
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <strings.h>
 
@@ -536,10 +536,10 @@ bool CFontManager::WriteFontMovie(const char* face, bool italic, bool bold)
     if (!path.empty() && path.back() != '/' && path.back() != '\\')
         path += '/';
     path += safe + ".swf";
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return false;
+    std::ostringstream file;
     file << FlashHeader(8, (std::uint32_t)bytes.size(), 0, 0, 30.0, 1);
     file.write(bytes.data(), (std::streamsize)bytes.size());
-    return (bool)file.flush();
+    std::string whole = file.str();
+    // Replaced as a whole: a failed write leaves an earlier movie intact.
+    return file && WriteFileAtomically(path.c_str(), whole.data(), whole.size());
 }

@@ -435,3 +435,31 @@ TEST(FontManager, KeysFileNamesAndFontMovies)
 }
 
 } // namespace
+
+namespace {
+
+// The outside parser reads the whole DefineFont2 of a font movie, layout and
+// kerning included.
+TEST(FontManager, OutsideParserReadsTheFontMovie)
+{
+    CFontManager m;
+    HFONT font = ::CreateFontA(-12, 0, 0, 0, 400, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    ASSERT_TRUE(m.AddFont(font, "", "AVWaoy"));
+    DeleteObject(font);
+    std::string dir = testing::TempDir();
+    m.SetOutputFolder(dir);
+    ASSERT_TRUE(m.WriteFontMovie("Arial", false, false));
+    std::string path = dir + (dir.back() == '/' ? "" : "/") + "Arial.swf";
+    std::string tag = swftest::Written(*m.FindFont("Arial", false, false)->GetFontTag());
+    int status = 0;
+    std::string output = swftest::RunAndCapture(
+        {SWF_TEST_PYTHON, std::string(SWF_TEST_SOURCE_DIR) + "/tools/swfcheck/swftags.py", path}, status);
+    std::remove(path.c_str());
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("header FWS 8 "), std::string::npos) << output;
+    EXPECT_NE(output.find("tag 0 48 DefineFont2 " + std::to_string(tag.size() - 6) + " ok"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("tag 0 56 ExportAssets"), std::string::npos) << output;
+}
+
+} // namespace
