@@ -8,3 +8,4 @@
 #include <afx/dc.h>
 #include <afx/winapp.h>
 #include <afx/wnd.h>
+#include <afx/ddx.h>

@@ -10,6 +10,7 @@ IMPLEMENT_DYNAMIC(CMemoryException, CSimpleException)
 IMPLEMENT_DYNAMIC(CNotSupportedException, CSimpleException)
 IMPLEMENT_DYNAMIC(CInvalidArgException, CSimpleException)
 IMPLEMENT_DYNAMIC(CResourceException, CSimpleException)
+IMPLEMENT_DYNAMIC(CUserException, CSimpleException)
 
 void CException::Delete()
 {
@@ -44,5 +45,6 @@ void AfxCopyMessage(LPCSTR text, LPSTR buffer, UINT maxLength)
 
 void AfxThrowMemoryException() { throw new CMemoryException; }
 void AfxThrowResourceException() { throw new CResourceException; }
+void AfxThrowUserException() { throw new CUserException; }
 void AfxThrowNotSupportedException() { throw new CNotSupportedException; }
 void AfxThrowInvalidArgException() { throw new CInvalidArgException; }

@@ -55,7 +55,16 @@ protected:
     LPCSTR Message() const override { return "A required resource was unavailable."; }
 };
 
+// An operation stopped after the user was told why (a refused value in a
+// dialog); there is nothing more to report.
+class CUserException : public CSimpleException {
+    DECLARE_DYNAMIC(CUserException)
+protected:
+    LPCSTR Message() const override { return "The operation was stopped; the user has been told why."; }
+};
+
 [[noreturn]] void AfxThrowMemoryException();
+[[noreturn]] void AfxThrowUserException();
 [[noreturn]] void AfxThrowResourceException();
 [[noreturn]] void AfxThrowNotSupportedException();
 [[noreturn]] void AfxThrowInvalidArgException();

@@ -36,6 +36,8 @@
 #define BM_SETCHECK 0x00F1
 #endif
 
+class CDataExchange;
+
 class CWnd : public CCmdTarget {
     DECLARE_DYNAMIC(CWnd)
 public:
@@ -83,6 +85,11 @@ public:
     // Reflects the thread's current message to the child's object, if it
     // has a permanent one.
     static BOOL ReflectLastMsg(HWND child, LRESULT* result = nullptr);
+
+    // Moves values between the controls and the object's members (save:
+    // from the controls); FALSE when a value was refused.
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* pDX) {}
 
     virtual BOOL PreTranslateMessage(MSG* msg) { return FALSE; }
     // Offers msg to the objects of its window and that window's parents, up
