@@ -195,10 +195,9 @@ void HeadlessPresenter::paintLayer(const RECT& area, Layer layer)
                 std::fill(row + part.left, row + part.right, fill);
                 continue;
             }
-            const uint32_t* source = window.pixels.data() + (size_t)(y - window.rect.top) * windowWidth
-                - window.rect.left;
+            const uint32_t* source = window.pixels.data() + (size_t)(y - window.rect.top) * windowWidth;
             for (int x = part.left; x < part.right; ++x)
-                row[x] = source[x] | 0xFF000000u;
+                row[x] = source[x - window.rect.left] | 0xFF000000u;
         }
     }
 }

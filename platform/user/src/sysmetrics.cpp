@@ -55,6 +55,7 @@ struct SystemValues {
     LOGFONTA iconTitleFont = MakeFont(-11, 400);
     std::map<int, int> overrides;
     std::optional<RECT> workArea;
+    std::map<int, COLORREF> originalColors; // before the first change of each
     user::WindowRectSource windowRects;
     user::SettingBroadcaster broadcaster;
 };
@@ -348,6 +349,23 @@ BOOL EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC callback, LPARAM 
     return TRUE;
 }
 
+namespace {
+
+void SetColors(const std::map<int, COLORREF>& colors)
+{
+    if (colors.empty())
+        return;
+    std::vector<INT> indices;
+    std::vector<COLORREF> values;
+    for (const auto& [index, color] : colors) {
+        indices.push_back(index);
+        values.push_back(color);
+    }
+    SetSysColors((int)indices.size(), indices.data(), values.data());
+}
+
+} // namespace
+
 namespace user {
 
 void SetWindowRectSource(WindowRectSource source)
@@ -380,8 +398,11 @@ void ChangeSystemValues(const SystemValueChange& change)
             all.iconTitleFont = *change.iconTitleFont;
         if (change.workArea)
             all.workArea = change.workArea;
+        for (const auto& [index, color] : change.colors)
+            all.originalColors.emplace(index, GetSysColor(index));
         broadcaster = all.broadcaster;
     }
+    SetColors(change.colors);
     if (!broadcaster)
         return;
     static const char windowMetrics[] = "WindowMetrics";
@@ -394,6 +415,12 @@ void ChangeSystemValues(const SystemValueChange& change)
 void ResetSystemValues()
 {
     SystemValues& all = values();
+    std::map<int, COLORREF> colors;
+    {
+        std::lock_guard<std::mutex> guard(all.lock);
+        colors.swap(all.originalColors);
+    }
+    SetColors(colors);
     std::lock_guard<std::mutex> guard(all.lock);
     all.nonClient = DefaultNonClientMetrics();
     all.iconTitleFont = MakeFont(-11, 400);

@@ -1,4 +1,5 @@
 #include <display/presenter.h>
+#include <gdi/internal.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -215,7 +216,14 @@ TEST_F(SystemValues, ChangedValuesAreStoredAndBroadcast)
     change.nonClientMetrics = metrics;
     change.metrics[SM_CXMENUCHECK] = 15;
     change.workArea = RECT { 0, 30, 1024, 768 };
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    change.colors[COLOR_BTNFACE] = RGB(1, 2, 3);
+    std::vector<int> changedColors;
+    gdi::SetSysColorChangeHook([&](const std::vector<int>& changed) { changedColors = changed; });
     user::ChangeSystemValues(change);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(1, 2, 3));
+    EXPECT_EQ(changedColors, std::vector<int> { COLOR_BTNFACE });
+    gdi::SetSysColorChangeHook(nullptr);
 
     EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 25);
     EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 20);
@@ -231,6 +239,7 @@ TEST_F(SystemValues, ChangedValuesAreStoredAndBroadcast)
 
     user::ResetSystemValues();
     EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), face);
 }
 
 } // namespace

@@ -166,8 +166,11 @@ void SetWindowRectSource(WindowRectSource source);
 // ones (metrics by SM_ index); then the broadcaster (set by the window
 // system) sends WM_SETTINGCHANGE to every top-level window with the
 // action that names the change (SPI_SETNONCLIENTMETRICS for metrics and
-// fonts, SPI_SETWORKAREA for the work area), once per action.
+// fonts, SPI_SETWORKAREA for the work area), once per action. Colours go
+// through SetSysColors, whose GDI hook the window system turns into the
+// WM_SYSCOLORCHANGE broadcast, as for any other caller of SetSysColors.
 struct SystemValueChange {
+    std::map<int, COLORREF> colors; // by COLOR_ index
     std::map<int, int> metrics;
     std::optional<NONCLIENTMETRICSA> nonClientMetrics;
     std::optional<LOGFONTA> iconTitleFont;
@@ -176,7 +179,7 @@ struct SystemValueChange {
 using SettingBroadcaster = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
 void SetSettingBroadcaster(SettingBroadcaster broadcaster);
 void ChangeSystemValues(const SystemValueChange& change);
-// Back to the built-in values (between tests).
+// Back to the built-in values (between tests), colours included.
 void ResetSystemValues();
 
 } // namespace user
