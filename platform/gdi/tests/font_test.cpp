@@ -549,3 +549,65 @@ TEST(Text, ExtTextOutOpaqueAndClippedRectangles)
 }
 
 } // namespace
+
+namespace {
+
+// Text is UTF-8; a byte that starts no valid sequence is Windows-1252.
+TEST(Text, Utf8AndSingleBytesDrawTheSameCharacters)
+{
+    Font f("Arial", -20);
+    struct Case {
+        const char* utf8;
+        const char* bytes;
+    } cases[] = {{"\xC3\xA9", "\xE9"}, {"\xE2\x82\xAC", "\x80"}, {"a\xC3\xA9z", "a\xE9z"}};
+    for (const auto& k : cases) {
+        Canvas a(60, 30), b(60, 30);
+        Selected sa(a.dc, f.font), sb(b.dc, f.font);
+        TextOutA(a.dc, 2, 2, k.utf8, (int)std::strlen(k.utf8));
+        TextOutA(b.dc, 2, 2, k.bytes, (int)std::strlen(k.bytes));
+        EXPECT_EQ(a.picture(RGB(0, 0, 0)), b.picture(RGB(0, 0, 0))) << k.bytes;
+        EXPECT_EQ(width(a.dc, k.utf8), width(b.dc, k.bytes));
+    }
+}
+
+TEST(Text, AbcWidthsUnderlineAndStrikeOut)
+{
+    Canvas c(80, 60);
+    Font f("Arial", -40);
+    Selected s(c.dc, f.font);
+    for (char ch : {'H', 'f', 'j', ' '}) {
+        ABC abc{};
+        INT w = 0;
+        ASSERT_TRUE(GetCharABCWidthsA(c.dc, (BYTE)ch, (BYTE)ch, &abc));
+        GetCharWidth32A(c.dc, (BYTE)ch, (BYTE)ch, &w);
+        EXPECT_EQ(abc.abcA + (int)abc.abcB + abc.abcC, w) << ch;
+        GLYPHMETRICS gm{};
+        MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+        GetGlyphOutlineA(c.dc, (BYTE)ch, GGO_METRICS, &gm, 0, nullptr, &identity);
+        if (ch != ' ')
+            EXPECT_EQ(abc.abcB, gm.gmBlackBoxX) << ch;
+    }
+    // "H" has no descender: ink below the baseline is the underline, ink
+    // between the stems at mid-height is the strike-out.
+    SetTextAlign(c.dc, TA_BASELINE);
+    auto draw = [&](BOOL underline, BOOL strike) {
+        c.clear(RGB(255, 255, 255));
+        HFONT styled = CreateFontA(-40, 0, 0, 0, FW_NORMAL, 0, underline, strike, 0, 0, 0, 0, 0, "Arial");
+        HGDIOBJ old = SelectObject(c.dc, styled);
+        TextOutA(c.dc, 10, 40, "H", 1);
+        SelectObject(c.dc, old);
+        DeleteObject(styled);
+        RECT ink = c.bounds(RGB(0, 0, 0));
+        int middle = 0;
+        for (int x = 0; x < 80; ++x)
+            middle += c.color(x, 40 - 9) == RGB(0, 0, 0) ? 1 : 0;
+        return std::make_pair(ink.bottom, middle);
+    };
+    auto plain = draw(FALSE, FALSE), under = draw(TRUE, FALSE), struck = draw(FALSE, TRUE);
+    EXPECT_EQ(plain.first, 40);
+    EXPECT_GT(under.first, 40);
+    EXPECT_EQ(struck.first, 40);
+    EXPECT_GT(struck.second, plain.second + 10);
+}
+
+} // namespace
