@@ -364,8 +364,17 @@ TEST(ProcessPresenterDeathTest, AbsentDisplayIsAClearError)
         EXPECT_DEATH(display::Current(), row.message);
     }
     setenv("LINTAVO_DISPLAY", "headless", 1);
-    setenv("LINTAVO_SCREEN", "640x", 1);
-    EXPECT_DEATH(display::Current(), "is not a screen");
+    for (const char* bad : { "640x", "640x480x12", "640x480y" }) {
+        setenv("LINTAVO_SCREEN", bad, 1);
+        EXPECT_DEATH(display::Current(), "is not a screen");
+    }
+    setenv("LINTAVO_SCREEN", "800x600x16", 1);
+    EXPECT_EXIT(
+        {
+            display::Presenter& presenter = display::Current();
+            std::exit(presenter.Width() == 800 && presenter.Height() == 600 && presenter.Depth() == 16 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
     unsetenv("LINTAVO_SCREEN");
     setenv("LINTAVO_DISPLAY", saved.c_str(), 1);
 }
