@@ -327,6 +327,23 @@ TEST(EditStream, StoreAndLoad)
     EXPECT_EQ(loaded->GetBeginMarker().m_strName, kBeginMarkerName);
     EXPECT_EQ(loaded->FindMarker("[End]"), 15);
 
+    // The project file's other form, read back through the file handler.
+    {
+        CXMLStorageManager xml(&ws.project.pom);
+        ASSERT_TRUE(edit->Save(xml.CreateStorage(edit), true));
+        TestFolder folder;
+        CFileHandler files;
+        ASSERT_EQ(files.SaveFile((folder / "project.ltpr").c_str(), &xml), 0);
+        Workspace third;
+        CStorageManager* used = nullptr;
+        ASSERT_EQ(files.LoadFile((folder / "project.ltpr").c_str(), &third.project.pom, &used, false, true), 0);
+        delete used;
+        auto* fromXml = third.held(Loaded<CEditStream>(third.project.pom, edit->GetObjectId()));
+        ASSERT_TRUE(fromXml);
+        EXPECT_EQ(Samples(*fromXml), Samples(*edit));
+        EXPECT_EQ(Markers(*fromXml), Markers(*edit));
+    }
+
     // Stored begins that leave gaps are rebuilt contiguous; a clip without a
     // stream fails the load and leaves the stream empty.
     CBinStorageManager manager(&ws.project.pom);
