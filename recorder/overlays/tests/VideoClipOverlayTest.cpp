@@ -187,6 +187,53 @@ TEST(VideoClipOverlay, CloneKeepsTheSharedStreamsAliveAfterTheSource)
     clone->Release();
 }
 
+TEST(VideoClipOverlay, StoredWithItsStreamsAndLoadedBack)
+{
+    model_test::ProjectFolder folder;
+    RecordingSpec spec;
+    spec.frames = 20;
+    spec.fps = 10;
+    spec.cursor = false;
+    model_test::WriteRecording(folder.path() + "/clip.avi", spec);
+    std::vector<BYTE> bytes;
+    GUID id {};
+    {
+        model_test::Project project;
+        project.factory.RegisterType<CVideoClipOverlay>("");
+        CVideoClipOverlay overlay(&project.pom);
+        ASSERT_TRUE(overlay.LoadClip("clip.avi", -1, -1, FALSE)); // beside the project
+        overlay.SetPosition(3, 4);
+        overlay.SetSize(32, 16);
+        overlay.SetAVSyncOffsetFrames(-2);
+        overlay.SetText("me");
+        id = overlay.GetObjectId();
+        bytes = model_test::SaveObjects(project.pom, { &overlay });
+    }
+    model_test::Project project;
+    project.factory.RegisterType<CVideoClipOverlay>("");
+    ASSERT_TRUE(model_test::LoadObjects(project.pom, bytes));
+    auto* loaded = model_test::Loaded<CVideoClipOverlay>(project.pom, id);
+    ASSERT_NE(loaded, nullptr);
+    loaded->AddRef(); // as the track holds it
+    EXPECT_EQ(loaded->GetAVSyncOffsetFrames(), -2);
+    EXPECT_EQ(loaded->GetText(), "me");
+    EXPECT_EQ(loaded->GetVideoFrameCount(), 20);
+    ASSERT_NE(loaded->GetVideoStream(), nullptr);
+    EXPECT_TRUE(loaded->HasAudioStream());
+    loaded->SetPosition(0, 0);
+    loaded->SetText("");
+    EXPECT_EQ(ShownFrame(*loaded, 6), 4);
+    loaded->Release();
+
+    // Without its video stream a stored clip does not load.
+    CBinStorageManager manager(&project.pom);
+    CBinStorage storage(&manager);
+    CVideoClipOverlay empty(&project.pom);
+    ASSERT_TRUE(empty.Save(&storage, true));
+    CVideoClipOverlay other(&project.pom);
+    EXPECT_FALSE(other.Load(&storage));
+}
+
 TEST(VideoClipOverlay, FlashMaskBandsKeepEveryEdgeWithinSixteenBits)
 {
     CVideoClipOverlay overlay;
