@@ -26,6 +26,7 @@ struct KeyboardState {
     BYTE keys[256] {}; // bit 0x80 down, bit 0x01 toggled; as of the last event taken
     std::vector<HotKey> hotKeys;
     user::HotKeyPoster poster;
+    std::function<bool(HWND)> isWindow;
 };
 
 KeyboardState& state()
@@ -162,6 +163,15 @@ int GetKeyNameTextA(LONG lParam, LPSTR buffer, int size)
 BOOL RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey)
 {
     KeyboardState& keyboard = state();
+    std::function<bool(HWND)> isWindow;
+    {
+        std::lock_guard<std::mutex> guard(keyboard.lock);
+        isWindow = keyboard.isWindow;
+    }
+    if (window && isWindow && !isWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
     std::lock_guard<std::mutex> guard(keyboard.lock);
     const DWORD thread = GetCurrentThreadId();
     const UINT combination = modifiers & (MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN);
@@ -260,6 +270,13 @@ void SetHotKeyPoster(HotKeyPoster poster)
     KeyboardState& keyboard = state();
     std::lock_guard<std::mutex> guard(keyboard.lock);
     keyboard.poster = std::move(poster);
+}
+
+void SetHotKeyWindowCheck(std::function<bool(HWND)> isWindow)
+{
+    KeyboardState& keyboard = state();
+    std::lock_guard<std::mutex> guard(keyboard.lock);
+    keyboard.isWindow = std::move(isWindow);
 }
 
 void ForgetHotKeys(HWND window)

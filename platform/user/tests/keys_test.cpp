@@ -193,6 +193,14 @@ TEST_F(HotKeys, ATakenCombinationFailsAndTheSameIdReplaces)
     EXPECT_TRUE(UnregisterHotKey(b, 7));
     user::ForgetHotKeys(a);
     EXPECT_FALSE(UnregisterHotKey(a, 1));
+
+    user::SetHotKeyWindowCheck([&](HWND window) { return window == a; });
+    SetLastError(0);
+    EXPECT_FALSE(RegisterHotKey(b, 9, MOD_ALT, 'K'));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_TRUE(RegisterHotKey(a, 9, MOD_ALT, 'K'));
+    EXPECT_TRUE(UnregisterHotKey(a, 9));
+    user::SetHotKeyWindowCheck(nullptr);
 }
 
 TEST_F(HotKeys, InjectedHotKeysAndThreadHotKeys)

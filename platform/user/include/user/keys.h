@@ -166,5 +166,9 @@ using HotKeyPoster = std::function<void(HWND window, DWORD threadId, int id, UIN
 void SetHotKeyPoster(HotKeyPoster poster);
 // Drops the hot keys of a window being destroyed.
 void ForgetHotKeys(HWND window);
+// The window system tells the registry which windows exist, so that
+// RegisterHotKey refuses a handle that is not a window
+// (ERROR_INVALID_WINDOW_HANDLE). Without a check every handle passes.
+void SetHotKeyWindowCheck(std::function<bool(HWND)> isWindow);
 
 } // namespace user
