@@ -102,8 +102,26 @@ void CEditStream::ReleaseClips(size_t first, size_t last)
         stream->Release();
 }
 
+bool CEditStream::MakeClipStreamPrivate(size_t index)
+{
+    // Splitting shortens the stream itself: a stream that another clip or
+    // another holder also plays is split on a copy of its own instead.
+    IMediaStream* shared = m_clips[index].m_pStream;
+    if (shared->GetRefCount() <= 1)
+        return true;
+    IMediaStream* copy = shared->CreateCopy();
+    if (!copy)
+        return false;
+    copy->AddRef();
+    m_clips[index].m_pStream = copy;
+    shared->Release();
+    return true;
+}
+
 bool CEditStream::SplitClip(size_t index, LONG offset)
 {
+    if (!MakeClipStreamPrivate(index))
+        return false;
     IMediaStream* tail = m_clips[index].m_pStream->CreateCopyFrom(offset);
     if (!tail)
         return false;
@@ -123,6 +141,8 @@ bool CEditStream::SplitClip(size_t index, LONG offset)
 
 bool CEditStream::CutClip(size_t index, LONG offset)
 {
+    if (!MakeClipStreamPrivate(index))
+        return false;
     IMediaStream* tail = m_clips[index].m_pStream->CreateCopyFrom(offset);
     if (!tail)
         return false;

@@ -134,6 +134,8 @@ private:
     // Splits clip index at offset: the tail becomes a clip of its own right
     // after it. False when the clip's stream cannot split.
     bool SplitClip(size_t index, LONG offset);
+    // Gives clip index a stream of its own when its stream is held elsewhere too.
+    bool MakeClipStreamPrivate(size_t index);
     // Shortens clip index to offset, dropping the rest of its stream.
     bool CutClip(size_t index, LONG offset);
     void NoteClipStream(IMediaStream* stream);

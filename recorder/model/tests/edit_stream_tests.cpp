@@ -124,6 +124,20 @@ TEST(EditStream, InsertOverwriteAndDeleteExamples)
     EXPECT_FALSE(edit->Insert(ws.held(ws.Tags(2, 5)), 22, FALSE));
 }
 
+TEST(EditStream, CutsLeaveSharedStreamsWhole)
+{
+    Workspace ws;
+    CTagStream* shared = ws.held(ws.Tags(1, 10));
+    CEditStream* edit = ws.Edit({ shared, shared });
+    ASSERT_TRUE(edit->Delete(5, 2));
+    EXPECT_EQ(Samples(*edit), Join({ Origins(1, 0, 5), Origins(1, 7, 10), Origins(1, 0, 10) }));
+    EXPECT_EQ(shared->GetLength(), 10);
+    ASSERT_TRUE(edit->Insert(ws.Tags(2, 1), 15, TRUE));
+    EXPECT_EQ(Samples(*edit), Join({ Origins(1, 0, 5), Origins(1, 7, 10), Origins(1, 0, 7), Origins(2, 0, 1),
+                                  Origins(1, 8, 10) }));
+    EXPECT_EQ(shared->GetLength(), 10);
+}
+
 TEST(EditStream, RefusesStreamsThatHoldIt)
 {
     Workspace ws;
