@@ -12,6 +12,17 @@ using namespace Gdiplus;
 
 namespace {
 
+// Stored geometry beyond these bounds comes from a damaged file: no frame
+// is that large, and sums of such values would overflow.
+constexpr LONG kMaxCoordinate = 32767;
+constexpr LONG kMaxPenWidth = 1000;
+constexpr LONG kMaxAnimationFrames = 100000;
+constexpr LONG kMaxFontSize = 10000;
+// The largest Flash character bitmap: 16 million pixels (64 MB).
+constexpr double kMaxFlashPixels = 16.0 * 1024 * 1024;
+
+bool Within(LONG value, LONG low, LONG high) { return value >= low && value <= high; }
+
 std::list<RECT> ScansOf(const Region& region, LONG grow)
 {
     std::list<RECT> rects;
@@ -516,6 +527,13 @@ bool CGraphicsOverlay::Load(CStorage* storage)
         && integer("m_orientation", m_orientation);
     if (!ok)
         return false;
+    const LONG c = kMaxCoordinate;
+    if (!Within(m_iXpos, -c, c) || !Within(m_iYpos, -c, c) || !Within(m_iWidth, 0, c) || !Within(m_iHeight, 0, c)
+        || !Within(m_pointerTipPos.x, -c, c) || !Within(m_pointerTipPos.y, -c, c) || !Within(m_iDefaultWidth, 0, c)
+        || !Within(m_iDefaultHeight, 0, c) || !Within(m_iCornerRadius, 0, c) || !Within(m_iPointerBaseWidth, 0, c)
+        || !Within(m_lOutlinePenWidth, 0, kMaxPenWidth) || !Within(m_lAnimationFrameCount, -1, kMaxAnimationFrames)
+        || !Within(m_iFontSize, 0, kMaxFontSize))
+        return false;
     if (!IOverlay::Load(storage))
         return false;
     m_lTransparencyPercent = std::clamp<LONG>(m_lTransparencyPercent, 0, 100);
@@ -556,10 +574,12 @@ int CGraphicsOverlay::WriteFlashShape(std::ostream& out, double scaleX, double s
         tip.x = std::clamp(tip.x, left, right);
         tip.y = std::clamp(tip.y, top, bottom);
     }
-    const int width = static_cast<int>(scaleX * (right - left) + 2);
-    const int height = static_cast<int>(scaleY * (bottom - top) + 2);
-    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
+    const double scaledWidth = scaleX * (static_cast<double>(right) - left) + 2;
+    const double scaledHeight = scaleY * (static_cast<double>(bottom) - top) + 2;
+    if (!(scaledWidth >= 1 && scaledHeight >= 1 && scaledWidth <= 0xFFFF && scaledHeight <= 0xFFFF)
+        || scaledWidth * scaledHeight > kMaxFlashPixels)
         return -1;
+    const int width = static_cast<int>(scaledWidth), height = static_cast<int>(scaledHeight);
 
     Bitmap picture(width, height, PixelFormat32bppARGB);
     {

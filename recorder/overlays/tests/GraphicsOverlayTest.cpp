@@ -159,6 +159,28 @@ TEST(GraphicsOverlay, StoredAndLoadedWithAndWithoutOptionalKeys)
     overlay->Release();
 }
 
+TEST(GraphicsOverlay, DamagedGeometryIsRefused)
+{
+    struct Row {
+        const char* key;
+        LONG value;
+        bool loads;
+    } rows[] = { { "m_iWidth", 0x7FFFFFFF, false }, { "m_iXpos", -40000, false }, { "m_lAnimationFrameCount", 1 << 30, false },
+        { "m_lOutlinePenWidth", -1, false }, { "m_iXpos", -32000, true } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.key) + " " + std::to_string(row.value));
+        CalloutProject project;
+        CBinStorageManager manager(&project.pom);
+        CBinStorage storage(&manager);
+        CGraphicsOverlay source;
+        source.SetSize(50, 20);
+        ASSERT_TRUE(source.Save(&storage, false));
+        storage.Save(row.key, row.value);
+        CGraphicsOverlay loaded;
+        EXPECT_EQ(loaded.Load(&storage), row.loads);
+    }
+}
+
 TEST(GraphicsOverlay, LoadedWithoutTextGetsArialOnSetText)
 {
     CalloutProject project;
