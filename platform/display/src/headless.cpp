@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace display {
 namespace {
@@ -83,13 +84,6 @@ bool CheckMonitors(ScreenConfig& config, std::string* error)
         if (config.monitors[i].name.empty())
             config.monitors[i].name = "\\\\.\\DISPLAY" + std::to_string(i + 1);
     return true;
-}
-
-// A channel reduced to `bits` of precision and widened back to 8 bits.
-uint32_t Reduce(uint32_t value, int bits)
-{
-    value >>= 8 - bits;
-    return (value << (8 - bits)) | (value >> (2 * bits - 8 > 0 ? 2 * bits - 8 : 0));
 }
 
 // 0..255 to the nearest of the six levels of the 8-bit palette's cube.
@@ -195,9 +189,10 @@ void HeadlessPresenter::paintLayer(const RECT& area, Layer layer)
                 std::fill(row + part.left, row + part.right, fill);
                 continue;
             }
+            // Placement made every pixel opaque, so rows copy as they are.
             const uint32_t* source = window.pixels.data() + (size_t)(y - window.rect.top) * windowWidth;
-            for (int x = part.left; x < part.right; ++x)
-                row[x] = source[x - window.rect.left] | 0xFF000000u;
+            std::memcpy(row + part.left, source + (part.left - window.rect.left),
+                        (size_t)(part.right - part.left) * sizeof(uint32_t));
         }
     }
 }
@@ -230,17 +225,18 @@ void HeadlessPresenter::reduceDepth(const RECT& area)
         return;
     for (int y = area.top; y < area.bottom; ++y) {
         uint32_t* row = m_pixels.data() + (size_t)y * m_config.width;
-        for (int x = area.left; x < area.right; ++x) {
-            uint32_t r = row[x] >> 16 & 0xFF, g = row[x] >> 8 & 0xFF, b = row[x] & 0xFF;
-            if (depth == 16) {
-                r = Reduce(r, 5);
-                g = Reduce(g, 6);
-                b = Reduce(b, 5);
-            } else {
-                r = CubeLevel(r);
-                g = CubeLevel(g);
-                b = CubeLevel(b);
+        if (depth == 16) {
+            // Keep the top 5, 6 and 5 bits of red, green and blue, and widen
+            // each back to 8 bits by repeating its top bits below it.
+            for (int x = area.left; x < area.right; ++x) {
+                const uint32_t kept = row[x] & 0x00F8FCF8u;
+                row[x] = 0xFF000000u | kept | (kept >> 5 & 0x00070007u) | (kept >> 6 & 0x00000300u);
             }
+            continue;
+        }
+        for (int x = area.left; x < area.right; ++x) {
+            const uint32_t r = CubeLevel(row[x] >> 16 & 0xFF), g = CubeLevel(row[x] >> 8 & 0xFF),
+                           b = CubeLevel(row[x] & 0xFF);
             row[x] = 0xFF000000u | r << 16 | g << 8 | b;
         }
     }
@@ -309,6 +305,8 @@ uint32_t HeadlessPresenter::PlaceForeignWindow(ForeignWindow window, std::string
     const size_t count = (size_t)(window.rect.right - window.rect.left) * (window.rect.bottom - window.rect.top);
     if (!window.pixels.empty() && window.pixels.size() != count)
         return fail("a foreign window's pixels must fill its rectangle exactly");
+    for (uint32_t& pixel : window.pixels)
+        pixel |= 0xFF000000u;
     RECT rect = window.rect;
     {
         std::lock_guard<std::mutex> guard(m_lock);

@@ -68,8 +68,8 @@ struct ForeignWindow {
     std::string title;
     std::string className;
     Layer layer = Layer::Below;
-    // Top-down BGRA rows of the rectangle's size; when empty the window is
-    // filled with `color` (0x00BBGGRR).
+    // Top-down BGRA rows of the rectangle's size, shown opaque whatever
+    // their alpha; when empty the window is filled with `color` (0x00BBGGRR).
     std::vector<uint32_t> pixels;
     COLORREF color = 0x00FFFFFF;
 };
