@@ -219,7 +219,7 @@ BOOL CBitmapOverlay::Draw(CDC* cdc, BYTE alpha, LONG)
         m_text.Draw(dc, m_iXpos, m_iYpos, m_iWidth, m_iHeight, 255, Gdiplus::SmoothingModeHighQuality);
         return TRUE;
     }
-    if (m_iWidth <= 0 || m_iHeight <= 0)
+    if (!FitsInMemory(m_iWidth, m_iHeight))
         return TRUE;
     MemoryCanvas canvas(dc, m_iWidth, m_iHeight);
     // Metafiles leave parts unpainted: those keep the picture behind.
@@ -234,10 +234,11 @@ BOOL CBitmapOverlay::Draw(CDC* cdc, BYTE alpha, LONG)
 
 int CBitmapOverlay::WriteFlashShape(std::ostream& out, double scaleX, double scaleY, LONG)
 {
-    const int width = static_cast<int>(std::trunc(m_iWidth * scaleX));
-    const int height = static_cast<int>(std::trunc(m_iHeight * scaleY));
-    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
+    const double scaledWidth = std::trunc(m_iWidth * scaleX), scaledHeight = std::trunc(m_iHeight * scaleY);
+    if (!(scaledWidth >= 1 && scaledWidth <= 16384 && scaledHeight >= 1 && scaledHeight <= 16384)
+        || !FitsInMemory(int64_t(scaledWidth), int64_t(scaledHeight)))
         return -1;
+    const int width = static_cast<int>(scaledWidth), height = static_cast<int>(scaledHeight);
     const bool metafile = m_wmf || m_emf;
     const bool textOnly = !metafile && !m_picture && !m_text.m_textString.IsEmpty();
     const bool empty = !metafile && !m_picture && m_text.m_textString.IsEmpty();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 class CPlacedOverlay : public IOverlay {
 public:
@@ -44,6 +45,13 @@ public:
     void GetDefaultSize(LONG& width, LONG& height) const { width = m_iDefaultWidth, height = m_iDefaultHeight; }
 
 protected:
+    // Whether a picture of width x height may be made in memory: sizes come
+    // from project files, and a memory bitmap or SWF bitmap of a damaged
+    // size would be enormous. Within 16384 x 16384 and 2^26 pixels.
+    static bool FitsInMemory(int64_t width, int64_t height)
+    {
+        return width > 0 && height > 0 && width <= 16384 && height <= 16384 && width * height <= (int64_t(1) << 26);
+    }
     // The alpha of a drawing at track alpha `alpha` after the transparency.
     BYTE EffectiveAlpha(BYTE alpha) const { return static_cast<BYTE>(std::trunc(alpha * (100.0 - m_lTransparencyPercent) / 100.0)); }
     // Copies place, size, natural size and switches into a clone.

@@ -194,7 +194,7 @@ BOOL CVideoClipOverlay::Draw(CDC* cdc, BYTE alpha, LONG frameOffset)
             StretchDIBits(dc, m_iXpos, m_iYpos, m_iWidth, m_iHeight, 0, 0, sourceWidth, sourceHeight, frame + start, info,
                           DIB_RGB_COLORS, SRCCOPY);
             SetStretchBltMode(dc, mode);
-        } else if (m_iWidth > 0 && m_iHeight > 0) {
+        } else if (FitsInMemory(m_iWidth, m_iHeight)) {
             HDC memory = CreateCompatibleDC(dc);
             HBITMAP bitmap = CreateCompatibleBitmap(dc, m_iWidth, m_iHeight);
             HGDIOBJ old = SelectObject(memory, bitmap);

@@ -135,6 +135,21 @@ TEST(BitmapOverlay, PicturesAreBlendedWithTrackAlphaAndTransparency)
     }
 }
 
+// Sizes come from project files: a damaged one must not make a memory
+// bitmap of its size (under the sanitizers such an allocation fails the run).
+TEST(BitmapOverlay, HugeStoredSizeMakesNoHugeBitmap)
+{
+    CBitmapOverlay overlay;
+    ASSERT_TRUE(overlay.LoadImage(Png("huge.png", 2, 2, 0xFFFF0000).c_str()));
+    overlay.SetSize(60000, 60000);
+    overlay.SetTransparencyPercent(50);
+    Target target;
+    EXPECT_TRUE(overlay.Draw(&target.cdc, 255, 0));
+    std::ostringstream out;
+    EXPECT_EQ(overlay.WriteFlashShape(out, 1.0, 1.0, 0), -1);
+    EXPECT_TRUE(out.str().empty());
+}
+
 TEST(BitmapOverlay, MetafilesAreChosenByTheLastFourCharacters)
 {
     const std::string png = Png("pic.png", 6, 4, 0xFF00FF00);
