@@ -330,4 +330,30 @@ TEST(CalloutPictures, FourFramesOfEachAnimation)
     SaveSheet(strip, "callout_animations.png");
 }
 
+TEST(CalloutPictures, RotatableStylesTurnedAboutTheAnchor)
+{
+    const int rotatable[] = { 7, 8, 12, 13, 14 };
+    const int orientations[] = { 1, 5, 3, 0 };
+    const int cell = 220;
+    Bitmap sheet(cell * 4, cell * 5);
+    Graphics g(&sheet);
+    g.Clear(Color(255, 250, 250, 250));
+    g.SetSmoothingMode(SmoothingModeAntiAlias);
+    SolidBrush anchor(Color(255, 0, 160, 0));
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            CCalloutFigure figure;
+            Prepare(figure, rotatable[row]);
+            figure.m_orientation = orientations[column];
+            const double r = StyleAspectRatio(rotatable[row]);
+            const int w = 100, h = static_cast<int>(100 / r);
+            // The anchor sits in the middle of the cell, marked green.
+            const int x = column * cell + cell / 2, y = row * cell + cell / 2;
+            figure.DrawFigure(&g, x, y, w, h, { -9999, -9999 }, 255, 0, nullptr);
+            g.FillEllipse(&anchor, x - 3, y - 3, 6, 6);
+        }
+    }
+    SaveSheet(sheet, "callout_rotations.png");
+}
+
 } // namespace
