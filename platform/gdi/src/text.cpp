@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace gdi {
@@ -28,6 +29,10 @@ struct Painter {
         if (hasLimit && (dx < limit.left || dx >= limit.right || dy < limit.top || dy >= limit.bottom))
             return false;
         int sx = dx + t.origin.x, sy = dy + t.origin.y;
+        if (t.clip.size() == 1) {
+            const RECT& r = t.clip[0];
+            return sx >= r.left && sx < r.right && sy >= r.top && sy < r.bottom;
+        }
         for (const RECT& r : t.clip)
             if (sx >= r.left && sx < r.right && sy >= r.top && sy < r.bottom)
                 return true;
@@ -40,6 +45,23 @@ struct Painter {
         if (coverage <= 0 || !visible(dx, dy))
             return;
         int sx = dx + t.origin.x, sy = dy + t.origin.y;
+        if (t.surface.px.bitCount == 32 && t.surface.masks[0] == 0xFF0000 && t.surface.masks[1] == 0xFF00 &&
+            t.surface.masks[2] == 0xFF) {
+            // 0x00RRGGBB (alpha kept) in memory: mixed in place.
+            uint32_t* px = reinterpret_cast<uint32_t*>(t.surface.px.row(sy)) + sx;
+            uint32_t c = toRGB(color);
+            if (coverage >= 255) {
+                *px = (*px & 0xFF000000u) | c;
+                return;
+            }
+            uint32_t old = *px, out = old & 0xFF000000u;
+            for (int shift : {0, 8, 16}) {
+                uint32_t a = (c >> shift) & 0xFF, b = (old >> shift) & 0xFF;
+                out |= ((a * coverage + b * (255 - coverage) + 127) / 255) << shift;
+            }
+            *px = out;
+            return;
+        }
         if (coverage >= 255 || t.surface.px.bitCount <= 8) {
             if (coverage >= 128)
                 writePixel(t.surface, sx, sy, encode(t.surface, color));
@@ -76,6 +98,76 @@ struct Painter {
             }
     }
 };
+
+// A rendered glyph: coverage 0..255 per pixel, placed relative to the pen.
+struct GlyphImage {
+    int left = 0, top = 0, width = 0, rows = 0;
+    std::vector<uint8_t> cover;
+};
+
+struct GlyphKey {
+    FT_Face face;
+    long emX, emY;
+    long escapement; // tenths of a degree
+    FT_UInt glyph;
+    int style;       // antialias, synthetic bold and italic
+    int fx, fy;      // the pen's fraction, in quarter pixels
+    bool operator==(const GlyphKey&) const = default;
+};
+
+struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const
+    {
+        size_t h = std::hash<const void*>()(k.face);
+        for (long v : {k.emX, k.emY, k.escapement, (long)k.glyph, (long)k.style, (long)k.fx, (long)k.fy})
+            h = h * 1000003u ^ std::hash<long>()(v);
+        return h;
+    }
+};
+
+// Rendered glyphs are kept (under fontLock()): text is drawn again and again
+// with the same few faces and sizes.
+const GlyphImage* glyphImage(const RealFont& f, FT_UInt glyph, int fx, int fy, const FT_Matrix& rotation)
+{
+    static auto* cache = new std::unordered_map<GlyphKey, GlyphImage, GlyphKeyHash>;
+    GlyphKey key{f.face,
+                 std::lround(f.emX * 64),
+                 std::lround(f.emY * 64),
+                 (long)f.lf.lfEscapement,
+                 glyph,
+                 (f.antialias ? 1 : 0) | (f.emboldenSynthetic ? 2 : 0) | (f.obliqueSynthetic ? 4 : 0),
+                 fx,
+                 fy};
+    auto it = cache->find(key);
+    if (it != cache->end())
+        return it->second.cover.empty() ? nullptr : &it->second;
+    if (cache->size() > 8192)
+        cache->clear();
+    GlyphImage& image = (*cache)[key];
+    if (!loadGlyph(f, glyph))
+        return nullptr;
+    FT_GlyphSlot slot = f.face->glyph;
+    if (slot->outline.n_points == 0)
+        return nullptr;
+    if (f.escapement != 0)
+        FT_Outline_Transform(&slot->outline, &rotation);
+    FT_Outline_Translate(&slot->outline, fx * 16, -fy * 16);
+    if (FT_Render_Glyph(slot, f.antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
+        return nullptr;
+    const FT_Bitmap& bm = slot->bitmap;
+    image.left = slot->bitmap_left;
+    image.top = slot->bitmap_top;
+    image.width = (int)bm.width;
+    image.rows = (int)bm.rows;
+    image.cover.resize((size_t)bm.width * bm.rows);
+    for (unsigned r = 0; r < bm.rows; ++r) {
+        const unsigned char* row = bm.buffer + (ptrdiff_t)r * bm.pitch;
+        for (unsigned c = 0; c < bm.width; ++c)
+            image.cover[(size_t)r * bm.width + c] =
+                bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[c >> 3] >> (7 - (c & 7))) & 1) * 255 : row[c];
+    }
+    return image.cover.empty() ? nullptr : &image;
+}
 
 // The device-pixel advances of each character, from the font or from `dx`.
 std::vector<double> advances(const DC* dc, const RealFont& f, const std::u32string& text, const INT* dx)
@@ -146,24 +238,15 @@ bool drawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const char*
     for (size_t i = 0; i < text.size(); ++i) {
         double gx = bx + pen * dirX, gy = by + pen * dirY;
         pen += adv[i];
-        if (!loadGlyph(f, glyphIndex(f, text[i])))
-            continue;
-        FT_GlyphSlot slot = f.face->glyph;
-        if (slot->outline.n_points == 0)
-            continue;
-        if (f.escapement != 0)
-            FT_Outline_Transform(&slot->outline, &rotation);
         int ix = (int)std::floor(gx), iy = (int)std::floor(gy);
-        FT_Outline_Translate(&slot->outline, (FT_Pos)std::lround((gx - ix) * 64), -(FT_Pos)std::lround((gy - iy) * 64));
-        if (FT_Render_Glyph(slot, f.antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
+        const GlyphImage* g = glyphImage(f, glyphIndex(f, text[i]), (int)((gx - ix) * 4), (int)((gy - iy) * 4), rotation);
+        if (!g)
             continue;
-        const FT_Bitmap& bm = slot->bitmap;
-        for (unsigned r = 0; r < bm.rows; ++r) {
-            const unsigned char* row = bm.buffer + (ptrdiff_t)r * bm.pitch;
-            for (unsigned c = 0; c < bm.width; ++c) {
-                int cover = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[c >> 3] >> (7 - (c & 7))) & 1) * 255 : row[c];
-                p.blend(ix + slot->bitmap_left + (int)c, iy - slot->bitmap_top + (int)r, dc->s.textColor, cover);
-            }
+        for (int r = 0; r < g->rows; ++r) {
+            const uint8_t* row = g->cover.data() + (size_t)r * g->width;
+            for (int c = 0; c < g->width; ++c)
+                if (row[c])
+                    p.blend(ix + g->left + c, iy - g->top + r, dc->s.textColor, row[c]);
         }
     }
     if (f.underline)
