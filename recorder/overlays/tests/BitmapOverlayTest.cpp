@@ -71,6 +71,22 @@ std::string HalfRedWmf(const std::string& name)
     return path;
 }
 
+// An enhanced metafile of a header and an end record, bounds (1, 2)-(30, 40).
+std::string EmptyEmf(const std::string& name)
+{
+    std::string f;
+    Put32(f, 1), Put32(f, 88);                       // EMR_HEADER
+    for (int v : { 1, 2, 30, 40, 0, 0, 1000, 1000 }) // bounds, frame
+        Put32(f, uint32_t(v));
+    Put32(f, 0x464D4520), Put32(f, 0x10000), Put32(f, 88 + 20), Put32(f, 2);
+    Put16(f, 1), Put16(f, 0), Put32(f, 0), Put32(f, 0), Put32(f, 0);
+    Put32(f, 1024), Put32(f, 768), Put32(f, 320), Put32(f, 240);
+    Put32(f, 14), Put32(f, 20), Put32(f, 0), Put32(f, 16), Put32(f, 20); // EMR_EOF
+    std::string path = TempDir() + "/" + name;
+    std::ofstream(path, std::ios::binary) << f;
+    return path;
+}
+
 // A 16 x 16 blue 32-bit target.
 struct Target {
     HDC dc = CreateCompatibleDC(nullptr);
@@ -158,15 +174,16 @@ TEST(BitmapOverlay, MetafilesAreChosenByTheLastFourCharacters)
     struct Case {
         std::string path;
         BOOL loaded;
-        bool raster, wmf;
+        bool raster, wmf, emf;
         LONG defaultWidth, defaultHeight;
     } cases[] = {
-        { mixedCase, TRUE, false, true, 100, 100 },
-        { TempDir() + "/pic.wmf.png", TRUE, true, false, 6, 4 },
-        { png, TRUE, true, false, 6, 4 },
-        { TempDir() + "/missing.emf", TRUE, false, false, 100, 100 }, // an unreadable metafile is no error
-        { TempDir() + "/missing.png", FALSE, false, false, 100, 100 },
-        { "", TRUE, false, false, 100, 100 },
+        { mixedCase, TRUE, false, true, false, 100, 100 },
+        { EmptyEmf("pic.Emf"), TRUE, false, false, true, 100, 100 },
+        { TempDir() + "/pic.wmf.png", TRUE, true, false, false, 6, 4 },
+        { png, TRUE, true, false, false, 6, 4 },
+        { TempDir() + "/missing.emf", TRUE, false, false, false, 100, 100 }, // an unreadable metafile is no error
+        { TempDir() + "/missing.png", FALSE, false, false, false, 100, 100 },
+        { "", TRUE, false, false, false, 100, 100 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -174,6 +191,7 @@ TEST(BitmapOverlay, MetafilesAreChosenByTheLastFourCharacters)
         EXPECT_EQ(overlay.LoadImage(c.path.c_str()), c.loaded);
         EXPECT_EQ(overlay.HasRasterPicture(), c.raster);
         EXPECT_EQ(overlay.HasWindowsMetafile(), c.wmf);
+        EXPECT_EQ(overlay.HasEnhancedMetafile(), c.emf);
         LONG w = 0, h = 0;
         overlay.GetDefaultSize(w, h);
         EXPECT_EQ(w, c.defaultWidth);
