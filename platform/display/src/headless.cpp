@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 
 namespace display {
 namespace {
@@ -430,6 +431,12 @@ void HeadlessPresenter::Inject(InputEvent event)
         case InputEvent::Kind::HotKey:
             break;
         }
+        // VK_LBUTTON, VK_RBUTTON, VK_SHIFT, VK_CONTROL, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2
+        static const UINT heldKeys[] = { 0x01, 0x02, 0x10, 0x11, 0x04, 0x05, 0x06 };
+        event.held = 0;
+        for (size_t i = 0; i < std::size(heldKeys); ++i)
+            if (m_keys[heldKeys[i]])
+                event.held |= (WORD)(1u << i);
         m_input.push_back(event);
         SetEvent(m_wake);
         notify = m_notify;

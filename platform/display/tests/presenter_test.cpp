@@ -212,6 +212,12 @@ TEST(Presenter, InjectedInputQueuesInOrderAndWakesThePump)
         auto event = presenter->TakeInput();
         ASSERT_TRUE(event);
         EXPECT_EQ(event->kind, kind);
+        if (kind == InputEvent::Kind::MouseMove) {
+            EXPECT_EQ(event->held, 0);
+        }
+        if (kind == InputEvent::Kind::Wheel) {
+            EXPECT_EQ(event->held, 0x02); // MK_RBUTTON
+        }
         if (kind == InputEvent::Kind::Key) {
             EXPECT_EQ(event->virtualKey, 0x12u); // messages carry the generic code
             EXPECT_EQ(event->scanCode, 0x38u);
@@ -255,6 +261,12 @@ TEST(Presenter, InjectedInputQueuesInOrderAndWakesThePump)
     presenter->InjectKey(0xA1, true);  // VK_RSHIFT
     presenter->InjectKey(0xA0, false);
     EXPECT_TRUE(presenter->IsKeyDown(0x10));
+    presenter->InjectKey(0x11, true);  // VK_CONTROL
+    presenter->InjectMouseButton({ 1, 1 }, MouseButton::X2, true);
+    while (auto event = presenter->TakeInput())
+        if (event->kind == InputEvent::Kind::MouseButton) {
+            EXPECT_EQ(event->held, 0x02 | 0x04 | 0x08 | 0x40); // right button still down, Shift, Ctrl, X2
+        }
     presenter->InjectKey(0xA1, false);
     EXPECT_FALSE(presenter->IsKeyDown(0x10));
 }
