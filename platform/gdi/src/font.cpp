@@ -6,6 +6,7 @@
 #include "gpos.h"
 
 #include <fontconfig/fontconfig.h>
+#include <win32/unicode.h>
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
@@ -49,13 +50,6 @@ constexpr FaceSubstitute kFaceTable[] = {
     {"System", "DejaVu Sans"},
     {"Marlett", kSymbolFamily},
 };
-
-// The Unicode characters of Windows-1252 bytes 0x80 to 0x9F (0 where 1252
-// leaves a byte undefined; those keep their own value).
-constexpr WCHAR k1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E,
-    0x0178};
 
 FT_Library library()
 {
@@ -141,9 +135,11 @@ std::recursive_mutex& fontLock()
 
 WCHAR win1252ToUnicode(BYTE b)
 {
-    if (b >= 0x80 && b < 0xA0 && k1252High[b - 0x80])
-        return k1252High[b - 0x80];
-    return b;
+    if (b < 0x80)
+        return b;
+    char in = (char)b;
+    WCHAR out = 0;
+    return MultiByteToWideChar(CP_WINDOWS_1252, 0, &in, 1, &out, 1) == 1 ? out : (WCHAR)b;
 }
 
 const char* substituteFace(const char* face)
