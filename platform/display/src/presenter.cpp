@@ -5,6 +5,7 @@
 #include <gdi/imagefile.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -58,31 +59,80 @@ void Presenter::InjectHotKey(UINT modifiers, UINT virtualKey)
     Inject(event);
 }
 
-bool Presenter::SaveScreenshot(const char* path, const RECT* area, std::string* error)
+namespace {
+
+// The screen's pixels in `area` (the whole screen when null), opaque.
+bool CopyScreen(Presenter& presenter, const RECT* area, gdi::ImageData& image, std::string* error)
 {
-    auto fail = [&](const std::string& message) {
-        if (error)
-            *error = message;
-        return false;
-    };
-    const int width = Width(), height = Height();
-    RECT screen { 0, 0, width, height };
-    RECT part = area ? *area : screen;
+    const int width = presenter.Width(), height = presenter.Height();
+    RECT part = area ? *area : RECT { 0, 0, width, height };
     if (part.right <= part.left || part.bottom <= part.top || part.left < 0 || part.top < 0 || part.right > width
-        || part.bottom > height)
-        return fail("the screenshot's rectangle must be non-empty and inside the screen");
-    gdi::ImageData image;
+        || part.bottom > height) {
+        if (error)
+            *error = "the rectangle must be non-empty and inside the screen";
+        return false;
+    }
     image.width = part.right - part.left;
     image.height = part.bottom - part.top;
     image.pixels.resize((size_t)image.width * image.height);
-    const uint32_t* pixels = Pixels();
+    const uint32_t* pixels = presenter.Pixels();
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
             image.pixels[(size_t)y * image.width + x]
                 = pixels[(size_t)(part.top + y) * width + part.left + x] | 0xFF000000u;
-    if (!gdi::WritePngFile(path, image))
-        return fail(std::string("cannot write the screenshot to ") + path);
     return true;
+}
+
+int ChannelDistance(uint32_t a, uint32_t b)
+{
+    int most = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+        most = std::max(most, std::abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF)));
+    return most;
+}
+
+} // namespace
+
+bool Presenter::SaveScreenshot(const char* path, const RECT* area, std::string* error)
+{
+    gdi::ImageData image;
+    if (!CopyScreen(*this, area, image, error))
+        return false;
+    if (!gdi::WritePngFile(path, image)) {
+        if (error)
+            *error = std::string("cannot write the screenshot to ") + path;
+        return false;
+    }
+    return true;
+}
+
+bool Presenter::MatchesPicture(const char* path, const RECT* area, int tolerance, std::string* difference)
+{
+    auto differ = [&](const std::string& message) {
+        if (difference)
+            *difference = message;
+        return false;
+    };
+    gdi::ImageData shown, expected;
+    std::string error;
+    if (!CopyScreen(*this, area, shown, &error))
+        return differ(error);
+    if (!gdi::ReadImageFile(path, expected, &error))
+        return differ(std::string("cannot read ") + path + ": " + error);
+    if (shown.width != expected.width || shown.height != expected.height)
+        return differ("the screen part is " + std::to_string(shown.width) + "x" + std::to_string(shown.height)
+                      + ", the picture " + std::to_string(expected.width) + "x" + std::to_string(expected.height));
+    size_t count = 0, first = 0;
+    for (size_t i = 0; i < shown.pixels.size(); ++i)
+        if (ChannelDistance(shown.pixels[i], expected.pixels[i]) > tolerance && count++ == 0)
+            first = i;
+    if (count == 0)
+        return true;
+    char where[200];
+    std::snprintf(where, sizeof where, "%zu pixels differ, the first at (%zu, %zu): 0x%06X where the picture has 0x%06X",
+                  count, first % (size_t)shown.width, first / (size_t)shown.width, shown.pixels[first] & 0xFFFFFF,
+                  expected.pixels[first] & 0xFFFFFF);
+    return differ(where);
 }
 
 std::string ChosenDisplayName()

@@ -310,6 +310,17 @@ TEST(Presenter, ScreenshotOfTheScreenOrARectangle)
     EXPECT_EQ(image.height, 2);
     EXPECT_EQ(image.pixels[0], 0xFFAABBCCu);
 
+    // Compared with a stored picture within a tolerance per channel.
+    std::string difference;
+    EXPECT_TRUE(presenter->MatchesPicture(part.c_str(), &area, 0, &difference)) << difference;
+    presenter->Pixels()[3 * 20 + 5] += 0x000003; // blue 3 steps off
+    EXPECT_TRUE(presenter->MatchesPicture(part.c_str(), &area, 3, &difference)) << difference;
+    EXPECT_FALSE(presenter->MatchesPicture(part.c_str(), &area, 2, &difference));
+    EXPECT_NE(difference.find("1 pixels differ, the first at (1, 0)"), std::string::npos) << difference;
+    EXPECT_FALSE(presenter->MatchesPicture(whole.c_str(), &area, 255, &difference));
+    EXPECT_NE(difference.find("5x2"), std::string::npos) << difference;
+    EXPECT_FALSE(presenter->MatchesPicture((folder / "none.png").string().c_str(), &area, 255, &difference));
+
     RECT outside { 15, 0, 25, 5 };
     EXPECT_FALSE(presenter->SaveScreenshot(part.c_str(), &outside, &error));
     EXPECT_FALSE(presenter->SaveScreenshot((folder / "missing" / "x.png").string().c_str(), nullptr, &error));

@@ -180,6 +180,11 @@ public:
     // message, for an area outside the screen or a file that cannot be
     // written.
     bool SaveScreenshot(const char* path, const RECT* area = nullptr, std::string* error = nullptr);
+    // Whether the screen, or `area` of it, matches the PNG picture at `path`:
+    // the same size, and no colour channel of any pixel further than
+    // `tolerance` from the picture's. Otherwise false, with what differs
+    // (size, or how many pixels and the first of them) in `difference`.
+    bool MatchesPicture(const char* path, const RECT* area, int tolerance, std::string* difference = nullptr);
 };
 
 // The process's presenter, made on first use as LINTAVO_DISPLAY chooses.
