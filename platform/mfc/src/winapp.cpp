@@ -1,6 +1,7 @@
 // The application object: names, command line, help and message boxes.
 #include <afx.h>
 #include <afx/winapp.h>
+#include <afx/wnd.h>
 #include <htmlhelp.h>
 
 #include <win32/module.h>
@@ -201,8 +202,8 @@ void CWinApp::WinHelp(DWORD_PTR data, UINT command)
 
 void CWinApp::HtmlHelp(DWORD_PTR data, UINT command)
 {
-    // FIXME: the owner becomes the main window's handle with the window layer.
-    ::HtmlHelpA(nullptr, m_pszHelpFilePath, command, data);
+    CWnd* main = AfxGetMainWnd();
+    ::HtmlHelpA(main ? main->m_hWnd : nullptr, m_pszHelpFilePath, command, data);
 }
 
 void CWinApp::OnHelp() { WinHelp(0, HELP_CONTENTS); }
@@ -225,8 +226,8 @@ int CWinApp::DoMessageBox(LPCSTR prompt, UINT type, UINT helpId)
             break;
         }
     }
-    // FIXME: the owner becomes the main window's handle with the window layer.
-    return MessageBoxA(nullptr, prompt, m_pszAppName, type);
+    CWnd* main = AfxGetMainWnd();
+    return MessageBoxA(main ? main->m_hWnd : nullptr, prompt, m_pszAppName, type);
 }
 
 int AfxMessageBox(LPCSTR text, UINT type, UINT helpId)

@@ -36,6 +36,58 @@
 #define BM_SETCHECK 0x00F1
 #endif
 
+// The message number the framework files all WM_CTLCOLOR* messages under;
+// the handler gets which one as CTLCOLOR_*.
+#ifndef WM_CTLCOLOR
+#define WM_CTLCOLOR 0x0019
+#endif
+#ifndef CTLCOLOR_MSGBOX
+#define CTLCOLOR_MSGBOX 0
+#define CTLCOLOR_EDIT 1
+#define CTLCOLOR_LISTBOX 2
+#define CTLCOLOR_BTN 3
+#define CTLCOLOR_DLG 4
+#define CTLCOLOR_SCROLLBAR 5
+#define CTLCOLOR_STATIC 6
+#endif
+
+// Owner-drawn controls and menu items.
+#ifndef LINTAVO_OWNERDRAW_DEFINED
+#define LINTAVO_OWNERDRAW_DEFINED
+#define ODT_MENU 1
+#define ODT_LISTBOX 2
+#define ODT_COMBOBOX 3
+#define ODT_BUTTON 4
+#define ODT_STATIC 5
+typedef struct tagDRAWITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    ULONG_PTR itemData;
+} DRAWITEMSTRUCT, *PDRAWITEMSTRUCT, *LPDRAWITEMSTRUCT;
+typedef struct tagMEASUREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemWidth;
+    UINT itemHeight;
+    ULONG_PTR itemData;
+} MEASUREITEMSTRUCT, *PMEASUREITEMSTRUCT, *LPMEASUREITEMSTRUCT;
+#endif
+
+// The files dropped on a window (WM_DROPFILES).
+#ifndef LINTAVO_HDROP_DEFINED
+#define LINTAVO_HDROP_DEFINED
+typedef struct HDROP__* HDROP;
+#endif
+
+class CScrollBar;
+
 class CDataExchange;
 
 class CWnd : public CCmdTarget {
@@ -181,6 +233,35 @@ public:
     afx_msg void OnMButtonUp(UINT flags, CPoint point) { Default(); }
     afx_msg void OnMButtonDblClk(UINT flags, CPoint point) { Default(); }
     afx_msg void OnSysCommand(UINT id, LPARAM lParam) { Default(); }
+    afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized) { Default(); }
+    afx_msg void OnContextMenu(CWnd* wnd, CPoint point) { Default(); }
+    afx_msg void OnDropFiles(HDROP drop) { Default(); }
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info) { Default(); }
+    afx_msg void OnHotKey(UINT id, UINT modifiers, UINT key) { Default(); }
+    afx_msg void OnMenuSelect(UINT item, UINT flags, HMENU menu) { Default(); }
+    afx_msg void OnMouseLeave() { Default(); }
+    afx_msg void OnNcMouseLeave() { Default(); }
+    afx_msg void OnMoving(UINT side, LPRECT rect) { Default(); }
+    afx_msg BOOL OnNcActivate(BOOL active) { return static_cast<BOOL>(Default()); }
+    afx_msg LRESULT OnNcHitTest(CPoint point) { return Default(); }
+    afx_msg void OnNcLButtonDown(UINT hit, CPoint point) { Default(); }
+    afx_msg void OnNcLButtonUp(UINT hit, CPoint point) { Default(); }
+    afx_msg void OnNcLButtonDblClk(UINT hit, CPoint point) { Default(); }
+    afx_msg void OnNcMouseMove(UINT hit, CPoint point) { Default(); }
+    afx_msg void OnNcPaint() { Default(); }
+    afx_msg HCURSOR OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hit, UINT message) { return static_cast<BOOL>(Default()); }
+    afx_msg void OnSettingChange(UINT flags, LPCSTR section) { Default(); }
+    afx_msg void OnWinIniChange(LPCSTR section) { Default(); }
+    afx_msg void OnWindowPosChanging(WINDOWPOS* position) { Default(); }
+    afx_msg void OnWindowPosChanged(WINDOWPOS* position) { Default(); }
+    afx_msg void OnUpdateUIState(UINT action, UINT element) { Default(); }
+    // These first offer the message to the control it is about (reflection).
+    afx_msg void OnHScroll(UINT code, UINT position, CScrollBar* bar);
+    afx_msg void OnVScroll(UINT code, UINT position, CScrollBar* bar);
+    afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT type);
+    afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
+    afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT item);
     afx_msg void OnCancelMode() { Default(); }
     afx_msg void OnSysColorChange() { Default(); }
 
@@ -201,6 +282,27 @@ enum AfxWindowSig : UINT {
     AfxSig_vwww,                        // void (UINT, UINT, UINT)  wParam, LOWORD, HIWORD of lParam
     AfxSig_vwp,                         // void (UINT, CPoint)
     AfxSig_vwl,                         // void (UINT, LPARAM)
+    AfxSig_vwWb,                        // void (UINT, CWnd*, BOOL)     WM_ACTIVATE
+    AfxSig_vWp,                         // void (CWnd*, CPoint)
+    AfxSig_vHDROP,                      // void (HDROP)                 the wParam
+    AfxSig_vMINMAX,                     // void (MINMAXINFO*)
+    AfxSig_vPOS,                        // void (WINDOWPOS*)
+    AfxSig_vS,                          // void (LPCSTR)
+    AfxSig_vDRAW,                       // void (LPDRAWITEMSTRUCT)      reflected
+    AfxSig_vMEASURE,                    // void (LPMEASUREITEMSTRUCT)   reflected
+    AfxSig_vwwH,                        // void (UINT, UINT, HMENU)     LOWORD, HIWORD of wParam
+    AfxSig_vwwSB,                       // void (UINT, UINT, CScrollBar*)
+    AfxSig_vwR,                         // void (UINT, LPRECT)
+    AfxSig_vwS,                         // void (UINT, LPCSTR)
+    AfxSig_bb,                          // BOOL (BOOL)
+    AfxSig_lp,                          // LRESULT (CPoint)
+    AfxSig_hv,                          // HANDLE ()
+    AfxSig_bWww,                        // BOOL (CWnd*, UINT, UINT)
+    AfxSig_vww,                         // void (UINT, UINT)            LOWORD, HIWORD of wParam
+    AfxSig_hDWw,                        // HBRUSH (CDC*, CWnd*, UINT)   WM_CTLCOLOR
+    AfxSig_hDw,                         // HBRUSH (CDC*, UINT)          reflected WM_CTLCOLOR
+    AfxSig_viDRAW,                      // void (int, LPDRAWITEMSTRUCT)
+    AfxSig_viMEASURE,                   // void (int, LPMEASUREITEMSTRUCT)
 };
 
 typedef int (CCmdTarget::*AFX_PMSG_IS)(LPCREATESTRUCT);
@@ -214,6 +316,27 @@ typedef void (CCmdTarget::*AFX_PMSG_VB)(BOOL);
 typedef void (CCmdTarget::*AFX_PMSG_VWWW)(UINT, UINT, UINT);
 typedef void (CCmdTarget::*AFX_PMSG_VWP)(UINT, CPoint);
 typedef void (CCmdTarget::*AFX_PMSG_VWL)(UINT, LPARAM);
+typedef void (CCmdTarget::*AFX_PMSG_VWWB)(UINT, CWnd*, BOOL);
+typedef void (CCmdTarget::*AFX_PMSG_VWP_WND)(CWnd*, CPoint);
+typedef void (CCmdTarget::*AFX_PMSG_VHDROP)(HDROP);
+typedef void (CCmdTarget::*AFX_PMSG_VMINMAX)(MINMAXINFO*);
+typedef void (CCmdTarget::*AFX_PMSG_VPOS)(WINDOWPOS*);
+typedef void (CCmdTarget::*AFX_PMSG_VS)(LPCSTR);
+typedef void (CCmdTarget::*AFX_PMSG_VDRAW)(LPDRAWITEMSTRUCT);
+typedef void (CCmdTarget::*AFX_PMSG_VMEASURE)(LPMEASUREITEMSTRUCT);
+typedef void (CCmdTarget::*AFX_PMSG_VWWMENU)(UINT, UINT, HMENU);
+typedef void (CCmdTarget::*AFX_PMSG_VWWSCROLL)(UINT, UINT, CScrollBar*);
+typedef void (CCmdTarget::*AFX_PMSG_VWRECT)(UINT, LPRECT);
+typedef void (CCmdTarget::*AFX_PMSG_VWS)(UINT, LPCSTR);
+typedef BOOL (CCmdTarget::*AFX_PMSG_BB)(BOOL);
+typedef LRESULT (CCmdTarget::*AFX_PMSG_LP)(CPoint);
+typedef HCURSOR (CCmdTarget::*AFX_PMSG_HCURSOR)();
+typedef BOOL (CCmdTarget::*AFX_PMSG_BWWW)(CWnd*, UINT, UINT);
+typedef void (CCmdTarget::*AFX_PMSG_VWW)(UINT, UINT);
+typedef HBRUSH (CCmdTarget::*AFX_PMSG_HDWW)(CDC*, CWnd*, UINT);
+typedef HBRUSH (CCmdTarget::*AFX_PMSG_HDW)(CDC*, UINT);
+typedef void (CCmdTarget::*AFX_PMSG_VIDRAW)(int, LPDRAWITEMSTRUCT);
+typedef void (CCmdTarget::*AFX_PMSG_VIMEASURE)(int, LPMEASUREITEMSTRUCT);
 
 #define AFX_WM_ENTRY(message, sig, type, member) { message, 0, 0, 0, sig, AFX_MSG_HANDLER(type, member) },
 
@@ -245,6 +368,42 @@ typedef void (CCmdTarget::*AFX_PMSG_VWL)(UINT, LPARAM);
 #define ON_WM_SYSCOMMAND() AFX_WM_ENTRY(WM_SYSCOMMAND, AfxSig_vwl, AFX_PMSG_VWL, OnSysCommand)
 #define ON_WM_CANCELMODE() AFX_WM_ENTRY(WM_CANCELMODE, AfxSig_vv, AFX_PMSG, OnCancelMode)
 #define ON_WM_SYSCOLORCHANGE() AFX_WM_ENTRY(WM_SYSCOLORCHANGE, AfxSig_vv, AFX_PMSG, OnSysColorChange)
+#define ON_WM_ACTIVATE() AFX_WM_ENTRY(WM_ACTIVATE, AfxSig_vwWb, AFX_PMSG_VWWB, OnActivate)
+#define ON_WM_CONTEXTMENU() AFX_WM_ENTRY(WM_CONTEXTMENU, AfxSig_vWp, AFX_PMSG_VWP_WND, OnContextMenu)
+#define ON_WM_DROPFILES() AFX_WM_ENTRY(WM_DROPFILES, AfxSig_vHDROP, AFX_PMSG_VHDROP, OnDropFiles)
+#define ON_WM_GETMINMAXINFO() AFX_WM_ENTRY(WM_GETMINMAXINFO, AfxSig_vMINMAX, AFX_PMSG_VMINMAX, OnGetMinMaxInfo)
+#define ON_WM_HOTKEY() AFX_WM_ENTRY(WM_HOTKEY, AfxSig_vwww, AFX_PMSG_VWWW, OnHotKey)
+#define ON_WM_MENUSELECT() AFX_WM_ENTRY(WM_MENUSELECT, AfxSig_vwwH, AFX_PMSG_VWWMENU, OnMenuSelect)
+#define ON_WM_MOUSELEAVE() AFX_WM_ENTRY(WM_MOUSELEAVE, AfxSig_vv, AFX_PMSG, OnMouseLeave)
+#define ON_WM_NCMOUSELEAVE() AFX_WM_ENTRY(WM_NCMOUSELEAVE, AfxSig_vv, AFX_PMSG, OnNcMouseLeave)
+#define ON_WM_MOVING() AFX_WM_ENTRY(WM_MOVING, AfxSig_vwR, AFX_PMSG_VWRECT, OnMoving)
+#define ON_WM_NCACTIVATE() AFX_WM_ENTRY(WM_NCACTIVATE, AfxSig_bb, AFX_PMSG_BB, OnNcActivate)
+#define ON_WM_NCHITTEST() AFX_WM_ENTRY(WM_NCHITTEST, AfxSig_lp, AFX_PMSG_LP, OnNcHitTest)
+#define ON_WM_NCLBUTTONDOWN() AFX_WM_ENTRY(WM_NCLBUTTONDOWN, AfxSig_vwp, AFX_PMSG_VWP, OnNcLButtonDown)
+#define ON_WM_NCLBUTTONUP() AFX_WM_ENTRY(WM_NCLBUTTONUP, AfxSig_vwp, AFX_PMSG_VWP, OnNcLButtonUp)
+#define ON_WM_NCLBUTTONDBLCLK() AFX_WM_ENTRY(WM_NCLBUTTONDBLCLK, AfxSig_vwp, AFX_PMSG_VWP, OnNcLButtonDblClk)
+#define ON_WM_NCMOUSEMOVE() AFX_WM_ENTRY(WM_NCMOUSEMOVE, AfxSig_vwp, AFX_PMSG_VWP, OnNcMouseMove)
+#define ON_WM_NCPAINT() AFX_WM_ENTRY(WM_NCPAINT, AfxSig_vv, AFX_PMSG, OnNcPaint)
+#define ON_WM_QUERYDRAGICON() AFX_WM_ENTRY(WM_QUERYDRAGICON, AfxSig_hv, AFX_PMSG_HCURSOR, OnQueryDragIcon)
+#define ON_WM_SETCURSOR() AFX_WM_ENTRY(WM_SETCURSOR, AfxSig_bWww, AFX_PMSG_BWWW, OnSetCursor)
+#define ON_WM_SETTINGCHANGE() AFX_WM_ENTRY(WM_SETTINGCHANGE, AfxSig_vwS, AFX_PMSG_VWS, OnSettingChange)
+#define ON_WM_WININICHANGE() AFX_WM_ENTRY(WM_WININICHANGE, AfxSig_vS, AFX_PMSG_VS, OnWinIniChange)
+#define ON_WM_WINDOWPOSCHANGING() AFX_WM_ENTRY(WM_WINDOWPOSCHANGING, AfxSig_vPOS, AFX_PMSG_VPOS, OnWindowPosChanging)
+#define ON_WM_WINDOWPOSCHANGED() AFX_WM_ENTRY(WM_WINDOWPOSCHANGED, AfxSig_vPOS, AFX_PMSG_VPOS, OnWindowPosChanged)
+#define ON_WM_UPDATEUISTATE() AFX_WM_ENTRY(WM_UPDATEUISTATE, AfxSig_vww, AFX_PMSG_VWW, OnUpdateUIState)
+#define ON_WM_HSCROLL() AFX_WM_ENTRY(WM_HSCROLL, AfxSig_vwwSB, AFX_PMSG_VWWSCROLL, OnHScroll)
+#define ON_WM_VSCROLL() AFX_WM_ENTRY(WM_VSCROLL, AfxSig_vwwSB, AFX_PMSG_VWWSCROLL, OnVScroll)
+#define ON_WM_CTLCOLOR() AFX_WM_ENTRY(WM_CTLCOLOR, AfxSig_hDWw, AFX_PMSG_HDWW, OnCtlColor)
+#define ON_WM_DRAWITEM() AFX_WM_ENTRY(WM_DRAWITEM, AfxSig_viDRAW, AFX_PMSG_VIDRAW, OnDrawItem)
+#define ON_WM_MEASUREITEM() AFX_WM_ENTRY(WM_MEASUREITEM, AfxSig_viMEASURE, AFX_PMSG_VIMEASURE, OnMeasureItem)
+
+// A control's own handling of what its parent reflects: the colours
+// (HBRUSH CtlColor(CDC*, UINT); NULL lets the parent decide), drawing and
+// measuring of an owner-drawn control.
+#define ON_WM_CTLCOLOR_REFLECT() AFX_WM_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR, AfxSig_hDw, AFX_PMSG_HDW, CtlColor)
+#define ON_WM_DRAWITEM_REFLECT() AFX_WM_ENTRY(WM_REFLECT_BASE + WM_DRAWITEM, AfxSig_vDRAW, AFX_PMSG_VDRAW, DrawItem)
+#define ON_WM_MEASUREITEM_REFLECT()                                                                              \
+    AFX_WM_ENTRY(WM_REFLECT_BASE + WM_MEASUREITEM, AfxSig_vMEASURE, AFX_PMSG_VMEASURE, MeasureItem)
 
 // The procedure of the framework's window classes.
 LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -10,8 +10,15 @@
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
+// The handlers every window has: the end of its life, and reflection of the
+// messages that concern one control to that control.
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
     ON_WM_NCDESTROY()
+    ON_WM_CTLCOLOR()
+    ON_WM_DRAWITEM()
+    ON_WM_MEASUREITEM()
+    ON_WM_HSCROLL()
+    ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
 namespace {
@@ -252,7 +259,15 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         if (!lParam || !OnNotify(wParam, lParam, &answer))
             return FALSE;
     } else {
-        const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(message);
+        // Every WM_CTLCOLOR* is filed under WM_CTLCOLOR, reflected or not.
+        UINT lookup = message;
+        UINT colorType = 0;
+        UINT reflected = message >= WM_REFLECT_BASE ? WM_REFLECT_BASE : 0;
+        if (message - reflected >= WM_CTLCOLORMSGBOX && message - reflected <= WM_CTLCOLORSTATIC) {
+            colorType = message - reflected - WM_CTLCOLORMSGBOX;
+            lookup = reflected + WM_CTLCOLOR;
+        }
+        const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(lookup);
         if (!entry)
             return FALSE;
         // The handler may end the object's life (WM_NCDESTROY): nothing of
@@ -299,6 +314,87 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
             break;
         case AfxSig_vwl:
             (this->*AfxHandlerAs<AFX_PMSG_VWL>(pfn))(static_cast<UINT>(wParam), lParam);
+            break;
+        case AfxSig_vwWb:
+            (this->*AfxHandlerAs<AFX_PMSG_VWWB>(pfn))(LOWORD(wParam), FromHandle(reinterpret_cast<HWND>(lParam)),
+                                                      HIWORD(wParam));
+            break;
+        case AfxSig_vWp:
+            (this->*AfxHandlerAs<AFX_PMSG_VWP_WND>(pfn))(FromHandle(reinterpret_cast<HWND>(wParam)), CPoint(x, y));
+            break;
+        case AfxSig_vHDROP:
+            (this->*AfxHandlerAs<AFX_PMSG_VHDROP>(pfn))(reinterpret_cast<HDROP>(wParam));
+            break;
+        case AfxSig_vMINMAX:
+            (this->*AfxHandlerAs<AFX_PMSG_VMINMAX>(pfn))(reinterpret_cast<MINMAXINFO*>(lParam));
+            break;
+        case AfxSig_vPOS:
+            (this->*AfxHandlerAs<AFX_PMSG_VPOS>(pfn))(reinterpret_cast<WINDOWPOS*>(lParam));
+            break;
+        case AfxSig_vS:
+            (this->*AfxHandlerAs<AFX_PMSG_VS>(pfn))(reinterpret_cast<LPCSTR>(lParam));
+            break;
+        case AfxSig_vDRAW:
+            (this->*AfxHandlerAs<AFX_PMSG_VDRAW>(pfn))(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+            answer = TRUE;
+            break;
+        case AfxSig_vMEASURE:
+            (this->*AfxHandlerAs<AFX_PMSG_VMEASURE>(pfn))(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+            answer = TRUE;
+            break;
+        case AfxSig_vwwH:
+            (this->*AfxHandlerAs<AFX_PMSG_VWWMENU>(pfn))(LOWORD(wParam), HIWORD(wParam),
+                                                         reinterpret_cast<HMENU>(lParam));
+            break;
+        case AfxSig_vwwSB:
+            (this->*AfxHandlerAs<AFX_PMSG_VWWSCROLL>(pfn))(
+                LOWORD(wParam), HIWORD(wParam), reinterpret_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam))));
+            break;
+        case AfxSig_vwR:
+            (this->*AfxHandlerAs<AFX_PMSG_VWRECT>(pfn))(static_cast<UINT>(wParam), reinterpret_cast<LPRECT>(lParam));
+            answer = TRUE;
+            break;
+        case AfxSig_vwS:
+            (this->*AfxHandlerAs<AFX_PMSG_VWS>(pfn))(static_cast<UINT>(wParam), reinterpret_cast<LPCSTR>(lParam));
+            break;
+        case AfxSig_bb:
+            answer = (this->*AfxHandlerAs<AFX_PMSG_BB>(pfn))(static_cast<BOOL>(wParam));
+            break;
+        case AfxSig_lp:
+            answer = (this->*AfxHandlerAs<AFX_PMSG_LP>(pfn))(CPoint(x, y));
+            break;
+        case AfxSig_hv:
+            answer = reinterpret_cast<LRESULT>((this->*AfxHandlerAs<AFX_PMSG_HCURSOR>(pfn))());
+            break;
+        case AfxSig_bWww:
+            answer = (this->*AfxHandlerAs<AFX_PMSG_BWWW>(pfn))(FromHandle(reinterpret_cast<HWND>(wParam)),
+                                                               LOWORD(lParam), HIWORD(lParam));
+            break;
+        case AfxSig_vww:
+            (this->*AfxHandlerAs<AFX_PMSG_VWW>(pfn))(LOWORD(wParam), HIWORD(wParam));
+            break;
+        case AfxSig_hDWw:
+            answer = reinterpret_cast<LRESULT>((this->*AfxHandlerAs<AFX_PMSG_HDWW>(pfn))(
+                CDC::FromHandle(reinterpret_cast<HDC>(wParam)), FromHandle(reinterpret_cast<HWND>(lParam)), colorType));
+            break;
+        case AfxSig_hDw: {
+            HBRUSH brush = (this->*AfxHandlerAs<AFX_PMSG_HDW>(pfn))(CDC::FromHandle(reinterpret_cast<HDC>(wParam)),
+                                                                   colorType);
+            // No brush of its own: the parent decides.
+            if (!brush)
+                return FALSE;
+            answer = reinterpret_cast<LRESULT>(brush);
+            break;
+        }
+        case AfxSig_viDRAW:
+            (this->*AfxHandlerAs<AFX_PMSG_VIDRAW>(pfn))(static_cast<int>(wParam),
+                                                        reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+            answer = TRUE;
+            break;
+        case AfxSig_viMEASURE:
+            (this->*AfxHandlerAs<AFX_PMSG_VIMEASURE>(pfn))(static_cast<int>(wParam),
+                                                           reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+            answer = TRUE;
             break;
         default:
             return FALSE;
@@ -561,4 +657,41 @@ void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler)
             continue;
         state.DoUpdate(target, disableIfNoHandler);
     }
+}
+
+void CWnd::OnHScroll(UINT, UINT, CScrollBar* bar)
+{
+    if (!bar || !ReflectLastMsg(reinterpret_cast<HWND>(t_current.lParam)))
+        Default();
+}
+
+void CWnd::OnVScroll(UINT, UINT, CScrollBar* bar)
+{
+    if (!bar || !ReflectLastMsg(reinterpret_cast<HWND>(t_current.lParam)))
+        Default();
+}
+
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd* wnd, UINT)
+{
+    LRESULT brush = 0;
+    if (wnd && wnd->m_hWnd != m_hWnd && ReflectLastMsg(wnd->m_hWnd, &brush))
+        return reinterpret_cast<HBRUSH>(brush);
+    return reinterpret_cast<HBRUSH>(Default());
+}
+
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT item)
+{
+    if (item && item->CtlType != ODT_MENU && ReflectLastMsg(item->hwndItem))
+        return;
+    Default();
+}
+
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT item)
+{
+    if (item && item->CtlType != ODT_MENU) {
+        HWND control = ::GetDlgItem(m_hWnd, static_cast<int>(item->CtlID));
+        if (control && ReflectLastMsg(control))
+            return;
+    }
+    Default();
 }

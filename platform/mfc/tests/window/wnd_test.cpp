@@ -185,6 +185,14 @@ public:
         log->push_back("child click");
         *result = 11;
     }
+    afx_msg HBRUSH CtlColor(CDC*, UINT type)
+    {
+        log->push_back("child colour " + std::to_string(type));
+        return type == CTLCOLOR_STATIC ? brush : nullptr;
+    }
+    afx_msg void DrawItem(LPDRAWITEMSTRUCT item) { log->push_back("child draw " + std::to_string(item->itemID)); }
+    afx_msg void MeasureItem(LPMEASUREITEMSTRUCT item) { item->itemHeight = 17; }
+    HBRUSH brush = reinterpret_cast<HBRUSH>(0x1234);
 
     DECLARE_MESSAGE_MAP()
 };
@@ -192,6 +200,9 @@ public:
 BEGIN_MESSAGE_MAP(ChildWnd, CWnd)
     ON_CONTROL_REFLECT_EX(EN_CHANGE, OnReflectedChange)
     ON_NOTIFY_REFLECT(NM_CLICK, OnReflectedClick)
+    ON_WM_CTLCOLOR_REFLECT()
+    ON_WM_DRAWITEM_REFLECT()
+    ON_WM_MEASUREITEM_REFLECT()
 END_MESSAGE_MAP()
 
 class ParentWnd : public CWnd {
@@ -269,6 +280,90 @@ TEST_F(Family, NotificationsAreReflectedToTheChildFirst)
     EXPECT_EQ(Notify(NM_CLICK), 11);
     EXPECT_EQ(Notify(NM_DBLCLK), 22);
     EXPECT_EQ(parent.log, (std::vector<std::string> { "child click", "parent dblclk 12" }));
+}
+
+TEST_F(Family, OwnerDrawingAndColoursAreReflected)
+{
+    LPARAM control = reinterpret_cast<LPARAM>(child.m_hWnd);
+    // The child's brush for its static colours; for another kind it has
+    // none and the parent's default answers.
+    EXPECT_EQ(parent.SendMessage(WM_CTLCOLORSTATIC, 0, control), reinterpret_cast<LRESULT>(child.brush));
+    EXPECT_NE(parent.SendMessage(WM_CTLCOLOREDIT, 0, control), reinterpret_cast<LRESULT>(child.brush));
+
+    DRAWITEMSTRUCT draw {};
+    draw.CtlType = ODT_BUTTON;
+    draw.CtlID = ID_CHILD;
+    draw.itemID = 3;
+    draw.hwndItem = child.m_hWnd;
+    EXPECT_EQ(parent.SendMessage(WM_DRAWITEM, ID_CHILD, reinterpret_cast<LPARAM>(&draw)), TRUE);
+    MEASUREITEMSTRUCT measure {};
+    measure.CtlType = ODT_LISTBOX;
+    measure.CtlID = ID_CHILD;
+    parent.SendMessage(WM_MEASUREITEM, ID_CHILD, reinterpret_cast<LPARAM>(&measure));
+    EXPECT_EQ(measure.itemHeight, 17u);
+    EXPECT_EQ(parent.log, (std::vector<std::string> { "child colour 6", "child colour 1", "child draw 3" }));
+}
+
+class CrackedWnd : public CWnd {
+public:
+    std::vector<std::string> seen;
+
+    afx_msg void OnMouseMove(UINT flags, CPoint point)
+    {
+        seen.push_back("move " + std::to_string(flags) + " " + std::to_string(point.x) + "," + std::to_string(point.y));
+    }
+    afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized)
+    {
+        seen.push_back("activate " + std::to_string(state) + " " + (other ? "other" : "none") + " "
+                       + std::to_string(minimized));
+    }
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hit, UINT message)
+    {
+        seen.push_back("cursor " + std::to_string(hit) + " " + std::to_string(message));
+        return TRUE;
+    }
+    afx_msg void OnSize(UINT type, int cx, int cy)
+    {
+        seen.push_back("size " + std::to_string(type) + " " + std::to_string(cx) + "x" + std::to_string(cy));
+    }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CrackedWnd, CWnd)
+    ON_WM_MOUSEMOVE()
+    ON_WM_ACTIVATE()
+    ON_WM_SETCURSOR()
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+TEST(Dispatch, ParametersAreCrackedForTheHandlers)
+{
+    CrackedWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "cracked", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+    wnd.seen.clear();
+    struct Row {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        LRESULT answer;
+        const char* seen;
+    };
+    const Row rows[] = {
+        // Coordinates are signed words: a point left of and above the window.
+        { WM_MOUSEMOVE, 1 /* left button down */, MAKELPARAM(-5, -7), 0, "move 1 -5,-7" },
+        { WM_ACTIVATE, MAKEWPARAM(1 /* active */, 1), 0, 0, "activate 1 none 1" },
+        { WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), TRUE, "cursor 1 512" },
+        // Sizes are unsigned words.
+        { WM_SIZE, SIZE_RESTORED, MAKELPARAM(40000, 30), 0, "size 0 40000x30" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.seen);
+        wnd.seen.clear();
+        EXPECT_EQ(wnd.SendMessage(row.message, row.wParam, row.lParam), row.answer);
+        EXPECT_EQ(wnd.seen, std::vector<std::string> { row.seen });
+    }
+    wnd.DestroyWindow();
 }
 
 TEST_F(Family, MenuCommandsRespectTheirUpdateHandlers)
