@@ -9,3 +9,4 @@
 #include <afx/winapp.h>
 #include <afx/wnd.h>
 #include <afx/ddx.h>
+#include <afx/sys_color_bitmap.h>
