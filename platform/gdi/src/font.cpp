@@ -735,7 +735,8 @@ int EnumFontFamiliesExA(HDC hdc, LOGFONTA* font, FONTENUMPROCA proc, LPARAM para
 {
     if (!lookupDC(hdc) || !font || !proc)
         return 0;
-    if (font->lfCharSet != DEFAULT_CHARSET && font->lfCharSet != ANSI_CHARSET)
+    BYTE asked = font->lfCharSet;
+    if (asked != DEFAULT_CHARSET && asked != ANSI_CHARSET && asked != SYMBOL_CHARSET)
         return 1;
     std::vector<std::string> families;
     {
@@ -758,7 +759,8 @@ int EnumFontFamiliesExA(HDC hdc, LOGFONTA* font, FONTENUMPROCA proc, LPARAM para
         // The Windows names whose stand-in is installed are families too.
         std::vector<std::string> installed = families;
         for (const auto& s : kFaceTable)
-            if (std::find(installed.begin(), installed.end(), s.family) != installed.end())
+            if (s.family == std::string(kSymbolFamily) ||
+                std::find(installed.begin(), installed.end(), s.family) != installed.end())
                 families.emplace_back(s.windows);
         std::sort(families.begin(), families.end());
         families.erase(std::unique(families.begin(), families.end()), families.end());
@@ -769,6 +771,10 @@ int EnumFontFamiliesExA(HDC hdc, LOGFONTA* font, FONTENUMPROCA proc, LPARAM para
     for (const auto& family : families) {
         if (wanted[0] && strcasecmp(wanted, family.c_str()) != 0)
             continue;
+        // The symbol face has the symbol character set, every other face ANSI.
+        BYTE charSet = strcasecmp(substituteFace(family.c_str()), kSymbolFamily) == 0 ? SYMBOL_CHARSET : ANSI_CHARSET;
+        if (asked != DEFAULT_CHARSET && asked != charSet)
+            continue;
         ENUMLOGFONTEXA elf{};
         NEWTEXTMETRICEXA ntm{};
         {
@@ -776,7 +782,7 @@ int EnumFontFamiliesExA(HDC hdc, LOGFONTA* font, FONTENUMPROCA proc, LPARAM para
             LOGFONTA& lf = elf.elfLogFont;
             lf.lfHeight = -16;
             lf.lfWeight = FW_NORMAL;
-            lf.lfCharSet = ANSI_CHARSET;
+            lf.lfCharSet = charSet;
             lf.lfOutPrecision = 3; // OUT_STROKE_PRECIS, as scalable faces report
             lf.lfClipPrecision = 2;
             lf.lfQuality = PROOF_QUALITY;

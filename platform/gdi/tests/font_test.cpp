@@ -127,10 +127,20 @@ TEST(Font, EnumerationGivesEachFamilyOnce)
     }
     for (const char* n : {"Arial", "Times New Roman", "Courier New", "Liberation Sans", "DejaVu Sans"})
         EXPECT_TRUE(names.count(n)) << n;
-    seen.clear();
-    std::strcpy(lf.lfFaceName, "Arial");
-    EnumFontFamiliesExA(c.dc, &lf, collect, (LPARAM)&seen, 0);
-    ASSERT_EQ(seen.size(), 1u);
+    struct Case {
+        const char* face;
+        BYTE charSet;
+        size_t calls;
+    } cases[] = {{"Arial", DEFAULT_CHARSET, 1}, {"Arial", ANSI_CHARSET, 1}, {"Arial", SYMBOL_CHARSET, 0},
+                 {"Marlett", DEFAULT_CHARSET, 1}, {"Marlett", SYMBOL_CHARSET, 1}, {"Marlett", ANSI_CHARSET, 0},
+                 {"No Such Face", DEFAULT_CHARSET, 0}};
+    for (const auto& k : cases) {
+        seen.clear();
+        std::strcpy(lf.lfFaceName, k.face);
+        lf.lfCharSet = k.charSet;
+        EnumFontFamiliesExA(c.dc, &lf, collect, (LPARAM)&seen, 0);
+        EXPECT_EQ(seen.size(), k.calls) << k.face << " " << (int)k.charSet;
+    }
 }
 
 // The ink of "H" against the reference point for each alignment.
