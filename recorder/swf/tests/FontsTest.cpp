@@ -305,10 +305,9 @@ TEST(EmbeddedFont, ArialGlyphsLayoutAndKerning)
         if (chars.find((char)p.wFirst) != std::string::npos && chars.find((char)p.wSecond) != std::string::npos)
             expected.emplace(p.wFirst, p.wSecond, (std::int16_t)p.iKernAmount);
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(written.count({'A', 'V', 0}) + std::count_if(written.begin(), written.end(), [](auto& k) {
-                  return std::get<0>(k) == 'A' && std::get<1>(k) == 'V';
-              }),
-              1u);
+    auto av = std::count_if(written.begin(), written.end(),
+                            [](auto& k) { return std::get<0>(k) == 'A' && std::get<1>(k) == 'V' && std::get<2>(k) < 0; });
+    EXPECT_EQ(av, 1); // the face kerns "AV"
 
     // Each glyph, filled from the written bytes, covers what GDI renders.
     HFONT small = ::CreateFontA(-64, 0, 0, 0, 400, 0, 0, 0, ANSI_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, "Arial");
