@@ -3,7 +3,9 @@
 # lintavo_test(NAME <name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>])
 # A GoogleTest program whose cases are discovered at test time, so that ctest
 # runs them in parallel. Tests run headless with the fake sound device unless
-# a test sets otherwise; each test program gets its own settings folder.
+# a test sets otherwise; each test program gets its own settings folder, and
+# font lookups follow the project's own font configuration, so that text
+# measures the same on every machine.
 function(lintavo_test)
     cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
     if(LINTAVO_FUZZ)
@@ -23,6 +25,7 @@ function(lintavo_test)
         LINTAVO_BINARY_DIR=${CMAKE_BINARY_DIR}
         LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+        FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/platform/gdi/fonts/fonts.conf
         ${T_ENV})
     # The environment goes in through "cmake -E env" as the test's launcher:
     # gtest_discover_tests passes a list-valued ENVIRONMENT property on as
