@@ -200,6 +200,28 @@ public:
     // frame change. FALSE when nothing changed.
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
+    CWnd* GetWindow(UINT relation) const { return FromHandle(::GetWindow(m_hWnd, relation)); }
+    CWnd* GetTopWindow() const { return FromHandle(::GetTopWindow(m_hWnd)); }
+    CWnd* GetTopLevelParent() const { return FromHandle(::GetAncestor(m_hWnd, GA_ROOT)); }
+    CWnd* SetParent(CWnd* parent) { return FromHandle(::SetParent(m_hWnd, parent ? parent->m_hWnd : nullptr)); }
+    BOOL IsChild(const CWnd* wnd) const { return wnd && ::IsChild(m_hWnd, wnd->m_hWnd); }
+    BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
+    BOOL IsZoomed() const { return ::IsZoomed(m_hWnd); }
+    void MapWindowPoints(CWnd* to, LPPOINT points, UINT count) const
+    {
+        ::MapWindowPoints(m_hWnd, to ? to->m_hWnd : nullptr, points, count);
+    }
+    void MapWindowPoints(CWnd* to, LPRECT rect) const { MapWindowPoints(to, reinterpret_cast<LPPOINT>(rect), 2); }
+    void ValidateRect(LPCRECT rect) { ::ValidateRect(m_hWnd, rect); }
+    BOOL GetUpdateRect(LPRECT rect, BOOL erase = FALSE) { return ::GetUpdateRect(m_hWnd, rect, erase); }
+    void SetFont(CFont* font, BOOL redraw = TRUE);
+    CFont* GetFont() const;
+    // A control's number as text; GetDlgItemInt sets *translated to FALSE
+    // (and answers 0) when the text is not a number of that kind.
+    void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
+    UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const;
+    void CheckDlgButton(int id, UINT check);
+    UINT IsDlgButtonChecked(int id) const;
     int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = 0);
     // Centres over alternate, else the parent or owner, else the screen.
     void CenterWindow(CWnd* alternate = nullptr);

@@ -3,10 +3,15 @@
 #include <afx/ddx.h>
 #include <afx/winapp.h>
 
+#include "text_number.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+
+using lintavo::mfc::ReadInteger;
+using lintavo::mfc::ReadReal;
 
 namespace {
 
@@ -46,36 +51,6 @@ void SetControlText(HWND control, const CString& text)
 {
     if (ControlText(control) != text)
         ::SetWindowTextA(control, text);
-}
-
-std::string Trimmed(const CString& text)
-{
-    std::string value(text);
-    size_t first = value.find_first_not_of(" \t");
-    size_t last = value.find_last_not_of(" \t");
-    return first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
-}
-
-bool ReadLongLong(const CString& text, long long& value)
-{
-    std::string digits = Trimmed(text);
-    if (digits.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtoll(digits.c_str(), &end, 10);
-    return errno == 0 && *end == '\0';
-}
-
-bool ReadDouble(const CString& text, double& value)
-{
-    std::string number = Trimmed(text);
-    if (number.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtod(number.c_str(), &end);
-    return errno == 0 && *end == '\0' && std::isfinite(value);
 }
 
 CString Number(long long value)
@@ -150,7 +125,7 @@ void ExchangeInteger(CDataExchange* pDX, int id, long long& value, long long low
     HWND control = pDX->PrepareEditCtrl(id);
     if (pDX->m_bSaveAndValidate) {
         long long read = 0;
-        if (!ReadLongLong(ControlText(control), read) || read < lowest || read > highest)
+        if (!ReadInteger(ControlText(control), read) || read < lowest || read > highest)
             Refuse(pDX, refusal);
         value = read;
     } else {
@@ -197,7 +172,7 @@ void DDX_Text(CDataExchange* pDX, int id, double& value)
 {
     HWND control = pDX->PrepareEditCtrl(id);
     if (pDX->m_bSaveAndValidate) {
-        if (!ReadDouble(ControlText(control), value))
+        if (!ReadReal(ControlText(control), value))
             Refuse(pDX, kParseReal);
     } else {
         SetControlText(control, Number(value, 15));
@@ -209,7 +184,7 @@ void DDX_Text(CDataExchange* pDX, int id, float& value)
     HWND control = pDX->PrepareEditCtrl(id);
     if (pDX->m_bSaveAndValidate) {
         double read = 0;
-        if (!ReadDouble(ControlText(control), read) || std::fabs(read) > 3.402823466e38)
+        if (!ReadReal(ControlText(control), read) || std::fabs(read) > 3.402823466e38)
             Refuse(pDX, kParseReal);
         value = static_cast<float>(read);
     } else {

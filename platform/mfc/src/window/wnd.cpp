@@ -4,6 +4,8 @@
 #include <afx/wnd.h>
 #include <afx/winapp.h>
 
+#include "text_number.h"
+
 #include <mutex>
 #include <set>
 #include <string>
@@ -694,4 +696,47 @@ void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT item)
             return;
     }
     Default();
+}
+
+void CWnd::SetFont(CFont* font, BOOL redraw)
+{
+    ::SendMessageA(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font->m_hObject : nullptr), redraw);
+}
+
+CFont* CWnd::GetFont() const
+{
+    return CFont::FromHandle(reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0)));
+}
+
+void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned)
+{
+    CString text;
+    if (isSigned)
+        text.Format("%d", static_cast<int>(value));
+    else
+        text.Format("%u", value);
+    ::SetWindowTextA(::GetDlgItem(m_hWnd, id), text);
+}
+
+UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const
+{
+    CString text;
+    GetDlgItemText(id, text);
+    long long value = 0;
+    bool ok = lintavo::mfc::ReadInteger(text, value)
+        && (isSigned ? value >= INT32_MIN && value <= INT32_MAX
+                     : value >= 0 && value <= UINT32_MAX && lintavo::mfc::TrimmedBlanks(text)[0] != '-');
+    if (translated)
+        *translated = ok;
+    return ok ? static_cast<UINT>(value) : 0;
+}
+
+void CWnd::CheckDlgButton(int id, UINT check)
+{
+    ::SendMessageA(::GetDlgItem(m_hWnd, id), BM_SETCHECK, check, 0);
+}
+
+UINT CWnd::IsDlgButtonChecked(int id) const
+{
+    return static_cast<UINT>(::SendMessageA(::GetDlgItem(m_hWnd, id), BM_GETCHECK, 0, 0));
 }

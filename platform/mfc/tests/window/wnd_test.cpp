@@ -384,6 +384,39 @@ TEST_F(Family, PreTranslationWalksFromTheWindowUpToTheStop)
     EXPECT_EQ(parent.log, (std::vector<std::string> { "parent pretranslate", "parent pretranslate" }));
 }
 
+TEST_F(Family, NumbersInControls)
+{
+    struct Row {
+        const char* text;
+        BOOL isSigned;
+        BOOL translated;
+        UINT value;
+    };
+    const Row rows[] = {
+        { " 42 ", TRUE, TRUE, 42 },
+        { "-7", TRUE, TRUE, static_cast<UINT>(-7) },
+        { "-7", FALSE, FALSE, 0 },
+        { "4294967295", FALSE, TRUE, 4294967295u },
+        { "4294967295", TRUE, FALSE, 0 },
+        { "12px", TRUE, FALSE, 0 },
+        { "", TRUE, FALSE, 0 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        parent.SetDlgItemText(ID_CHILD, row.text);
+        BOOL translated = !row.translated;
+        EXPECT_EQ(parent.GetDlgItemInt(ID_CHILD, &translated, row.isSigned), row.value);
+        EXPECT_EQ(translated, row.translated);
+    }
+    parent.SetDlgItemInt(ID_CHILD, static_cast<UINT>(-12));
+    CString text;
+    parent.GetDlgItemText(ID_CHILD, text);
+    EXPECT_STREQ(text, "-12");
+    parent.SetDlgItemInt(ID_CHILD, static_cast<UINT>(-12), FALSE);
+    parent.GetDlgItemText(ID_CHILD, text);
+    EXPECT_STREQ(text, "4294967284");
+}
+
 TEST_F(Family, StyleChangesAndCentring)
 {
     EXPECT_TRUE(child.ModifyStyle(WS_VISIBLE, WS_TABSTOP));
