@@ -341,7 +341,16 @@ TEST(ProcessPresenter, IsHeadlessAndIsGdisScreen)
     SetPixel(screen, 1, 2, RGB(0x40, 0x50, 0x60));
     EXPECT_EQ(presenter->Pixels()[2 * 320 + 1] & 0xFFFFFF, 0x405060u);
     EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 320);
+    EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 32);
     ReleaseDC(nullptr, screen);
+
+    // The screen's depth is what programs are told, though the surface stays 32-bit.
+    for (int depth : { 16, 8, 24, 32 }) {
+        ASSERT_TRUE(presenter->Configure({ 320, 200, depth, {} }));
+        screen = GetDC(nullptr);
+        EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), depth);
+        ReleaseDC(nullptr, screen);
+    }
 }
 
 TEST(ProcessPresenter, DisplayIsChosenByTheEnvironment)

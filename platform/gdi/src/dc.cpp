@@ -19,6 +19,7 @@ std::unordered_set<DC*>& liveDCs()
 }
 
 int g_logPixels = 96;
+int g_reportedScreenDepth = 0;
 WindowDCProvider g_windowProvider;
 WindowDCReleaser g_windowReleaser;
 
@@ -282,6 +283,12 @@ void SetLogPixels(int dpi)
         g_logPixels = dpi;
 }
 
+void SetScreenReportedDepth(int bits)
+{
+    if (bits == 0 || bits == 8 || bits == 16 || bits == 24 || bits == 32)
+        g_reportedScreenDepth = bits;
+}
+
 void SetWindowDCProvider(WindowDCProvider provider, WindowDCReleaser releaser)
 {
     g_windowProvider = std::move(provider);
@@ -464,7 +471,7 @@ int GetDeviceCaps(HDC handle, int index)
     case DESKTOPHORZRES: return screen->width;
     case VERTRES:
     case DESKTOPVERTRES: return screen->height;
-    case BITSPIXEL: return screen->bitCount;
+    case BITSPIXEL: return g_reportedScreenDepth ? g_reportedScreenDepth : screen->bitCount;
     case PLANES: return 1;
     case NUMCOLORS: return -1;
     case NUMBRUSHES:

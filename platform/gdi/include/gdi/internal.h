@@ -52,6 +52,10 @@ bool GetDCOrigin(HDC dc, POINT* out);
 bool SetScreenSurface(int width, int height, int bitCount, BYTE* bits = nullptr, int stride = 0);
 // The screen DPI that GetDeviceCaps reports as LOGPIXELSX/Y (96 by default).
 void SetLogPixels(int dpi);
+// The colour depth that GetDeviceCaps reports as BITSPIXEL for the screen
+// (8, 16, 24 or 32). The display keeps a 32-bit surface and reduces what is
+// shown to this precision; 0 reports the surface's own bit count.
+void SetScreenReportedDepth(int bits);
 
 // The window system backs GetDC(hwnd) and ReleaseDC through these; with no
 // provider, GetDC of a window fails.
