@@ -115,8 +115,7 @@ bool HeadlessPresenter::Configure(const ScreenConfig& requested, std::string* er
     m_pixels.assign((size_t)config.width * config.height, m_desktop);
     m_changed = RECT {};
     m_changeCount++;
-    if (m_bind == BindGdiScreen::Yes)
-    {
+    if (m_bind == BindGdiScreen::Yes) {
         gdi::SetScreenSurface(config.width, config.height, 32, (BYTE*)m_pixels.data(), config.width * 4);
         gdi::SetScreenReportedDepth(config.depth);
     }
