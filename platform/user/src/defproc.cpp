@@ -19,6 +19,7 @@ void PaintFrame(HWND hwnd)
         Window* w = FindQuiet(hwnd);
         if (!w)
             return;
+        active = w->nc_active;
         style = w->style;
         ex_style = w->ex_style;
         rect = { 0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top };
@@ -230,6 +231,119 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     }
     case WM_CLOSE:
         DestroyWindow(hwnd);
+        return 0;
+    case WM_NCLBUTTONDOWN:
+        switch (wparam) {
+        case HTCAPTION:
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lparam);
+            break;
+        case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT: case HTTOPRIGHT:
+        case HTBOTTOM: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_SIZE + (wparam - HTLEFT + WMSZ_LEFT), lparam);
+            break;
+        case HTCLOSE:
+        case HTMINBUTTON:
+        case HTMAXBUTTON:
+            if (TrackCaptionButton(hwnd, int(wparam))) {
+                WPARAM command = wparam == HTCLOSE ? SC_CLOSE
+                    : wparam == HTMINBUTTON        ? SC_MINIMIZE
+                    : IsZoomed(hwnd)               ? SC_RESTORE
+                                                   : SC_MAXIMIZE;
+                SendMessageA(hwnd, WM_SYSCOMMAND, command, lparam);
+            }
+            break;
+        }
+        return 0;
+    case WM_NCLBUTTONDBLCLK:
+        if (wparam == HTCAPTION && (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))
+            SendMessageA(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lparam);
+        return 0;
+    case WM_SYSCOMMAND:
+        switch (wparam & 0xFFF0) {
+        case SC_MOVE:
+            MoveSizeLoop(hwnd, HTCAPTION);
+            break;
+        case SC_SIZE:
+            if (wparam & 0x000F)
+                MoveSizeLoop(hwnd, int(wparam & 0x000F) - WMSZ_LEFT + HTLEFT);
+            break;
+        case SC_CLOSE:
+            if (!(GetClassLongPtrA(hwnd, GCL_STYLE) & CS_NOCLOSE))
+                SendMessageA(hwnd, WM_CLOSE, 0, 0);
+            break;
+        case SC_MINIMIZE:
+            ShowWindow(hwnd, SW_MINIMIZE);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(hwnd, SW_MAXIMIZE);
+            break;
+        case SC_RESTORE:
+            ShowWindow(hwnd, SW_RESTORE);
+            break;
+        }
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wparam == 0x73 && (lparam & (1 << 29))) { // Alt+F4
+            HWND top = GetAncestor(hwnd, GA_ROOT);
+            SendMessageA(top ? top : hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return 0;
+    case WM_MOUSEACTIVATE:
+        if (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD) {
+            HWND parent = GetParent(hwnd);
+            if (LRESULT r = parent ? SendMessageA(parent, WM_MOUSEACTIVATE, wparam, lparam) : 0)
+                return r;
+        }
+        return MA_ACTIVATE;
+    case WM_SETCURSOR: {
+        if (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD) {
+            HWND parent = GetParent(hwnd);
+            if (parent && SendMessageA(parent, WM_SETCURSOR, wparam, lparam))
+                return TRUE;
+        }
+        short hit = short(LOWORD(lparam));
+        if (hit == HTCLIENT) {
+            HCURSOR cursor = reinterpret_cast<HCURSOR>(GetClassLongPtrA(hwnd, GCLP_HCURSOR));
+            if (cursor)
+                SetCursor(cursor);
+            return cursor != nullptr;
+        }
+        LPCSTR shape = IDC_ARROW;
+        if (hit == HTLEFT || hit == HTRIGHT)
+            shape = IDC_SIZEWE;
+        else if (hit == HTTOP || hit == HTBOTTOM)
+            shape = IDC_SIZENS;
+        else if (hit == HTTOPLEFT || hit == HTBOTTOMRIGHT)
+            shape = IDC_SIZENWSE;
+        else if (hit == HTTOPRIGHT || hit == HTBOTTOMLEFT)
+            shape = IDC_SIZENESW;
+        SetCursor(LoadCursorA(nullptr, shape));
+        return FALSE;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wparam) != WA_INACTIVE && !HIWORD(wparam))
+            SetFocus(hwnd);
+        return 0;
+    case WM_NCACTIVATE: {
+        Guard guard(TreeLock());
+        if (Window* w = FindQuiet(hwnd)) {
+            w->nc_active = wparam != FALSE;
+            // The caption is redrawn only while the window is shown.
+            if (w->style & WS_VISIBLE) {
+                w->nc_pending = true;
+                WakeThread(w->thread);
+            }
+        }
+        return TRUE;
+    }
+    case WM_MOUSEWHEEL:
+        if (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD)
+            if (HWND parent = GetParent(hwnd))
+                return SendMessageA(parent, message, wparam, lparam);
+        return 0;
+    case WM_CANCELMODE:
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
         return 0;
     case WM_SETREDRAW: {
         Guard guard(TreeLock());

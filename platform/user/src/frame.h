@@ -35,6 +35,25 @@ void AddUpdate(Window* window, const RECT& rect, bool erase);
 HBITMAP SurfaceOf(Window* top);
 void FreeSurface(Window* window);
 
+// Input side (input.cpp).
+// Takes the focus, capture and activation away from a window going away or
+// hidden, handing activation on to another window.
+void ForgetFocusOf(HWND window);
+// Turns the oldest waiting input event into messages in its window's
+// queue; false when no event waits. Events are taken one at a time, as
+// messages are asked for, so that what the messages before did (taking the
+// capture, activating a window) decides where the next event goes.
+bool RouteInput();
+// Whether a point of the window (window coordinates) lies in its window
+// region (every point does without one).
+bool WindowRegionContains(Window* window, POINT point);
+// The modal loop that moves or sizes a window with the mouse; `hit` is the
+// WM_NCHITTEST code of the part dragged.
+void MoveSizeLoop(HWND window, int hit);
+// Tracks a pressed caption button until the mouse button is released;
+// true when it was released over the same button.
+bool TrackCaptionButton(HWND window, int hit);
+
 // Text side.
 void StoreWindowText(HWND window, LPCSTR text);
 std::string WindowText(HWND window);

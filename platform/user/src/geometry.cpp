@@ -14,8 +14,6 @@ namespace lintavo::user {
 
 namespace {
 
-thread_local HWND t_focus = nullptr;
-
 LONG Width(const RECT& r)
 {
     return r.right - r.left;
@@ -69,6 +67,18 @@ void PlaceInZOrder(Window* w, HWND after)
     list.insert(it, w);
 }
 
+// Showing a top-level window activates it, unless the command or the
+// window says otherwise.
+void Activate(HWND hwnd, int command, bool child)
+{
+    if (child || command == SW_SHOWNA || command == SW_SHOWNOACTIVATE || command == SW_SHOWMINNOACTIVE
+        || command == SW_MINIMIZE || command == SW_FORCEMINIMIZE)
+        return;
+    if (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE)
+        return;
+    SetActiveWindow(hwnd);
+}
+
 } // namespace
 
 void SendSizeAndMove(HWND hwnd)
@@ -90,15 +100,6 @@ void SendSizeAndMove(HWND hwnd)
     }
     SendMessageA(hwnd, WM_SIZE, kind, MAKELPARAM(Width(client), Height(client)));
     SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
-}
-
-void ForgetFocusOf(HWND hwnd)
-{
-    Guard guard(TreeLock());
-    Window* w = FindQuiet(hwnd);
-    Window* f = FindQuiet(t_focus);
-    if (w && f && IsSelfOrAncestor(w, f))
-        t_focus = nullptr;
 }
 
 } // namespace lintavo::user
@@ -349,10 +350,12 @@ BOOL ShowWindow(HWND hwnd, int command)
         }
         SetWindowPos(hwnd, nullptr, target.left, target.top, Width(target), Height(target),
                      flags | SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+        Activate(hwnd, command, child);
         return was_visible;
     }
     if (!was_visible)
         SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, flags | SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    Activate(hwnd, command, child);
     return was_visible;
 }
 
@@ -381,35 +384,3 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
     return was_disabled;
 }
 
-HWND GetFocus()
-{
-    if (t_focus && !IsWindow(t_focus))
-        t_focus = nullptr;
-    return t_focus;
-}
-
-HWND SetFocus(HWND hwnd)
-{
-    HWND old = GetFocus();
-    if (hwnd) {
-        Guard guard(TreeLock());
-        Window* w = Find(hwnd);
-        if (!w)
-            return nullptr;
-        if (w->thread != GetCurrentThreadId()) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return nullptr;
-        }
-        for (Window* x = w; x && x != Desktop(); x = x->parent)
-            if (x->style & WS_DISABLED)
-                return nullptr;
-    }
-    if (hwnd == old)
-        return old;
-    t_focus = hwnd;
-    if (old)
-        SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-    if (hwnd && t_focus == hwnd)
-        SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-    return old;
-}

@@ -124,6 +124,19 @@ HDC MakeDC(HWND hwnd, bool whole_window, bool clip_for_paint)
             exclude(s);
         }
     }
+    // Window regions of the window and of its ancestors cut the drawing.
+    for (Window* x = w;; x = x->parent) {
+        if (x->region) {
+            POINT o = OffsetInTop(x);
+            HRGN region = CreateRectRgn(0, 0, 0, 0);
+            CombineRgn(region, x->region, nullptr, RGN_COPY);
+            OffsetRgn(region, o.x - origin.x, o.y - origin.y);
+            ExtSelectClipRgn(dc, region, RGN_AND);
+            DeleteObject(region);
+        }
+        if (x == top)
+            break;
+    }
     if (clip_for_paint && w->update) {
         HRGN region = CreateRectRgn(0, 0, 0, 0);
         CombineRgn(region, w->update, nullptr, RGN_COPY);
@@ -237,8 +250,16 @@ HBITMAP SurfaceOf(Window* top)
     return surface;
 }
 
+bool WindowRegionContains(Window* w, POINT point)
+{
+    return !w->region || PtInRegion(w->region, point.x, point.y);
+}
+
 void FreeSurface(Window* w)
 {
+    if (w->region)
+        DeleteObject(w->region);
+    w->region = nullptr;
     if (w->surface)
         DeleteObject(w->surface);
     w->surface = nullptr;
@@ -467,4 +488,31 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* paint)
 HDC GetWindowDC(HWND hwnd)
 {
     return MakeDC(hwnd, true, false);
+}
+
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw)
+{
+    Guard guard(TreeLock());
+    Window* w = Find(hwnd);
+    if (!w)
+        return 0;
+    bool visible = (w->style & WS_VISIBLE) != 0;
+    if (visible && redraw)
+        ExposeBehind(w);
+    // The window system owns the region from now on.
+    if (w->region)
+        DeleteObject(w->region);
+    w->region = region;
+    if (visible && redraw)
+        InvalidateTree(w);
+    return 1;
+}
+
+int GetWindowRgn(HWND hwnd, HRGN region)
+{
+    Guard guard(TreeLock());
+    Window* w = Find(hwnd);
+    if (!w || !region || !w->region)
+        return ERROR;
+    return CombineRgn(region, w->region, nullptr, RGN_COPY);
 }

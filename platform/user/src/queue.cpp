@@ -1,6 +1,8 @@
 // Per-thread message queues: sending, posting, getting and peeking,
 // dispatching, timers, WM_PAINT generation and waiting.
 #include "queue.h"
+#include "display_adapter.h"
+#include "frame.h"
 #include "window.h"
 
 #include <win32/file.h>
@@ -47,6 +49,8 @@ struct Queue {
     std::vector<std::shared_ptr<Sent>> receiving; // messages from other threads being carried out
     DWORD last_time { 0 };
     POINT last_pos {};
+    // The keys as the messages taken so far left them.
+    bool keys[256] {};
 
     ~Queue()
     {
@@ -155,6 +159,33 @@ DWORD ThreadOf(HWND hwnd)
     return w ? w->thread : 0;
 }
 
+// Follows the keys and buttons through the messages the thread takes.
+void NoteKeys(Queue& q, const MSG& m)
+{
+    switch (m.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        q.keys[m.wParam & 0xFF] = true;
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        q.keys[m.wParam & 0xFF] = false;
+        break;
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK:
+        q.keys[0x01] = true;
+        break;
+    case WM_LBUTTONUP: case WM_NCLBUTTONUP:
+        q.keys[0x01] = false;
+        break;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK:
+        q.keys[0x02] = true;
+        break;
+    case WM_RBUTTONUP: case WM_NCRBUTTONUP:
+        q.keys[0x02] = false;
+        break;
+    }
+}
+
 // Carries out the messages other threads have sent to this one.
 bool ProcessSent(const std::shared_ptr<Queue>& q)
 {
@@ -220,20 +251,29 @@ enum class Got { Nothing, Message, Quit };
 // carried out first and never returned.
 Got Next(const std::shared_ptr<Queue>& q, MSG* out, HWND filter, UINT first, UINT last, bool remove)
 {
-    ProcessSent(q);
+    for (;;) {
+        ProcessSent(q);
+        {
+            std::lock_guard<std::mutex> lock(QueueLock());
+            for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
+                if (!Matches(filter, it->hwnd, first, last, it->message))
+                    continue;
+                *out = *it;
+                if (remove) {
+                    q->posted.erase(it);
+                    NoteKeys(*q, *out);
+                }
+                q->last_time = out->time;
+                q->last_pos = out->pt;
+                return Got::Message;
+            }
+        }
+        if (!RouteInput())
+            break;
+    }
     ULONGLONG now = ClockNow();
     {
         std::lock_guard<std::mutex> lock(QueueLock());
-        for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
-            if (!Matches(filter, it->hwnd, first, last, it->message))
-                continue;
-            *out = *it;
-            if (remove)
-                q->posted.erase(it);
-            q->last_time = out->time;
-            q->last_pos = out->pt;
-            return Got::Message;
-        }
         if (q->quit && Matches(nullptr, nullptr, first, last, WM_QUIT)) {
             *out = MSG { nullptr, WM_QUIT, WPARAM(q->quit_code), 0, DWORD(now), g_cursor };
             if (remove)
@@ -282,6 +322,14 @@ DWORD SleepLimit(const std::shared_ptr<Queue>& q)
     for (auto& t : q->timers)
         due = std::min(due, t.due);
     return due <= now ? 0 : DWORD(std::min<ULONGLONG>(due - now, 0x7FFFFFFF));
+}
+
+// Sleeps until something is sent or posted to the queue, input arrives or
+// a timer may be due.
+void Sleep(const std::shared_ptr<Queue>& q)
+{
+    HANDLE both[2] = { q->wake, screen::WakeEvent() };
+    WaitForMultipleObjects(2, both, FALSE, SleepLimit(q));
 }
 
 bool HasWaiting(const std::shared_ptr<Queue>& q, DWORD mask)
@@ -367,7 +415,7 @@ POINT& CursorPosition()
     return g_cursor;
 }
 
-bool PostToThread(DWORD thread, const MSG& message)
+bool PostToThread(DWORD thread, const MSG& message, bool front)
 {
     auto q = QueueOf(thread);
     if (!q)
@@ -376,10 +424,25 @@ bool PostToThread(DWORD thread, const MSG& message)
         std::lock_guard<std::mutex> lock(QueueLock());
         if (!q->alive)
             return false;
-        q->posted.push_back(message);
+        if (front)
+            q->posted.push_front(message);
+        else
+            q->posted.push_back(message);
     }
     Wake(*q);
     return true;
+}
+
+bool ThreadKeyDown(UINT vk)
+{
+    auto q = CurrentQueue();
+    std::lock_guard<std::mutex> lock(QueueLock());
+    return q->keys[vk & 0xFF];
+}
+
+bool PostToThreadFront(DWORD thread, const MSG& message)
+{
+    return PostToThread(thread, message, true);
 }
 
 namespace {
@@ -630,7 +693,7 @@ BOOL GetMessageA(LPMSG message, HWND filter, UINT first, UINT last)
             return FALSE;
         if (got == Got::Message)
             return TRUE;
-        WaitForSingleObject(q->wake, SleepLimit(q));
+        Sleep(q);
     }
 }
 
@@ -639,9 +702,9 @@ BOOL WaitMessage()
     auto q = CurrentQueue();
     for (;;) {
         ProcessSent(q);
-        if (HasWaiting(q, QS_ALLINPUT & ~QS_SENDMESSAGE))
+        if (HasWaiting(q, QS_ALLINPUT & ~QS_SENDMESSAGE) || WaitForSingleObject(screen::WakeEvent(), 0) == WAIT_OBJECT_0)
             return TRUE;
-        WaitForSingleObject(q->wake, SleepLimit(q));
+        Sleep(q);
     }
 }
 
@@ -680,6 +743,7 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
     bool wait_all = (flags & MWMO_WAITALL) != 0;
     std::vector<HANDLE> all(handles, handles + count);
     all.push_back(q->wake);
+    all.push_back(screen::WakeEvent());
     auto start = std::chrono::steady_clock::now();
     auto remaining = [&]() -> DWORD {
         if (milliseconds == INFINITE)
@@ -688,7 +752,8 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
         return spent >= milliseconds ? 0 : DWORD(milliseconds - spent);
     };
     for (;;) {
-        bool input = HasWaiting(q, wake_mask);
+        bool input = HasWaiting(q, wake_mask)
+            || ((wake_mask & QS_INPUT) && WaitForSingleObject(screen::WakeEvent(), 0) == WAIT_OBJECT_0);
         if (wait_all) {
             if (input) {
                 DWORD r = count ? WaitForMultipleObjects(count, handles, TRUE, remaining()) : WAIT_OBJECT_0;
@@ -712,7 +777,7 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
             return WAIT_TIMEOUT;
         if (wake_mask & QS_TIMER)
             left = std::min(left, SleepLimit(q));
-        DWORD r = wait_all ? WaitForSingleObject(q->wake, left)
+        DWORD r = wait_all ? WaitForMultipleObjects(2, all.data() + count, FALSE, left)
                            : WaitForMultipleObjects(DWORD(all.size()), all.data(), FALSE, left);
         if (r == WAIT_FAILED)
             return r;
@@ -769,6 +834,61 @@ LRESULT DispatchMessageA(const MSG* message)
             w->nc_pending = false;
     }
     return r;
+}
+
+namespace {
+
+// The character a key gives on a United States keyboard, 0 for none.
+char CharOfKey(UINT vk, bool shift, bool control)
+{
+    if (vk >= 'A' && vk <= 'Z') {
+        if (control)
+            return char(vk - 'A' + 1);
+        return shift ? char(vk) : char(vk - 'A' + 'a');
+    }
+    if (control)
+        return 0;
+    if (vk >= '0' && vk <= '9')
+        return shift ? ")!@#$%^&*("[vk - '0'] : char(vk);
+    if (vk >= 0x60 && vk <= 0x69) // the number pad's digits
+        return char('0' + vk - 0x60);
+    struct Pair {
+        UINT vk;
+        char plain, shifted;
+    };
+    static const Pair pairs[] = {
+        { 0x20, ' ', ' ' },  { 0x0D, '\r', '\r' }, { 0x09, '\t', '\t' }, { 0x08, '\b', '\b' },
+        { 0x1B, 0x1B, 0x1B }, { 0xBA, ';', ':' },   { 0xBB, '=', '+' },   { 0xBC, ',', '<' },
+        { 0xBD, '-', '_' },  { 0xBE, '.', '>' },   { 0xBF, '/', '?' },   { 0xC0, '`', '~' },
+        { 0xDB, '[', '{' },  { 0xDC, '\\', '|' }, { 0xDD, ']', '}' },   { 0xDE, '\'', '"' },
+        { 0x6A, '*', '*' },  { 0x6B, '+', '+' },   { 0x6D, '-', '-' },   { 0x6E, '.', '.' },
+        { 0x6F, '/', '/' },
+    };
+    for (const Pair& p : pairs)
+        if (p.vk == vk)
+            return shift ? p.shifted : p.plain;
+    return 0;
+}
+
+} // namespace
+
+BOOL TranslateMessage(const MSG* message)
+{
+    if (!message || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN))
+        return FALSE;
+    bool control = ThreadKeyDown(0x11) && !ThreadKeyDown(0x12);
+    char c = CharOfKey(UINT(message->wParam), ThreadKeyDown(0x10), control);
+    if (!c)
+        return FALSE;
+    UINT kind = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    MSG m = *message;
+    m.message = kind;
+    m.wParam = WPARAM(BYTE(c));
+    DWORD thread = GetWindowThreadProcessId(message->hwnd, nullptr);
+    if (!thread)
+        thread = GetCurrentThreadId();
+    // The character comes next, before anything posted later.
+    return PostToThreadFront(thread, m) ? TRUE : FALSE;
 }
 
 UINT RegisterWindowMessageA(LPCSTR name)

@@ -12,7 +12,12 @@ struct Queue;
 std::shared_ptr<Queue> CurrentQueue();
 // Appends a message to a thread's posted messages; false when the thread
 // has no queue.
-bool PostToThread(DWORD thread, const MSG& message);
+bool PostToThread(DWORD thread, const MSG& message, bool front = false);
+// The same, ahead of everything waiting.
+bool PostToThreadFront(DWORD thread, const MSG& message);
+// Whether a key (or mouse button) is down as the messages the calling
+// thread has taken so far tell: what GetKeyState answers.
+bool ThreadKeyDown(UINT vk);
 // Where the mouse is, in screen coordinates.
 POINT& CursorPosition();
 

@@ -430,10 +430,6 @@ void Release(HWND hwnd)
 
 } // namespace
 
-namespace lintavo::user {
-void ForgetFocusOf(HWND window);
-}
-
 BOOL DestroyWindow(HWND hwnd)
 {
     std::vector<HWND> owned;

@@ -63,6 +63,8 @@ struct Window {
     bool destroying { false };
     bool destroyed { false };
     bool redraw_off { false };
+    bool nc_active { false };
+    HRGN region { nullptr }; // window coordinates; null for the whole rectangle
     HMENU menu { nullptr };
     RECT normal {};          // the restored rectangle while minimised or maximised
     HBITMAP surface { nullptr }; // the pixels of a top-level window

@@ -623,6 +623,12 @@ int GetUpdateRgn(HWND window, HRGN region, BOOL erase);
 BOOL UpdateWindow(HWND window);
 HDC BeginPaint(HWND window, LPPAINTSTRUCT paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+// The window region (window coordinates) limits where the window is drawn
+// and where it is hit; the window system owns the region given, deleting it
+// when it is replaced or the window goes. GetWindowRgn copies it into
+// `region`; ERROR when the window has none.
+int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
+int GetWindowRgn(HWND window, HRGN region);
 // A DC over the whole window, frame included; release it with ReleaseDC.
 HDC GetWindowDC(HWND window);
 
@@ -699,3 +705,71 @@ void AdvanceFakeClock(DWORD milliseconds);
 ULONGLONG ClockNow();
 
 } // namespace lintavo::user
+
+// Activation: the active window is the top-level window that gets keyboard
+// input; activating sends WM_NCACTIVATE and WM_ACTIVATE to the window losing
+// it and the one gaining it (and WM_ACTIVATEAPP when the process gains or
+// loses the activation), and brings the new one to the top.
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define MA_NOACTIVATE 3
+#define MA_NOACTIVATEANDEAT 4
+HWND SetActiveWindow(HWND window);
+HWND GetActiveWindow();
+BOOL SetForegroundWindow(HWND window);
+HWND GetForegroundWindow();
+
+// The mouse. While a window has the capture it gets every mouse message,
+// in client coordinates, wherever the mouse is.
+HWND SetCapture(HWND window);
+BOOL ReleaseCapture();
+HWND GetCapture();
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+#define WHEEL_DELTA 120
+#define GET_WHEEL_DELTA_WPARAM(w) ((short)HIWORD(w))
+#define GET_KEYSTATE_WPARAM(w) (LOWORD(w))
+UINT GetDoubleClickTime();
+BOOL GetCursorPos(LPPOINT point);
+BOOL SetCursorPos(int x, int y);
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+#define LoadCursor LoadCursorA
+// The deepest visible, enabled window under a screen point, asking each
+// candidate with WM_NCHITTEST (HTTRANSPARENT passes to the windows beneath).
+HWND WindowFromPoint(POINT point);
+#define CWP_ALL 0x0000
+#define CWP_SKIPINVISIBLE 0x0001
+#define CWP_SKIPDISABLED 0x0002
+#define CWP_SKIPTRANSPARENT 0x0004
+// The child of `parent` containing a point of parent's client area, the
+// parent itself when no child does, null when the point is outside.
+HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags);
+HWND ChildWindowFromPoint(HWND parent, POINT point);
+
+// System commands.
+#define SC_SIZE 0xF000
+#define SC_MOVE 0xF010
+#define SC_MINIMIZE 0xF020
+#define SC_MAXIMIZE 0xF030
+#define SC_NEXTWINDOW 0xF040
+#define SC_PREVWINDOW 0xF050
+#define SC_CLOSE 0xF060
+#define SC_KEYMENU 0xF100
+#define SC_RESTORE 0xF120
+#define SC_CONTEXTHELP 0xF180
+#define WMSZ_LEFT 1
+#define WMSZ_RIGHT 2
+#define WMSZ_TOP 3
+#define WMSZ_TOPLEFT 4
+#define WMSZ_TOPRIGHT 5
+#define WMSZ_BOTTOM 6
+#define WMSZ_BOTTOMLEFT 7
+#define WMSZ_BOTTOMRIGHT 8

@@ -1,0 +1,48 @@
+// Driving the window system from tests as a user would: mouse and keyboard
+// input through the display, finding windows and reading them.
+//
+// Input goes into the display's input queue, exactly as real input would
+// arrive; it turns into messages when a message loop (Pump, a modal loop, a
+// GetMessage loop) takes it.
+#pragma once
+
+#include <user/winuser.h>
+
+#include <string>
+
+namespace lintavo::user::automation {
+
+// Mouse buttons: 0 left, 1 right, 2 middle. Points are screen coordinates.
+void MoveMouse(POINT point);
+void Press(POINT point, int button = 0);
+void Release(POINT point, int button = 0);
+void Click(POINT point, int button = 0);
+void DoubleClick(POINT point);
+// Presses at `from`, moves there in `steps` even steps, releases at `to`.
+void Drag(POINT from, POINT to, int steps = 4);
+void Wheel(POINT point, int delta);
+
+void KeyDown(UINT vk);
+void KeyUp(UINT vk);
+// Down and up.
+void PressKey(UINT vk);
+// Keys for each character of a United States keyboard (Shift as needed;
+// '\n' is Enter, '\t' is Tab). Characters no key gives are skipped.
+void Type(const char* text);
+
+// Dispatches what waits for the calling thread (input included) until
+// nothing is left.
+void Pump();
+
+// The centre of a window, or of its client area, on the screen.
+POINT CenterOf(HWND window);
+POINT ClientPoint(HWND window, int x, int y);
+void ClickWindow(HWND window);
+
+// A descendant by control id, or by class and/or text (null matches any),
+// searching the whole tree below `parent` (null: all top-level windows).
+HWND FindControl(HWND parent, int id);
+HWND FindDescendant(HWND parent, LPCSTR class_name, LPCSTR text);
+std::string TextOf(HWND window);
+
+} // namespace lintavo::user::automation

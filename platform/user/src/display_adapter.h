@@ -1,0 +1,37 @@
+// What the window system needs from the display (internal): the screen's
+// bounds, the input events waiting, the physical key and cursor state.
+//
+// Everything the window system asks of the display goes through these few
+// functions, so that the display behind them can be exchanged in one file.
+#pragma once
+
+#include <user/winuser.h>
+
+namespace lintavo::user::screen {
+
+struct Input {
+    enum class Kind { Move, Button, Wheel, Key };
+    Kind kind { Kind::Move };
+    POINT point {};
+    int button { 0 }; // 0 left, 1 right, 2 middle
+    bool down { false };
+    int wheel { 0 };
+    UINT vk { 0 };
+    DWORD time { 0 };
+    // The mouse buttons and modifier keys held once the event happened, as
+    // MK_ flags.
+    WPARAM held { 0 };
+};
+
+RECT Bounds();
+// Queues an event, updating the cursor and key state at once.
+void Inject(const Input& event);
+// The oldest waiting event; false when none waits.
+bool TakeInput(Input* event);
+// A manual-reset event, signalled while events wait.
+HANDLE WakeEvent();
+POINT Cursor();
+void SetCursor(POINT point);
+bool KeyDown(UINT vk);
+
+} // namespace lintavo::user::screen

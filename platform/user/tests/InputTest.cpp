@@ -1,0 +1,175 @@
+// Input routed to windows: dragging by a caption of the window's own,
+// window regions in hit testing and painting, clicks, double clicks,
+// capture, activation and typing.
+#include <windows.h>
+#include <user/automation.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace ua = lintavo::user::automation;
+
+namespace {
+
+std::vector<std::string> g_log;
+std::string g_typed;
+
+LRESULT CALLBACK OwnCaption(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    switch (m) {
+    case WM_NCHITTEST: {
+        POINT p { GET_X_LPARAM(l), GET_Y_LPARAM(l) };
+        ScreenToClient(h, &p);
+        return p.y < 20 ? HTCAPTION : HTCLIENT;
+    }
+    case WM_NCPAINT:
+        g_log.push_back("ncpaint");
+        return 0;
+    case WM_ENTERSIZEMOVE: g_log.push_back("enter"); break;
+    case WM_MOVING: g_log.push_back("moving"); break;
+    case WM_EXITSIZEMOVE: g_log.push_back("exit"); break;
+    case WM_LBUTTONDOWN: g_log.push_back("down " + std::to_string(GET_X_LPARAM(l)) + "," + std::to_string(GET_Y_LPARAM(l))); break;
+    case WM_LBUTTONUP: g_log.push_back("up"); break;
+    case WM_LBUTTONDBLCLK: g_log.push_back("double"); break;
+    case WM_MOUSEMOVE: if (GetCapture() == h) g_log.push_back("captured move"); break;
+    case WM_CHAR: g_typed += char(w); break;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        RECT all { 0, 0, 1000, 1000 };
+        FillRect(dc, &all, red);
+        DeleteObject(red);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    }
+    return DefWindowProcA(h, m, w, l);
+}
+
+HWND Make(int x, int y, UINT class_style = 0)
+{
+    WNDCLASSA wc {};
+    wc.style = class_style;
+    wc.lpfnWndProc = OwnCaption;
+    wc.lpszClassName = class_style ? "OwnCaptionDbl" : "OwnCaption";
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, x, y, 200, 100, nullptr, nullptr, nullptr,
+                           nullptr);
+}
+
+TEST(Input, DraggingAnOwnCaptionMovesTheWindow)
+{
+    HWND w = Make(100, 100);
+    ua::Pump();
+    g_log.clear();
+    ua::Drag(POINT { 150, 110 }, POINT { 190, 60 });
+    ua::Pump();
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 140);
+    EXPECT_EQ(r.top, 50);
+    std::vector<std::string> loop;
+    for (auto& entry : g_log)
+        if (entry == "ncpaint")
+            continue;
+        else if (loop.empty() || loop.back() != entry)
+            loop.push_back(entry);
+    EXPECT_EQ(loop, (std::vector<std::string> { "enter", "moving", "exit" }));
+    EXPECT_NE(std::find(g_log.begin(), g_log.end(), "ncpaint"), g_log.end()) << "the moved frame is its own to paint";
+    EXPECT_EQ(GetCapture(), nullptr);
+    DestroyWindow(w);
+}
+
+TEST(Input, ClicksDoubleClicksAndCapture)
+{
+    struct Case {
+        UINT class_style;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        { 0, { "down 10,30", "up", "down 10,30", "up" } },
+        { CS_DBLCLKS, { "down 10,30", "up", "double", "up" } },
+    };
+    for (const Case& c : cases) {
+        HWND w = Make(300, 300, c.class_style);
+        ua::Pump();
+        g_log.clear();
+        ua::DoubleClick(POINT { 310, 330 });
+        ua::Pump();
+        EXPECT_EQ(g_log, c.expected);
+        g_log.clear();
+        SetCapture(w);
+        ua::MoveMouse(POINT { 5, 5 }); // far outside the window
+        ua::Pump();
+        EXPECT_EQ(g_log, std::vector<std::string> { "captured move" });
+        ReleaseCapture();
+        DestroyWindow(w);
+    }
+}
+
+TEST(Input, AWindowRegionClipsHitTestingAndPainting)
+{
+    HWND below = Make(0, 0);
+    HWND above = Make(0, 0);
+    SetWindowRgn(above, CreateEllipticRgn(0, 0, 200, 100), TRUE);
+    ua::Pump();
+    EXPECT_EQ(WindowFromPoint(POINT { 100, 50 }), above);
+    EXPECT_EQ(WindowFromPoint(POINT { 2, 98 }), below) << "outside the ellipse";
+    HDC dc = GetWindowDC(above);
+    EXPECT_EQ(GetPixel(dc, 100, 50), RGB(255, 0, 0));
+    EXPECT_NE(GetPixel(dc, 2, 98), RGB(255, 0, 0));
+    ReleaseDC(above, dc);
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_NE(GetWindowRgn(above, copy), ERROR);
+    EXPECT_FALSE(PtInRegion(copy, 2, 98));
+    DeleteObject(copy);
+    DestroyWindow(above);
+    DestroyWindow(below);
+}
+
+TEST(Input, ActivationFocusAndTyping)
+{
+    static std::vector<std::string> order;
+    WNDCLASSA wc {};
+    wc.lpszClassName = "Activation";
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        char name[8] = "";
+        if (m == WM_ACTIVATE || m == WM_SETFOCUS || m == WM_KILLFOCUS)
+            GetWindowTextA(h, name, sizeof name);
+        if (m == WM_ACTIVATE)
+            order.push_back(std::string(name) + (LOWORD(w) ? " active" : " inactive"));
+        if (m == WM_SETFOCUS)
+            order.push_back(std::string(name) + " focus");
+        if (m == WM_KILLFOCUS)
+            order.push_back(std::string(name) + " unfocus");
+        return DefWindowProcA(h, m, w, l);
+    };
+    RegisterClassA(&wc);
+    HWND a = CreateWindowExA(0, "Activation", "a", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND b = CreateWindowExA(0, "Activation", "b", WS_POPUP | WS_VISIBLE, 100, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(GetActiveWindow(), b);
+    EXPECT_EQ(GetFocus(), b);
+    order.clear();
+    ua::Click(POINT { 10, 10 });
+    ua::Pump();
+    std::vector<std::string> expected { "b inactive", "a active", "b unfocus", "a focus" };
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(GetTopWindow(nullptr), a);
+    DestroyWindow(b);
+    DestroyWindow(a);
+
+    HWND w = Make(0, 0);
+    SetFocus(w);
+    ua::Pump();
+    g_typed.clear();
+    ua::Type("aB!\n");
+    ua::Pump();
+    EXPECT_EQ(g_typed, "aB!\r");
+    DestroyWindow(w);
+}
+
+} // namespace
