@@ -27,6 +27,11 @@ HBITMAP AfxLoadSysColorBitmap(HINSTANCE instance, HRSRC resource, BOOL mono)
     HGLOBAL loaded = LoadResource(instance, resource);
     const auto* bytes = static_cast<const BYTE*>(LockResource(loaded));
     DWORD size = SizeofResource(instance, resource);
+    return lintavo::mfc::SysColorBitmapFromDib(bytes, size, mono);
+}
+
+HBITMAP lintavo::mfc::SysColorBitmapFromDib(const BYTE* bytes, size_t size, BOOL mono)
+{
     BITMAPINFOHEADER header {};
     if (!bytes || size < sizeof header)
         return nullptr;
@@ -34,6 +39,17 @@ HBITMAP AfxLoadSysColorBitmap(HINSTANCE instance, HRSRC resource, BOOL mono)
     if (header.biSize < sizeof header || header.biSize > size || header.biWidth <= 0 || header.biHeight == 0
         || header.biPlanes != 1 || header.biCompression != BI_RGB)
         return nullptr;
+    switch (header.biBitCount) {
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        return nullptr;
+    }
     // The colour table, whose entries are remapped; bitmaps of more than
     // 256 colours have none and keep their colours.
     DWORD colors = header.biClrUsed;
