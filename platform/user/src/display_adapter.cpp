@@ -1,101 +1,145 @@
-// The display behind the window system: an in-memory stand-in holding the
-// screen's bounds (GDI's screen surface), the injected input and the
-// physical key and cursor state.
+// The display behind the window system: the process's presenter, which
+// holds the screen, the injected input, the physical key and cursor state
+// and the clock. Key events pass through the keyboard state and the hot
+// keys first; a hot key makes no key message.
 #include "display_adapter.h"
 
-#include <gdi/internal.h>
-
-#include <deque>
-#include <mutex>
+#include <display/presenter.h>
+#include <user/keys.h>
 
 namespace lintavo::user::screen {
 
 namespace {
 
-struct State {
-    std::mutex lock;
-    std::deque<Input> events;
-    POINT cursor {};
-    bool keys[256] {};
-    HANDLE wake { CreateEventA(nullptr, TRUE, FALSE, nullptr) };
-};
-
-State& Get()
+display::Presenter& P()
 {
-    static State* state = new State; // never destroyed: other threads may still ask at exit
-    return *state;
+    return display::Current();
 }
-
-const UINT kButtonKeys[3] = { 0x01, 0x02, 0x04 }; // VK_LBUTTON, VK_RBUTTON, VK_MBUTTON
 
 } // namespace
 
 RECT Bounds()
 {
-    BITMAP info {};
-    if (GetObjectA(gdi::ScreenBitmap(), sizeof info, &info))
-        return RECT { 0, 0, info.bmWidth, info.bmHeight };
-    return RECT { 0, 0, 1024, 768 };
+    return RECT { 0, 0, P().Width(), P().Height() };
 }
 
-void Inject(const Input& event)
+void Inject(const Input& e)
 {
-    State& s = Get();
-    {
-        std::lock_guard<std::mutex> lock(s.lock);
-        if (event.kind != Input::Kind::Key)
-            s.cursor = event.point;
-        if (event.kind == Input::Kind::Button && event.button >= 0 && event.button < 3)
-            s.keys[kButtonKeys[event.button]] = event.down;
-        if (event.kind == Input::Kind::Key)
-            s.keys[event.vk & 0xFF] = event.down;
-        Input held = event;
-        held.held = (s.keys[0x01] ? MK_LBUTTON : 0) | (s.keys[0x02] ? MK_RBUTTON : 0) | (s.keys[0x04] ? MK_MBUTTON : 0)
-            | (s.keys[0x10] ? MK_SHIFT : 0) | (s.keys[0x11] ? MK_CONTROL : 0);
-        s.events.push_back(held);
-        SetEvent(s.wake);
+    display::InputEvent event;
+    event.point = e.point;
+    event.time = e.time;
+    switch (e.kind) {
+    case Input::Kind::Move:
+        event.kind = display::InputEvent::Kind::MouseMove;
+        break;
+    case Input::Kind::Button:
+        event.kind = display::InputEvent::Kind::MouseButton;
+        event.button = e.button == 1 ? display::MouseButton::Right
+            : e.button == 2          ? display::MouseButton::Middle
+                                     : display::MouseButton::Left;
+        event.down = e.down;
+        break;
+    case Input::Kind::Wheel:
+        event.kind = display::InputEvent::Kind::Wheel;
+        event.wheelDelta = e.wheel;
+        break;
+    case Input::Kind::Key:
+        event.kind = display::InputEvent::Kind::Key;
+        event.virtualKey = e.vk;
+        event.down = e.down;
+        event.point = P().CursorPos();
+        break;
     }
+    P().Inject(event);
 }
 
-bool TakeInput(Input* event)
+bool TakeInput(Input* out)
 {
-    State& s = Get();
-    std::lock_guard<std::mutex> lock(s.lock);
-    if (s.events.empty()) {
-        ResetEvent(s.wake);
-        return false;
+    for (;;) {
+        std::optional<display::InputEvent> event = P().TakeInput();
+        if (!event)
+            return false;
+        if (event->kind == display::InputEvent::Kind::Key || event->kind == display::InputEvent::Kind::HotKey)
+            if (::user::TakeKeyInput(*event))
+                continue;
+        if (event->kind == display::InputEvent::Kind::HotKey)
+            continue;
+        Input e;
+        e.point = event->point;
+        e.time = event->time;
+        e.held = event->held;
+        switch (event->kind) {
+        case display::InputEvent::Kind::MouseMove:
+            e.kind = Input::Kind::Move;
+            break;
+        case display::InputEvent::Kind::MouseButton:
+            if (event->button != display::MouseButton::Left && event->button != display::MouseButton::Right
+                && event->button != display::MouseButton::Middle)
+                continue; // no messages for the extra buttons here
+            e.kind = Input::Kind::Button;
+            e.button = event->button == display::MouseButton::Right ? 1
+                : event->button == display::MouseButton::Middle      ? 2
+                                                                     : 0;
+            e.down = event->down;
+            break;
+        case display::InputEvent::Kind::Wheel:
+            if (event->horizontal)
+                continue;
+            e.kind = Input::Kind::Wheel;
+            e.wheel = event->wheelDelta;
+            break;
+        default:
+            e.kind = Input::Kind::Key;
+            e.vk = event->virtualKey;
+            e.down = event->down;
+            break;
+        }
+        *out = e;
+        return true;
     }
-    *event = s.events.front();
-    s.events.pop_front();
-    if (s.events.empty())
-        ResetEvent(s.wake);
-    return true;
 }
 
 HANDLE WakeEvent()
 {
-    return Get().wake;
+    return P().WakeEvent();
 }
 
 POINT Cursor()
 {
-    State& s = Get();
-    std::lock_guard<std::mutex> lock(s.lock);
-    return s.cursor;
+    return P().CursorPos();
 }
 
 void SetCursor(POINT point)
 {
-    State& s = Get();
-    std::lock_guard<std::mutex> lock(s.lock);
-    s.cursor = point;
+    P().SetCursorPos(point);
 }
 
 bool KeyDown(UINT vk)
 {
-    State& s = Get();
-    std::lock_guard<std::mutex> lock(s.lock);
-    return s.keys[vk & 0xFF];
+    return P().IsKeyDown(vk);
+}
+
+ULONGLONG Now()
+{
+    return P().NowMs();
+}
+
+void UseFakeClock(bool fake)
+{
+    if (fake && !P().IsFakeClock())
+        P().UseFakeClock(P().NowMs());
+    else if (!fake)
+        P().UseRealClock();
+}
+
+bool FakeClock()
+{
+    return P().IsFakeClock();
+}
+
+void AdvanceClock(DWORD milliseconds)
+{
+    P().AdvanceClock(milliseconds);
 }
 
 } // namespace lintavo::user::screen

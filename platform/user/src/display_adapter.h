@@ -34,4 +34,10 @@ POINT Cursor();
 void SetCursor(POINT point);
 bool KeyDown(UINT vk);
 
+// The clock of timers and message times, in milliseconds.
+ULONGLONG Now();
+void UseFakeClock(bool fake);
+bool FakeClock();
+void AdvanceClock(DWORD milliseconds);
+
 } // namespace lintavo::user::screen

@@ -234,6 +234,24 @@ bool NextLoopMessage(MSG* m)
     return got > 0;
 }
 
+// The keyboard's hot keys and the system values' broadcasts reach windows
+// through the window system.
+struct Hooks {
+    Hooks()
+    {
+        ::user::SetHotKeyPoster([](HWND hwnd, DWORD thread, int id, UINT modifiers, UINT vk) {
+            if (hwnd)
+                PostMessageA(hwnd, WM_HOTKEY, WPARAM(id), MAKELPARAM(modifiers, vk));
+            else
+                PostThreadMessageA(thread, WM_HOTKEY, WPARAM(id), MAKELPARAM(modifiers, vk));
+        });
+        ::user::SetHotKeyWindowCheck([](HWND hwnd) { return IsWindow(hwnd) != FALSE; });
+        ::user::SetSettingBroadcaster(
+            [](UINT message, WPARAM wparam, LPARAM lparam) { SendMessageA(HWND_BROADCAST, message, wparam, lparam); });
+    }
+};
+Hooks g_hooks;
+
 } // namespace
 
 bool RouteInput()

@@ -61,8 +61,6 @@ struct Queue {
 
 namespace {
 
-std::atomic<bool> g_fake_clock { false };
-std::atomic<ULONGLONG> g_fake_now { 0 };
 
 // Guards every queue's contents. Never held while a procedure runs.
 std::mutex& QueueLock()
@@ -312,7 +310,7 @@ Got Next(const std::shared_ptr<Queue>& q, MSG* out, HWND filter, UINT first, UIN
 // How long the queue may sleep before a timer falls due.
 DWORD SleepLimit(const std::shared_ptr<Queue>& q)
 {
-    if (g_fake_clock)
+    if (screen::FakeClock())
         return INFINITE;
     std::lock_guard<std::mutex> lock(QueueLock());
     if (q->timers.empty())
@@ -385,29 +383,19 @@ void ForgetWindowMessages(HWND hwnd, DWORD thread)
 
 void UseFakeClock(bool fake)
 {
-    if (fake && !g_fake_clock)
-        g_fake_now = ClockNow();
-    g_fake_clock = fake;
+    screen::UseFakeClock(fake);
 }
 
 void AdvanceFakeClock(DWORD milliseconds)
 {
-    g_fake_now += milliseconds;
-    std::vector<std::shared_ptr<Queue>> all;
-    {
-        std::lock_guard<std::mutex> lock(QueueLock());
-        for (auto& [id, q] : Queues())
-            all.push_back(q);
-    }
-    for (auto& q : all)
-        Wake(*q);
+    // The display wakes every waiting queue, which then looks at its
+    // timers.
+    screen::AdvanceClock(milliseconds);
 }
 
 ULONGLONG ClockNow()
 {
-    if (g_fake_clock)
-        return g_fake_now;
-    return GetTickCount64();
+    return screen::Now();
 }
 
 POINT& CursorPosition()

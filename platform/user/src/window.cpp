@@ -493,6 +493,7 @@ BOOL DestroyWindow(HWND hwnd)
                 d->destroyed = true;
         }
         ForgetWindowMessages(h, thread);
+        ::user::ForgetHotKeys(h);
         Release(h);
     }
     return TRUE;

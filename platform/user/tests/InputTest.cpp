@@ -173,3 +173,38 @@ TEST(Input, ActivationFocusAndTyping)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Input, AHotKeyPostsWmHotkeyInsteadOfTheKey)
+{
+    static std::vector<std::string> got;
+    WNDCLASSA wc {};
+    wc.lpszClassName = "HotKeyTarget";
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_HOTKEY)
+            got.push_back("hotkey " + std::to_string(w));
+        if (m == WM_KEYDOWN)
+            got.push_back("key " + std::to_string(w));
+        return DefWindowProcA(h, m, w, l);
+    };
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, "HotKeyTarget", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                             nullptr);
+    ASSERT_TRUE(RegisterHotKey(w, 5, MOD_CONTROL, 'K'));
+    EXPECT_FALSE(RegisterHotKey((HWND)0x4321, 6, MOD_ALT, 'K')) << "not a window";
+    ua::Pump();
+    got.clear();
+    ua::KeyDown(VK_CONTROL);
+    ua::PressKey('K');
+    ua::KeyUp(VK_CONTROL);
+    ua::PressKey('J');
+    ua::Pump();
+    std::vector<std::string> expected { "key " + std::to_string(VK_CONTROL), "hotkey 5", "key " + std::to_string('J') };
+    EXPECT_EQ(got, expected);
+    DestroyWindow(w);
+    EXPECT_TRUE(RegisterHotKey(nullptr, 7, MOD_CONTROL, 'K')) << "the destroyed window's hot key is gone";
+    UnregisterHotKey(nullptr, 7);
+}
+
+} // namespace

@@ -144,6 +144,9 @@ protected:
     {
         BYTE none[256] = {};
         SetKeyboardState(none);
+        // These tests use stand-in handles, not windows: drop the window
+        // system's check of handles.
+        user::SetHotKeyWindowCheck(nullptr);
         user::SetHotKeyPoster([this](HWND window, DWORD thread, int id, UINT modifiers, UINT virtualKey) {
             posted.push_back({ window, thread, id, modifiers, virtualKey });
         });

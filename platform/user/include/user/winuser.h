@@ -24,6 +24,10 @@
 
 #include <cstdint>
 
+#include <user/clipboard.h>
+#include <user/keys.h>
+#include <user/sysmetrics.h>
+
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
