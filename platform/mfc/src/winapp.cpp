@@ -94,6 +94,16 @@ BOOL AfxWinInit(int argc, char** argv)
 
 const std::vector<std::string>& AfxGetArguments() { return Arguments(); }
 
+int AfxWinMain(int argc, char** argv)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || !AfxWinInit(argc, argv))
+        return -1;
+    if (!app->InitInstance())
+        return app->ExitInstance();
+    return app->Run();
+}
+
 CWinApp* AfxGetApp() { return g_app.load(); }
 
 LPCSTR AfxGetAppName()

@@ -194,6 +194,11 @@ public:
 BOOL AfxWinInit(int argc, char** argv);
 // The arguments AfxWinInit was given (argv[0] first); empty before.
 const std::vector<std::string>& AfxGetArguments();
+// The program's life, called from its main: AfxWinInit, then the
+// application's InitInstance; when that fails ExitInstance's code,
+// otherwise Run's (which ends with ExitInstance). -1 without an application
+// object.
+int AfxWinMain(int argc, char** argv);
 
 CWinApp* AfxGetApp();
 LPCSTR AfxGetAppName();

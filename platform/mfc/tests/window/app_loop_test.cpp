@@ -151,6 +151,44 @@ TEST_F(MainWindowTest, RunPumpsUntilQuitWithIdlePassesAndPreTranslation)
     EXPECT_FALSE(IsWindowEnabled(record));
 }
 
+class StartingApp : public CWinApp {
+public:
+    BOOL start = TRUE;
+    std::vector<std::string> steps;
+
+    BOOL InitInstance() override
+    {
+        steps.push_back(std::string("init ") + m_lpCmdLine);
+        if (start)
+            PostQuitMessage(3);
+        return start;
+    }
+    int ExitInstance() override
+    {
+        steps.push_back("exit");
+        return CWinApp::ExitInstance() + 10;
+    }
+};
+
+TEST(ProgramLife, InitInstanceThenRunOrExit)
+{
+    char program[] = "prog";
+    char argument[] = "movie.rec";
+    char* argv[] = { program, argument, nullptr };
+    {
+        StartingApp app;
+        EXPECT_EQ(AfxWinMain(2, argv), 13); // WM_QUIT's code through ExitInstance
+        EXPECT_EQ(app.steps, (std::vector<std::string> { "init movie.rec", "exit" }));
+    }
+    {
+        StartingApp app;
+        app.start = FALSE;
+        EXPECT_EQ(AfxWinMain(2, argv), 10);
+        EXPECT_EQ(app.steps, (std::vector<std::string> { "init movie.rec", "exit" }));
+    }
+    EXPECT_EQ(AfxWinMain(2, argv), -1);
+}
+
 TEST_F(MainWindowTest, DrawingInTheWindow)
 {
     {
