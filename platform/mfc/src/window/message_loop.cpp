@@ -20,8 +20,7 @@ BOOL CWinThread::PumpMessage()
     }
     t_pumped = msg;
     if (!PreTranslateMessage(&msg)) {
-        // FIXME: TranslateMessage (characters from key messages) once the
-        // window system offers it.
+        TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
     return TRUE;
