@@ -119,6 +119,36 @@ bool KeyDown(UINT vk)
     return P().IsKeyDown(vk);
 }
 
+uint32_t* Pixels()
+{
+    return P().Pixels();
+}
+
+int Stride()
+{
+    return P().Stride();
+}
+
+void PaintDesktop(const RECT& area)
+{
+    P().PaintDesktop(area);
+}
+
+void PaintForeignAbove(const RECT& area)
+{
+    P().PaintForeignAbove(area);
+}
+
+void ScreenChanged(const RECT& area)
+{
+    P().ScreenChanged(area);
+}
+
+void SetRepaint(std::function<void(const RECT&)> repaint)
+{
+    P().SetRepaintCallback(std::move(repaint));
+}
+
 ULONGLONG Now()
 {
     return P().NowMs();

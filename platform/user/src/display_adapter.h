@@ -7,6 +7,9 @@
 
 #include <user/winuser.h>
 
+#include <cstdint>
+#include <functional>
+
 namespace lintavo::user::screen {
 
 struct Input {
@@ -33,6 +36,17 @@ HANDLE WakeEvent();
 POINT Cursor();
 void SetCursor(POINT point);
 bool KeyDown(UINT vk);
+
+// Composition: the screen's pixels (top-down 32-bit rows of Stride()
+// bytes), the desktop and other programs' windows beneath and above ours,
+// and the report of a changed area. The repaint callback draws this
+// process's windows over an area the display recomposes by itself.
+uint32_t* Pixels();
+int Stride();
+void PaintDesktop(const RECT& area);
+void PaintForeignAbove(const RECT& area);
+void ScreenChanged(const RECT& area);
+void SetRepaint(std::function<void(const RECT&)> repaint);
 
 // The clock of timers and message times, in milliseconds.
 ULONGLONG Now();

@@ -34,6 +34,11 @@ void AddUpdate(Window* window, const RECT& rect, bool erase);
 // to fit.
 HBITMAP SurfaceOf(Window* top);
 void FreeSurface(Window* window);
+// Recomposes an area of the screen (screen coordinates): the desktop, our
+// top-level windows in Z order, other programs' windows above.
+void Compose(const RECT& area);
+// Recomposes the screen where the window's top-level window is.
+void ComposeWindow(HWND window);
 
 // Input side (input.cpp).
 // Takes the focus, capture and activation away from a window going away or

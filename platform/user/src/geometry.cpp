@@ -208,6 +208,8 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     NCCALCSIZE_PARAMS calc {};
     bool resized;
     bool moved;
+    bool top_level;
+    RECT old_screen;
     {
         Guard guard(TreeLock());
         Window* w = FindQuiet(hwnd);
@@ -215,6 +217,9 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
             return FALSE;
         old_rect = w->rect;
         old_client = w->client;
+        top_level = w->parent == Desktop();
+        POINT o = WindowOrigin(w);
+        old_screen = { o.x, o.y, o.x + Width(old_rect), o.y + Height(old_rect) };
         new_rect = { pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy };
         resized = Width(new_rect) != Width(old_rect) || Height(new_rect) != Height(old_rect);
         moved = new_rect.left != old_rect.left || new_rect.top != old_rect.top;
@@ -261,6 +266,14 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     }
     if (pos.flags & SWP_HIDEWINDOW)
         ForgetFocusOf(hwnd);
+    if (top_level && redraw) {
+        // The screen shows the change at once where the window was; where
+        // it is now, after its next paint as well.
+        RECT now;
+        GetWindowRect(hwnd, &now);
+        Compose(old_screen);
+        Compose(now);
+    }
     SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     return TRUE;
 }

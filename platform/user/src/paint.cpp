@@ -6,6 +6,7 @@
 // not cut off by its ancestors. Windows with WS_CLIPCHILDREN or
 // WS_CLIPSIBLINGS have the children or the siblings above them excluded
 // from the DC's clip.
+#include "display_adapter.h"
 #include "frame.h"
 
 #include <gdi/internal.h>
@@ -146,16 +147,101 @@ HDC MakeDC(HWND hwnd, bool whole_window, bool clip_for_paint)
     return dc;
 }
 
+// Copies the visible parts of one top-level window's pixels inside `area`
+// (screen coordinates) to the screen.
+void DrawTopLevel(Window* w, const RECT& area, uint32_t* screen, int stride, const RECT& bounds)
+{
+    if (!w->surface)
+        return;
+    gdi::PixelBuffer pixels;
+    if (!gdi::GetBitmapPixelBuffer(w->surface, &pixels) || pixels.bitCount != 32)
+        return;
+    POINT o = WindowOrigin(w);
+    RECT place { o.x, o.y, o.x + std::min<LONG>(pixels.width, w->rect.right - w->rect.left),
+                 o.y + std::min<LONG>(pixels.height, w->rect.bottom - w->rect.top) };
+    RECT clip = Intersect(Intersect(place, area), bounds);
+    if (IsRectEmpty(&clip))
+        return;
+    std::vector<RECT> parts;
+    if (w->region) {
+        DWORD size = GetRegionData(w->region, 0, nullptr);
+        std::vector<BYTE> data(size);
+        if (size && GetRegionData(w->region, size, reinterpret_cast<RGNDATA*>(data.data())) == size) {
+            auto* header = reinterpret_cast<RGNDATA*>(data.data());
+            auto* rects = reinterpret_cast<RECT*>(header->Buffer);
+            for (DWORD i = 0; i < header->rdh.nCount; ++i) {
+                RECT r = rects[i];
+                OffsetRect(&r, o.x, o.y);
+                r = Intersect(r, clip);
+                if (!IsRectEmpty(&r))
+                    parts.push_back(r);
+            }
+        }
+    } else {
+        parts.push_back(clip);
+    }
+    for (const RECT& r : parts)
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            const auto* from = reinterpret_cast<const uint32_t*>(pixels.row(y - o.y)) + (r.left - o.x);
+            uint32_t* to = reinterpret_cast<uint32_t*>(reinterpret_cast<BYTE*>(screen) + ptrdiff_t(y) * stride) + r.left;
+            for (LONG x = 0; x < r.right - r.left; ++x)
+                to[x] = from[x] | 0xFF000000u;
+        }
+}
+
+// Draws this process's top-level windows over `area`, bottom to top.
+void DrawWindows(const RECT& area)
+{
+    Guard guard(TreeLock());
+    uint32_t* screen = screen::Pixels();
+    RECT bounds = screen::Bounds();
+    int stride = screen::Stride();
+    auto& list = Desktop()->children;
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (((*it)->style & WS_VISIBLE) && !(*it)->destroyed)
+            DrawTopLevel(*it, area, screen, stride, bounds);
+}
+
 struct Provider {
     Provider()
     {
         gdi::SetWindowDCProvider([](HWND hwnd) { return MakeDC(hwnd, false, false); },
-                                 [](HWND, HDC dc) { return DeleteDC(dc) ? 1 : 0; });
+                                 [](HWND hwnd, HDC dc) {
+                                     int done = DeleteDC(dc) ? 1 : 0;
+                                     ComposeWindow(hwnd);
+                                     return done;
+                                 });
+        screen::SetRepaint(DrawWindows);
     }
 };
 Provider g_provider;
 
 } // namespace
+
+void Compose(const RECT& area)
+{
+    RECT r = Intersect(area, screen::Bounds());
+    if (IsRectEmpty(&r))
+        return;
+    Guard guard(TreeLock());
+    screen::PaintDesktop(r);
+    DrawWindows(r);
+    screen::PaintForeignAbove(r);
+    screen::ScreenChanged(r);
+}
+
+void ComposeWindow(HWND hwnd)
+{
+    Guard guard(TreeLock());
+    Window* w = FindQuiet(hwnd);
+    if (!w || w == Desktop())
+        return;
+    Window* top = TopOf(w);
+    if (top->parent != Desktop() || !Visible(top))
+        return;
+    POINT o = WindowOrigin(top);
+    Compose(RECT { o.x, o.y, o.x + top->rect.right - top->rect.left, o.y + top->rect.bottom - top->rect.top });
+}
 
 void AddUpdate(Window* w, const RECT& rect, bool erase)
 {
@@ -477,11 +563,12 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
     return dc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT* paint)
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
 {
     if (!paint || !paint->hdc)
         return FALSE;
     DeleteDC(paint->hdc);
+    ComposeWindow(hwnd);
     return TRUE;
 }
 

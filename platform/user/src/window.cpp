@@ -1,6 +1,7 @@
 // Window classes, windows, the tree, window longs, text and properties.
 #include "window.h"
 #include "frame.h"
+#include "display_adapter.h"
 #include "queue.h"
 
 #include <algorithm>
@@ -72,7 +73,10 @@ int CompareNoCase(const std::string& a, const char* b)
 
 Window* Desktop()
 {
-    return &Windows().desktop;
+    Window* desktop = &Windows().desktop;
+    desktop->rect = screen::Bounds();
+    desktop->client = desktop->rect;
+    return desktop;
 }
 
 Window* FindQuiet(HWND handle)
@@ -474,6 +478,9 @@ BOOL DestroyWindow(HWND hwnd)
                 d->destroying = true;
     }
     ForgetFocusOf(hwnd);
+    RECT screen_area {};
+    GetWindowRect(hwnd, &screen_area);
+    bool top_level = GetAncestor(hwnd, GA_PARENT) == GetDesktopWindow();
     // WM_DESTROY top-down, WM_NCDESTROY bottom-up.
     for (HWND h : tree)
         if (FindQuiet(h) || h == hwnd)
@@ -496,6 +503,8 @@ BOOL DestroyWindow(HWND hwnd)
         ::user::ForgetHotKeys(h);
         Release(h);
     }
+    if (top_level)
+        Compose(screen_area);
     return TRUE;
 }
 

@@ -104,3 +104,43 @@ TEST(Geometry, PositionChangesGoThroughTheChangingHandler)
 }
 
 } // namespace
+
+#include <display/presenter.h>
+
+namespace {
+
+COLORREF ScreenPixel(int x, int y)
+{
+    HDC screen = GetDC(nullptr);
+    COLORREF c = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
+
+TEST(Composition, WindowsReachTheScreenInZOrderBetweenForeignWindows)
+{
+    display::Presenter& p = display::Current();
+    p.SetDesktopColor(RGB(0, 0, 128));
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = RedPainter;
+    wc.lpszClassName = "RedOnScreen";
+    RegisterClassA(&wc);
+    display::ForeignWindow above;
+    above.rect = { 50, 50, 60, 60 };
+    above.layer = display::Layer::Above;
+    above.color = RGB(0, 255, 0);
+    ASSERT_NE(p.PlaceForeignWindow(above), 0u);
+    HWND w = CreateWindowExA(0, "RedOnScreen", "", WS_POPUP | WS_VISIBLE, 20, 20, 100, 100, nullptr, nullptr, nullptr,
+                             nullptr);
+    Drain();
+    EXPECT_EQ(ScreenPixel(30, 30), RGB(255, 0, 0));
+    EXPECT_EQ(ScreenPixel(55, 55), RGB(0, 255, 0)) << "the foreign window above ours";
+    MoveWindow(w, 200, 20, 100, 100, TRUE);
+    Drain();
+    EXPECT_EQ(ScreenPixel(30, 30), RGB(0, 0, 128)) << "uncovered when the window moved";
+    EXPECT_EQ(ScreenPixel(210, 30), RGB(255, 0, 0));
+    DestroyWindow(w);
+    EXPECT_EQ(ScreenPixel(210, 30), RGB(0, 0, 128));
+}
+
+} // namespace
