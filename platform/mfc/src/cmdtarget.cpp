@@ -1,6 +1,7 @@
 // Message maps and command routing.
 #include <afx.h>
 #include <afx/cmdtarget.h>
+#include <afx/winapp.h>
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
@@ -112,6 +113,24 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         return DispatchCmdMsg(this, nID, nCode, *entry, pExtra);
     }
     return FALSE;
+}
+
+void CCmdTarget::BeginWaitCursor()
+{
+    if (CWinApp* app = AfxGetApp())
+        app->DoWaitCursor(1);
+}
+
+void CCmdTarget::EndWaitCursor()
+{
+    if (CWinApp* app = AfxGetApp())
+        app->DoWaitCursor(-1);
+}
+
+void CCmdTarget::RestoreWaitCursor()
+{
+    if (CWinApp* app = AfxGetApp())
+        app->DoWaitCursor(0);
 }
 
 void CCmdUI::Enable(BOOL on)

@@ -325,6 +325,12 @@ public:
     // chain, or NULL; the window class dispatches it.
     const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT message) const;
 
+    // The wait cursor while something takes long; the calls nest, and
+    // Restore shows it again after something (a message box) changed it.
+    void BeginWaitCursor();
+    void EndWaitCursor();
+    void RestoreWaitCursor();
+
     // Calls a command handler found in a message map with its signature.
     static BOOL DispatchCmdMsg(CCmdTarget* target, UINT nID, int nCode, const AFX_MSGMAP_ENTRY& entry, void* pExtra);
 

@@ -170,6 +170,13 @@ public:
     afx_msg void OnHelpFinder();
     afx_msg void OnHelpIndex();
 
+    // 1 shows the wait cursor (counting), -1 takes one back (the cursor of
+    // before returns with the last), 0 shows it again while counted. Builds
+    // without the window system only count.
+    virtual void DoWaitCursor(int code);
+    int m_nWaitCursorCount = 0;
+    HCURSOR m_hcurWaitCursorRestore = nullptr;
+
     // Shows a message box captioned with the application's name. A box that
     // names no icon gets the usual one for its buttons.
     virtual int DoMessageBox(LPCSTR prompt, UINT type, UINT helpId);

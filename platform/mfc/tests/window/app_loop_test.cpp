@@ -189,6 +189,28 @@ TEST(ProgramLife, InitInstanceThenRunOrExit)
     EXPECT_EQ(AfxWinMain(2, argv), -1);
 }
 
+TEST(WaitCursor, NestedCallsShowItUntilTheLastEnds)
+{
+    CWinApp app("Waiting");
+    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+    ASSERT_NE(arrow, wait);
+    SetCursor(arrow);
+    app.BeginWaitCursor();
+    EXPECT_EQ(GetCursor(), wait);
+    app.BeginWaitCursor();
+    app.EndWaitCursor();
+    EXPECT_EQ(GetCursor(), wait);
+    SetCursor(arrow); // a message box showed its own
+    app.RestoreWaitCursor();
+    EXPECT_EQ(GetCursor(), wait);
+    app.EndWaitCursor();
+    EXPECT_EQ(GetCursor(), arrow);
+    app.EndWaitCursor(); // one too many changes nothing
+    EXPECT_EQ(GetCursor(), arrow);
+    EXPECT_EQ(app.m_nWaitCursorCount, 0);
+}
+
 TEST_F(MainWindowTest, DrawingInTheWindow)
 {
     {
