@@ -149,6 +149,22 @@ TEST(Creation, FrameworkWindowsSeeTheirOwnCreationAndDestruction)
     EXPECT_EQ(events.back(), "post-nc-destroy");
 }
 
+TEST(Creation, WindowsOfAnotherClassAreSubclassedOnceMade)
+{
+    MakePlainWindow(); // registers the class
+    g_log.clear();
+    SubclassedWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, "PlainWindow", "plain", WS_OVERLAPPEDWINDOW, 0, 0, 60, 40, nullptr, nullptr));
+    EXPECT_TRUE(wnd.preSubclassed);
+    EXPECT_EQ(wnd.m_pfnSuper, &PlainProc);
+    EXPECT_EQ(wnd.SendMessage(WM_INNER, 2), LRESULT(WM_INNER + 2));
+    EXPECT_EQ(g_log, (std::vector<std::string> { "inner 2", "plain 2/2" }));
+    HWND window = wnd.m_hWnd;
+    EXPECT_TRUE(wnd.DestroyWindow());
+    EXPECT_EQ(wnd.m_hWnd, nullptr);
+    EXPECT_FALSE(IsWindow(window));
+}
+
 TEST(Creation, TemporaryObjectsForWindowsWithoutOne)
 {
     HWND window = MakePlainWindow();
