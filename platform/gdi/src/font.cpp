@@ -90,15 +90,22 @@ const char* defaultFamily(const LOGFONTA& lf)
     return "Liberation Sans";
 }
 
-// The font file that fontconfig gives for a family, weight and slant.
-FT_Face matchFace(const std::string& family, int weight, bool italic)
+// The font file that fontconfig gives for a family, weight and slant, and
+// its face (null when the file does not open as a scalable face).
+struct MatchedFile {
+    FT_Face face = nullptr;
+    std::string file;
+    int index = 0;
+};
+
+const MatchedFile& matchFile(const std::string& family, int weight, bool italic)
 {
-    static auto* matches = new std::map<std::tuple<std::string, int, bool>, FT_Face>;
-    auto key = std::make_tuple(family, weight, italic);
+    static auto* matches = new std::map<std::tuple<std::string, int, bool>, MatchedFile>;
+    auto key = std::make_tuple(family, weight >= FW_SEMIBOLD ? FW_BOLD : FW_NORMAL, italic);
     auto it = matches->find(key);
     if (it != matches->end())
         return it->second;
-    FT_Face face = nullptr;
+    MatchedFile found;
     if (FcInit()) {
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, (const FcChar8*)family.c_str());
@@ -110,17 +117,27 @@ FT_Face matchFace(const std::string& family, int weight, bool italic)
         FcResult result = FcResultNoMatch;
         FcPattern* match = FcFontMatch(nullptr, pattern, &result);
         FcChar8* file = nullptr;
-        int index = 0;
         if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-            FcPatternGetInteger(match, FC_INDEX, 0, &index);
-            face = openFace((const char*)file, index);
+            found.file = (const char*)file;
+            FcPatternGetInteger(match, FC_INDEX, 0, &found.index);
+            found.face = openFace(found.file, found.index);
         }
         if (match)
             FcPatternDestroy(match);
         FcPatternDestroy(pattern);
     }
-    (*matches)[key] = face;
-    return face;
+    return (*matches)[key] = std::move(found);
+}
+
+// The family that stands in for a face name: the table's, or the default by
+// pitch and family for an empty name, else the name itself.
+std::string standInFamily(const char* name, BYTE pitchAndFamily)
+{
+    if (name && name[0])
+        return substituteFace(name);
+    LOGFONTA lf{};
+    lf.lfPitchAndFamily = pitchAndFamily;
+    return defaultFamily(lf);
 }
 
 int roundPx(double v) { return (int)std::lround(v); }
@@ -163,9 +180,9 @@ bool realizeFont(const LOGFONTA& lf, double scale, RealFont& f)
 {
     char name[LF_FACESIZE + 1] = {};
     std::memcpy(name, lf.lfFaceName, LF_FACESIZE);
-    std::string family = name[0] ? substituteFace(name) : defaultFamily(lf);
+    std::string family = standInFamily(name, lf.lfPitchAndFamily);
     int weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
-    FT_Face face = family == kSymbolFamily ? symbolFace(library()) : matchFace(family, weight, lf.lfItalic != 0);
+    FT_Face face = family == kSymbolFamily ? symbolFace(library()) : matchFile(family, weight, lf.lfItalic != 0).face;
     if (!face)
         return false;
     f.face = face;
@@ -225,6 +242,32 @@ bool realizeFont(const DC* dc, RealFont& out)
     if (!font)
         return false;
     return realizeFont(font->lf, deviceScaleY(dc), out);
+}
+
+bool ResolveFace(const char* name, int weight, bool italic, BYTE pitchAndFamily, FaceSource* out)
+{
+    if (!out)
+        return false;
+    std::lock_guard<std::recursive_mutex> guard(fontLock());
+    std::string family = standInFamily(name, pitchAndFamily);
+    FaceSource source;
+    FT_Face face = nullptr;
+    if (family == kSymbolFamily) {
+        face = symbolFace(library());
+        const std::string& bytes = symbolFontBytes();
+        source.memory = (const unsigned char*)bytes.data();
+        source.memorySize = bytes.size();
+    } else {
+        const MatchedFile& match = matchFile(family, weight == FW_DONTCARE ? FW_NORMAL : weight, italic);
+        face = match.face;
+        source.file = match.file;
+        source.index = match.index;
+    }
+    if (!face)
+        return false;
+    source.family = face->family_name ? face->family_name : family;
+    *out = std::move(source);
+    return true;
 }
 
 FT_UInt glyphIndex(const RealFont& f, char32_t ch) { return FT_Get_Char_Index(f.face, ch); }

@@ -54,8 +54,10 @@ struct RealFont {
 bool realizeFont(const DC* dc, RealFont& out);
 bool realizeFont(const LOGFONTA& lf, double deviceScale, RealFont& out);
 
-// The built-in symbol face that stands in for "Marlett".
+// The built-in symbol face that stands in for "Marlett", and the bytes of
+// its font file (built once, kept for the life of the process).
 FT_Face symbolFace(FT_Library library);
+const std::string& symbolFontBytes();
 
 // The glyph index of a code point, or of the face's missing-glyph.
 FT_UInt glyphIndex(const RealFont& f, char32_t ch);

@@ -249,12 +249,18 @@ std::string buildFont()
 
 } // namespace
 
-FT_Face symbolFace(FT_Library library)
+const std::string& symbolFontBytes()
 {
     static std::string* bytes = new std::string(buildFont());
+    return *bytes;
+}
+
+FT_Face symbolFace(FT_Library library)
+{
     static FT_Face face = [&] {
+        const std::string& bytes = symbolFontBytes();
         FT_Face f = nullptr;
-        if (FT_New_Memory_Face(library, (const FT_Byte*)bytes->data(), (FT_Long)bytes->size(), 0, &f) != 0)
+        if (FT_New_Memory_Face(library, (const FT_Byte*)bytes.data(), (FT_Long)bytes.size(), 0, &f) != 0)
             return (FT_Face) nullptr;
         return f;
     }();

@@ -2,7 +2,7 @@
 #include "text_layout.h"
 
 #include <cairo-ft.h>
-#include <fontconfig/fontconfig.h>
+#include <gdi/internal.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -30,35 +30,6 @@ FT_Library Library()
 const cairo_user_data_key_t kFaceKey {};
 
 void ReleaseFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
-
-// The file of the best installed match, and the family name fontconfig gives it.
-bool MatchFont(const std::string& family, INT style, std::string* file, int* index, std::string* matchedFamily)
-{
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, (style & FontStyleBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, (style & FontStyleItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match)
-        return false;
-    FcChar8* path = nullptr;
-    FcChar8* name = nullptr;
-    int i = 0;
-    const bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
-    if (ok) {
-        *file = reinterpret_cast<const char*>(path);
-        FcPatternGetInteger(match, FC_INDEX, 0, &i);
-        *index = i;
-        if (matchedFamily && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
-            *matchedFamily = reinterpret_cast<const char*>(name);
-    }
-    FcPatternDestroy(match);
-    return ok;
-}
 
 std::string Utf8(const WCHAR* text, INT length)
 {
@@ -221,10 +192,16 @@ cairo_font_face_t* FontFace(const std::string& family, INT style)
     auto it = faces.find({ family, key });
     if (it != faces.end())
         return it->second;
-    std::string file;
-    int index = 0;
+    // The face GDI draws for the name, opened here as a face of our own:
+    // Cairo sets its size and loads glyphs on it without GDI's lock.
+    gdi::FaceSource source;
     FT_Face ft = nullptr;
-    if (!Library() || !MatchFont(family, key, &file, &index, nullptr) || FT_New_Face(Library(), file.c_str(), index, &ft) != 0)
+    const bool resolved = Library()
+        && gdi::ResolveFace(family.c_str(), (key & FontStyleBold) ? FW_BOLD : FW_NORMAL, (key & FontStyleItalic) != 0, 0, &source);
+    const FT_Error opened = !resolved ? 1
+        : source.memory ? FT_New_Memory_Face(Library(), source.memory, static_cast<FT_Long>(source.memorySize), 0, &ft)
+                        : FT_New_Face(Library(), source.file.c_str(), source.index, &ft);
+    if (opened != 0)
         return faces[{ family, key }] = nullptr;
     cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft, 0);
     if (cairo_font_face_set_user_data(face, &kFaceKey, ft, ReleaseFace) != CAIRO_STATUS_SUCCESS) {
@@ -324,31 +301,34 @@ FontFamily::FontFamily() = default;
 
 FontFamily::FontFamily(const WCHAR* name, void*)
 {
-    std::string file, matched;
-    int index = 0;
+    // Names resolve as GDI resolves them, so that one name gives one face in
+    // both layers; unknown names take the closest installed family.
     const std::string requested = Utf8(name, -1);
-    if (requested.empty() || !MatchFont(requested, FontStyleRegular, &file, &index, &matched)) {
+    gdi::FaceSource source;
+    if (requested.empty() || !gdi::ResolveFace(requested.c_str(), FW_NORMAL, false, 0, &source)) {
         SetStatus(FontFamilyNotFound);
         return;
     }
-    family = matched.empty() ? requested : matched;
+    family = source.family;
 }
 
+// The generic families are the Windows faces they stand for, so that they
+// take the same stand-ins as those names do in GDI.
 const FontFamily* FontFamily::GenericSansSerif()
 {
-    static const FontFamily f(u"sans-serif");
+    static const FontFamily f(u"Microsoft Sans Serif");
     return &f;
 }
 
 const FontFamily* FontFamily::GenericSerif()
 {
-    static const FontFamily f(u"serif");
+    static const FontFamily f(u"Times New Roman");
     return &f;
 }
 
 const FontFamily* FontFamily::GenericMonospace()
 {
-    static const FontFamily f(u"monospace");
+    static const FontFamily f(u"Courier New");
     return &f;
 }
 
@@ -450,7 +430,11 @@ Font::Font(HDC, const LOGFONTA* lf) : size(12), style(FontStyleRegular), unit(Un
     std::u16string name;
     for (const char* p = lf->lfFaceName; *p && p < lf->lfFaceName + sizeof lf->lfFaceName; ++p)
         name += static_cast<char16_t>(static_cast<unsigned char>(*p));
-    family = FontFamily(name.empty() ? u"sans-serif" : name.c_str());
+    // Without a face name, GDI's default face for the pitch and family.
+    gdi::FaceSource source;
+    if (name.empty() && gdi::ResolveFace("", FW_NORMAL, false, lf->lfPitchAndFamily, &source))
+        name.assign(source.family.begin(), source.family.end());
+    family = name.empty() ? *FontFamily::GenericSansSerif() : FontFamily(name.c_str());
     const LONG h = lf->lfHeight;
     size = h < 0 ? static_cast<REAL>(-h) : h > 0 ? static_cast<REAL>(h) * 0.86f : 13.0f;
     style = (lf->lfWeight >= 600 /* semibold and heavier */ ? FontStyleBold : 0) | (lf->lfItalic ? FontStyleItalic : 0)

@@ -1,4 +1,4 @@
-// Text for GDI+: fonts found through fontconfig and drawn by Cairo over the
+// Text for GDI+: fonts found as GDI finds them and drawn by Cairo over the
 // same FreeType faces, and the line layout that DrawString, MeasureString
 // and GraphicsPath::AddString share.
 #pragma once

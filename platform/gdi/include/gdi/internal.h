@@ -7,7 +7,9 @@
 
 #include <gdi/wingdi.h>
 
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace gdi {
@@ -78,5 +80,24 @@ void SetSysColorChangeHook(SysColorHook hook);
 // The standard cursors (IDC_ARROW, ...), drawn by our code once and shared;
 // null for an unknown id. The window system's LoadCursor answers with these.
 HCURSOR StandardCursor(LPCSTR id);
+
+// Where the face lives that GDI draws for a face name, so that other layers
+// (GDI+ text) open the very same font. Exactly one of `file` and `memory` is
+// set; the memory belongs to GDI and stays valid for the life of the process.
+// Callers open their own FreeType face on it and own that face.
+struct FaceSource {
+    std::string family;                     // the face's own family name
+    std::string file;                       // a font file, with the face's index in it
+    int index = 0;
+    const unsigned char* memory = nullptr;  // a font built in memory ("Marlett")
+    size_t memorySize = 0;
+};
+
+// Resolves a face name as CreateFont does: Windows names through the table of
+// installed stand-ins, "Marlett" to the built-in symbol face, an empty name to
+// the default family of `pitchAndFamily`, any other name to fontconfig's
+// closest installed match for the weight (FW_*) and slant. False when no
+// scalable face is installed at all.
+bool ResolveFace(const char* name, int weight, bool italic, BYTE pitchAndFamily, FaceSource* out);
 
 } // namespace gdi
