@@ -28,6 +28,10 @@ ATOM RegisterSystemClass(const WNDCLASSA& window_class);
 void ExposeBehind(Window* window);
 // Invalidates the window and all its descendants, whole.
 void InvalidateTree(Window* window);
+// Invalidates a client-coordinate rectangle of the window and of the
+// children it covers: all of them, none, or (neither) those not clipped
+// out by WS_CLIPCHILDREN.
+void InvalidateArea(Window* window, const RECT& rect, bool erase, bool all_children, bool no_children);
 // Adds a client-coordinate rectangle to the window's update region.
 void AddUpdate(Window* window, const RECT& rect, bool erase);
 // The pixels of a top-level window (its whole rectangle), made or resized

@@ -53,29 +53,6 @@ RECT Intersect(RECT a, const RECT& b)
     return r;
 }
 
-// Invalidates `rect` (client coordinates of `w`) in `w` and, following the
-// default rule, in children not clipped out.
-void InvalidateArea(Window* w, const RECT& rect, bool erase, bool all_children, bool no_children)
-{
-    AddUpdate(w, rect, erase);
-    if (no_children || (!all_children && (w->style & WS_CLIPCHILDREN)))
-        return;
-    for (Window* c : w->children) {
-        if (!(c->style & WS_VISIBLE))
-            continue;
-        RECT local = rect;
-        OffsetRect(&local, -(c->rect.left + c->client.left), -(c->rect.top + c->client.top));
-        RECT client { 0, 0, c->client.right - c->client.left, c->client.bottom - c->client.top };
-        RECT part = Intersect(local, client);
-        if (!IsRectEmpty(&part))
-            InvalidateArea(c, part, erase, all_children, no_children);
-        // A child whose frame lies in the area repaints its frame too.
-        RECT frame = c->rect;
-        if (IntersectRect(&frame, &frame, &rect))
-            c->nc_pending = true;
-    }
-}
-
 HDC MakeDC(HWND hwnd, bool whole_window, bool clip_for_paint)
 {
     Guard guard(TreeLock());
@@ -217,6 +194,29 @@ struct Provider {
 Provider g_provider;
 
 } // namespace
+
+// Invalidates `rect` (client coordinates of `w`) in `w` and, following the
+// default rule, in children not clipped out.
+void InvalidateArea(Window* w, const RECT& rect, bool erase, bool all_children, bool no_children)
+{
+    AddUpdate(w, rect, erase);
+    if (no_children || (!all_children && (w->style & WS_CLIPCHILDREN)))
+        return;
+    for (Window* c : w->children) {
+        if (!(c->style & WS_VISIBLE))
+            continue;
+        RECT local = rect;
+        OffsetRect(&local, -(c->rect.left + c->client.left), -(c->rect.top + c->client.top));
+        RECT client { 0, 0, c->client.right - c->client.left, c->client.bottom - c->client.top };
+        RECT part = Intersect(local, client);
+        if (!IsRectEmpty(&part))
+            InvalidateArea(c, part, erase, all_children, no_children);
+        // A child whose frame lies in the area repaints its frame too.
+        RECT frame = c->rect;
+        if (IntersectRect(&frame, &frame, &rect))
+            c->nc_pending = true;
+    }
+}
 
 void Compose(const RECT& area)
 {

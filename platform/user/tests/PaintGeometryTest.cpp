@@ -144,3 +144,73 @@ TEST(Composition, WindowsReachTheScreenInZOrderBetweenForeignWindows)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Painting, RedrawWindowReachesChildrenAsItsFlagsSay)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "Plain";
+    RegisterClassA(&wc);
+    struct Case {
+        DWORD parent_style;
+        UINT flags;
+        bool parent_dirty, child_dirty;
+    };
+    const Case cases[] = {
+        { WS_CLIPCHILDREN, RDW_INVALIDATE, true, false },
+        { 0, RDW_INVALIDATE, true, true },
+        { 0, RDW_INVALIDATE | RDW_NOCHILDREN, true, false },
+        { WS_CLIPCHILDREN, RDW_INVALIDATE | RDW_ALLCHILDREN, true, true },
+        { 0, RDW_INVALIDATE | RDW_UPDATENOW, false, false },
+    };
+    for (const Case& c : cases) {
+        HWND parent = CreateWindowExA(0, "Plain", "", WS_POPUP | WS_VISIBLE | c.parent_style, 0, 0, 100, 100, nullptr,
+                                      nullptr, nullptr, nullptr);
+        HWND child = CreateWindowExA(0, "Plain", "", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, parent, nullptr, nullptr,
+                                     nullptr);
+        Drain();
+        RedrawWindow(parent, nullptr, nullptr, c.flags);
+        EXPECT_EQ(GetUpdateRect(parent, nullptr, FALSE) != FALSE, c.parent_dirty) << c.flags;
+        EXPECT_EQ(GetUpdateRect(child, nullptr, FALSE) != FALSE, c.child_dirty) << c.flags;
+        DestroyWindow(parent);
+    }
+}
+
+TEST(Geometry, PlacementAndDeferredPositions)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "Placed";
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, "Placed", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 300, 200, nullptr, nullptr,
+                             nullptr, nullptr);
+    ShowWindow(w, SW_MAXIMIZE);
+    EXPECT_TRUE(IsZoomed(w));
+    WINDOWPLACEMENT placement {};
+    ASSERT_TRUE(GetWindowPlacement(w, &placement));
+    EXPECT_EQ(placement.showCmd, UINT(SW_SHOWMAXIMIZED));
+    EXPECT_EQ(placement.rcNormalPosition.left, 30);
+    EXPECT_EQ(placement.rcNormalPosition.right, 330);
+    ShowWindow(w, SW_RESTORE);
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.bottom, 240);
+    HWND child = CreateWindowExA(0, "Placed", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, w, nullptr, nullptr, nullptr);
+    HDWP set = BeginDeferWindowPos(2);
+    set = DeferWindowPos(set, w, nullptr, 5, 5, 100, 100, SWP_NOZORDER);
+    set = DeferWindowPos(set, child, nullptr, 7, 8, 20, 20, SWP_NOZORDER);
+    ASSERT_TRUE(EndDeferWindowPos(set));
+    GetWindowRect(child, &r);
+    POINT origin { 0, 0 };
+    ClientToScreen(w, &origin);
+    EXPECT_EQ(r.left - origin.x, 7);
+    EXPECT_EQ(r.top - origin.y, 8);
+    set = BeginDeferWindowPos(1);
+    EXPECT_EQ(DeferWindowPos(set, (HWND)0x777, nullptr, 0, 0, 1, 1, 0), nullptr) << "not a window";
+    DestroyWindow(w);
+}
+
+} // namespace

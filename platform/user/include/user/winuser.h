@@ -777,3 +777,58 @@ HWND ChildWindowFromPoint(HWND parent, POINT point);
 #define WMSZ_BOTTOM 6
 #define WMSZ_BOTTOMLEFT 7
 #define WMSZ_BOTTOMRIGHT 8
+
+// Redrawing.
+#define RDW_INVALIDATE 0x0001
+#define RDW_INTERNALPAINT 0x0002
+#define RDW_ERASE 0x0004
+#define RDW_VALIDATE 0x0008
+#define RDW_NOINTERNALPAINT 0x0010
+#define RDW_NOERASE 0x0020
+#define RDW_NOCHILDREN 0x0040
+#define RDW_ALLCHILDREN 0x0080
+#define RDW_UPDATENOW 0x0100
+#define RDW_ERASENOW 0x0200
+#define RDW_FRAME 0x0400
+#define RDW_NOFRAME 0x0800
+// `rect` or `region` in client coordinates (neither: the whole window).
+BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags);
+
+#define DCX_WINDOW 0x00000001L
+#define DCX_CACHE 0x00000002L
+#define DCX_NORESETATTRS 0x00000004L
+#define DCX_CLIPCHILDREN 0x00000008L
+#define DCX_CLIPSIBLINGS 0x00000010L
+#define DCX_PARENTCLIP 0x00000020L
+#define DCX_EXCLUDERGN 0x00000040L
+#define DCX_INTERSECTRGN 0x00000080L
+#define DCX_LOCKWINDOWUPDATE 0x00000400L
+#define DCX_VALIDATE 0x00200000L
+// A DC of the client area or (DCX_WINDOW) the whole window; DCX_EXCLUDERGN
+// and DCX_INTERSECTRGN cut it by `clip` (the window's coordinates for
+// DCX_WINDOW, else client coordinates). Release it with ReleaseDC.
+HDC GetDCEx(HWND window, HRGN clip, DWORD flags);
+
+// Several positions at once: each DeferWindowPos adds one, EndDeferWindowPos
+// carries them out in order.
+HDWP BeginDeferWindowPos(int count);
+HDWP DeferWindowPos(HDWP positions, HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags);
+BOOL EndDeferWindowPos(HDWP positions);
+
+#define WPF_SETMINPOSITION 0x0001
+#define WPF_RESTORETOMAXIMIZED 0x0002
+typedef struct tagWINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+} WINDOWPLACEMENT, *PWINDOWPLACEMENT, *LPWINDOWPLACEMENT;
+// The restored rectangle is in the parent's client coordinates (the screen
+// for top-level windows); length must be sizeof(WINDOWPLACEMENT).
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
+BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
+// Redraws the caption as active (invert TRUE) or as it is; answers whether
+// the window was active.
+BOOL FlashWindow(HWND window, BOOL invert);
