@@ -5,6 +5,7 @@
 #include "window.h"
 
 #include <string>
+#include <vector>
 
 namespace lintavo::user {
 
@@ -38,6 +39,11 @@ void AddUpdate(Window* window, const RECT& rect, bool erase);
 // to fit.
 HBITMAP SurfaceOf(Window* top);
 void FreeSurface(Window* window);
+// The rectangles of a region.
+std::vector<RECT> RegionRects(HRGN region);
+// The window and (with `children`) its descendants, parents first, leaving
+// out hidden windows and what is below them.
+std::vector<HWND> VisibleTree(HWND window, bool children);
 // Recomposes an area of the screen (screen coordinates): the desktop, our
 // top-level windows in Z order, other programs' windows above.
 void Compose(const RECT& area);

@@ -141,18 +141,11 @@ void DrawTopLevel(Window* w, const RECT& area, uint32_t* screen, int stride, con
         return;
     std::vector<RECT> parts;
     if (w->region) {
-        DWORD size = GetRegionData(w->region, 0, nullptr);
-        std::vector<BYTE> data(size);
-        if (size && GetRegionData(w->region, size, reinterpret_cast<RGNDATA*>(data.data())) == size) {
-            auto* header = reinterpret_cast<RGNDATA*>(data.data());
-            auto* rects = reinterpret_cast<RECT*>(header->Buffer);
-            for (DWORD i = 0; i < header->rdh.nCount; ++i) {
-                RECT r = rects[i];
-                OffsetRect(&r, o.x, o.y);
-                r = Intersect(r, clip);
-                if (!IsRectEmpty(&r))
-                    parts.push_back(r);
-            }
+        for (RECT r : RegionRects(w->region)) {
+            OffsetRect(&r, o.x, o.y);
+            r = Intersect(r, clip);
+            if (!IsRectEmpty(&r))
+                parts.push_back(r);
         }
     } else {
         parts.push_back(clip);
@@ -216,6 +209,40 @@ void InvalidateArea(Window* w, const RECT& rect, bool erase, bool all_children, 
         if (IntersectRect(&frame, &frame, &rect))
             c->nc_pending = true;
     }
+}
+
+std::vector<RECT> RegionRects(HRGN region)
+{
+    std::vector<RECT> rects;
+    DWORD size = region ? GetRegionData(region, 0, nullptr) : 0;
+    std::vector<BYTE> data(size);
+    if (size && GetRegionData(region, size, reinterpret_cast<RGNDATA*>(data.data())) == size) {
+        auto* header = reinterpret_cast<RGNDATA*>(data.data());
+        auto* r = reinterpret_cast<const RECT*>(header->Buffer);
+        size_t count = std::min<size_t>(header->rdh.nCount, (size - sizeof(RGNDATAHEADER)) / sizeof(RECT));
+        rects.assign(r, r + count);
+    }
+    return rects;
+}
+
+std::vector<HWND> VisibleTree(HWND hwnd, bool children)
+{
+    std::vector<HWND> out;
+    Guard guard(TreeLock());
+    Window* w = FindQuiet(hwnd);
+    if (!w)
+        return out;
+    std::vector<Window*> stack { w };
+    while (!stack.empty()) {
+        Window* x = stack.back();
+        stack.pop_back();
+        if (!(x->style & WS_VISIBLE))
+            continue;
+        out.push_back(x->handle);
+        if (children)
+            stack.insert(stack.end(), x->children.rbegin(), x->children.rend());
+    }
+    return out;
 }
 
 void Compose(const RECT& area)
@@ -371,14 +398,8 @@ BOOL Invalidate(HWND hwnd, HRGN region, const RECT* rect, bool erase)
     RECT area { 0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top };
     if (region) {
         // Each rectangle of the region counts on its own.
-        DWORD size = GetRegionData(region, 0, nullptr);
-        std::vector<BYTE> data(size);
-        if (size && GetRegionData(region, size, reinterpret_cast<RGNDATA*>(data.data())) == size) {
-            auto* header = reinterpret_cast<RGNDATA*>(data.data());
-            auto* rects = reinterpret_cast<RECT*>(header->Buffer);
-            for (DWORD i = 0; i < header->rdh.nCount; ++i)
-                InvalidateArea(w, rects[i], erase, false, false);
-        }
+        for (const RECT& r : RegionRects(region))
+            InvalidateArea(w, r, erase, false, false);
         return TRUE;
     }
     InvalidateArea(w, rect ? *rect : area, erase, false, false);
@@ -493,22 +514,11 @@ int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase)
 
 BOOL UpdateWindow(HWND hwnd)
 {
-    std::vector<HWND> order;
-    {
-        Guard guard(TreeLock());
-        Window* w = Find(hwnd);
-        if (!w)
-            return FALSE;
-        std::vector<Window*> stack { w };
-        while (!stack.empty()) {
-            Window* x = stack.back();
-            stack.pop_back();
-            if (!(x->style & WS_VISIBLE))
-                continue;
-            order.push_back(x->handle);
-            stack.insert(stack.end(), x->children.rbegin(), x->children.rend());
-        }
+    if (!IsWindow(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
     }
+    std::vector<HWND> order = VisibleTree(hwnd, true);
     for (HWND h : order) {
         bool needs;
         {

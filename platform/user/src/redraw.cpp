@@ -7,24 +7,6 @@ using namespace lintavo::user;
 
 namespace {
 
-void CollectVisible(HWND hwnd, bool children, std::vector<HWND>& out)
-{
-    Guard guard(TreeLock());
-    Window* w = FindQuiet(hwnd);
-    if (!w || !(w->style & WS_VISIBLE))
-        return;
-    std::vector<Window*> stack { w };
-    while (!stack.empty()) {
-        Window* x = stack.back();
-        stack.pop_back();
-        if (!(x->style & WS_VISIBLE))
-            continue;
-        out.push_back(x->handle);
-        if (children)
-            stack.insert(stack.end(), x->children.rbegin(), x->children.rend());
-    }
-}
-
 struct Deferred {
     std::vector<WINDOWPOS> positions;
 };
@@ -47,19 +29,10 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
         } else {
             Guard guard(TreeLock());
             Window* w = FindQuiet(hwnd);
+            if (!w)
+                return FALSE;
             RECT whole { 0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top };
-            std::vector<RECT> rects;
-            if (region) {
-                DWORD size = GetRegionData(region, 0, nullptr);
-                std::vector<BYTE> data(size);
-                if (size && GetRegionData(region, size, reinterpret_cast<RGNDATA*>(data.data())) == size) {
-                    auto* header = reinterpret_cast<RGNDATA*>(data.data());
-                    auto* r = reinterpret_cast<RECT*>(header->Buffer);
-                    rects.assign(r, r + header->rdh.nCount);
-                }
-            } else {
-                rects.push_back(rect ? *rect : whole);
-            }
+            std::vector<RECT> rects = region ? RegionRects(region) : std::vector<RECT> { rect ? *rect : whole };
             for (const RECT& r : rects)
                 InvalidateArea(w, r, (flags & RDW_ERASE) != 0, all, none);
             if (flags & RDW_FRAME) {
@@ -69,9 +42,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
         }
     }
     if (flags & RDW_VALIDATE) {
-        std::vector<HWND> list;
-        CollectVisible(hwnd, all, list);
-        for (HWND h : list)
+        for (HWND h : VisibleTree(hwnd, all))
             if (h == hwnd || !none)
                 region ? ValidateRgn(h, region) : ValidateRect(h, h == hwnd ? rect : nullptr);
     }
@@ -85,9 +56,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags)
                 UpdateWindow(hwnd);
             }
         } else {
-            std::vector<HWND> list;
-            CollectVisible(hwnd, !none, list);
-            for (HWND h : list)
+            for (HWND h : VisibleTree(hwnd, !none))
                 GetUpdateRect(h, nullptr, TRUE);
         }
     }
