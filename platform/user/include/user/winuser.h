@@ -19,6 +19,7 @@
 #include <win32/base.h>
 #include <win32/rect.h>
 #include <win32/resource.h>
+#include <win32/msgbox.h>
 #include <win32/sync.h>
 #include <gdi/wingdi.h>
 
@@ -832,3 +833,100 @@ BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 // Redraws the caption as active (invert TRUE) or as it is; answers whether
 // the window was active.
 BOOL FlashWindow(HWND window, BOOL invert);
+
+// Dialogs. A dialog is made from a DIALOG or DIALOGEX template: its window
+// (of the template's class, else the dialog class), its items as child
+// windows in template order, positions in dialog units of the dialog's
+// font. The dialog procedure answers TRUE for a message it handled (the
+// result, where one is needed, in DWLP_MSGRESULT) and FALSE for the default
+// handling. A modal dialog disables its owner while it runs and enables it
+// again before it goes.
+typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+#define DS_ABSALIGN 0x01L
+#define DS_SYSMODAL 0x02L
+#define DS_3DLOOK 0x0004L
+#define DS_FIXEDSYS 0x0008L
+#define DS_NOFAILCREATE 0x0010L
+#define DS_LOCALEDIT 0x20L
+#define DS_SETFONT 0x40L
+#define DS_MODALFRAME 0x80L
+#define DS_NOIDLEMSG 0x100L
+#define DS_SETFOREGROUND 0x200L
+#define DS_CONTROL 0x0400L
+#define DS_CENTER 0x0800L
+#define DS_CENTERMOUSE 0x1000L
+#define DS_CONTEXTHELP 0x2000L
+#define DS_SHELLFONT (DS_SETFONT | DS_FIXEDSYS)
+#define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
+#define WC_DIALOG MAKEINTATOM(0x8002)
+typedef struct {
+    DWORD style;
+    DWORD dwExtendedStyle;
+    WORD cdit;
+    short x;
+    short y;
+    short cx;
+    short cy;
+} DLGTEMPLATE, *LPDLGTEMPLATE;
+typedef const DLGTEMPLATE* LPCDLGTEMPLATEA;
+typedef LPCDLGTEMPLATEA LPCDLGTEMPLATE;
+// The template is read from `size` bytes at most when created through the
+// Ex forms below; the plain forms (whose template has no stated size) read
+// at most 64 KiB.
+HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialog_template, HWND owner, DLGPROC procedure,
+                                LPARAM init);
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, LPARAM init);
+INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialog_template, HWND owner, DLGPROC procedure,
+                                LPARAM init);
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, LPARAM init);
+#define CreateDialogParam CreateDialogParamA
+#define CreateDialogIndirectParam CreateDialogIndirectParamA
+#define DialogBoxParam DialogBoxParamA
+#define DialogBoxIndirectParam DialogBoxIndirectParamA
+#define CreateDialogA(i, n, o, p) CreateDialogParamA(i, n, o, p, 0)
+#define CreateDialog CreateDialogA
+#define DialogBoxA(i, n, o, p) DialogBoxParamA(i, n, o, p, 0)
+#define DialogBox DialogBoxA
+BOOL EndDialog(HWND dialog, INT_PTR result);
+LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+#define DefDlgProc DefDlgProcA
+// The dialog base units: the average character width in the low word and
+// the height in the high word.
+LONG GetDialogBaseUnits();
+BOOL MapDialogRect(HWND dialog, LPRECT rect);
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
+UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size);
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL is_signed);
+// The item's text as a number (leading and trailing blanks allowed);
+// *translated tells whether it was one.
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL is_signed);
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam);
+#define SetDlgItemText SetDlgItemTextA
+#define GetDlgItemText GetDlgItemTextA
+#define SendDlgItemMessage SendDlgItemMessageA
+#ifndef BN_CLICKED
+#define BN_CLICKED 0
+#endif
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_WANTMESSAGE 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_RADIOBUTTON 0x0040
+#define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
+// Handles a message meant for the dialog's keyboard interface: Tab and
+// Shift+Tab move the focus over WS_TABSTOP items, Enter presses the
+// default button (or IDOK), Escape presses IDCANCEL, unless the focused
+// item asks for those keys through WM_GETDLGCODE. TRUE when the message
+// was taken.
+BOOL IsDialogMessageA(HWND dialog, LPMSG message);
+#define IsDialogMessage IsDialogMessageA
+// The next (or previous) item with WS_TABSTOP that is visible and enabled,
+// wrapping around; `control` itself when there is no other.
+HWND NextDlgTabItem(HWND dialog, HWND control, BOOL previous);

@@ -1,0 +1,541 @@
+// The dialog manager: dialogs from templates, modal loops, dialog item
+// helpers.
+#include "dialog_template.h"
+#include "frame.h"
+#include "queue.h"
+
+#include <win32/unicode.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+
+namespace lintavo::user {
+
+namespace {
+
+struct DialogState {
+    bool ended { false };
+    INT_PTR result { 0 };
+    WORD default_id { IDOK };
+    HFONT font { nullptr };
+};
+
+// Under TreeLock().
+std::unordered_map<HWND, DialogState>& Dialogs()
+{
+    static auto* dialogs = new std::unordered_map<HWND, DialogState>;
+    return *dialogs;
+}
+
+DialogState* StateOf(HWND hwnd)
+{
+    auto it = Dialogs().find(hwnd);
+    return it == Dialogs().end() ? nullptr : &it->second;
+}
+
+// The base unit of dialogs: the average character of the dialog font. The
+// fonts' metrics are not at hand here, so the base is that of the usual
+// 8-point dialog font at 96 dpi.
+SIZE BaseUnits()
+{
+    return SIZE { 6, 13 };
+}
+
+LRESULT CALLBACK DialogWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return DefDlgProcA(hwnd, message, wparam, lparam);
+}
+
+struct DialogClass {
+    DialogClass()
+    {
+        WNDCLASSA wc {};
+        wc.style = CS_DBLCLKS | CS_SAVEBITS;
+        wc.lpfnWndProc = DialogWindowProc;
+        wc.cbWndExtra = DLGWINDOWEXTRA;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = "#32770";
+        RegisterSystemClass(wc);
+    }
+};
+
+const char* ItemClassName(const TemplateId& id)
+{
+    switch (id.ordinal) {
+    case 0x80: return "Button";
+    case 0x81: return "Edit";
+    case 0x82: return "Static";
+    case 0x83: return "ListBox";
+    case 0x84: return "ScrollBar";
+    case 0x85: return "ComboBox";
+    }
+    return nullptr;
+}
+
+int ToPixelsX(int units)
+{
+    return MulDiv(units, BaseUnits().cx, 4);
+}
+
+int ToPixelsY(int units)
+{
+    return MulDiv(units, BaseUnits().cy, 8);
+}
+
+HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND owner, DLGPROC procedure,
+                        LPARAM init, bool modal)
+{
+    static DialogClass dialog_class;
+    DialogTemplate t;
+    std::string error;
+    if (!ParseDialogTemplate(bytes, size, &t, &error)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    const char* class_name = "#32770";
+    std::string named_class;
+    if (t.class_id.is_ordinal && t.class_id.ordinal)
+        class_name = MAKEINTATOM(t.class_id.ordinal);
+    else if (!t.class_id.is_ordinal && !t.class_id.text.empty())
+        class_name = (named_class = t.class_id.text).c_str();
+    DWORD style = t.style & ~(DS_SETFONT | DS_FIXEDSYS | DS_MODALFRAME | DS_3DLOOK | DS_CENTER | DS_NOFAILCREATE
+                              | DS_SETFOREGROUND | DS_CONTROL | DS_CENTERMOUSE | DS_CONTEXTHELP | DS_LOCALEDIT
+                              | DS_ABSALIGN | DS_SYSMODAL | DS_NOIDLEMSG);
+    DWORD ex_style = t.ex_style;
+    if (t.style & DS_MODALFRAME)
+        ex_style |= WS_EX_DLGMODALFRAME;
+    if (t.style & DS_CONTROL) {
+        style = (style & ~(WS_CAPTION | WS_SYSMENU | WS_POPUP)) | WS_CHILD;
+        ex_style |= WS_EX_CONTROLPARENT;
+    }
+    bool visible = (style & WS_VISIBLE) != 0;
+    style &= ~WS_VISIBLE;
+    RECT client { 0, 0, ToPixelsX(t.cx), ToPixelsY(t.cy) };
+    RECT frame = client;
+    AdjustWindowRectEx(&frame, style, FALSE, ex_style);
+    int x = ToPixelsX(t.x);
+    int y = ToPixelsY(t.y);
+    if (owner && !(style & WS_CHILD) && !(t.style & DS_ABSALIGN)) {
+        POINT o { 0, 0 };
+        ClientToScreen(owner, &o);
+        x += o.x;
+        y += o.y;
+    }
+    int width = frame.right - frame.left;
+    int height = frame.bottom - frame.top;
+    if (t.style & (DS_CENTER | DS_CENTERMOUSE)) {
+        RECT area;
+        if (owner && !(t.style & DS_CENTERMOUSE))
+            GetWindowRect(owner, &area);
+        else
+            area = RECT { 0, 0, GetSystemMetrics(0), GetSystemMetrics(1) };
+        x = (area.left + area.right - width) / 2;
+        y = (area.top + area.bottom - height) / 2;
+    }
+    HWND dialog = CreateWindowExA(ex_style, class_name, t.title.c_str(), style, x, y, width, height, owner, nullptr,
+                                  instance, nullptr);
+    if (!dialog)
+        return nullptr;
+    {
+        Guard guard(TreeLock());
+        Dialogs()[dialog] = DialogState {};
+    }
+    SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(procedure));
+    HFONT font = nullptr;
+    if (t.has_font) {
+        LOGFONTA lf {};
+        lf.lfHeight = -MulDiv(t.point_size, 96, 72);
+        lf.lfWeight = t.weight ? t.weight : FW_NORMAL;
+        lf.lfItalic = t.italic;
+        lf.lfCharSet = t.charset;
+        lstrcpynA(lf.lfFaceName, t.face.c_str(), LF_FACESIZE);
+        font = CreateFontIndirectA(&lf);
+        Guard guard(TreeLock());
+        if (DialogState* s = StateOf(dialog))
+            s->font = font;
+    }
+    HWND first_tab = nullptr;
+    for (const TemplateItem& item : t.items) {
+        std::string item_class = item.class_id.is_ordinal ? (ItemClassName(item.class_id) ? ItemClassName(item.class_id) : "")
+                                                          : item.class_id.text;
+        std::string title = item.title.is_ordinal ? "#" + std::to_string(item.title.ordinal) : item.title.text;
+        HWND child = CreateWindowExA(item.ex_style | WS_EX_NOPARENTNOTIFY, item_class.c_str(),
+                                     item.title.is_ordinal ? "" : title.c_str(), item.style | WS_CHILD,
+                                     ToPixelsX(item.x), ToPixelsY(item.y), ToPixelsX(item.cx), ToPixelsY(item.cy), dialog,
+                                     reinterpret_cast<HMENU>(uintptr_t(item.id & 0xFFFF)), instance,
+                                     item.data.empty() ? nullptr : const_cast<BYTE*>(item.data.data()));
+        if (!child) {
+            if (t.style & DS_NOFAILCREATE)
+                continue;
+            DestroyWindow(dialog);
+            SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+            return nullptr;
+        }
+        if (font)
+            SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (!first_tab && (item.style & WS_TABSTOP) && !(item.style & WS_DISABLED))
+            first_tab = child;
+    }
+    if (font)
+        SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    LRESULT focus = SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first_tab), init);
+    if (!IsWindow(dialog))
+        return nullptr;
+    if (focus && first_tab)
+        SetFocus(first_tab);
+    if (visible && !modal)
+        ShowWindow(dialog, SW_SHOWNORMAL);
+    return dialog;
+}
+
+const BYTE* FindTemplate(HINSTANCE instance, LPCSTR name, size_t* size)
+{
+    HRSRC found = FindResourceA(instance, name, RT_DIALOG);
+    if (!found)
+        return nullptr;
+    HGLOBAL loaded = LoadResource(instance, found);
+    *size = SizeofResource(instance, found);
+    return static_cast<const BYTE*>(LockResource(loaded));
+}
+
+INT_PTR RunModal(HWND dialog, HWND owner)
+{
+    if (!dialog)
+        return -1;
+    HWND disabled = nullptr;
+    if (owner && IsWindowEnabled(owner)) {
+        EnableWindow(owner, FALSE);
+        disabled = owner;
+    }
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    MSG m;
+    bool quit = false;
+    int quit_code = 0;
+    for (;;) {
+        {
+            Guard guard(TreeLock());
+            DialogState* s = StateOf(dialog);
+            if (!s || s->ended)
+                break;
+        }
+        if (!IsWindow(dialog))
+            break;
+        BOOL got = GetMessageA(&m, nullptr, 0, 0);
+        if (got <= 0) {
+            quit = got == 0;
+            quit_code = int(m.wParam);
+            break;
+        }
+        if (!IsDialogMessageA(dialog, &m)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+    }
+    INT_PTR result = -1;
+    {
+        Guard guard(TreeLock());
+        if (DialogState* s = StateOf(dialog))
+            result = s->ended ? s->result : -1;
+    }
+    // The owner is enabled before the dialog goes, so that the activation
+    // passes to it.
+    if (disabled)
+        EnableWindow(disabled, TRUE);
+    if (IsWindow(dialog))
+        DestroyWindow(dialog);
+    if (quit)
+        PostQuitMessage(quit_code);
+    return result;
+}
+
+} // namespace
+
+} // namespace lintavo::user
+
+using namespace lintavo::user;
+
+LRESULT DefDlgProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    auto procedure = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(hwnd, DWLP_DLGPROC));
+    if (procedure) {
+        SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, 0);
+        INT_PTR handled = procedure(hwnd, message, wparam, lparam);
+        switch (message) {
+        case WM_INITDIALOG:
+        case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC:
+        case WM_COMPAREITEM: case WM_VKEYTOITEM: case WM_CHARTOITEM: case WM_QUERYDRAGICON:
+            if (handled || message == WM_INITDIALOG)
+                return handled;
+            break;
+        default:
+            if (handled)
+                return IsWindow(hwnd) ? GetWindowLongPtrA(hwnd, DWLP_MSGRESULT) : 0;
+        }
+    }
+    switch (message) {
+    case WM_INITDIALOG:
+        return TRUE;
+    case WM_CLOSE:
+        PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));
+        return 0;
+    case DM_GETDEFID: {
+        Guard guard(TreeLock());
+        DialogState* s = StateOf(hwnd);
+        return s ? MAKELRESULT(s->default_id, DC_HASDEFID) : 0;
+    }
+    case DM_SETDEFID: {
+        Guard guard(TreeLock());
+        if (DialogState* s = StateOf(hwnd))
+            s->default_id = WORD(wparam);
+        return TRUE;
+    }
+    case WM_GETFONT: {
+        Guard guard(TreeLock());
+        DialogState* s = StateOf(hwnd);
+        return reinterpret_cast<LRESULT>(s ? s->font : nullptr);
+    }
+    case WM_CTLCOLORDLG:
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_NCDESTROY: {
+        HFONT font = nullptr;
+        {
+            Guard guard(TreeLock());
+            if (DialogState* s = StateOf(hwnd))
+                font = s->font;
+            Dialogs().erase(hwnd);
+        }
+        if (font)
+            DeleteObject(font);
+        return DefWindowProcA(hwnd, message, wparam, lparam);
+    }
+    case WM_ERASEBKGND: {
+        HDC dc = reinterpret_cast<HDC>(wparam);
+        auto brush = reinterpret_cast<HBRUSH>(SendMessageA(hwnd, WM_CTLCOLORDLG, wparam, reinterpret_cast<LPARAM>(hwnd)));
+        if (!brush)
+            brush = GetSysColorBrush(COLOR_BTNFACE);
+        RECT r;
+        GetClientRect(hwnd, &r);
+        FillRect(dc, &r, brush);
+        return TRUE;
+    }
+    }
+    return DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialog_template, HWND owner, DLGPROC procedure,
+                                LPARAM init)
+{
+    return CreateFromTemplate(instance, reinterpret_cast<const BYTE*>(dialog_template), 0x10000, owner, procedure, init,
+                              false);
+}
+
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, LPARAM init)
+{
+    size_t size = 0;
+    const BYTE* bytes = FindTemplate(instance, name, &size);
+    if (!bytes)
+        return nullptr;
+    return CreateFromTemplate(instance, bytes, size, owner, procedure, init, false);
+}
+
+INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialog_template, HWND owner, DLGPROC procedure,
+                                LPARAM init)
+{
+    HWND dialog = CreateFromTemplate(instance, reinterpret_cast<const BYTE*>(dialog_template), 0x10000, owner,
+                                     procedure, init, true);
+    return RunModal(dialog, owner);
+}
+
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, LPARAM init)
+{
+    size_t size = 0;
+    const BYTE* bytes = FindTemplate(instance, name, &size);
+    if (!bytes)
+        return -1;
+    return RunModal(CreateFromTemplate(instance, bytes, size, owner, procedure, init, true), owner);
+}
+
+BOOL EndDialog(HWND dialog, INT_PTR result)
+{
+    {
+        Guard guard(TreeLock());
+        DialogState* s = StateOf(dialog);
+        if (!s) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        s->ended = true;
+        s->result = result;
+    }
+    // The modal loop sees the end at its next message.
+    PostMessageA(dialog, WM_NULL, 0, 0);
+    ShowWindow(dialog, SW_HIDE);
+    return TRUE;
+}
+
+LONG GetDialogBaseUnits()
+{
+    SIZE base = BaseUnits();
+    return MAKELONG(base.cx, base.cy);
+}
+
+BOOL MapDialogRect(HWND dialog, LPRECT rect)
+{
+    if (!rect || !IsWindow(dialog))
+        return FALSE;
+    rect->left = ToPixelsX(rect->left);
+    rect->right = ToPixelsX(rect->right);
+    rect->top = ToPixelsY(rect->top);
+    rect->bottom = ToPixelsY(rect->bottom);
+    return TRUE;
+}
+
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text)
+{
+    HWND item = GetDlgItem(dialog, id);
+    return item ? SetWindowTextA(item, text) : FALSE;
+}
+
+UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size)
+{
+    if (text && size > 0)
+        text[0] = 0;
+    HWND item = GetDlgItem(dialog, id);
+    return item ? UINT(GetWindowTextA(item, text, size)) : 0;
+}
+
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL is_signed)
+{
+    char text[16];
+    if (is_signed)
+        std::snprintf(text, sizeof text, "%d", int(value));
+    else
+        std::snprintf(text, sizeof text, "%u", value);
+    return SetDlgItemTextA(dialog, id, text);
+}
+
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL is_signed)
+{
+    if (translated)
+        *translated = FALSE;
+    char text[64];
+    HWND item = GetDlgItem(dialog, id);
+    if (!item)
+        return 0;
+    GetWindowTextA(item, text, sizeof text);
+    const char* p = text;
+    while (*p == ' ')
+        ++p;
+    bool negative = false;
+    if (is_signed && *p == '-') {
+        negative = true;
+        ++p;
+    }
+    if (*p < '0' || *p > '9')
+        return 0;
+    unsigned long long value = 0;
+    while (*p >= '0' && *p <= '9') {
+        value = value * 10 + unsigned(*p++ - '0');
+        if (value > (is_signed ? 0x80000000ull : 0xFFFFFFFFull))
+            return 0; // does not fit
+    }
+    while (*p == ' ')
+        ++p;
+    if (*p)
+        return 0;
+    if (is_signed && !negative && value > 0x7FFFFFFF)
+        return 0;
+    if (translated)
+        *translated = TRUE;
+    return negative ? UINT(-(long long)value) : UINT(value);
+}
+
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    HWND item = GetDlgItem(dialog, id);
+    return item ? SendMessageA(item, message, wparam, lparam) : 0;
+}
+
+HWND NextDlgTabItem(HWND dialog, HWND control, BOOL previous)
+{
+    std::vector<HWND> items;
+    {
+        Guard guard(TreeLock());
+        Window* d = Find(dialog);
+        if (!d)
+            return nullptr;
+        for (Window* c : d->children)
+            items.push_back(c->handle);
+    }
+    if (items.empty())
+        return nullptr;
+    auto usable = [](HWND h) {
+        DWORD style = DWORD(GetWindowLongPtrA(h, GWL_STYLE));
+        return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
+    };
+    // Z order is the reverse of template order: the first item is at the
+    // bottom.
+    std::vector<HWND> order(items.rbegin(), items.rend());
+    size_t n = order.size();
+    size_t start = n - 1;
+    for (size_t i = 0; i < n; ++i)
+        if (order[i] == control)
+            start = i;
+    for (size_t step = 1; step <= n; ++step) {
+        size_t i = previous ? (start + n * 2 - step) % n : (start + step) % n;
+        if (usable(order[i]))
+            return order[i];
+    }
+    return control;
+}
+
+BOOL IsDialogMessageA(HWND dialog, LPMSG message)
+{
+    if (!message || !IsWindow(dialog))
+        return FALSE;
+    if (message->hwnd != dialog && !IsChild(dialog, message->hwnd))
+        return FALSE;
+    if (message->message != WM_KEYDOWN && message->message != WM_CHAR) {
+        TranslateMessage(message);
+        DispatchMessageA(message);
+        return TRUE;
+    }
+    LRESULT code = SendMessageA(message->hwnd, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message));
+    if (message->message == WM_CHAR) {
+        DispatchMessageA(message);
+        return TRUE;
+    }
+    switch (message->wParam) {
+    case 0x09: // Tab
+        if (!(code & (DLGC_WANTTAB | DLGC_WANTALLKEYS))) {
+            bool back = ThreadKeyDown(0x10);
+            if (HWND next = NextDlgTabItem(dialog, GetFocus(), back))
+                SetFocus(next);
+            return TRUE;
+        }
+        break;
+    case 0x0D: // Enter
+        if (!(code & DLGC_WANTALLKEYS)) {
+            LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+            WORD id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+            HWND button = GetDlgItem(dialog, id);
+            if (!button || IsWindowEnabled(button))
+                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+            return TRUE;
+        }
+        break;
+    case 0x1B: // Escape
+        if (!(code & DLGC_WANTALLKEYS)) {
+            HWND button = GetDlgItem(dialog, IDCANCEL);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+            return TRUE;
+        }
+        break;
+    }
+    TranslateMessage(message);
+    DispatchMessageA(message);
+    return TRUE;
+}

@@ -1,0 +1,205 @@
+// Dialogs from templates: the modal loop disabling and restoring its owner,
+// Enter and Escape, item helpers, damaged templates refused.
+#include <windows.h>
+#include <user/automation.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ua = lintavo::user::automation;
+
+namespace {
+
+// Writes DIALOGEX templates.
+struct Builder {
+    std::vector<BYTE> bytes;
+    void Word(WORD w) { bytes.push_back(BYTE(w)), bytes.push_back(BYTE(w >> 8)); }
+    void Dword(DWORD d) { Word(WORD(d)), Word(WORD(d >> 16)); }
+    void Text(const char* s)
+    {
+        for (; *s; ++s)
+            Word(WORD(BYTE(*s)));
+        Word(0);
+    }
+    void Align() { while (bytes.size() % 4) bytes.push_back(0); }
+    Builder(DWORD style, const char* title, WORD items)
+    {
+        Word(1), Word(0xFFFF), Dword(0), Dword(0), Dword(style | DS_SETFONT), Word(items);
+        Word(10), Word(10), Word(100), Word(50); // dialog units
+        Word(0), Word(0), Text(title);
+        Word(8), Word(FW_NORMAL), bytes.push_back(0), bytes.push_back(0), Text("Sans");
+    }
+    void Item(const char* cls, const char* text, DWORD id, DWORD style)
+    {
+        Align();
+        Dword(0), Dword(0), Dword(style | WS_CHILD | WS_VISIBLE), Word(4), Word(4), Word(40), Word(12), Dword(id);
+        Text(cls), Text(text), Word(0);
+    }
+    const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(bytes.data()); }
+};
+
+std::vector<std::string> g_log;
+
+INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        g_log.push_back("init " + std::to_string(lparam));
+        return TRUE;
+    case WM_COMMAND:
+        g_log.push_back("command " + std::to_string(LOWORD(wparam)));
+        if (HWND owner = GetWindow(dialog, GW_OWNER))
+            g_log.push_back(IsWindowEnabled(owner) ? "owner enabled" : "owner disabled");
+        if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)
+            EndDialog(dialog, LOWORD(wparam) * 10);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void RegisterItemClass()
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "Field";
+    RegisterClassA(&wc);
+}
+
+HWND MakeOwner()
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "Owner";
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, "Owner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                           nullptr, nullptr);
+}
+
+TEST(Dialog, ModalLoopDisablesItsOwnerAndEnterOrEscapeEndIt)
+{
+    RegisterItemClass();
+    Builder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "Question", 2);
+    t.Item("Field", "first", 100, WS_TABSTOP);
+    t.Item("Field", "second", 101, WS_TABSTOP);
+    struct Case {
+        UINT key;
+        INT_PTR result;
+        std::string command;
+    };
+    for (const Case& c : { Case { VK_RETURN, IDOK * 10, "command 1" }, Case { VK_ESCAPE, IDCANCEL * 10, "command 2" } }) {
+        HWND owner = MakeOwner();
+        g_log.clear();
+        ua::PressKey(c.key); // waits in the input queue until the dialog's loop takes it
+        EXPECT_EQ(DialogBoxIndirectParamA(nullptr, t.get(), owner, Proc, 42), c.result);
+        std::vector<std::string> expected { "init 42", c.command, "owner disabled" };
+        EXPECT_EQ(g_log, expected);
+        EXPECT_TRUE(IsWindowEnabled(owner)) << "enabled again";
+        EXPECT_EQ(FindWindowA(nullptr, "Question"), nullptr) << "the dialog is gone";
+        DestroyWindow(owner);
+    }
+}
+
+TEST(Dialog, ItemsHelpersAndTabOrder)
+{
+    RegisterItemClass();
+    Builder t(WS_POPUP | WS_VISIBLE, "Modeless", 3);
+    t.Item("Field", "12", 100, WS_TABSTOP);
+    t.Item("Field", "label", 101, 0);
+    t.Item("Field", "-7", 102, WS_TABSTOP);
+    HWND d = CreateDialogIndirectParamA(nullptr, t.get(), nullptr, Proc, 0);
+    ASSERT_TRUE(d);
+    HWND first = GetDlgItem(d, 100);
+    HWND third = GetDlgItem(d, 102);
+    EXPECT_EQ(GetFocus(), first) << "WM_INITDIALOG answered TRUE";
+    RECT r;
+    GetWindowRect(first, &r);
+    EXPECT_EQ(r.right - r.left, 60) << "40 dialog units at a base of 6 pixels";
+    EXPECT_EQ(r.bottom - r.top, 20) << "12 dialog units at a base of 13 pixels, rounded half up";
+    BOOL ok;
+    EXPECT_EQ(GetDlgItemInt(d, 100, &ok, FALSE), 12u);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(int(GetDlgItemInt(d, 102, &ok, TRUE)), -7);
+    GetDlgItemInt(d, 101, &ok, FALSE);
+    EXPECT_FALSE(ok);
+    SetDlgItemInt(d, 101, 99, FALSE);
+    char text[8];
+    GetDlgItemTextA(d, 101, text, sizeof text);
+    EXPECT_STREQ(text, "99");
+    EXPECT_EQ(NextDlgTabItem(d, first, FALSE), third);
+    EXPECT_EQ(NextDlgTabItem(d, third, FALSE), first) << "wraps around";
+    EXPECT_EQ(NextDlgTabItem(d, first, TRUE), third);
+    ua::PressKey(VK_TAB);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+        if (!IsDialogMessageA(d, &m))
+            DispatchMessageA(&m);
+    EXPECT_EQ(GetFocus(), third);
+    EXPECT_EQ(SendMessageA(d, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
+    DestroyWindow(d);
+}
+
+TEST(Dialog, DamagedTemplatesAreRefused)
+{
+    RegisterItemClass();
+    Builder whole(WS_POPUP, "Cut", 1);
+    whole.Item("Field", "x", 1, 0);
+    Builder missing_class(WS_POPUP, "NoClass", 1);
+    missing_class.Item("NoSuchClass", "x", 1, 0);
+    HWND made = CreateDialogIndirectParamA(nullptr, whole.get(), nullptr, Proc, 0);
+    EXPECT_TRUE(made);
+    DestroyWindow(made);
+    EXPECT_EQ(CreateDialogIndirectParamA(nullptr, missing_class.get(), nullptr, Proc, 0), nullptr);
+    EXPECT_EQ(FindWindowA(nullptr, "NoClass"), nullptr);
+    // A count of items beyond what the reader accepts.
+    Builder many(WS_POPUP, "Many", 5000);
+    EXPECT_EQ(CreateDialogIndirectParamA(nullptr, many.get(), nullptr, Proc, 0), nullptr);
+}
+
+} // namespace
+
+#include "../src/dialog_template.h"
+
+namespace {
+
+TEST(DialogTemplate, ReadsBothLayoutsAndRefusesEveryCut)
+{
+    Builder ex(WS_POPUP | WS_CAPTION, "Title", 2);
+    ex.Item("Field", "one", 7, WS_TABSTOP);
+    ex.Item("Field", "two", 70000, 0);
+    lintavo::user::DialogTemplate t;
+    ASSERT_TRUE(lintavo::user::ParseDialogTemplate(ex.bytes.data(), ex.bytes.size(), &t, nullptr));
+    EXPECT_TRUE(t.extended);
+    EXPECT_EQ(t.title, "Title");
+    EXPECT_EQ(t.face, "Sans");
+    EXPECT_EQ(t.point_size, 8);
+    ASSERT_EQ(t.items.size(), 2u);
+    EXPECT_EQ(t.items[1].id, 70000u) << "DIALOGEX ids are 32 bits";
+    EXPECT_EQ(t.items[0].class_id.text, "Field");
+    EXPECT_EQ(t.items[1].title.text, "two");
+    for (size_t cut = 0; cut < ex.bytes.size(); ++cut) {
+        std::vector<BYTE> part(ex.bytes.begin(), ex.bytes.begin() + cut);
+        std::string error;
+        EXPECT_FALSE(lintavo::user::ParseDialogTemplate(part.data(), part.size(), &t, &error)) << cut;
+    }
+    // The older layout: 16-bit ids, an ordinal class and an ordinal title.
+    Builder plain(0, "", 0);
+    plain.bytes.clear();
+    plain.Dword(WS_POPUP), plain.Dword(0), plain.Word(1), plain.Word(0), plain.Word(0), plain.Word(60), plain.Word(30);
+    plain.Word(0), plain.Word(0), plain.Text("Old");
+    plain.Align();
+    plain.Dword(WS_CHILD), plain.Dword(0), plain.Word(1), plain.Word(2), plain.Word(3), plain.Word(4), plain.Word(9);
+    plain.Word(0xFFFF), plain.Word(0x82), plain.Word(0xFFFF), plain.Word(5), plain.Word(2), plain.bytes.push_back(1),
+        plain.bytes.push_back(2);
+    ASSERT_TRUE(lintavo::user::ParseDialogTemplate(plain.bytes.data(), plain.bytes.size(), &t, nullptr));
+    EXPECT_FALSE(t.extended);
+    EXPECT_FALSE(t.has_font);
+    ASSERT_EQ(t.items.size(), 1u);
+    EXPECT_TRUE(t.items[0].class_id.is_ordinal);
+    EXPECT_EQ(t.items[0].class_id.ordinal, 0x82);
+    EXPECT_EQ(t.items[0].title.ordinal, 5);
+    EXPECT_EQ(t.items[0].data, (std::vector<BYTE> { 1, 2 }));
+}
+
+} // namespace
