@@ -250,3 +250,21 @@ std::string TextOf(HWND hwnd)
 }
 
 } // namespace lintavo::user::automation
+
+namespace lintavo::user::automation {
+
+void AnswerNextModal(std::function<void(HWND dialog)> answer)
+{
+    SetNextModalAnswer(std::move(answer));
+}
+
+void ClickInNextMessageBox(const char* button_text)
+{
+    std::string text = button_text ? button_text : "";
+    AnswerNextModal([text](HWND dialog) {
+        if (HWND button = FindDescendant(dialog, "Button", text.c_str()))
+            ClickWindow(button);
+    });
+}
+
+} // namespace lintavo::user::automation

@@ -7,6 +7,7 @@
 #include <win32/unicode.h>
 
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -174,6 +175,11 @@ HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND
         }
         if (font)
             SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (lstrcmpiA(item_class.c_str(), "Button") == 0 && (item.style & 0xF) == 1) { // BS_DEFPUSHBUTTON
+            Guard guard(TreeLock());
+            if (DialogState* s = StateOf(dialog))
+                s->default_id = WORD(item.id);
+        }
         if (!first_tab && (item.style & WS_TABSTOP) && !(item.style & WS_DISABLED))
             first_tab = child;
     }
@@ -199,6 +205,12 @@ const BYTE* FindTemplate(HINSTANCE instance, LPCSTR name, size_t* size)
     return static_cast<const BYTE*>(LockResource(loaded));
 }
 
+std::function<void(HWND)>& NextModalAnswer()
+{
+    static auto* answer = new std::function<void(HWND)>;
+    return *answer;
+}
+
 INT_PTR RunModal(HWND dialog, HWND owner)
 {
     if (!dialog)
@@ -209,6 +221,10 @@ INT_PTR RunModal(HWND dialog, HWND owner)
         disabled = owner;
     }
     ShowWindow(dialog, SW_SHOWNORMAL);
+    if (auto answer = std::move(NextModalAnswer())) {
+        NextModalAnswer() = nullptr;
+        answer(dialog);
+    }
     MSG m;
     bool quit = false;
     int quit_code = 0;
@@ -250,6 +266,11 @@ INT_PTR RunModal(HWND dialog, HWND owner)
 }
 
 } // namespace
+
+void SetNextModalAnswer(std::function<void(HWND)> answer)
+{
+    NextModalAnswer() = std::move(answer);
+}
 
 } // namespace lintavo::user
 

@@ -4,6 +4,7 @@
 
 #include "window.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ void MoveSizeLoop(HWND window, int hit);
 // Tracks a pressed caption button until the mouse button is released;
 // true when it was released over the same button.
 bool TrackCaptionButton(HWND window, int hit);
+
+// Dialog side: what runs once the next modal dialog (or message box) is
+// shown, before its loop starts.
+void SetNextModalAnswer(std::function<void(HWND)> answer);
 
 // Text side.
 void StoreWindowText(HWND window, LPCSTR text);

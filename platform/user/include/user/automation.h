@@ -8,6 +8,7 @@
 
 #include <user/winuser.h>
 
+#include <functional>
 #include <string>
 
 namespace lintavo::user::automation {
@@ -44,5 +45,12 @@ void ClickWindow(HWND window);
 HWND FindControl(HWND parent, int id);
 HWND FindDescendant(HWND parent, LPCSTR class_name, LPCSTR text);
 std::string TextOf(HWND window);
+
+// Runs `answer` with the next modal dialog or message box once it is shown
+// and before its loop starts; the answer usually queues input (Click,
+// PressKey) for the loop to take, or ends the dialog itself.
+void AnswerNextModal(std::function<void(HWND dialog)> answer);
+// Queues a click on the button with this text in the next message box.
+void ClickInNextMessageBox(const char* button_text);
 
 } // namespace lintavo::user::automation
