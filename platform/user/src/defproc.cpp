@@ -40,6 +40,25 @@ void PaintFrame(HWND hwnd)
         int frame = insets.left - ((ex_style & WS_EX_CLIENTEDGE) ? 2 : 0) - ((ex_style & WS_EX_STATICEDGE) ? 1 : 0);
         RECT bar { frame, frame, rect.right - frame, frame + caption - 1 };
         FillRect(dc, &bar, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        std::string text = WindowText(hwnd);
+        if (!text.empty()) {
+            LOGFONTA lf {};
+            lf.lfHeight = -11;
+            lf.lfWeight = FW_BOLD;
+            lstrcpynA(lf.lfFaceName, "MS Shell Dlg", LF_FACESIZE);
+            HFONT font = CreateFontIndirectA(&lf);
+            HGDIOBJ old = SelectObject(dc, font);
+            SIZE size {};
+            GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+            HRGN clip = CreateRectRgnIndirect(&bar);
+            ExtSelectClipRgn(dc, clip, RGN_AND);
+            DeleteObject(clip);
+            TextOutA(dc, bar.left + 4, bar.top + (bar.bottom - bar.top - size.cy) / 2, text.c_str(), int(text.size()));
+            SelectObject(dc, old);
+            DeleteObject(font);
+        }
     }
     if (ex_style & WS_EX_CLIENTEDGE) {
         RECT edge = client;

@@ -540,8 +540,12 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG message)
         break;
     case 0x0D: // Enter
         if (!(code & DLGC_WANTALLKEYS)) {
+            // A focused push button is the one Enter presses; otherwise the
+            // default button, or IDOK.
             LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
             WORD id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+            if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
+                id = WORD(GetDlgCtrlID(message->hwnd));
             HWND button = GetDlgItem(dialog, id);
             if (!button || IsWindowEnabled(button))
                 SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));

@@ -1,0 +1,82 @@
+// A dialog from a resource script, run headless and driven as a user would:
+// Enter, Escape, Tab, a click and a mnemonic-free layout; its picture is
+// compared with the one stored beside this test.
+#include <windows.h>
+#include <display/presenter.h>
+#include <user/automation.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace ua = lintavo::user::automation;
+
+namespace {
+
+std::string g_picture_error;
+
+INT_PTR CALLBACK Sample(HWND dialog, UINT message, WPARAM wparam, LPARAM)
+{
+    if (message == WM_COMMAND) {
+        EndDialog(dialog, LOWORD(wparam));
+        return TRUE;
+    }
+    return message == WM_INITDIALOG;
+}
+
+TEST(SampleDialog, KeysAndClicksEndItAsAUserExpects)
+{
+    struct Case {
+        const char* what;
+        std::vector<UINT> keys;
+        const char* click;
+        INT_PTR expected;
+    };
+    const Case cases[] = {
+        { "Enter presses the default button", { VK_RETURN }, nullptr, IDOK },
+        { "Escape cancels", { VK_ESCAPE }, nullptr, IDCANCEL },
+        { "Tab moves to Cancel, Enter presses it", { VK_TAB, VK_RETURN }, nullptr, IDCANCEL },
+        { "Shift+Tab wraps to Later", { VK_SHIFT, VK_TAB }, nullptr, 1002 },
+        { "a click on Later", {}, "&Later", 1002 },
+    };
+    for (const Case& c : cases) {
+        ua::AnswerNextModal([&](HWND dialog) {
+            if (c.keys.size() == 2 && c.keys[0] == VK_SHIFT) {
+                ua::KeyDown(VK_SHIFT);
+                ua::PressKey(VK_TAB);
+                ua::KeyUp(VK_SHIFT);
+                ua::PressKey(VK_RETURN);
+                return;
+            }
+            for (UINT key : c.keys)
+                ua::PressKey(key);
+            if (c.click)
+                ua::ClickWindow(ua::FindDescendant(dialog, "Button", c.click));
+        });
+        EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(100), nullptr, Sample, 0), c.expected) << c.what;
+    }
+}
+
+TEST(SampleDialog, LooksAsTheStoredPicture)
+{
+    display::Presenter& screen = display::Current();
+    screen.SetDesktopColor(RGB(0, 128, 128));
+    std::string picture = std::string(std::getenv("LINTAVO_SOURCE_DIR")) + "/platform/user/tests/rc/sample_dialog.png";
+    RECT area {};
+    bool matches = false;
+    std::string difference;
+    ua::AnswerNextModal([&](HWND dialog) {
+        ua::Pump(); // painted
+        GetWindowRect(dialog, &area);
+        if (std::getenv("LINTAVO_UPDATE_PICTURES"))
+            screen.SaveScreenshot(picture.c_str(), &area);
+        matches = screen.MatchesPicture(picture.c_str(), &area, 8, &difference);
+        EndDialog(dialog, IDOK);
+    });
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(100), nullptr, Sample, 0), IDOK);
+    EXPECT_TRUE(matches) << difference;
+}
+
+} // namespace
