@@ -26,7 +26,11 @@ function(lintavo_test)
         LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
         FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/platform/gdi/fonts/fonts.conf
+        TEST_TMPDIR=${CMAKE_BINARY_DIR}/test-tmp/${T_NAME}
         ${T_ENV})
+    # GoogleTest's TempDir() follows TEST_TMPDIR: scratch files of one test
+    # program stay apart from other programs and other builds on the machine.
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp/${T_NAME})
     # The environment goes in through "cmake -E env" as the test's launcher:
     # gtest_discover_tests passes a list-valued ENVIRONMENT property on as
     # separate words, so that only its first variable would be set.
