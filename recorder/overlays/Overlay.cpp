@@ -152,6 +152,33 @@ LONG IOverlay::GetRefCount()
     return m_lRefCount;
 }
 
+bool IOverlay::HoldsAction(IAction* action)
+{
+    if (Contains(m_onShowActions, action) || Contains(m_onClickActions, action))
+        return true;
+    for (const std::vector<IAction*>* list : GetOwnActionLists())
+        if (Contains(*list, action))
+            return true;
+    return false;
+}
+
+bool IOverlay::ClaimLoadedAction(IAction* action)
+{
+    auto [it, inserted] = ActionHolders().emplace(action, this);
+    if (!inserted) {
+        if (it->second != this && it->second->HoldsAction(action))
+            return false;
+        it->second = this;
+    }
+    return true;
+}
+
+bool IOverlay::HeldByAnotherOverlay(IAction* action)
+{
+    auto it = ActionHolders().find(action);
+    return it != ActionHolders().end() && it->second != this && it->second->HoldsAction(action);
+}
+
 void IOverlay::CopyBaseTo(IOverlay& clone)
 {
     for (IAction* action : m_onShowActions)
@@ -199,15 +226,8 @@ bool IOverlay::Load(CStorage* storage)
                 continue;
             }
             missing = 0;
-            if (Contains(m_onShowActions, action) || Contains(m_onClickActions, action))
+            if (HoldsAction(action) || !ClaimLoadedAction(action))
                 continue;
-            auto [it, inserted] = holders.emplace(action, this);
-            if (!inserted) {
-                IOverlay* other = it->second;
-                if (Contains(other->m_onShowActions, action) || Contains(other->m_onClickActions, action))
-                    continue;
-                it->second = this;
-            }
             list.push_back(action);
         }
     };

@@ -137,6 +137,17 @@ public:
     bool Load(CStorage* storage) override;
 
 protected:
+    // Whether one of the overlay's lists (both base lists and its own
+    // lists) holds the action.
+    bool HoldsAction(IAction* action);
+    // For an overlay that loads action lists of its own: takes an action
+    // read from a store unless another overlay already holds it (a damaged
+    // project can reference one action from two overlays; each action is
+    // deleted by one holder only).
+    bool ClaimLoadedAction(IAction* action);
+    // Whether another overlay holds an action this one loaded before.
+    bool HeldByAnotherOverlay(IAction* action);
+
     // What every clone takes over: clones of both action lists, the owning
     // stream and the frame count of the editor.
     void CopyBaseTo(IOverlay& clone);

@@ -59,11 +59,6 @@ void DeleteAll(std::vector<IAction*>& actions)
     actions.clear();
 }
 
-bool Contains(const std::vector<IAction*>& actions, IAction* action)
-{
-    return std::find(actions.begin(), actions.end(), action) != actions.end();
-}
-
 CString Key(const char* format, LONG i)
 {
     CString key;
@@ -357,8 +352,7 @@ bool CQuizOverlay::Load(CStorage* storage)
     Clear();
     auto dropPrevious = [&] {
         for (IAction* action : previous)
-            if (!Contains(m_onQuizPassedActions, action) && !Contains(m_onQuizFailedActions, action)
-                && !Contains(GetOnShowActions(), action) && !Contains(GetOnClickActions(), action))
+            if (!HoldsAction(action) && !HeldByAnotherOverlay(action))
                 delete action;
     };
     const bool loaded = LoadProperties(storage);
@@ -444,8 +438,8 @@ bool CQuizOverlay::LoadProperties(CStorage* storage)
 
     // An action record of a class the factory does not make (a seek
     // action) leaves its key without an object and is skipped; the list
-    // ends at the first key the storage does not hold. An action already
-    // held by one of this quiz's lists is not taken twice.
+    // ends at the first key the storage does not hold. An action that this
+    // quiz or another overlay already holds is not taken again.
     auto loadList = [&](std::vector<IAction*>& list, const char* countKey, const char* itemKey) {
         LONG count = 0;
         storage->Load(countKey, count);
@@ -456,8 +450,7 @@ bool CQuizOverlay::LoadProperties(CStorage* storage)
             if (!storage->HasProperty(key))
                 break;
             IAction* action = AsAction(storage->LoadObjectRef(key));
-            if (!action || Contains(m_onQuizPassedActions, action) || Contains(m_onQuizFailedActions, action)
-                || Contains(GetOnShowActions(), action) || Contains(GetOnClickActions(), action))
+            if (!action || HoldsAction(action) || !ClaimLoadedAction(action))
                 continue;
             list.push_back(action);
         }

@@ -2,6 +2,7 @@
 #include "recorder/quiz/QuizOverlay.h"
 
 #include "recorder/model/Action.h"
+#include "recorder/overlays/BitmapOverlay.h"
 #include "recorder/model/tests/RecordingFixture.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +331,50 @@ TEST_F(QuizTest, DamagedCountsAreRefused)
             }
         });
     }
+}
+
+// A damaged project references one action from both lists of a quiz and
+// from another overlay: one of them takes it, the others skip it, and it is
+// deleted once.
+TEST_F(QuizTest, ActionReferencedTwiceHasOneHolder)
+{
+    Project source;
+    QuizPtr quiz = Held(SampleQuiz(&source.pom));
+    auto* label = new CBitmapOverlay(&source.pom);
+    label->AddRef();
+    ASSERT_TRUE(label->LoadImage(""));
+    label->GetOnClickActions().push_back(new CActionPlay(&source.pom));
+    CBinStorageManager manager(&source.pom);
+    ASSERT_TRUE(quiz->Save(manager.CreateStorage(quiz.get()), true));
+    ASSERT_TRUE(label->Save(manager.CreateStorage(label), true));
+    IAction* shared = quiz->GetOnQuizPassedActions()[0];
+    manager.GetStorage(quiz->GetObjectId())->SaveObjectRef("onQuizFailedAction_0", shared, false);
+    manager.GetStorage(label->GetObjectId())->SaveObjectRef("onLButtonClickAction_0", shared, false);
+    std::vector<BYTE> bytes = model_test::ManagerBytes(manager);
+    const GUID labelId = label->GetObjectId();
+    const GUID sharedId = shared->GetObjectId();
+    // The actions whose references were overwritten are stored but no
+    // longer held by anyone: the test frees them.
+    const GUID orphans[] = { quiz->GetOnQuizFailedActions()[0]->GetObjectId(), label->GetOnClickActions()[0]->GetObjectId() };
+    label->Release();
+
+    Project target;
+    CBinStorageManager reader(&target.pom);
+    ASSERT_TRUE(reader.Load(bytes.data(), LONG(bytes.size()), false));
+    auto* loadedQuiz = dynamic_cast<CQuizOverlay*>(target.pom.GetObjectA(quiz->GetObjectId()));
+    auto* loadedLabel = dynamic_cast<CBitmapOverlay*>(target.pom.GetObjectA(labelId));
+    ASSERT_TRUE(loadedQuiz && loadedLabel);
+    QuizPtr heldQuiz = Held(loadedQuiz);
+    loadedLabel->AddRef();
+    IAction* loaded = AsAction(target.pom.GetObjectA(sharedId));
+    ASSERT_TRUE(loaded);
+    const int holders = int(std::count(loadedQuiz->GetOnQuizPassedActions().begin(), loadedQuiz->GetOnQuizPassedActions().end(), loaded))
+        + int(std::count(loadedQuiz->GetOnQuizFailedActions().begin(), loadedQuiz->GetOnQuizFailedActions().end(), loaded))
+        + int(std::count(loadedLabel->GetOnClickActions().begin(), loadedLabel->GetOnClickActions().end(), loaded));
+    EXPECT_EQ(holders, 1);
+    loadedLabel->Release();
+    for (const GUID& id : orphans)
+        delete target.pom.GetObjectA(id);
 }
 
 TEST_F(QuizTest, LastLoadedQuizSetsTheSharedTexts)
