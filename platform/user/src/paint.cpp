@@ -12,6 +12,7 @@
 #include <gdi/internal.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace lintavo::user {
 
@@ -181,10 +182,17 @@ struct Provider {
                                      ComposeWindow(hwnd);
                                      return done;
                                  });
-        screen::SetRepaint(DrawWindows);
     }
 };
 Provider g_provider;
+
+// The display is opened on first use, not when the library is loaded, so
+// that a program that never shows a window needs none.
+void ConnectRepaint()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { screen::SetRepaint(DrawWindows); });
+}
 
 } // namespace
 
@@ -247,6 +255,7 @@ std::vector<HWND> VisibleTree(HWND hwnd, bool children)
 
 void Compose(const RECT& area)
 {
+    ConnectRepaint();
     RECT r = Intersect(area, screen::Bounds());
     if (IsRectEmpty(&r))
         return;
@@ -341,6 +350,7 @@ void ExposeBehind(Window* w)
 
 HBITMAP SurfaceOf(Window* top)
 {
+    ConnectRepaint();
     int width = std::max<LONG>(1, top->rect.right - top->rect.left);
     int height = std::max<LONG>(1, top->rect.bottom - top->rect.top);
     if (top->surface && top->surface_width == width && top->surface_height == height)
