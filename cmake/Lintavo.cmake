@@ -62,6 +62,8 @@ function(lintavo_fuzz)
     else()
         target_sources(${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)
         add_test(NAME ${F_NAME}.corpus COMMAND ${F_NAME} ${corpus})
+        set_tests_properties(${F_NAME}.corpus PROPERTIES ENVIRONMENT
+            "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/platform/gdi/fonts/fonts.conf;LINTAVO_DISPLAY=headless;LINTAVO_AUDIO=null")
     endif()
 endfunction()
 
