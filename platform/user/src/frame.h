@@ -63,6 +63,10 @@ bool RouteInput();
 // Whether a point of the window (window coordinates) lies in its window
 // region (every point does without one).
 bool WindowRegionContains(Window* window, POINT point);
+// Posts WM_MOUSEHOVER when the tracked mouse has rested long enough, and
+// when that will be (the clock's milliseconds; all ones for never).
+void CheckHover();
+ULONGLONG HoverDeadline();
 // The modal loop that moves or sizes a window with the mouse; `hit` is the
 // WM_NCHITTEST code of the part dragged.
 void MoveSizeLoop(HWND window, int hit);

@@ -40,6 +40,16 @@ struct LastClick {
     POINT point {};
 };
 LastClick g_last_click;
+
+// Under TreeLock().
+struct Tracking {
+    HWND hwnd { nullptr };
+    DWORD flags { 0 };
+    DWORD hover_time { 400 };
+    ULONGLONG rested_since { 0 };
+    POINT point {};
+};
+Tracking g_tracking;
 bool g_routed_keys[256] {};
 
 HWND FocusOf(DWORD thread)
@@ -124,6 +134,35 @@ void Post(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, const screen::I
         PostToThread(thread, MSG { hwnd, message, wparam, lparam, e.time, e.point });
 }
 
+// Leaving a tracked window (or its tracked part) ends its tracking with
+// WM_MOUSELEAVE or WM_NCMOUSELEAVE; a move inside starts the hover time
+// again.
+void TrackMove(HWND target, bool client, const screen::Input& e)
+{
+    HWND leave = nullptr;
+    UINT message = WM_MOUSELEAVE;
+    {
+        Guard guard(TreeLock());
+        Tracking& t = g_tracking;
+        if (!t.hwnd)
+            return;
+        bool nonclient = (t.flags & TME_NONCLIENT) != 0;
+        bool inside = target == t.hwnd && client != nonclient;
+        if (!inside && (t.flags & TME_LEAVE)) {
+            leave = t.hwnd;
+            message = nonclient ? WM_NCMOUSELEAVE : WM_MOUSELEAVE;
+            t = Tracking {};
+        } else if (!inside) {
+            t = Tracking {};
+        } else if (e.point.x != t.point.x || e.point.y != t.point.y) {
+            t.rested_since = ClockNow();
+            t.point = e.point;
+        }
+    }
+    if (leave)
+        PostMessageA(leave, message, 0, 0);
+}
+
 void RouteMouse(const screen::Input& e)
 {
     CursorPosition() = e.point;
@@ -184,6 +223,7 @@ void RouteMouse(const screen::Input& e)
             g_last_click = LastClick { target, button, client, e.time, e.point };
         }
     }
+    TrackMove(target, client, e);
     if (client) {
         POINT p = e.point;
         ScreenToClient(target, &p);
@@ -401,9 +441,74 @@ bool TrackCaptionButton(HWND hwnd, int hit)
     return pressed;
 }
 
+void CheckHover()
+{
+    HWND hover = nullptr;
+    POINT point {};
+    {
+        Guard guard(TreeLock());
+        Tracking& t = g_tracking;
+        if (!t.hwnd || !(t.flags & TME_HOVER) || ClockNow() - t.rested_since < t.hover_time)
+            return;
+        hover = t.hwnd;
+        point = t.point;
+        t.flags &= ~TME_HOVER;
+        if (!t.flags)
+            t = Tracking {};
+    }
+    ScreenToClient(hover, &point);
+    PostMessageA(hover, WM_MOUSEHOVER, 0, MAKELPARAM(point.x, point.y));
+}
+
+ULONGLONG HoverDeadline()
+{
+    Guard guard(TreeLock());
+    const Tracking& t = g_tracking;
+    if (!t.hwnd || !(t.flags & TME_HOVER))
+        return ~0ull;
+    return t.rested_since + t.hover_time;
+}
+
 } // namespace lintavo::user
 
 using namespace lintavo::user;
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track)
+{
+    if (!track || track->cbSize != sizeof(TRACKMOUSEEVENT)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Guard guard(TreeLock());
+    Tracking& t = g_tracking;
+    if (track->dwFlags & TME_QUERY) {
+        track->dwFlags = t.hwnd ? t.flags : 0;
+        track->hwndTrack = t.hwnd;
+        track->dwHoverTime = t.hover_time;
+        return TRUE;
+    }
+    if (!Find(track->hwndTrack))
+        return FALSE;
+    DWORD kinds = track->dwFlags & (TME_HOVER | TME_LEAVE | TME_NONCLIENT);
+    if (track->dwFlags & TME_CANCEL) {
+        if (t.hwnd == track->hwndTrack) {
+            t.flags &= ~(kinds & (TME_HOVER | TME_LEAVE));
+            if (!(t.flags & (TME_HOVER | TME_LEAVE)))
+                t = Tracking {};
+        }
+        return TRUE;
+    }
+    if (t.hwnd != track->hwndTrack)
+        t = Tracking {};
+    t.hwnd = track->hwndTrack;
+    t.flags |= kinds;
+    if (track->dwFlags & TME_HOVER) {
+        t.hover_time = track->dwHoverTime == HOVER_DEFAULT ? 400 : track->dwHoverTime;
+        t.rested_since = ClockNow();
+        t.point = CursorPosition();
+    }
+    return TRUE;
+}
 
 HWND GetFocus()
 {

@@ -266,8 +266,16 @@ Got Next(const std::shared_ptr<Queue>& q, MSG* out, HWND filter, UINT first, UIN
                 return Got::Message;
             }
         }
-        if (!RouteInput())
-            break;
+        if (!RouteInput()) {
+            CheckHover();
+            {
+                std::lock_guard<std::mutex> lock(QueueLock());
+                if (std::none_of(q->posted.begin(), q->posted.end(), [&](const MSG& m) {
+                        return m.message == WM_MOUSEHOVER && Matches(filter, m.hwnd, first, last, m.message);
+                    }))
+                    break;
+            }
+        }
     }
     ULONGLONG now = ClockNow();
     {
@@ -312,11 +320,11 @@ DWORD SleepLimit(const std::shared_ptr<Queue>& q)
 {
     if (screen::FakeClock())
         return INFINITE;
-    std::lock_guard<std::mutex> lock(QueueLock());
-    if (q->timers.empty())
-        return INFINITE;
     ULONGLONG now = ClockNow();
-    ULONGLONG due = q->timers.front().due;
+    ULONGLONG due = HoverDeadline();
+    std::lock_guard<std::mutex> lock(QueueLock());
+    if (q->timers.empty() && due == ~0ull)
+        return INFINITE;
     for (auto& t : q->timers)
         due = std::min(due, t.due);
     return due <= now ? 0 : DWORD(std::min<ULONGLONG>(due - now, 0x7FFFFFFF));

@@ -208,3 +208,40 @@ TEST(Input, AHotKeyPostsWmHotkeyInsteadOfTheKey)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Input, TrackedWindowsHearOfLeavingAndHovering)
+{
+    lintavo::user::UseFakeClock(true);
+    HWND a = Make(0, 0);
+    HWND b = Make(300, 0);
+    ua::MoveMouse(POINT { 50, 50 });
+    ua::Pump();
+    static std::vector<UINT> heard;
+    heard.clear();
+    SetWindowLongPtrA(a, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_MOUSELEAVE || m == WM_MOUSEHOVER)
+            heard.push_back(m);
+        return OwnCaption(h, m, w, l);
+    });
+    TRACKMOUSEEVENT track { sizeof track, TME_LEAVE | TME_HOVER, a, 100 };
+    ASSERT_TRUE(TrackMouseEvent(&track));
+    lintavo::user::AdvanceFakeClock(50);
+    ua::Pump();
+    EXPECT_TRUE(heard.empty()) << "not rested long enough";
+    lintavo::user::AdvanceFakeClock(60);
+    ua::Pump();
+    EXPECT_EQ(heard, std::vector<UINT> { WM_MOUSEHOVER });
+    ua::MoveMouse(POINT { 350, 50 });
+    ua::Pump();
+    EXPECT_EQ(heard, (std::vector<UINT> { WM_MOUSEHOVER, WM_MOUSELEAVE }));
+    track.dwFlags = TME_QUERY;
+    TrackMouseEvent(&track);
+    EXPECT_EQ(track.dwFlags, 0u) << "tracking ended with the leave";
+    DestroyWindow(a);
+    DestroyWindow(b);
+    lintavo::user::UseFakeClock(false);
+}
+
+} // namespace

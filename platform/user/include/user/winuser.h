@@ -930,3 +930,22 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG message);
 // The next (or previous) item with WS_TABSTOP that is visible and enabled,
 // wrapping around; `control` itself when there is no other.
 HWND NextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+
+// Mouse tracking: WM_MOUSELEAVE (WM_NCMOUSELEAVE with TME_NONCLIENT) when
+// the mouse leaves the window's client area (non-client area), and
+// WM_MOUSEHOVER once the mouse has rested hover-time milliseconds over it.
+// Each is sent once per request.
+#define TME_HOVER 0x00000001
+#define TME_LEAVE 0x00000002
+#define TME_NONCLIENT 0x00000010
+#define TME_QUERY 0x40000000
+#define TME_CANCEL 0x80000000
+#define HOVER_DEFAULT 0xFFFFFFFF
+typedef struct tagTRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+} TRACKMOUSEEVENT, *LPTRACKMOUSEEVENT;
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track);
+#define _TrackMouseEvent TrackMouseEvent
