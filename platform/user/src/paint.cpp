@@ -151,12 +151,31 @@ void DrawTopLevel(Window* w, const RECT& area, uint32_t* screen, int stride, con
     } else {
         parts.push_back(clip);
     }
+    bool layered = (w->ex_style & WS_EX_LAYERED) && w->layered_flags;
+    bool keyed = layered && (w->layered_flags & LWA_COLORKEY);
+    unsigned alpha = layered && (w->layered_flags & LWA_ALPHA) ? w->layered_alpha : 255;
+    uint32_t key = ((w->layered_key & 0xFF) << 16) | (w->layered_key & 0xFF00) | ((w->layered_key >> 16) & 0xFF);
     for (const RECT& r : parts)
         for (LONG y = r.top; y < r.bottom; ++y) {
             const auto* from = reinterpret_cast<const uint32_t*>(pixels.row(y - o.y)) + (r.left - o.x);
             uint32_t* to = reinterpret_cast<uint32_t*>(reinterpret_cast<BYTE*>(screen) + ptrdiff_t(y) * stride) + r.left;
-            for (LONG x = 0; x < r.right - r.left; ++x)
-                to[x] = from[x] | 0xFF000000u;
+            for (LONG x = 0; x < r.right - r.left; ++x) {
+                uint32_t src = from[x];
+                if (keyed && (src & 0xFFFFFF) == key)
+                    continue;
+                if (alpha == 255) {
+                    to[x] = src | 0xFF000000u;
+                    continue;
+                }
+                uint32_t dst = to[x];
+                uint32_t out = 0xFF000000u;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    unsigned a = (src >> shift) & 0xFF;
+                    unsigned b = (dst >> shift) & 0xFF;
+                    out |= ((a * alpha + b * (255 - alpha) + 127) / 255) << shift;
+                }
+                to[x] = out;
+            }
         }
 }
 
@@ -622,4 +641,38 @@ int GetWindowRgn(HWND hwnd, HRGN region)
     if (!w || !region || !w->region)
         return ERROR;
     return CombineRgn(region, w->region, nullptr, RGN_COPY);
+}
+
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags)
+{
+    {
+        Guard guard(TreeLock());
+        Window* w = Find(hwnd);
+        if (!w)
+            return FALSE;
+        if (!(w->ex_style & WS_EX_LAYERED)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        w->layered_key = key;
+        w->layered_alpha = alpha;
+        w->layered_flags = flags & (LWA_COLORKEY | LWA_ALPHA);
+    }
+    ComposeWindow(hwnd);
+    return TRUE;
+}
+
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags)
+{
+    Guard guard(TreeLock());
+    Window* w = Find(hwnd);
+    if (!w || !(w->ex_style & WS_EX_LAYERED))
+        return FALSE;
+    if (key)
+        *key = w->layered_key;
+    if (alpha)
+        *alpha = w->layered_alpha;
+    if (flags)
+        *flags = w->layered_flags;
+    return TRUE;
 }

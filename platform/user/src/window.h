@@ -64,6 +64,9 @@ struct Window {
     bool destroyed { false };
     bool redraw_off { false };
     bool nc_active { false };
+    COLORREF layered_key { 0 };
+    BYTE layered_alpha { 255 };
+    DWORD layered_flags { 0 };
     HRGN region { nullptr }; // window coordinates; null for the whole rectangle
     HMENU menu { nullptr };
     RECT normal {};          // the restored rectangle while minimised or maximised

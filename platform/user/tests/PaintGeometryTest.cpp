@@ -141,6 +141,26 @@ TEST(Composition, WindowsReachTheScreenInZOrderBetweenForeignWindows)
     EXPECT_EQ(ScreenPixel(210, 30), RGB(255, 0, 0));
     DestroyWindow(w);
     EXPECT_EQ(ScreenPixel(210, 30), RGB(0, 0, 128));
+
+    struct Case {
+        DWORD flags;
+        COLORREF key;
+        BYTE alpha;
+        COLORREF shown;
+    };
+    const Case layered[] = {
+        { LWA_ALPHA, 0, 128, RGB(128, 0, 64) },          // half red over the desktop's blue
+        { LWA_COLORKEY, RGB(255, 0, 0), 255, RGB(0, 0, 128) }, // red left out
+        { LWA_COLORKEY, RGB(0, 255, 0), 255, RGB(255, 0, 0) },
+    };
+    for (const Case& c : layered) {
+        HWND l = CreateWindowExA(WS_EX_LAYERED, "RedOnScreen", "", WS_POPUP | WS_VISIBLE, 300, 300, 50, 50, nullptr,
+                                 nullptr, nullptr, nullptr);
+        ASSERT_TRUE(SetLayeredWindowAttributes(l, c.key, c.alpha, c.flags));
+        Drain();
+        EXPECT_EQ(ScreenPixel(320, 320), c.shown) << c.flags;
+        DestroyWindow(l);
+    }
 }
 
 } // namespace

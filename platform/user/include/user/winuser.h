@@ -949,3 +949,10 @@ typedef struct tagTRACKMOUSEEVENT {
 } TRACKMOUSEEVENT, *LPTRACKMOUSEEVENT;
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track);
 #define _TrackMouseEvent TrackMouseEvent
+
+// A WS_EX_LAYERED window is shown with one colour left out (LWA_COLORKEY)
+// and/or blended with what is beneath at a constant opacity (LWA_ALPHA).
+#define LWA_COLORKEY 0x00000001
+#define LWA_ALPHA 0x00000002
+BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);
+BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* flags);
