@@ -238,7 +238,16 @@ HWND FindPaintable(DWORD thread, HWND filter)
         if (w->thread == thread && (w->update || w->nc_pending) && !w->redraw_off
             && (!filter || w->handle == filter || IsSelfOrAncestor(FindQuiet(filter), w)))
             return w->handle;
-        stack.insert(stack.end(), w->children.rbegin(), w->children.rend());
+        // Children in Z order, except that WS_EX_TRANSPARENT ones come
+        // after their siblings, so that they paint over what lies beneath.
+        std::vector<Window*> order;
+        for (Window* c : w->children)
+            if (!(c->ex_style & WS_EX_TRANSPARENT))
+                order.push_back(c);
+        for (Window* c : w->children)
+            if (c->ex_style & WS_EX_TRANSPARENT)
+                order.push_back(c);
+        stack.insert(stack.end(), order.rbegin(), order.rend());
     }
     return nullptr;
 }

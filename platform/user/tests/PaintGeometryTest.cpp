@@ -234,3 +234,33 @@ TEST(Geometry, PlacementAndDeferredPositions)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Painting, TransparentChildrenPaintAfterTheSiblingsBeneath)
+{
+    static std::vector<std::string> painted;
+    WNDCLASSA wc {};
+    wc.lpszClassName = "Named";
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_PAINT) {
+            char name[8] = "";
+            GetWindowTextA(h, name, sizeof name);
+            painted.push_back(name);
+        }
+        return DefWindowProcA(h, m, w, l);
+    };
+    RegisterClassA(&wc);
+    HWND parent = CreateWindowExA(0, "Named", "p", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                                  nullptr);
+    CreateWindowExA(0, "Named", "below", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, parent, nullptr, nullptr, nullptr);
+    CreateWindowExA(WS_EX_TRANSPARENT, "Named", "glass", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, parent, nullptr,
+                    nullptr, nullptr);
+    CreateWindowExA(0, "Named", "above", WS_CHILD | WS_VISIBLE, 20, 20, 50, 50, parent, nullptr, nullptr, nullptr);
+    painted.clear();
+    Drain();
+    EXPECT_EQ(painted, (std::vector<std::string> { "p", "above", "below", "glass" }));
+    DestroyWindow(parent);
+}
+
+} // namespace
