@@ -78,6 +78,10 @@ bool TrackCaptionButton(HWND window, int hit);
 // shown, before its loop starts.
 void SetNextModalAnswer(std::function<void(HWND)> answer);
 
+// Caret side: the caret is taken off a window while it paints.
+void CaretBeforePaint(HWND window);
+void CaretAfterPaint(HWND window);
+
 // Text side.
 void StoreWindowText(HWND window, LPCSTR text);
 std::string WindowText(HWND window);

@@ -579,6 +579,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
     }
     if (frame)
         SendMessageA(hwnd, WM_NCPAINT, 1, 0);
+    CaretBeforePaint(hwnd);
     HDC dc = MakeDC(hwnd, false, true);
     if (!dc)
         return nullptr;
@@ -607,6 +608,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
     if (!paint || !paint->hdc)
         return FALSE;
     DeleteDC(paint->hdc);
+    CaretAfterPaint(hwnd);
     ComposeWindow(hwnd);
     return TRUE;
 }

@@ -264,3 +264,37 @@ TEST(Painting, TransparentChildrenPaintAfterTheSiblingsBeneath)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Painting, TheCaretShowsWhenEveryHideIsMatched)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "Typing";
+    wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, "Typing", "", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr, nullptr, nullptr);
+    Drain();
+    ASSERT_TRUE(CreateCaret(w, nullptr, 2, 10));
+    SetCaretPos(5, 5);
+    EXPECT_EQ(PixelOf(w, 5, 5), RGB(255, 255, 255)) << "hidden when made";
+    ShowCaret(w);
+    EXPECT_EQ(PixelOf(w, 5, 5), RGB(0, 0, 0));
+    HideCaret(w);
+    HideCaret(w);
+    ShowCaret(w);
+    EXPECT_EQ(PixelOf(w, 5, 5), RGB(255, 255, 255)) << "one hide not yet matched";
+    ShowCaret(w);
+    SetCaretPos(20, 5);
+    EXPECT_EQ(PixelOf(w, 5, 5), RGB(255, 255, 255));
+    EXPECT_EQ(PixelOf(w, 21, 14), RGB(0, 0, 0));
+    InvalidateRect(w, nullptr, TRUE);
+    Drain();
+    EXPECT_EQ(PixelOf(w, 21, 14), RGB(0, 0, 0)) << "still there after a paint";
+    DestroyCaret();
+    EXPECT_EQ(PixelOf(w, 21, 14), RGB(255, 255, 255));
+    DestroyWindow(w);
+}
+
+} // namespace

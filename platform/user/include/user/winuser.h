@@ -956,3 +956,15 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track);
 #define LWA_ALPHA 0x00000002
 BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);
 BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* flags);
+
+// The caret: one per thread, drawn by inverting its rectangle in its
+// window while shown (it does not blink). ShowCaret and HideCaret count:
+// it shows once every HideCaret (and the creation) has been matched.
+BOOL CreateCaret(HWND window, HBITMAP bitmap, int width, int height);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND window);
+BOOL HideCaret(HWND window);
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(LPPOINT point);
+UINT GetCaretBlinkTime();
+BOOL SetCaretBlinkTime(UINT milliseconds);
