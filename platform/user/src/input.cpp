@@ -288,6 +288,12 @@ struct Hooks {
         ::user::SetHotKeyWindowCheck([](HWND hwnd) { return IsWindow(hwnd) != FALSE; });
         ::user::SetSettingBroadcaster(
             [](UINT message, WPARAM wparam, LPARAM lparam) { SendMessageA(HWND_BROADCAST, message, wparam, lparam); });
+        // Changed colours are announced to every top-level window, and
+        // everything is drawn again in them.
+        gdi::SetSysColorChangeHook([](const std::vector<int>&) {
+            SendMessageA(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
+            RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        });
     }
 };
 Hooks g_hooks;

@@ -245,3 +245,32 @@ TEST(Input, TrackedWindowsHearOfLeavingAndHovering)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Input, SystemValueChangesAreBroadcast)
+{
+    static std::vector<UINT> heard;
+    WNDCLASSA wc {};
+    wc.lpszClassName = "Listener";
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_SYSCOLORCHANGE || m == WM_SETTINGCHANGE)
+            heard.push_back(m);
+        return DefWindowProcA(h, m, w, l);
+    };
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, "Listener", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    user::SystemValueChange change;
+    change.colors[COLOR_BTNFACE] = RGB(1, 2, 3);
+    user::ChangeSystemValues(change);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), UINT(WM_SYSCOLORCHANGE)), heard.end());
+    heard.clear();
+    user::SystemValueChange metrics;
+    metrics.metrics[SM_CXVSCROLL] = 20;
+    user::ChangeSystemValues(metrics);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), UINT(WM_SETTINGCHANGE)), heard.end());
+    user::ResetSystemValues();
+    DestroyWindow(w);
+}
+
+} // namespace
