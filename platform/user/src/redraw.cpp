@@ -161,3 +161,60 @@ BOOL FlashWindow(HWND hwnd, BOOL invert)
     SendMessageA(top, WM_NCACTIVATE, invert ? !active : active, 0);
     return active;
 }
+
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update_region,
+                   LPRECT update_rect, UINT flags)
+{
+    RECT client;
+    if (!GetClientRect(hwnd, &client))
+        return ERROR;
+    RECT area = scroll ? *scroll : client;
+    IntersectRect(&area, &area, &client);
+    if (clip)
+        IntersectRect(&area, &area, clip);
+    HDC dc = GetDC(hwnd);
+    if (!dc)
+        return ERROR;
+    // The pixels that stay inside the area move; the rest is uncovered.
+    RECT source = area;
+    OffsetRect(&source, -dx, -dy);
+    RECT kept;
+    IntersectRect(&kept, &source, &area);
+    if (!IsRectEmpty(&kept))
+        BitBlt(dc, kept.left + dx, kept.top + dy, kept.right - kept.left, kept.bottom - kept.top, dc, kept.left, kept.top,
+               SRCCOPY);
+    ReleaseDC(hwnd, dc);
+    HRGN uncovered = CreateRectRgnIndirect(&area);
+    RECT moved = kept;
+    OffsetRect(&moved, dx, dy);
+    HRGN covered = CreateRectRgnIndirect(&moved);
+    int kind = CombineRgn(uncovered, uncovered, covered, RGN_DIFF);
+    DeleteObject(covered);
+    if (update_region)
+        CombineRgn(update_region, uncovered, nullptr, RGN_COPY);
+    if (update_rect)
+        GetRgnBox(uncovered, update_rect);
+    if (flags & SW_INVALIDATE)
+        InvalidateRgn(hwnd, uncovered, (flags & SW_ERASE) != 0);
+    DeleteObject(uncovered);
+    if (flags & SW_SCROLLCHILDREN) {
+        std::vector<HWND> children;
+        for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            children.push_back(c);
+        for (HWND c : children) {
+            RECT r;
+            GetWindowRect(c, &r);
+            MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
+            RECT hit;
+            if (!scroll || IntersectRect(&hit, &r, &area))
+                SetWindowPos(c, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    return kind;
+}
+
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip)
+{
+    return ScrollWindowEx(hwnd, dx, dy, scroll, clip, nullptr, nullptr,
+                          SW_INVALIDATE | SW_ERASE | (scroll ? 0 : SW_SCROLLCHILDREN)) != ERROR;
+}

@@ -298,3 +298,35 @@ TEST(Painting, TheCaretShowsWhenEveryHideIsMatched)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Painting, ScrollingMovesPixelsAndInvalidatesWhatIsUncovered)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "Scrolled";
+    wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, "Scrolled", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExA(0, "Scrolled", "", WS_CHILD | WS_VISIBLE, 30, 30, 5, 5, w, nullptr, nullptr, nullptr);
+    Drain();
+    HDC dc = GetDC(w);
+    SetPixel(dc, 10, 20, RGB(255, 0, 0));
+    ReleaseDC(w, dc);
+    RECT uncovered;
+    EXPECT_EQ(ScrollWindowEx(w, 0, -10, nullptr, nullptr, nullptr, &uncovered, SW_INVALIDATE | SW_SCROLLCHILDREN),
+              SIMPLEREGION);
+    EXPECT_EQ(PixelOf(w, 10, 10), RGB(255, 0, 0));
+    EXPECT_EQ(uncovered.top, 30);
+    EXPECT_EQ(uncovered.bottom, 40);
+    RECT update;
+    ASSERT_TRUE(GetUpdateRect(w, &update, FALSE));
+    EXPECT_EQ(update.top, 30);
+    RECT r;
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.top, 20) << "the child moved along";
+    DestroyWindow(w);
+}
+
+} // namespace

@@ -968,3 +968,15 @@ BOOL SetCaretPos(int x, int y);
 BOOL GetCaretPos(LPPOINT point);
 UINT GetCaretBlinkTime();
 BOOL SetCaretBlinkTime(UINT milliseconds);
+
+// Moves the pixels of the client area (or of `scroll`, limited by `clip`)
+// by (dx, dy); what is uncovered is reported in `update_region` and
+// `update_rect` and, with SW_INVALIDATE, invalidated (erased with
+// SW_ERASE). SW_SCROLLCHILDREN moves the children along.
+#define SW_SCROLLCHILDREN 0x0001
+#define SW_INVALIDATE 0x0002
+#define SW_ERASE 0x0004
+#define SW_SMOOTHSCROLL 0x0010
+int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update_region,
+                   LPRECT update_rect, UINT flags);
+BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip);
