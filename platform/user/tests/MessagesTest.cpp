@@ -208,8 +208,9 @@ TEST(Messages, FiltersAndQuit)
     for (const Case& c : cases) {
         BOOL got = PeekMessageA(&m, c.filter, c.first, c.last, c.remove);
         EXPECT_EQ(got != FALSE, c.expected != 0);
-        if (got && c.expected)
+        if (got && c.expected) {
             EXPECT_EQ(m.wParam, c.expected);
+        }
     }
     PostQuitMessage(4);
     EXPECT_EQ(GetMessageA(&m, nullptr, 0, 0), FALSE);
