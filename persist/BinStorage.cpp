@@ -56,48 +56,25 @@ CString from_utf16(const char16_t* units, int count)
     return CString(std::move(text));
 }
 
-}
 
 // ---- property values ----
 
-template <typename T, DWORD Code>
-bool CBinStorage::CPropertyT<T, Code>::Read(CBinStorageManager& manager)
+// Writes a string value: a 32-bit unit count with the terminator, then the
+// UTF-16 units.
+bool write_string(CBinStorageManager& manager, const std::string& value)
 {
-    return manager.Read(&m_value, sizeof(T));
-}
-
-template <typename T, DWORD Code>
-bool CBinStorage::CPropertyT<T, Code>::Write(CBinStorageManager& manager)
-{
-    return manager.Write(&m_value, sizeof(T));
-}
-
-template class CBinStorage::CPropertyT<LONG, CBinStorage::kLong>;
-template class CBinStorage::CPropertyT<double, CBinStorage::kDouble>;
-template class CBinStorage::CPropertyT<bool, CBinStorage::kBool>;
-
-bool CBinStorage::CPropertyBool::Read(CBinStorageManager& manager)
-{
-    // Read as a byte: a bool may only hold 0 or 1, a file byte anything.
-    BYTE byte;
-    if (!manager.Read(&byte, 1))
-        return false;
-    m_value = byte != 0;
-    return true;
-}
-
-bool CBinStorage::CPropertyString::Write(CBinStorageManager& manager)
-{
-    const char* text = m_value.GetString();
-    size_t length = static_cast<size_t>(m_value.GetLength());
+    const char* text = value.data();
+    size_t length = value.size();
     if (is_ascii(text, length)) {
         // One unit per byte, written straight into the output.
-        if (length >= static_cast<size_t>(INT_MAX / 2))
+        if (length >= static_cast<size_t>(INT_MAX / 2 - 4))
             return false;
         DWORD count = static_cast<DWORD>(length + 1);
-        BYTE* out = nullptr;
-        if (!manager.Write(&count, 4) || !(out = manager.Extend(static_cast<LONG>(count * 2))))
+        BYTE* out = manager.Extend(static_cast<LONG>(4 + count * 2));
+        if (!out)
             return false;
+        std::memcpy(out, &count, 4);
+        out += 4;
         for (size_t i = 0; i < length; ++i) {
             out[2 * i] = static_cast<BYTE>(text[i]);
             out[2 * i + 1] = 0;
@@ -105,7 +82,7 @@ bool CBinStorage::CPropertyString::Write(CBinStorageManager& manager)
         out[2 * length] = out[2 * length + 1] = 0;
         return true;
     }
-    std::u16string units = to_utf16(m_value);
+    std::u16string units = to_utf16(CString(value));
     units.push_back(u'\0');
     if (units.size() > static_cast<size_t>(INT_MAX / 2))
         return false;
@@ -113,7 +90,7 @@ bool CBinStorage::CPropertyString::Write(CBinStorageManager& manager)
     return manager.Write(&count, 4) && manager.Write(units.data(), static_cast<LONG>(count * 2));
 }
 
-bool CBinStorage::CPropertyString::Read(CBinStorageManager& manager)
+bool read_string(CBinStorageManager& manager, std::string& value)
 {
     DWORD count;
     if (!manager.Read(&count, 4))
@@ -131,40 +108,67 @@ bool CBinStorage::CPropertyString::Read(CBinStorageManager& manager)
         ++length;
     }
     if (ascii) {
-        std::string text(length, '\0');
+        value.resize(length);
         for (size_t i = 0; i < length; ++i)
-            text[i] = static_cast<char>(bytes[2 * i]);
-        m_value = CString(std::move(text));
+            value[i] = static_cast<char>(bytes[2 * i]);
         return true;
     }
     std::u16string units(length, u'\0');
     std::memcpy(units.data(), bytes, length * 2);
-    m_value = from_utf16(units.data(), static_cast<int>(length));
+    CString text = from_utf16(units.data(), static_cast<int>(length));
+    value.assign(text.GetString(), static_cast<size_t>(text.GetLength()));
     return true;
 }
 
-CBinStorage::CPropertyBin::CPropertyBin(const void* data, int length)
-    : CProperty(kBinary)
+bool write_value(CBinStorageManager& manager, const CBinStorage::Property& property)
 {
-    if (data && length > 0)
-        m_data.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + length);
+    switch (property.m_type) {
+    case CBinStorage::kLong: return manager.Write(&property.m_long, sizeof property.m_long);
+    case CBinStorage::kDouble: return manager.Write(&property.m_double, sizeof property.m_double);
+    case CBinStorage::kBool: {
+        BYTE byte = property.m_bool ? 1 : 0;
+        return manager.Write(&byte, 1);
+    }
+    case CBinStorage::kString: return write_string(manager, property.m_bytes);
+    case CBinStorage::kBinary: {
+        DWORD length = static_cast<DWORD>(property.m_bytes.size());
+        return manager.Write(&length, 4) && manager.Write(property.m_bytes.data(), static_cast<LONG>(length));
+    }
+    default: return false;
+    }
 }
 
-bool CBinStorage::CPropertyBin::Write(CBinStorageManager& manager)
+// Reads the value of property.m_type; false for an unknown type.
+bool read_value(CBinStorageManager& manager, CBinStorage::Property& property)
 {
-    DWORD length = static_cast<DWORD>(m_data.size());
-    return manager.Write(&length, 4) && manager.Write(m_data.data(), static_cast<LONG>(length));
+    switch (property.m_type) {
+    case CBinStorage::kLong: return manager.Read(&property.m_long, sizeof property.m_long);
+    case CBinStorage::kDouble: return manager.Read(&property.m_double, sizeof property.m_double);
+    case CBinStorage::kBool: {
+        // Read as a byte: a bool may only hold 0 or 1, a file byte anything.
+        BYTE byte;
+        if (!manager.Read(&byte, 1))
+            return false;
+        property.m_bool = byte != 0;
+        return true;
+    }
+    case CBinStorage::kString: return read_string(manager, property.m_bytes);
+    case CBinStorage::kBinary: {
+        DWORD length;
+        if (!manager.Read(&length, 4))
+            return false;
+        if (length > static_cast<DWORD>(manager.RemainingInput()))
+            return false;
+        const BYTE* bytes = manager.Take(static_cast<LONG>(length));
+        if (!bytes)
+            return false;
+        property.m_bytes.assign(reinterpret_cast<const char*>(bytes), length);
+        return true;
+    }
+    default: return false;
+    }
 }
 
-bool CBinStorage::CPropertyBin::Read(CBinStorageManager& manager)
-{
-    DWORD length;
-    if (!manager.Read(&length, 4))
-        return false;
-    if (length > static_cast<DWORD>(manager.RemainingInput()))
-        return false;
-    m_data.resize(length);
-    return manager.Read(m_data.data(), static_cast<LONG>(length));
 }
 
 // ---- CBinStorage ----
@@ -181,52 +185,62 @@ CBinStorage::CBinStorage(CStorageManager* manager, const char* type, GUID id)
 {
 }
 
-CBinStorage::~CBinStorage()
-{
-    for (auto& [name, property] : m_properties)
-        delete property;
-}
+CBinStorage::~CBinStorage() = default;
 
-bool CBinStorage::SaveProperty(const char* name, CProperty* property)
+CBinStorage::Property* CBinStorage::SaveProperty(const char* name, WORD type)
 {
-    if (!name) {
-        delete property;
-        return false;
-    }
+    if (!name)
+        return nullptr;
     std::string_view key(name);
     auto it = Position(key);
-    if (it != m_properties.end() && it->first == key) {
-        delete it->second;
-        it->second = property;
-    } else {
-        m_properties.emplace(it, std::string(key), property);
+    if (it == m_properties.end() || it->m_name != key) {
+        it = m_properties.emplace(it);
+        it->m_name.assign(key);
     }
-    return true;
+    it->m_type = type;
+    it->m_double = 0;
+    it->m_bytes.clear();
+    return &*it;
 }
 
 bool CBinStorage::Save(const char* name, LONG value)
 {
-    return SaveProperty(name, new CPropertyLong(value));
+    Property* property = SaveProperty(name, kLong);
+    if (property)
+        property->m_long = value;
+    return property;
 }
 
 bool CBinStorage::Save(const char* name, double value)
 {
-    return SaveProperty(name, new CPropertyDouble(value));
+    Property* property = SaveProperty(name, kDouble);
+    if (property)
+        property->m_double = value;
+    return property;
 }
 
 bool CBinStorage::Save(const char* name, bool value)
 {
-    return SaveProperty(name, new CPropertyBool(value));
+    Property* property = SaveProperty(name, kBool);
+    if (property)
+        property->m_bool = value;
+    return property;
 }
 
 bool CBinStorage::Save(const char* name, const char* value)
 {
-    return SaveProperty(name, new CPropertyString(CString(value ? value : "")));
+    Property* property = SaveProperty(name, kString);
+    if (property && value)
+        property->m_bytes.assign(value);
+    return property;
 }
 
 bool CBinStorage::SaveBinary(const char* name, const void* data, int length)
 {
-    return SaveProperty(name, new CPropertyBin(data, length));
+    Property* property = SaveProperty(name, kBinary);
+    if (property && data && length > 0)
+        property->m_bytes.assign(static_cast<const char*>(data), static_cast<size_t>(length));
+    return property;
 }
 
 bool CBinStorage::Save(const char* name, const VARIANT& value)
@@ -241,7 +255,10 @@ bool CBinStorage::Save(const char* name, const VARIANT& value)
     case VT_BOOL: return Save(name, value.boolVal != 0);
     case VT_BSTR: {
         CString text = from_utf16(value.bstrVal, static_cast<int>(SysStringLen(value.bstrVal)));
-        return SaveProperty(name, new CPropertyString(text));
+        Property* property = SaveProperty(name, kString);
+        if (property)
+            property->m_bytes.assign(text.GetString(), static_cast<size_t>(text.GetLength()));
+        return property;
     }
     default: return false;
     }
@@ -250,64 +267,65 @@ bool CBinStorage::Save(const char* name, const VARIANT& value)
 CBinStorage::PropertyList::iterator CBinStorage::Position(std::string_view name)
 {
     return std::lower_bound(m_properties.begin(), m_properties.end(), name,
-        [](const auto& entry, std::string_view key) { return std::string_view(entry.first) < key; });
+        [](const Property& entry, std::string_view key) { return std::string_view(entry.m_name) < key; });
 }
 
-template <typename P>
-P* CBinStorage::Find(const char* name)
+CBinStorage::Property* CBinStorage::Find(const char* name, WORD type)
 {
     if (!name)
         return nullptr;
     std::string_view key(name);
     auto it = Position(key);
-    if (it == m_properties.end() || it->first != key || it->second->GetPropertyType() != P::kTypeCode)
+    if (it == m_properties.end() || it->m_name != key || it->m_type != type)
         return nullptr;
-    return static_cast<P*>(it->second);
-}
-
-template <typename P, typename V>
-bool CBinStorage::LoadValue(const char* name, V& value)
-{
-    auto* property = Find<P>(name);
-    if (!property)
-        return false;
-    value = property->m_value;
-    return true;
+    return &*it;
 }
 
 bool CBinStorage::Load(const char* name, LONG& value)
 {
-    return LoadValue<CPropertyLong>(name, value);
+    Property* property = Find(name, kLong);
+    if (property)
+        value = property->m_long;
+    return property;
 }
 
 bool CBinStorage::Load(const char* name, double& value)
 {
-    return LoadValue<CPropertyDouble>(name, value);
+    Property* property = Find(name, kDouble);
+    if (property)
+        value = property->m_double;
+    return property;
 }
 
 bool CBinStorage::Load(const char* name, bool& value)
 {
-    return LoadValue<CPropertyBool>(name, value);
+    Property* property = Find(name, kBool);
+    if (property)
+        value = property->m_bool;
+    return property;
 }
 
 bool CBinStorage::Load(const char* name, CString& value)
 {
-    return LoadValue<CPropertyString>(name, value);
+    Property* property = Find(name, kString);
+    if (property)
+        value = CString(property->m_bytes);
+    return property;
 }
 
 bool CBinStorage::Load(const char* name, VARIANT& value)
 {
-    if (auto* p = Find<CPropertyLong>(name)) {
+    if (auto* p = Find(name, kLong)) {
         value.vt = VT_I4;
-        value.lVal = p->m_value;
-    } else if (auto* p = Find<CPropertyDouble>(name)) {
+        value.lVal = p->m_long;
+    } else if (auto* p = Find(name, kDouble)) {
         value.vt = VT_R8;
-        value.dblVal = p->m_value;
-    } else if (auto* p = Find<CPropertyBool>(name)) {
+        value.dblVal = p->m_double;
+    } else if (auto* p = Find(name, kBool)) {
         value.vt = VT_BOOL;
-        value.boolVal = p->m_value ? VARIANT_TRUE : VARIANT_FALSE;
-    } else if (auto* p = Find<CPropertyString>(name)) {
-        std::u16string units = to_utf16(p->m_value);
+        value.boolVal = p->m_bool ? VARIANT_TRUE : VARIANT_FALSE;
+    } else if (auto* p = Find(name, kString)) {
+        std::u16string units = to_utf16(CString(p->m_bytes));
         BSTR text = SysAllocStringLen(units.data(), static_cast<UINT>(units.size()));
         if (!text)
             return false;
@@ -321,17 +339,17 @@ bool CBinStorage::Load(const char* name, VARIANT& value)
 
 int CBinStorage::LoadBinarySize(const char* name)
 {
-    auto* property = Find<CPropertyBin>(name);
-    return property ? static_cast<int>(property->m_data.size()) : 0;
+    Property* property = Find(name, kBinary);
+    return property ? static_cast<int>(property->m_bytes.size()) : 0;
 }
 
 bool CBinStorage::LoadBinary(const char* name, void* data, int size)
 {
-    auto* property = Find<CPropertyBin>(name);
-    if (!property || !data || size < 0 || static_cast<size_t>(size) < property->m_data.size())
+    Property* property = Find(name, kBinary);
+    if (!property || !data || size < 0 || static_cast<size_t>(size) < property->m_bytes.size())
         return false;
-    if (!property->m_data.empty())
-        std::memcpy(data, property->m_data.data(), property->m_data.size());
+    if (!property->m_bytes.empty())
+        std::memcpy(data, property->m_bytes.data(), property->m_bytes.size());
     return true;
 }
 
@@ -339,8 +357,9 @@ bool CBinStorage::HasProperty(const char* name)
 {
     if (!name)
         return false;
-    auto it = Position(name);
-    return it != m_properties.end() && it->first == name;
+    std::string_view key(name);
+    auto it = Position(key);
+    return it != m_properties.end() && it->m_name == key;
 }
 
 bool CBinStorage::Write(CBinStorageManager& manager)
@@ -348,10 +367,20 @@ bool CBinStorage::Write(CBinStorageManager& manager)
     DWORD count = static_cast<DWORD>(m_properties.size());
     if (!manager.WriteASCII(m_type) || !manager.Write(&m_id, sizeof m_id) || !manager.Write(&count, 4))
         return false;
-    // The map orders names by their bytes, as the format wants.
-    for (auto& [name, property] : m_properties) {
-        WORD code = static_cast<WORD>(property->GetPropertyType());
-        if (!manager.WriteASCII(name.c_str()) || !manager.Write(&code, 2) || !property->Write(manager))
+    // The list orders names by their bytes, as the format wants.
+    for (const Property& property : m_properties) {
+        // The name's length, the name and the type code in one piece.
+        size_t size = property.m_name.size();
+        if (size > static_cast<size_t>(INT_MAX - 6))
+            return false;
+        BYTE* out = manager.Extend(static_cast<LONG>(4 + size + 2));
+        if (!out)
+            return false;
+        DWORD length = static_cast<DWORD>(size);
+        std::memcpy(out, &length, 4);
+        std::memcpy(out + 4, property.m_name.data(), size);
+        std::memcpy(out + 4 + size, &property.m_type, 2);
+        if (!write_value(manager, property))
             return false;
     }
     return true;
@@ -366,24 +395,28 @@ bool CBinStorage::Read(CBinStorageManager& manager)
         return false;
     m_properties.reserve(std::min<DWORD>(count, 256));
     for (DWORD i = 0; i < count; ++i) {
-        CString name;
+        DWORD length;
+        if (!manager.Read(&length, 4) || length > static_cast<DWORD>(manager.RemainingInput()))
+            return false;
+        const BYTE* bytes = manager.Take(static_cast<LONG>(length));
         WORD code;
-        if (!manager.ReadASCII(name) || !manager.Read(&code, 2))
+        if (!bytes || !manager.Read(&code, 2))
             return false;
-        CProperty* property = nullptr;
-        switch (code) {
-        case kLong: property = new CPropertyLong; break;
-        case kDouble: property = new CPropertyDouble; break;
-        case kBool: property = new CPropertyBool; break;
-        case kString: property = new CPropertyString; break;
-        case kBinary: property = new CPropertyBin; break;
-        default: return false;
+        // A name with a zero byte ends there, as it always has.
+        std::string_view name(reinterpret_cast<const char*>(bytes), length);
+        name = name.substr(0, std::min(name.size(), name.find('\0')));
+        Property* property;
+        if (m_properties.empty() || std::string_view(m_properties.back().m_name) < name) {
+            // Written in order: the common case goes last without a search.
+            property = &m_properties.emplace_back();
+            property->m_name.assign(name);
+            property->m_type = code;
+        } else {
+            // A later property under a name read before replaces it.
+            property = SaveProperty(std::string(name).c_str(), code);
         }
-        if (!property->Read(manager)) {
-            delete property;
+        if (!read_value(manager, *property))
             return false;
-        }
-        SaveProperty(name, property);
     }
     return true;
 }
@@ -508,10 +541,12 @@ CStorage* CBinStorageManager::CreateStorage(CPersistentObject* object)
     if (!object)
         return nullptr;
     GUID id = object->GetObjectId();
-    if (CStorage* held = GetStorage(id))
-        return held;
+    // One search finds the held storage or the place of a new one.
+    auto it = m_storages.lower_bound(id);
+    if (it != m_storages.end() && it->first == id)
+        return it->second;
     auto* storage = new CBinStorage(this, object->GetType(), id);
-    m_storages.emplace(id, storage);
+    m_storages.emplace_hint(it, id, storage);
     return storage;
 }
 

@@ -28,74 +28,23 @@ public:
         kBinary = 5,
     };
 
-    class CProperty {
-    public:
-        explicit CProperty(DWORD type)
-            : m_type(type)
+    // One named value, held in place: a store of many objects holds
+    // hundreds of thousands of them, so no value gets a heap object of its
+    // own. Strings (in the ANSI code page) and bytes share m_bytes.
+    struct Property {
+        std::string m_name;
+        WORD m_type { kLong };
+        union {
+            LONG m_long;
+            double m_double;
+            bool m_bool;
+        };
+        std::string m_bytes;
+
+        Property()
+            : m_double(0)
         {
         }
-        virtual ~CProperty() = default;
-        virtual bool Read(CBinStorageManager& manager) = 0;
-        virtual bool Write(CBinStorageManager& manager) = 0;
-        DWORD GetPropertyType() const { return m_type; }
-
-    protected:
-        DWORD m_type;
-    };
-
-    // A fixed-size value moved as its bytes.
-    template <typename T, DWORD Code>
-    class CPropertyT : public CProperty {
-    public:
-        static constexpr DWORD kTypeCode = Code;
-        explicit CPropertyT(T value = T {})
-            : CProperty(Code)
-            , m_value(value)
-        {
-        }
-        bool Read(CBinStorageManager& manager) override;
-        bool Write(CBinStorageManager& manager) override;
-        T m_value;
-    };
-
-    class CPropertyLong : public CPropertyT<LONG, kLong> {
-        using CPropertyT::CPropertyT;
-    };
-    class CPropertyDouble : public CPropertyT<double, kDouble> {
-        using CPropertyT::CPropertyT;
-    };
-    class CPropertyBool : public CPropertyT<bool, kBool> {
-    public:
-        using CPropertyT::CPropertyT;
-        // Any byte other than 0 reads as true.
-        bool Read(CBinStorageManager& manager) override;
-    };
-
-    // Held in the ANSI code page, stored as UTF-16.
-    class CPropertyString : public CProperty {
-    public:
-        static constexpr DWORD kTypeCode = kString;
-        explicit CPropertyString(CString value = CString())
-            : CProperty(kString)
-            , m_value(std::move(value))
-        {
-        }
-        bool Read(CBinStorageManager& manager) override;
-        bool Write(CBinStorageManager& manager) override;
-        CString m_value;
-    };
-
-    class CPropertyBin : public CProperty {
-    public:
-        static constexpr DWORD kTypeCode = kBinary;
-        CPropertyBin()
-            : CProperty(kBinary)
-        {
-        }
-        CPropertyBin(const void* data, int length);
-        bool Read(CBinStorageManager& manager) override;
-        bool Write(CBinStorageManager& manager) override;
-        std::vector<BYTE> m_data;
     };
 
     explicit CBinStorage(CStorageManager* manager);
@@ -128,22 +77,20 @@ public:
     virtual bool Write(CBinStorageManager& manager);
 
     GUID GetObjectId() const { return m_id; }
-    CString GetType() const { return m_type; }
+    const CString& GetType() const { return m_type; }
 
 protected:
-    // Stores property under name, replacing any property held there.
-    bool SaveProperty(const char* name, CProperty* property);
+    // The property under name, emptied and given type; a new one when name
+    // holds none. Null for a null name.
+    Property* SaveProperty(const char* name, WORD type);
 
 private:
-    template <typename P>
-    P* Find(const char* name);
-    // The value of a property of exactly class P under name.
-    template <typename P, typename V>
-    bool LoadValue(const char* name, V& value);
+    // The property of exactly type under name, or null.
+    Property* Find(const char* name, WORD type);
 
     CString m_type;
     GUID m_id {};
-    using PropertyList = std::vector<std::pair<std::string, CProperty*>>;
+    using PropertyList = std::vector<Property>;
     // The position of name, or where it would go.
     PropertyList::iterator Position(std::string_view name);
 
