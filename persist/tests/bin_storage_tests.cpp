@@ -155,6 +155,22 @@ TEST_F(BinStoreTest, PropertyRecordsBothWays)
     }
 }
 
+// A record whose names come out of order or twice: the later value under a
+// name wins and the store is written back in name order.
+TEST_F(BinStoreTest, UnorderedAndRepeatedNamesReadIntoOrder)
+{
+    std::vector<BYTE> input = Record("CUnknown", SequentialId(0x10),
+        Bytes().u32(4).text("b").u16(0).u32(1).text("a").u16(3).u32(2).raw("x\0\0\0", 4)
+            .text("b").u16(1).f64(2.5).text("c").u16(0).u32(7).data);
+    CBinStorageManager reader(&pom);
+    reader.DeleteStorageIfNotCreated(false);
+    ASSERT_TRUE(reader.Load(input.data(), static_cast<LONG>(input.size()), false));
+    std::vector<BYTE> expected = Record("CUnknown", SequentialId(0x10),
+        Bytes().u32(3).text("a").u16(3).u32(2).raw("x\0\0\0", 4).text("b").u16(1).f64(2.5)
+            .text("c").u16(0).u32(7).data);
+    EXPECT_EQ(SaveManager(reader), expected);
+}
+
 TEST_F(BinStoreTest, EmptyManagerAndEmptyBuffer)
 {
     CBinStorageManager manager(&pom);
