@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gdi {
 
 bool sameFormat(const Surface& a, const Surface& b)
@@ -122,6 +126,87 @@ Weights halftoneAxis(int destCount, int first, int count, int srcOrigin, int src
     return w;
 }
 
+// The column taps of a halftone blit that fall inside the source, flattened:
+// the taps of destination column i are index/weight[start[i], start[i + 1]).
+struct FlatTaps {
+    bool ready = false;
+    std::vector<int> start, index;
+    std::vector<double> weight;
+    void build(const Weights& w, int first, int count, int srcWidth)
+    {
+        start.assign(1, 0);
+        for (int i = first; i < first + count; ++i) {
+            for (auto& [xx, wx] : w.at(i))
+                if (xx >= 0 && xx < srcWidth) {
+                    index.push_back(xx);
+                    weight.push_back(wx);
+                }
+            start.push_back((int)index.size());
+        }
+        ready = true;
+    }
+};
+
+// One row of 32-bit halftone pixels: each channel is the sum of the source
+// channels times wx * wy over the taps, divided by the sum of the weights,
+// rounded. The sums run in the same order, one IEEE operation for another,
+// as the plain per-channel form, so the bytes are the same; SSE2 only does
+// two channels in one instruction.
+void halftoneRow(const std::vector<std::pair<const uint32_t*, double>>& rowTaps, const FlatTaps& cols, int c0, int n,
+                 uint32_t* out, uint8_t* valid)
+{
+    for (int i = 0; i < n; ++i) {
+        int t0 = cols.start[c0 + i], t1 = cols.start[c0 + i + 1];
+        if (rowTaps.empty() || t0 == t1) {
+            valid[i] = 0;
+            continue;
+        }
+        double total = 0;
+#if defined(__SSE2__)
+        __m128d lo = _mm_setzero_pd(), hi = _mm_setzero_pd();
+        const __m128i zero = _mm_setzero_si128();
+        for (auto& [row, wy] : rowTaps)
+            for (int k = t0; k < t1; ++k) {
+                double w = cols.weight[k] * wy;
+                total += w;
+                __m128i v = _mm_cvtsi32_si128((int)row[cols.index[k]]);
+                v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(v, zero), zero);
+                __m128d ww = _mm_set1_pd(w);
+                lo = _mm_add_pd(lo, _mm_mul_pd(_mm_cvtepi32_pd(v), ww));
+                hi = _mm_add_pd(hi, _mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(v, 0x4E)), ww));
+            }
+        if (!(total > 0)) {
+            valid[i] = 0;
+            continue;
+        }
+        __m128d tt = _mm_set1_pd(total), halfd = _mm_set1_pd(0.5), top = _mm_set1_pd(255.0);
+        lo = _mm_min_pd(_mm_add_pd(_mm_div_pd(lo, tt), halfd), top);
+        hi = _mm_min_pd(_mm_add_pd(_mm_div_pd(hi, tt), halfd), top);
+        __m128i q = _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi));
+        q = _mm_packs_epi32(q, q);
+        out[i] = (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(q, q));
+#else
+        double acc[4] = {0, 0, 0, 0};
+        for (auto& [row, wy] : rowTaps)
+            for (int k = t0; k < t1; ++k) {
+                uint32_t v = row[cols.index[k]];
+                double w = cols.weight[k] * wy;
+                total += w;
+                acc[0] += (v & 0xFF) * w;
+                acc[1] += ((v >> 8) & 0xFF) * w;
+                acc[2] += ((v >> 16) & 0xFF) * w;
+                acc[3] += (v >> 24) * w;
+            }
+        if (!(total > 0)) {
+            valid[i] = 0;
+            continue;
+        }
+        auto ch = [total](double x) { return (uint32_t)std::min(255.0, x / total + 0.5); };
+        out[i] = ch(acc[0]) | (ch(acc[1]) << 8) | (ch(acc[2]) << 16) | (ch(acc[3]) << 24);
+#endif
+    }
+}
+
 // A snapshot of part of a surface, used when a blit reads the surface it
 // writes (scrolling), so that every source pixel is read before it changes.
 struct Snapshot {
@@ -232,6 +317,8 @@ bool blit(Target& t, const Blit& b)
     std::vector<uint32_t> P(vw), S(vw), D(vw), D2(vw);
     std::vector<uint8_t> opaque(vw), valid(vw);
     std::vector<std::pair<uint32_t, double>> samples;
+    FlatTaps colTaps;
+    std::vector<std::pair<const uint32_t*, double>> rowTaps;
     for (const RECT& c : t.clip) {
         RECT r{std::max(c.left, dest.left), std::max(c.top, dest.top), std::min(c.right, dest.right),
                std::min(c.bottom, dest.bottom)};
@@ -277,32 +364,13 @@ bool blit(Target& t, const Blit& b)
                 }
             } else if (needSource && halftone && conv.identity() && t.surface.px.bitCount == 32) {
                 // Area and linear filtering straight on 32-bit pixels.
-                for (int i = 0; i < n; ++i) {
-                    double acc[4] = {0, 0, 0, 0}, total = 0;
-                    for (auto& [yy, wy] : wrows.at(iy)) {
-                        if (yy < 0 || yy >= src->px.height)
-                            continue;
-                        const uint32_t* row = reinterpret_cast<const uint32_t*>(src->px.row(yy));
-                        for (auto& [xx, wx] : wcols.at(i0 + i)) {
-                            if (xx < 0 || xx >= src->px.width)
-                                continue;
-                            uint32_t v = row[xx];
-                            double w = wx * wy;
-                            total += w;
-                            acc[0] += (v & 0xFF) * w;
-                            acc[1] += ((v >> 8) & 0xFF) * w;
-                            acc[2] += ((v >> 16) & 0xFF) * w;
-                            acc[3] += (v >> 24) * w;
-                        }
-                    }
-                    if (total <= 0) {
-                        valid[i] = 0;
-                        continue;
-                    }
-                    // Weights are renormalised where taps fall outside the source.
-                    auto ch = [total](double x) { return (uint32_t)std::min(255.0, x / total + 0.5); };
-                    S[i] = ch(acc[0]) | (ch(acc[1]) << 8) | (ch(acc[2]) << 16) | (ch(acc[3]) << 24);
-                }
+                if (!colTaps.ready)
+                    colTaps.build(wcols, vx, vw, src->px.width);
+                rowTaps.clear();
+                for (auto& [yy, wy] : wrows.at(iy))
+                    if (yy >= 0 && yy < src->px.height)
+                        rowTaps.push_back({reinterpret_cast<const uint32_t*>(src->px.row(yy)), wy});
+                halftoneRow(rowTaps, colTaps, i0 - vx, n, S.data(), valid.data());
             } else if (needSource) {
                 for (int i = 0; i < n; ++i) {
                     int k = i0 + i;
@@ -564,12 +632,30 @@ int SetDIBitsToDevice(HDC handle, int x, int y, DWORD w, DWORD h, int xs, int ys
 
 namespace {
 
-// D = S + D * (255 - Sa) / 255 on premultiplied 0xAARRGGBB pixels, two
-// channels at a time and saturated, without branches so that the compiler
-// can vectorise it.
+// D = S + D * (255 - Sa) / 255 on premultiplied 0xAARRGGBB pixels, rounded
+// to the nearest and saturated. Four pixels at a time with SSE2: the rounded
+// division (t + (t >> 8)) >> 8 of t = D * inv + 128 equals the high half of
+// t * 0x101 for every t below 65536, so both forms give the same bytes.
 void blendPremultipliedRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n)
 {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255), half = _mm_set1_epi16(0x80),
+                  div = _mm_set1_epi16(0x101);
+    for (; i + 4 <= n; i += 4) {
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i inv = _mm_sub_epi32(full, _mm_srli_epi32(sv, 24));
+        inv = _mm_or_si128(inv, _mm_slli_epi32(inv, 16)); // in both 16-bit halves
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi32(inv, inv));
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi32(inv, inv));
+        lo = _mm_mulhi_epu16(_mm_add_epi16(lo, half), div);
+        hi = _mm_mulhi_epu16(_mm_add_epi16(hi, half), div);
+        __m128i out = _mm_adds_epu8(_mm_packus_epi16(lo, hi), sv);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+#endif
+    for (; i < n; ++i) {
         uint32_t sv = src[i], dv = dst[i];
         uint32_t inv = 255 - (sv >> 24);
         uint32_t rb = (dv & 0x00FF00FF) * inv + 0x00800080;
@@ -581,6 +667,22 @@ void blendPremultipliedRow(const uint32_t* __restrict src, uint32_t* __restrict 
         rb = (rb | (0x01000100 - ((rb >> 8) & 0x00010001))) & 0x00FF00FF;
         ag = (ag | (0x01000100 - ((ag >> 8) & 0x00010001))) & 0x00FF00FF;
         dst[i] = rb | (ag << 8);
+    }
+}
+
+// Rows of 0xRRGGBB values (24-bit pixels) in and out of 32-bit buffers.
+void read24(const BYTE* p, int n, uint32_t* out)
+{
+    for (int i = 0; i < n; ++i, p += 3)
+        out[i] = p[0] | (p[1] << 8) | (p[2] << 16);
+}
+
+void write24(BYTE* p, int n, const uint32_t* in)
+{
+    for (int i = 0; i < n; ++i, p += 3) {
+        p[0] = (BYTE)in[i];
+        p[1] = (BYTE)(in[i] >> 8);
+        p[2] = (BYTE)(in[i] >> 16);
     }
 }
 
@@ -625,15 +727,46 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, i
     auto argb = [](const Surface& x) {
         return x.px.bitCount == 32 && x.masks[0] == 0xFF0000 && x.masks[1] == 0xFF00 && x.masks[2] == 0xFF;
     };
-    if (argb(s) && argb(t.surface) && perPixel && sca == 255 && b.sw == b.w && b.sh == b.h) {
-        // Unscaled premultiplied source: whole rows at a time.
+    if (argb(s) && (argb(t.surface) || t.surface.px.bitCount == 24) && sca == 255) {
+        // The common cases, whole rows at a time: a premultiplied source, or
+        // an opaque one (D = S with alpha 255), onto 32-bit or 24-bit pixels.
+        // A scaled source is first gathered into a row of nearest pixels.
+        bool scaled = b.sw != b.w || b.sh != b.h;
+        std::vector<uint32_t> gathered, dest24;
         for (const RECT& c : t.clip) {
             RECT r{std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
                    std::min(c.bottom, dr.bottom)};
-            for (int yy = r.top; yy < r.bottom; ++yy)
-                blendPremultipliedRow(reinterpret_cast<const uint32_t*>(s.px.row(rows.startAt(yy - dr.top))) +
-                                          cols.startAt(r.left - dr.left),
-                                      reinterpret_cast<uint32_t*>(t.surface.px.row(yy)) + r.left, r.right - r.left);
+            int n = r.right - r.left;
+            if (n <= 0)
+                continue;
+            for (int yy = r.top; yy < r.bottom; ++yy) {
+                const uint32_t* srow = reinterpret_cast<const uint32_t*>(s.px.row(rows.startAt(yy - dr.top)));
+                const uint32_t* sp = srow + cols.startAt(r.left - dr.left);
+                if (scaled) {
+                    gathered.resize(n);
+                    for (int i = 0; i < n; ++i)
+                        gathered[i] = srow[cols.startAt(r.left - dr.left + i)];
+                    sp = gathered.data();
+                }
+                BYTE* drow = t.surface.px.row(yy);
+                if (t.surface.px.bitCount == 32) {
+                    uint32_t* dp = reinterpret_cast<uint32_t*>(drow) + r.left;
+                    if (perPixel)
+                        blendPremultipliedRow(sp, dp, n);
+                    else
+                        for (int i = 0; i < n; ++i)
+                            dp[i] = sp[i] | 0xFF000000;
+                    continue;
+                }
+                dest24.resize(n);
+                if (perPixel) {
+                    read24(drow + 3 * (size_t)r.left, n, dest24.data());
+                    blendPremultipliedRow(sp, dest24.data(), n);
+                    write24(drow + 3 * (size_t)r.left, n, dest24.data());
+                } else {
+                    write24(drow + 3 * (size_t)r.left, n, sp);
+                }
+            }
         }
         return TRUE;
     }
