@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace gdi {
@@ -146,6 +146,41 @@ struct FlatTaps {
         ready = true;
     }
 };
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same row with all four channels in one AVX2 register. Only AVX2 is
+// enabled here, not FMA, so every multiply and add stays a separate IEEE
+// operation and the bytes match the plain form.
+__attribute__((target("avx2"))) void halftoneRowAvx2(const std::vector<std::pair<const uint32_t*, double>>& rowTaps,
+                                                     const FlatTaps& cols, int c0, int n, uint32_t* out, uint8_t* valid)
+{
+    const __m256d halfd = _mm256_set1_pd(0.5), top = _mm256_set1_pd(255.0);
+    for (int i = 0; i < n; ++i) {
+        int t0 = cols.start[c0 + i], t1 = cols.start[c0 + i + 1];
+        if (rowTaps.empty() || t0 == t1) {
+            valid[i] = 0;
+            continue;
+        }
+        double total = 0;
+        __m256d acc = _mm256_setzero_pd();
+        for (auto& [row, wy] : rowTaps)
+            for (int k = t0; k < t1; ++k) {
+                double w = cols.weight[k] * wy;
+                total += w;
+                __m128i v = _mm_cvtepu8_epi32(_mm_cvtsi32_si128((int)row[cols.index[k]]));
+                acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_cvtepi32_pd(v), _mm256_set1_pd(w)));
+            }
+        if (!(total > 0)) {
+            valid[i] = 0;
+            continue;
+        }
+        acc = _mm256_min_pd(_mm256_add_pd(_mm256_div_pd(acc, _mm256_set1_pd(total)), halfd), top);
+        __m128i q = _mm256_cvttpd_epi32(acc);
+        q = _mm_packs_epi32(q, q);
+        out[i] = (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(q, q));
+    }
+}
+#endif
 
 // One row of 32-bit halftone pixels: each channel is the sum of the source
 // channels times wx * wy over the taps, divided by the sum of the weights,
@@ -370,7 +405,12 @@ bool blit(Target& t, const Blit& b)
                 for (auto& [yy, wy] : wrows.at(iy))
                     if (yy >= 0 && yy < src->px.height)
                         rowTaps.push_back({reinterpret_cast<const uint32_t*>(src->px.row(yy)), wy});
-                halftoneRow(rowTaps, colTaps, i0 - vx, n, S.data(), valid.data());
+#if defined(__x86_64__) || defined(__i386__)
+                if (__builtin_cpu_supports("avx2"))
+                    halftoneRowAvx2(rowTaps, colTaps, i0 - vx, n, S.data(), valid.data());
+                else
+#endif
+                    halftoneRow(rowTaps, colTaps, i0 - vx, n, S.data(), valid.data());
             } else if (needSource) {
                 for (int i = 0; i < n; ++i) {
                     int k = i0 + i;
