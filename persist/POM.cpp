@@ -1,5 +1,8 @@
 #include "persist/POM.h"
 
+#include <cstdint>
+#include <cstring>
+
 CPOM::CPOM(CCreator* creator)
     : m_pCreator(creator)
 {
@@ -7,6 +10,7 @@ CPOM::CPOM(CCreator* creator)
 
 CPOM::CPOM(const CPOM& other)
     : m_objects(other.m_objects)
+    , m_index(other.m_index)
     , m_pCreator(other.m_pCreator)
 {
 }
@@ -21,7 +25,11 @@ bool CPOM::AddObject(CPersistentObject* object)
     if (!object)
         return false;
     std::lock_guard guard(m_lock);
-    return m_objects.emplace(object->GetObjectId(), object).second;
+    GUID id = object->GetObjectId();
+    if (!m_objects.emplace(id, object).second)
+        return false;
+    m_index.emplace(id, object);
+    return true;
 }
 
 bool CPOM::RemoveObject(CPersistentObject* object)
@@ -34,8 +42,24 @@ bool CPOM::RemoveObject(CPersistentObject* object)
     // that AddObject turned away) must not evict the one held.
     if (it == m_objects.end() || it->second != object)
         return false;
-    m_objects.erase(it);
+    EraseEntry(it);
     return true;
+}
+
+void CPOM::EraseEntry(std::map<GUID, CPersistentObject*, GuidOrder>::iterator it)
+{
+    m_index.erase(it->first);
+    m_objects.erase(it);
+}
+
+size_t CPOM::GuidHash::operator()(const GUID& id) const
+{
+    std::uint64_t low, high;
+    std::memcpy(&low, &id, 8);
+    std::memcpy(&high, reinterpret_cast<const char*>(&id) + 8, 8);
+    // Mixed, so that ids that differ in a few bits spread over the buckets.
+    std::uint64_t h = (low ^ (high * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
+    return static_cast<size_t>(h ^ (h >> 31));
 }
 
 CPersistentObject* CPOM::CreateObject(const char* type, GUID id)
@@ -97,8 +121,8 @@ int CPOM::GetAllObjects(std::list<CPersistentObject*>& out)
 CPersistentObject* CPOM::GetObjectA(GUID id)
 {
     std::lock_guard guard(m_lock);
-    auto it = m_objects.find(id);
-    return it == m_objects.end() ? nullptr : it->second;
+    auto it = m_index.find(id);
+    return it == m_index.end() ? nullptr : it->second;
 }
 
 LONG CPOM::Size()
@@ -118,10 +142,11 @@ int CPOM::Clear()
             // loop forever; its entry goes without deleting it again.
             first = m_objects.begin();
             if (first != m_objects.end() && first->second == object)
-                m_objects.erase(first);
+                EraseEntry(first);
         }
     } catch (...) {
         m_objects.clear();
+        m_index.clear();
         return -1;
     }
     return 0;

@@ -6,6 +6,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 class CPOM {
 public:
@@ -47,7 +48,16 @@ protected:
     virtual bool RemoveObject(CPersistentObject* object);
 
 private:
+    struct GuidHash {
+        size_t operator()(const GUID& id) const;
+    };
+    // Drops the entry at it from both tables.
+    void EraseEntry(std::map<GUID, CPersistentObject*, GuidOrder>::iterator it);
+
+    // The table in id order, and the same entries by hash for the look-ups
+    // by id, which a large load makes for every object and reference.
     std::map<GUID, CPersistentObject*, GuidOrder> m_objects;
+    std::unordered_map<GUID, CPersistentObject*, GuidHash> m_index;
     std::recursive_mutex m_lock;
     CCreator* m_pCreator;
 };
