@@ -15,17 +15,18 @@ struct Surface {
     HGDIOBJ old = nullptr;
     uint32_t* bits = nullptr;
     pixman_image_t* image = nullptr;
-    Surface(int w, int h, bool premultiplied = false)
+    Surface(int w, int h, bool premultiplied = false, int bitCount = 32)
     {
         dc = CreateCompatibleDC(nullptr);
         BITMAPINFO bi{};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, (WORD)bitCount, BI_RGB, 0, 0, 0, 0, 0};
         void* p = nullptr;
         bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
         bits = static_cast<uint32_t*>(p);
         old = SelectObject(dc, bitmap);
         // A busy picture; with alpha, premultiplied as both sides expect.
-        for (size_t i = 0; i < (size_t)w * h; ++i) {
+        int stride = (w * bitCount / 8 + 3) & ~3;
+        for (size_t i = 0; bitCount == 32 && i < (size_t)w * h; ++i) {
             uint32_t v = (uint32_t)(i * 2654435761u);
             if (premultiplied) {
                 uint32_t a = v >> 24;
@@ -34,7 +35,10 @@ struct Surface {
             }
             bits[i] = v;
         }
-        image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, bits, w * 4);
+        if (bitCount != 32)
+            for (size_t i = 0; i < (size_t)stride * h; ++i)
+                reinterpret_cast<uint8_t*>(bits)[i] = (uint8_t)(i * 2654435761u >> 24);
+        image = pixman_image_create_bits(bitCount == 32 ? PIXMAN_a8r8g8b8 : PIXMAN_r8g8b8, w, h, bits, stride);
     }
     ~Surface()
     {
@@ -127,6 +131,24 @@ void PixmanOver(benchmark::State& state)
     rate(state);
 }
 
+void GdiAlphaBlend24(benchmark::State& state)
+{
+    // A premultiplied overlay onto a 24-bit frame, as movie frames are kept.
+    Surface a(W, H, true), b(W, H, false, 24);
+    BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    for (auto _ : state)
+        AlphaBlend(b.dc, 0, 0, W, H, a.dc, 0, 0, W, H, bf);
+    rate(state);
+}
+
+void PixmanOver24(benchmark::State& state)
+{
+    Surface a(W, H, true), b(W, H, false, 24);
+    for (auto _ : state)
+        pixman_image_composite32(PIXMAN_OP_OVER, a.image, nullptr, b.image, 0, 0, 0, 0, 0, 0, W, H);
+    rate(state);
+}
+
 void GdiStretchHalftone(benchmark::State& state)
 {
     Surface a(W, H), b(1280, 720);
@@ -177,6 +199,8 @@ BENCHMARK(PixmanFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(GdiTernaryRop)->Unit(benchmark::kMillisecond);
 BENCHMARK(GdiAlphaBlend)->Unit(benchmark::kMillisecond);
 BENCHMARK(PixmanOver)->Unit(benchmark::kMillisecond);
+BENCHMARK(GdiAlphaBlend24)->Unit(benchmark::kMillisecond);
+BENCHMARK(PixmanOver24)->Unit(benchmark::kMillisecond);
 BENCHMARK(GdiStretchHalftone)->Unit(benchmark::kMillisecond);
 BENCHMARK(GdiStretchColorOnColor)->Unit(benchmark::kMillisecond);
 BENCHMARK(PixmanScaleBilinear)->Unit(benchmark::kMillisecond);

@@ -156,11 +156,8 @@ __attribute__((target("avx2"))) void halftoneRowAvx2(const std::vector<std::pair
 {
     const __m256d halfd = _mm256_set1_pd(0.5), top = _mm256_set1_pd(255.0);
     for (int i = 0; i < n; ++i) {
+        // No taps inside the source leave the weights' sum at zero.
         int t0 = cols.start[c0 + i], t1 = cols.start[c0 + i + 1];
-        if (rowTaps.empty() || t0 == t1) {
-            valid[i] = 0;
-            continue;
-        }
         double total = 0;
         __m256d acc = _mm256_setzero_pd();
         for (auto& [row, wy] : rowTaps)
@@ -191,11 +188,8 @@ void halftoneRow(const std::vector<std::pair<const uint32_t*, double>>& rowTaps,
                  uint32_t* out, uint8_t* valid)
 {
     for (int i = 0; i < n; ++i) {
+        // No taps inside the source leave the weights' sum at zero.
         int t0 = cols.start[c0 + i], t1 = cols.start[c0 + i + 1];
-        if (rowTaps.empty() || t0 == t1) {
-            valid[i] = 0;
-            continue;
-        }
         double total = 0;
 #if defined(__SSE2__)
         __m128d lo = _mm_setzero_pd(), hi = _mm_setzero_pd();
