@@ -131,8 +131,8 @@ bool write_value(CBinStorageManager& manager, const CBinStorage::Property& prope
     }
     case CBinStorage::kString: return write_string(manager, property.m_bytes);
     case CBinStorage::kBinary: {
-        DWORD length = static_cast<DWORD>(property.m_bytes.size());
-        return manager.Write(&length, 4) && manager.Write(property.m_bytes.data(), static_cast<LONG>(length));
+        DWORD length = static_cast<DWORD>(property.BinarySize());
+        return manager.Write(&length, 4) && manager.Write(property.BinaryData(), static_cast<LONG>(length));
     }
     default: return false;
     }
@@ -162,7 +162,7 @@ bool read_value(CBinStorageManager& manager, CBinStorage::Property& property)
         const BYTE* bytes = manager.Take(static_cast<LONG>(length));
         if (!bytes)
             return false;
-        property.m_bytes.assign(reinterpret_cast<const char*>(bytes), length);
+        property.SetBinary(bytes, length);
         return true;
     }
     default: return false;
@@ -194,11 +194,17 @@ CBinStorage::Property* CBinStorage::SaveProperty(const char* name, WORD type)
     std::string_view key(name);
     auto it = Position(key);
     if (it == m_properties.end() || it->m_name != key) {
+        if (m_properties.capacity() == 0) {
+            // Room for a typical object's properties at once, not grown one by one.
+            m_properties.reserve(8);
+            it = m_properties.begin();
+        }
         it = m_properties.emplace(it);
         it->m_name.assign(key);
     }
     it->m_type = type;
     it->m_double = 0;
+    it->m_smallSize = 0;
     it->m_bytes.clear();
     return &*it;
 }
@@ -239,7 +245,7 @@ bool CBinStorage::SaveBinary(const char* name, const void* data, int length)
 {
     Property* property = SaveProperty(name, kBinary);
     if (property && data && length > 0)
-        property->m_bytes.assign(static_cast<const char*>(data), static_cast<size_t>(length));
+        property->SetBinary(data, static_cast<size_t>(length));
     return property;
 }
 
@@ -340,16 +346,16 @@ bool CBinStorage::Load(const char* name, VARIANT& value)
 int CBinStorage::LoadBinarySize(const char* name)
 {
     Property* property = Find(name, kBinary);
-    return property ? static_cast<int>(property->m_bytes.size()) : 0;
+    return property ? static_cast<int>(property->BinarySize()) : 0;
 }
 
 bool CBinStorage::LoadBinary(const char* name, void* data, int size)
 {
     Property* property = Find(name, kBinary);
-    if (!property || !data || size < 0 || static_cast<size_t>(size) < property->m_bytes.size())
+    if (!property || !data || size < 0 || static_cast<size_t>(size) < property->BinarySize())
         return false;
-    if (!property->m_bytes.empty())
-        std::memcpy(data, property->m_bytes.data(), property->m_bytes.size());
+    if (property->BinarySize() > 0)
+        std::memcpy(data, property->BinaryData(), property->BinarySize());
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -30,21 +31,41 @@ public:
 
     // One named value, held in place: a store of many objects holds
     // hundreds of thousands of them, so no value gets a heap object of its
-    // own. Strings (in the ANSI code page) and bytes share m_bytes.
+    // own. Strings (in the ANSI code page) go in m_bytes; bytes too, unless
+    // they are few enough (an id, a rectangle) to be held in m_small.
     struct Property {
+        static constexpr size_t kSmall = 16;
+
         std::string m_name;
         WORD m_type { kLong };
+        BYTE m_smallSize { 0 };
         union {
             LONG m_long;
             double m_double;
             bool m_bool;
+            BYTE m_small[kSmall];
         };
         std::string m_bytes;
 
         Property()
-            : m_double(0)
+            : m_small {}
         {
         }
+        void SetBinary(const void* data, size_t size)
+        {
+            m_bytes.clear();
+            m_smallSize = 0;
+            if (size == 0)
+                return;
+            if (size <= kSmall) {
+                std::memcpy(m_small, data, size);
+                m_smallSize = static_cast<BYTE>(size);
+            } else {
+                m_bytes.assign(static_cast<const char*>(data), size);
+            }
+        }
+        const BYTE* BinaryData() const { return m_smallSize ? m_small : reinterpret_cast<const BYTE*>(m_bytes.data()); }
+        size_t BinarySize() const { return m_smallSize ? m_smallSize : m_bytes.size(); }
     };
 
     explicit CBinStorage(CStorageManager* manager);

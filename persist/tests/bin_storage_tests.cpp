@@ -99,6 +99,15 @@ const std::vector<StoreRow>& StoreRows()
                 s.SaveBinary("y", nullptr, 5);
             },
             Bytes().u32(2).text("x").u16(5).u32(3).raw("\x01\x02\x03", 3).text("y").u16(5).u32(0).data },
+        { "binary of 16 and 17 bytes, a long one replaced by a short one",
+            [](CStorage& s) {
+                s.SaveBinary("a", "0123456789abcdef", 16);
+                s.SaveBinary("b", "0123456789abcdefg", 17);
+                s.SaveBinary("c", "0123456789abcdefghij", 20);
+                s.SaveBinary("c", "xy", 2);
+            },
+            Bytes().u32(3).text("a").u16(5).u32(16).raw("0123456789abcdef", 16).text("b").u16(5).u32(17)
+                .raw("0123456789abcdefg", 17).text("c").u16(5).u32(2).raw("xy", 2).data },
         { "second save replaces the first", [](CStorage& s) {
                 s.Save("v", 1);
                 s.Save("v", "one");
