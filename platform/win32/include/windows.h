@@ -53,4 +53,5 @@
 #include <user/keys.h>
 #include <user/sysmetrics.h>
 #include <user/clipboard.h>
+#include <user/controls.h>
 #endif
