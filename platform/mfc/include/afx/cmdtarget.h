@@ -25,7 +25,15 @@
 #include <afxstr.h>
 
 #if __has_include(<user/winuser.h>)
+#include <user/controls.h>
 #include <user/winuser.h>
+#else
+// Builds without the window system still compile the notification tables.
+typedef struct tagNMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+} NMHDR, *LPNMHDR;
 #endif
 
 #ifndef WM_NOTIFY
@@ -109,15 +117,6 @@
 #define NM_HOVER (0U - 13U)
 #endif
 
-// The header of every WM_NOTIFY message.
-#ifndef LINTAVO_NMHDR_DEFINED
-#define LINTAVO_NMHDR_DEFINED
-typedef struct tagNMHDR {
-    HWND hwndFrom;
-    UINT_PTR idFrom;
-    UINT code;
-} NMHDR, *LPNMHDR;
-#endif
 
 class CCmdTarget;
 class CCmdUI;

@@ -12,59 +12,10 @@
 
 #include <afx/wnd.h>
 
-// The messages of the standard controls the exchange speaks to.
-#ifndef BM_SETCHECK
-#define BM_GETCHECK 0x00F0
-#define BM_SETCHECK 0x00F1
-#endif
-#ifndef BST_CHECKED
-#define BST_UNCHECKED 0x0000
-#define BST_CHECKED 0x0001
-#define BST_INDETERMINATE 0x0002
-#endif
-#ifndef EM_SETSEL
-#define EM_SETSEL 0x00B1
-#endif
-#ifndef EM_LIMITTEXT
-#define EM_LIMITTEXT 0x00C5
-#endif
-#ifndef CB_GETCURSEL
-#define CB_ERR (-1)
-#define CB_GETCURSEL 0x0147
-#define CB_GETLBTEXT 0x0148
-#define CB_GETLBTEXTLEN 0x0149
-#define CB_SELECTSTRING 0x014D
-#define CB_SETCURSEL 0x014E
-#endif
-#ifndef LB_GETCURSEL
-#define LB_ERR (-1)
-#define LB_SETCURSEL 0x0186
-#define LB_GETCURSEL 0x0188
-#endif
+// The trackbar's messages (its control comes with the common controls).
 #ifndef TBM_GETPOS
 #define TBM_GETPOS (WM_USER)
 #define TBM_SETPOS (WM_USER + 5)
-#endif
-#ifndef DLGC_RADIOBUTTON
-#define DLGC_WANTARROWS 0x0001
-#define DLGC_WANTTAB 0x0002
-#define DLGC_WANTALLKEYS 0x0004
-#define DLGC_WANTMESSAGE 0x0004
-#define DLGC_HASSETSEL 0x0008
-#define DLGC_DEFPUSHBUTTON 0x0010
-#define DLGC_UNDEFPUSHBUTTON 0x0020
-#define DLGC_RADIOBUTTON 0x0040
-#define DLGC_WANTCHARS 0x0080
-#define DLGC_STATIC 0x0100
-#define DLGC_BUTTON 0x2000
-#endif
-#ifndef WM_GETDLGCODE
-#define WM_GETDLGCODE 0x0087
-#endif
-#ifndef CBS_DROPDOWNLIST
-#define CBS_SIMPLE 0x0001L
-#define CBS_DROPDOWN 0x0002L
-#define CBS_DROPDOWNLIST 0x0003L
 #endif
 
 class CDataExchange {

@@ -26,15 +26,11 @@
 #include <afx/cmdtarget.h>
 #include <afx/dc.h>
 #include <atltypes.h>
+#include <user/controls.h>
 #include <user/winuser.h>
 
 // The command-update pass sent to every descendant of a visible window.
 #define WM_IDLEUPDATECMDUI 0x0363
-
-#ifndef BM_SETCHECK
-#define BM_GETCHECK 0x00F0
-#define BM_SETCHECK 0x00F1
-#endif
 
 // The message number the framework files all WM_CTLCOLOR* messages under;
 // the handler gets which one as CTLCOLOR_*.
@@ -49,41 +45,6 @@
 #define CTLCOLOR_DLG 4
 #define CTLCOLOR_SCROLLBAR 5
 #define CTLCOLOR_STATIC 6
-#endif
-
-// Owner-drawn controls and menu items.
-#ifndef LINTAVO_OWNERDRAW_DEFINED
-#define LINTAVO_OWNERDRAW_DEFINED
-#define ODT_MENU 1
-#define ODT_LISTBOX 2
-#define ODT_COMBOBOX 3
-#define ODT_BUTTON 4
-#define ODT_STATIC 5
-typedef struct tagDRAWITEMSTRUCT {
-    UINT CtlType;
-    UINT CtlID;
-    UINT itemID;
-    UINT itemAction;
-    UINT itemState;
-    HWND hwndItem;
-    HDC hDC;
-    RECT rcItem;
-    ULONG_PTR itemData;
-} DRAWITEMSTRUCT, *PDRAWITEMSTRUCT, *LPDRAWITEMSTRUCT;
-typedef struct tagMEASUREITEMSTRUCT {
-    UINT CtlType;
-    UINT CtlID;
-    UINT itemID;
-    UINT itemWidth;
-    UINT itemHeight;
-    ULONG_PTR itemData;
-} MEASUREITEMSTRUCT, *PMEASUREITEMSTRUCT, *LPMEASUREITEMSTRUCT;
-#endif
-
-// The files dropped on a window (WM_DROPFILES).
-#ifndef LINTAVO_HDROP_DEFINED
-#define LINTAVO_HDROP_DEFINED
-typedef struct HDROP__* HDROP;
 #endif
 
 class CScrollBar;
