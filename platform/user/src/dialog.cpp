@@ -497,9 +497,8 @@ HWND NextDlgTabItem(HWND dialog, HWND control, BOOL previous)
         DWORD style = DWORD(GetWindowLongPtrA(h, GWL_STYLE));
         return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
     };
-    // Z order is the reverse of template order: the first item is at the
-    // bottom.
-    std::vector<HWND> order(items.rbegin(), items.rend());
+    // Items lie in template order: the first item is the first child.
+    const std::vector<HWND>& order = items;
     size_t n = order.size();
     size_t start = n - 1;
     for (size_t i = 0; i < n; ++i)

@@ -365,11 +365,19 @@ ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value)
 
 namespace {
 
+// A new top-level window comes above its siblings (below the topmost ones
+// unless it is topmost itself); a new child goes beneath its siblings, so
+// that children lie in the order they were made: the first made is the
+// first child, as dialog items and their tab order expect.
 void InsertChild(Window* parent, Window* w)
 {
     auto& list = parent->children;
+    if (parent != Desktop()) {
+        list.push_back(w);
+        return;
+    }
     auto at = list.begin();
-    if (parent == Desktop() && !(w->ex_style & WS_EX_TOPMOST))
+    if (!(w->ex_style & WS_EX_TOPMOST))
         while (at != list.end() && ((*at)->ex_style & WS_EX_TOPMOST))
             ++at;
     list.insert(at, w);

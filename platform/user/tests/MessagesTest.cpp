@@ -86,12 +86,12 @@ TEST(Windows, CreationAndDestructionOrder)
     std::vector<std::string> created { ":nccreate", "c:nccalcsize", "c:create", "c:size", "c:move",
                                        "a:parentnotify", "top:parentnotify" };
     EXPECT_EQ(g_log, created);
-    EXPECT_EQ(GetWindow(a, GW_CHILD), c); // newest on top
-    EXPECT_EQ(GetWindow(c, GW_HWNDNEXT), b);
+    EXPECT_EQ(GetWindow(a, GW_CHILD), b); // the newest beneath its older siblings
+    EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), c);
     g_log.clear();
     ASSERT_TRUE(DestroyWindow(top));
-    std::vector<std::string> destroyed { "top:destroy",   "a:destroy",     "c:destroy",   "b:destroy",
-                                         "b:ncdestroy",   "c:ncdestroy",   "a:ncdestroy", "top:ncdestroy" };
+    std::vector<std::string> destroyed { "top:destroy",   "a:destroy",     "b:destroy",   "c:destroy",
+                                         "c:ncdestroy",   "b:ncdestroy",   "a:ncdestroy", "top:ncdestroy" };
     EXPECT_EQ(g_log, destroyed);
     for (HWND h : { top, a, b, c })
         EXPECT_FALSE(IsWindow(h));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 LRESULT CALLBACK RedPainter(HWND h, UINT m, WPARAM w, LPARAM l)
@@ -253,10 +255,11 @@ TEST(Painting, TransparentChildrenPaintAfterTheSiblingsBeneath)
     RegisterClassA(&wc);
     HWND parent = CreateWindowExA(0, "Named", "p", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
                                   nullptr);
-    CreateWindowExA(0, "Named", "below", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, parent, nullptr, nullptr, nullptr);
+    // Each child made lies beneath the ones made before it.
+    CreateWindowExA(0, "Named", "above", WS_CHILD | WS_VISIBLE, 20, 20, 50, 50, parent, nullptr, nullptr, nullptr);
     CreateWindowExA(WS_EX_TRANSPARENT, "Named", "glass", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, parent, nullptr,
                     nullptr, nullptr);
-    CreateWindowExA(0, "Named", "above", WS_CHILD | WS_VISIBLE, 20, 20, 50, 50, parent, nullptr, nullptr, nullptr);
+    CreateWindowExA(0, "Named", "below", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, parent, nullptr, nullptr, nullptr);
     painted.clear();
     Drain();
     EXPECT_EQ(painted, (std::vector<std::string> { "p", "above", "below", "glass" }));
@@ -327,6 +330,77 @@ TEST(Painting, ScrollingMovesPixelsAndInvalidatesWhatIsUncovered)
     GetWindowRect(child, &r);
     EXPECT_EQ(r.top, 20) << "the child moved along";
     DestroyWindow(w);
+}
+
+} // namespace
+
+namespace {
+
+// Fills its background with the colour kept in its user data.
+LRESULT CALLBACK ColourChild(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_ERASEBKGND) {
+        HBRUSH brush = CreateSolidBrush(COLORREF(GetWindowLongPtrA(h, GWLP_USERDATA)));
+        RECT r;
+        GetClientRect(h, &r);
+        FillRect(reinterpret_cast<HDC>(w), &r, brush);
+        DeleteObject(brush);
+        return 1;
+    }
+    return DefWindowProcA(h, m, w, l);
+}
+
+BOOL CALLBACK Gather(HWND h, LPARAM l)
+{
+    reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
+    return TRUE;
+}
+
+TEST(ZOrder, ALaterChildLiesBeneathTheEarlierOnes)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = ColourChild;
+    wc.lpszClassName = "ColourChild";
+    RegisterClassA(&wc);
+    for (DWORD clip : { DWORD(0), DWORD(WS_CLIPSIBLINGS) }) {
+        HWND parent = CreateWindowExA(0, "ColourChild", "", WS_POPUP | WS_VISIBLE, 100, 100, 100, 100, nullptr, nullptr,
+                                      nullptr, nullptr);
+        SetWindowLongPtrA(parent, GWLP_USERDATA, RGB(255, 255, 255));
+        std::vector<HWND> made;
+        const COLORREF colours[] = { RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255) };
+        for (int i = 0; i < 3; ++i) { // overlapping, each 10 pixels further
+            HWND c = CreateWindowExA(0, "ColourChild", "", WS_CHILD | WS_VISIBLE | clip, 10 * i, 10 * i, 40, 40, parent,
+                                     HMENU(INT_PTR(i + 1)), nullptr, nullptr);
+            SetWindowLongPtrA(c, GWLP_USERDATA, LONG_PTR(colours[i]));
+            made.push_back(c);
+        }
+        EXPECT_EQ(GetWindow(parent, GW_CHILD), made[0]) << "the first made is the first child";
+        EXPECT_EQ(GetWindow(made[0], GW_HWNDNEXT), made[1]);
+        EXPECT_EQ(GetWindow(made[0], GW_HWNDLAST), made[2]);
+        std::vector<HWND> listed;
+        EnumChildWindows(parent, Gather, reinterpret_cast<LPARAM>(&listed));
+        EXPECT_EQ(listed, made);
+        // Where all three overlap the first made is found; where only the
+        // later two do, the second. Siblings that clip each other also show
+        // so; without WS_CLIPSIBLINGS they may paint over each other.
+        EXPECT_EQ(WindowFromPoint(POINT { 125, 125 }), made[0]);
+        EXPECT_EQ(WindowFromPoint(POINT { 145, 145 }), made[1]);
+        EXPECT_EQ(ChildWindowFromPointEx(parent, POINT { 55, 55 }, CWP_ALL), made[2]);
+        InvalidateRect(parent, nullptr, TRUE);
+        Drain();
+        if (clip) {
+            EXPECT_EQ(PixelOf(parent, 25, 25), colours[0]);
+            EXPECT_EQ(PixelOf(parent, 45, 45), colours[1]);
+        }
+        // Moved to the top, the last made covers the others.
+        SetWindowPos(made[2], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        EXPECT_EQ(GetWindow(parent, GW_CHILD), made[2]);
+        EXPECT_EQ(WindowFromPoint(POINT { 125, 125 }), made[2]);
+        Drain();
+        if (clip)
+            EXPECT_EQ(PixelOf(parent, 25, 25), colours[2]);
+        DestroyWindow(parent);
+    }
 }
 
 } // namespace
