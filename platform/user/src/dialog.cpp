@@ -4,8 +4,10 @@
 #include "frame.h"
 #include "queue.h"
 
+#include <gdi/font.h>
 #include <win32/unicode.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <cstdlib>
@@ -20,6 +22,7 @@ struct DialogState {
     INT_PTR result { 0 };
     WORD default_id { IDOK };
     HFONT font { nullptr };
+    SIZE base {}; // the dialog's base units: its font's average character
 };
 
 // Under TreeLock().
@@ -35,12 +38,29 @@ DialogState* StateOf(HWND hwnd)
     return it == Dialogs().end() ? nullptr : &it->second;
 }
 
-// The base unit of dialogs: the average character of the dialog font. The
-// fonts' metrics are not at hand here, so the base is that of the usual
-// 8-point dialog font at 96 dpi.
-SIZE BaseUnits()
+// The base units of a font: the average width of the 52 letters a-z and
+// A-Z, rounded to the nearest pixel, and the height of its characters. A
+// horizontal dialog unit is a quarter of the width, a vertical one an
+// eighth of the height.
+SIZE FontBaseUnits(HFONT font)
 {
-    return SIZE { 6, 13 };
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font ? HGDIOBJ(font) : GetStockObject(SYSTEM_FONT));
+    TEXTMETRICA metrics {};
+    SIZE extent {};
+    GetTextMetricsA(dc, &metrics);
+    GetTextExtentPoint32A(dc, kLetters, 52, &extent);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return SIZE { std::max<LONG>(1, (extent.cx / 26 + 1) / 2), std::max<LONG>(1, metrics.tmHeight) };
+}
+
+// Dialogs without a font of their own are laid out in the system font's.
+SIZE SystemBaseUnits()
+{
+    static const SIZE base = FontBaseUnits(nullptr);
+    return base;
 }
 
 LRESULT CALLBACK DialogWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
@@ -74,14 +94,29 @@ const char* ItemClassName(const TemplateId& id)
     return nullptr;
 }
 
-int ToPixelsX(int units)
+int ToPixelsX(int units, SIZE base)
 {
-    return MulDiv(units, BaseUnits().cx, 4);
+    return MulDiv(units, base.cx, 4);
 }
 
-int ToPixelsY(int units)
+int ToPixelsY(int units, SIZE base)
 {
-    return MulDiv(units, BaseUnits().cy, 8);
+    return MulDiv(units, base.cy, 8);
+}
+
+// The dialog's font from its template, made before the dialog is so that
+// its layout follows the font's size.
+HFONT TemplateFont(const DialogTemplate& t)
+{
+    if (!t.has_font)
+        return nullptr;
+    LOGFONTA lf {};
+    lf.lfHeight = -MulDiv(t.point_size, 96, 72);
+    lf.lfWeight = t.weight ? t.weight : FW_NORMAL;
+    lf.lfItalic = t.italic;
+    lf.lfCharSet = t.charset;
+    lstrcpynA(lf.lfFaceName, t.face.c_str(), LF_FACESIZE);
+    return CreateFontIndirectA(&lf);
 }
 
 HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND owner, DLGPROC procedure,
@@ -112,11 +147,13 @@ HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND
     }
     bool visible = (style & WS_VISIBLE) != 0;
     style &= ~WS_VISIBLE;
-    RECT client { 0, 0, ToPixelsX(t.cx), ToPixelsY(t.cy) };
+    HFONT font = TemplateFont(t);
+    SIZE base = font ? FontBaseUnits(font) : SystemBaseUnits();
+    RECT client { 0, 0, ToPixelsX(t.cx, base), ToPixelsY(t.cy, base) };
     RECT frame = client;
     AdjustWindowRectEx(&frame, style, FALSE, ex_style);
-    int x = ToPixelsX(t.x);
-    int y = ToPixelsY(t.y);
+    int x = ToPixelsX(t.x, base);
+    int y = ToPixelsY(t.y, base);
     if (owner && !(style & WS_CHILD) && !(t.style & DS_ABSALIGN)) {
         POINT o { 0, 0 };
         ClientToScreen(owner, &o);
@@ -136,26 +173,19 @@ HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND
     }
     HWND dialog = CreateWindowExA(ex_style, class_name, t.title.c_str(), style, x, y, width, height, owner, nullptr,
                                   instance, nullptr);
-    if (!dialog)
+    if (!dialog) {
+        if (font)
+            DeleteObject(font);
         return nullptr;
+    }
     {
         Guard guard(TreeLock());
-        Dialogs()[dialog] = DialogState {};
+        DialogState& state = Dialogs()[dialog];
+        state = DialogState {};
+        state.font = font; // deleted with the dialog
+        state.base = base;
     }
     SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(procedure));
-    HFONT font = nullptr;
-    if (t.has_font) {
-        LOGFONTA lf {};
-        lf.lfHeight = -MulDiv(t.point_size, 96, 72);
-        lf.lfWeight = t.weight ? t.weight : FW_NORMAL;
-        lf.lfItalic = t.italic;
-        lf.lfCharSet = t.charset;
-        lstrcpynA(lf.lfFaceName, t.face.c_str(), LF_FACESIZE);
-        font = CreateFontIndirectA(&lf);
-        Guard guard(TreeLock());
-        if (DialogState* s = StateOf(dialog))
-            s->font = font;
-    }
     HWND first_tab = nullptr;
     for (const TemplateItem& item : t.items) {
         std::string item_class = item.class_id.is_ordinal ? (ItemClassName(item.class_id) ? ItemClassName(item.class_id) : "")
@@ -163,7 +193,8 @@ HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND
         std::string title = item.title.is_ordinal ? "#" + std::to_string(item.title.ordinal) : item.title.text;
         HWND child = CreateWindowExA(item.ex_style | WS_EX_NOPARENTNOTIFY, item_class.c_str(),
                                      item.title.is_ordinal ? "" : title.c_str(), item.style | WS_CHILD,
-                                     ToPixelsX(item.x), ToPixelsY(item.y), ToPixelsX(item.cx), ToPixelsY(item.cy), dialog,
+                                     ToPixelsX(item.x, base), ToPixelsY(item.y, base), ToPixelsX(item.cx, base),
+                                     ToPixelsY(item.cy, base), dialog,
                                      reinterpret_cast<HMENU>(uintptr_t(item.id & 0xFFFF)), instance,
                                      item.data.empty() ? nullptr : const_cast<BYTE*>(item.data.data()));
         if (!child) {
@@ -399,7 +430,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
 
 LONG GetDialogBaseUnits()
 {
-    SIZE base = BaseUnits();
+    SIZE base = SystemBaseUnits();
     return MAKELONG(base.cx, base.cy);
 }
 
@@ -407,10 +438,16 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect)
 {
     if (!rect || !IsWindow(dialog))
         return FALSE;
-    rect->left = ToPixelsX(rect->left);
-    rect->right = ToPixelsX(rect->right);
-    rect->top = ToPixelsY(rect->top);
-    rect->bottom = ToPixelsY(rect->bottom);
+    SIZE base = SystemBaseUnits();
+    {
+        Guard guard(TreeLock());
+        if (DialogState* s = StateOf(dialog))
+            base = s->base;
+    }
+    rect->left = ToPixelsX(rect->left, base);
+    rect->right = ToPixelsX(rect->right, base);
+    rect->top = ToPixelsY(rect->top, base);
+    rect->bottom = ToPixelsY(rect->bottom, base);
     return TRUE;
 }
 

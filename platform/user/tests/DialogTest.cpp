@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,12 @@ struct Builder {
         Word(0);
     }
     void Align() { while (bytes.size() % 4) bytes.push_back(0); }
-    Builder(DWORD style, const char* title, WORD items)
+    Builder(DWORD style, const char* title, WORD items, WORD point_size = 8)
     {
         Word(1), Word(0xFFFF), Dword(0), Dword(0), Dword(style | DS_SETFONT), Word(items);
         Word(10), Word(10), Word(100), Word(50); // dialog units
         Word(0), Word(0), Text(title);
-        Word(8), Word(FW_NORMAL), bytes.push_back(0), bytes.push_back(0), Text("Sans");
+        Word(point_size), Word(FW_NORMAL), bytes.push_back(0), bytes.push_back(0), Text("MS Shell Dlg");
     }
     void Item(const char* cls, const char* text, DWORD id, DWORD style)
     {
@@ -115,7 +116,9 @@ TEST(Dialog, ItemsHelpersAndTabOrder)
     EXPECT_EQ(GetFocus(), first) << "WM_INITDIALOG answered TRUE";
     RECT r;
     GetWindowRect(first, &r);
-    EXPECT_EQ(r.right - r.left, 60) << "40 dialog units at a base of 6 pixels";
+    // The 8-point dialog font (DejaVu Sans here) averages 7 pixels a letter
+    // and is 13 pixels high.
+    EXPECT_EQ(r.right - r.left, 70) << "40 dialog units at a base of 7 pixels";
     EXPECT_EQ(r.bottom - r.top, 20) << "12 dialog units at a base of 13 pixels, rounded half up";
     BOOL ok;
     EXPECT_EQ(GetDlgItemInt(d, 100, &ok, FALSE), 12u);
@@ -138,6 +141,62 @@ TEST(Dialog, ItemsHelpersAndTabOrder)
     EXPECT_EQ(GetFocus(), third);
     EXPECT_EQ(SendMessageA(d, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
     DestroyWindow(d);
+}
+
+// The average width of the 52 letters and the height of a font, measured
+// apart from the dialog manager.
+SIZE Average(HFONT font)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE letters {};
+    GetTextExtentPoint32A(dc, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", 52, &letters);
+    TEXTMETRICA metrics {};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return SIZE { LONG(std::lround(letters.cx / 52.0)), metrics.tmHeight };
+}
+
+TEST(Dialog, DialogUnitsFollowTheDialogsFont)
+{
+    RegisterItemClass();
+    SIZE sizes[2] {};
+    for (WORD points : { 8, 16 }) {
+        Builder t(WS_POPUP, "Units", 1, points);
+        t.Item("Field", "x", 100, 0);
+        HWND d = CreateDialogIndirectParamA(nullptr, t.get(), nullptr, Proc, 0);
+        ASSERT_TRUE(d);
+        SIZE base = Average(reinterpret_cast<HFONT>(SendMessageA(d, WM_GETFONT, 0, 0)));
+        RECT units { 0, 0, 4, 8 }; // one average character
+        ASSERT_TRUE(MapDialogRect(d, &units));
+        EXPECT_EQ(units.right, base.cx) << points;
+        EXPECT_EQ(units.bottom, base.cy) << points;
+        // The template's items and the dialog itself are laid out alike:
+        // the item's place (4, 4) and size (40, 12) each mapped.
+        RECT item { 4, 4, 40, 12 };
+        MapDialogRect(d, &item);
+        RECT placed;
+        GetWindowRect(GetDlgItem(d, 100), &placed);
+        MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&placed), 2);
+        EXPECT_EQ(placed.left, item.left);
+        EXPECT_EQ(placed.top, item.top);
+        EXPECT_EQ(placed.right - placed.left, item.right);
+        EXPECT_EQ(placed.bottom - placed.top, item.bottom);
+        RECT client;
+        GetClientRect(d, &client);
+        EXPECT_EQ(client.right, MulDiv(100, base.cx, 4));
+        EXPECT_EQ(client.bottom, MulDiv(50, base.cy, 8));
+        sizes[points / 16] = base;
+        DestroyWindow(d);
+    }
+    EXPECT_GT(sizes[1].cx, sizes[0].cx * 3 / 2) << "a font twice as large, units about twice as large";
+    EXPECT_GT(sizes[1].cy, sizes[0].cy * 3 / 2);
+    // Without a dialog, the units of the system font.
+    LONG system = GetDialogBaseUnits();
+    SIZE expected = Average(reinterpret_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+    EXPECT_EQ(LOWORD(system), expected.cx);
+    EXPECT_EQ(HIWORD(system), expected.cy);
 }
 
 TEST(Dialog, DamagedTemplatesAreRefused)
@@ -172,7 +231,7 @@ TEST(DialogTemplate, ReadsBothLayoutsAndRefusesEveryCut)
     ASSERT_TRUE(lintavo::user::ParseDialogTemplate(ex.bytes.data(), ex.bytes.size(), &t, nullptr));
     EXPECT_TRUE(t.extended);
     EXPECT_EQ(t.title, "Title");
-    EXPECT_EQ(t.face, "Sans");
+    EXPECT_EQ(t.face, "MS Shell Dlg");
     EXPECT_EQ(t.point_size, 8);
     ASSERT_EQ(t.items.size(), 2u);
     EXPECT_EQ(t.items[1].id, 70000u) << "DIALOGEX ids are 32 bits";
