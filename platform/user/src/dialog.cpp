@@ -517,36 +517,167 @@ LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wparam, LP
     return item ? SendMessageA(item, message, wparam, lparam) : 0;
 }
 
-HWND NextDlgTabItem(HWND dialog, HWND control, BOOL previous)
+namespace {
+
+// The dialog's items in tab order (the order they were made).
+std::vector<HWND> ItemsOf(HWND dialog)
 {
     std::vector<HWND> items;
-    {
-        Guard guard(TreeLock());
-        Window* d = Find(dialog);
-        if (!d)
-            return nullptr;
+    Guard guard(TreeLock());
+    if (Window* d = Find(dialog))
         for (Window* c : d->children)
             items.push_back(c->handle);
-    }
-    if (items.empty())
-        return nullptr;
-    auto usable = [](HWND h) {
-        DWORD style = DWORD(GetWindowLongPtrA(h, GWL_STYLE));
-        return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
-    };
-    // Items lie in template order: the first item is the first child.
-    const std::vector<HWND>& order = items;
-    size_t n = order.size();
-    size_t start = n - 1;
-    for (size_t i = 0; i < n; ++i)
-        if (order[i] == control)
-            start = i;
+    return items;
+}
+
+DWORD StyleOf(HWND hwnd)
+{
+    return DWORD(GetWindowLongPtrA(hwnd, GWL_STYLE));
+}
+
+bool Usable(HWND hwnd)
+{
+    DWORD style = StyleOf(hwnd);
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+
+// The item after (or before) `start` in `items` that `wanted` accepts,
+// wrapping around; `fallback` when there is none.
+HWND Step(const std::vector<HWND>& items, size_t start, bool previous, bool (*wanted)(HWND), HWND fallback)
+{
+    size_t n = items.size();
     for (size_t step = 1; step <= n; ++step) {
         size_t i = previous ? (start + n * 2 - step) % n : (start + step) % n;
-        if (usable(order[i]))
-            return order[i];
+        if (wanted(items[i]))
+            return items[i];
     }
-    return control;
+    return fallback;
+}
+
+size_t IndexOf(const std::vector<HWND>& items, HWND control, size_t otherwise)
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == control)
+            return i;
+    return otherwise;
+}
+
+constexpr UINT kEmSetSel = 0x00B1; // EM_SETSEL
+
+// Moves the focus to an item as the keyboard interface does: an edit item
+// gets all of its text selected, so that typing replaces it.
+void FocusItem(HWND item)
+{
+    SetFocus(item);
+    if (SendMessageA(item, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        SendMessageA(item, kEmSetSel, 0, -1);
+}
+
+char FoldCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// The character after the single '&' of a text, folded to lower case; 0
+// without one ("&&" is a plain '&').
+char MnemonicOf(const std::string& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '&') {
+            if (text[i + 1] != '&')
+                return FoldCase(text[i + 1]);
+            ++i;
+        }
+    return 0;
+}
+
+// Carries out the item whose text has the mnemonic `c`, looking from the
+// item after the focus onwards; false when no item has it. A label hands
+// the focus on to the next tab stop after it; a button is clicked (a
+// check box or radio button also takes the focus); any other item takes
+// the focus.
+bool RunMnemonic(HWND dialog, HWND focus, char c)
+{
+    char wanted = FoldCase(c);
+    std::vector<HWND> items = ItemsOf(dialog);
+    if (items.empty())
+        return false;
+    size_t start = IndexOf(items, focus, items.size() - 1);
+    for (size_t step = 1; step <= items.size(); ++step) {
+        HWND item = items[(start + step) % items.size()];
+        if (!Usable(item) || MnemonicOf(WindowText(item)) != wanted)
+            continue;
+        LRESULT code = SendMessageA(item, WM_GETDLGCODE, 0, 0);
+        if (code & DLGC_STATIC) {
+            HWND next = NextDlgTabItem(dialog, item, FALSE);
+            if (next && next != item)
+                FocusItem(next);
+        } else if (code & (DLGC_BUTTON | DLGC_RADIOBUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+            if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+                SetFocus(item);
+            SendMessageA(item, BM_CLICK, 0, 0);
+        } else {
+            FocusItem(item);
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+HWND NextDlgTabItem(HWND dialog, HWND control, BOOL previous)
+{
+    std::vector<HWND> items = ItemsOf(dialog);
+    if (items.empty())
+        return nullptr;
+    auto stop = [](HWND h) { return (StyleOf(h) & WS_TABSTOP) && Usable(h); };
+    return Step(items, IndexOf(items, control, items.size() - 1), previous != FALSE, stop, control);
+}
+
+HWND NextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
+{
+    std::vector<HWND> items = ItemsOf(dialog);
+    if (items.empty())
+        return nullptr;
+    size_t at = IndexOf(items, control, 0);
+    // The group: from the item with WS_GROUP at or before the control up
+    // to the next item with WS_GROUP; the first item always begins one.
+    size_t first = at;
+    while (first > 0 && !(StyleOf(items[first]) & WS_GROUP))
+        --first;
+    size_t end = at + 1;
+    while (end < items.size() && !(StyleOf(items[end]) & WS_GROUP))
+        ++end;
+    std::vector<HWND> group(items.begin() + std::ptrdiff_t(first), items.begin() + std::ptrdiff_t(end));
+    return Step(group, at - first, previous != FALSE, Usable, control);
+}
+
+BOOL CheckDlgButton(HWND dialog, int id, UINT check)
+{
+    HWND button = GetDlgItem(dialog, id);
+    if (!button)
+        return FALSE;
+    SendMessageA(button, BM_SETCHECK, check, 0);
+    return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id)
+{
+    HWND button = GetDlgItem(dialog, id);
+    return button ? UINT(SendMessageA(button, BM_GETCHECK, 0, 0)) : 0;
+}
+
+BOOL CheckRadioButton(HWND dialog, int first, int last, int checked)
+{
+    if (!IsWindow(dialog))
+        return FALSE;
+    for (HWND item : ItemsOf(dialog)) {
+        int id = GetDlgCtrlID(item);
+        if (id >= first && id <= last)
+            SendMessageA(item, BM_SETCHECK, id == checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    return TRUE;
 }
 
 BOOL IsDialogMessageA(HWND dialog, LPMSG message)
@@ -555,46 +686,73 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG message)
         return FALSE;
     if (message->hwnd != dialog && !IsChild(dialog, message->hwnd))
         return FALSE;
-    if (message->message != WM_KEYDOWN && message->message != WM_CHAR) {
+    UINT kind = message->message;
+    if (kind != WM_KEYDOWN && kind != WM_CHAR && kind != WM_SYSCHAR) {
         TranslateMessage(message);
         DispatchMessageA(message);
         return TRUE;
     }
     LRESULT code = SendMessageA(message->hwnd, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message));
-    if (message->message == WM_CHAR) {
+    HWND focus = GetFocus();
+    if (focus != dialog && !IsChild(dialog, focus))
+        focus = message->hwnd;
+    if (kind == WM_SYSCHAR || kind == WM_CHAR) {
+        // Alt+letter, or a plain letter the focused item does not take,
+        // goes to the item with that mnemonic.
+        bool plain = kind == WM_CHAR && !(code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS));
+        if ((kind == WM_SYSCHAR || plain) && message->wParam > ' '
+            && RunMnemonic(dialog, focus, char(message->wParam)))
+            return TRUE;
+        DispatchMessageA(message);
+        return TRUE;
+    }
+    if (code & DLGC_WANTALLKEYS) {
+        TranslateMessage(message);
         DispatchMessageA(message);
         return TRUE;
     }
     switch (message->wParam) {
-    case 0x09: // Tab
-        if (!(code & (DLGC_WANTTAB | DLGC_WANTALLKEYS))) {
-            bool back = ThreadKeyDown(0x10);
-            if (HWND next = NextDlgTabItem(dialog, GetFocus(), back))
-                SetFocus(next);
+    case VK_TAB:
+        if (!(code & DLGC_WANTTAB)) {
+            HWND next = NextDlgTabItem(dialog, focus, ThreadKeyDown(VK_SHIFT));
+            if (next)
+                FocusItem(next);
             return TRUE;
         }
         break;
-    case 0x0D: // Enter
-        if (!(code & DLGC_WANTALLKEYS)) {
-            // A focused push button is the one Enter presses; otherwise the
-            // default button, or IDOK.
-            LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
-            WORD id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
-            if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
-                id = WORD(GetDlgCtrlID(message->hwnd));
-            HWND button = GetDlgItem(dialog, id);
-            if (!button || IsWindowEnabled(button))
-                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        if (!(code & DLGC_WANTARROWS)) {
+            bool back = message->wParam == VK_LEFT || message->wParam == VK_UP;
+            HWND next = NextDlgGroupItem(dialog, focus, back);
+            if (next && next != focus) {
+                FocusItem(next);
+                // Reaching a radio button checks it.
+                if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)
+                    SendMessageA(next, BM_CLICK, 0, 0);
+            }
             return TRUE;
         }
         break;
-    case 0x1B: // Escape
-        if (!(code & DLGC_WANTALLKEYS)) {
-            HWND button = GetDlgItem(dialog, IDCANCEL);
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-            return TRUE;
-        }
-        break;
+    case VK_RETURN: {
+        // A focused push button is the one Enter presses; otherwise the
+        // default button, or IDOK.
+        LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+        WORD id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+        if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
+            id = WORD(GetDlgCtrlID(message->hwnd));
+        HWND button = GetDlgItem(dialog, id);
+        if (!button || IsWindowEnabled(button))
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        return TRUE;
+    }
+    case VK_ESCAPE: {
+        HWND button = GetDlgItem(dialog, IDCANCEL);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        return TRUE;
+    }
     }
     TranslateMessage(message);
     DispatchMessageA(message);

@@ -240,15 +240,21 @@ void RouteKey(const screen::Input& e)
         return;
     DWORD thread = GetWindowThreadProcessId(active, nullptr);
     HWND target = FocusOf(thread);
-    bool alt = screen::KeyDown(kMenu);
-    bool sys = (alt && !screen::KeyDown(kControl)) || e.vk == kF10 || e.vk == kMenu;
+    UINT vk = e.vk & 0xFF;
+    bool previous = g_routed_keys[vk];
+    g_routed_keys[vk] = e.down;
+    // Whether Alt and Control are held is what the keys routed so far say,
+    // not the physical state now: input waits in the queue, and a key
+    // pressed with Alt must still come with Alt after Alt was released.
+    auto held = [](UINT key, UINT left, UINT right) {
+        return g_routed_keys[key] || g_routed_keys[left] || g_routed_keys[right];
+    };
+    bool alt = held(kMenu, 0xA4, 0xA5);
+    bool sys = (alt && !held(kControl, 0xA2, 0xA3)) || e.vk == kF10 || e.vk == kMenu;
     if (!target) {
         target = active;
         sys = true; // with no focus, keys arrive as system keys at the active window
     }
-    UINT vk = e.vk & 0xFF;
-    bool previous = g_routed_keys[vk];
-    g_routed_keys[vk] = e.down;
     LPARAM lparam = 1 | (alt ? (1 << 29) : 0) | (previous ? (1 << 30) : 0);
     if (!e.down)
         lparam |= LPARAM(1) << 30 | LPARAM(DWORD(1u << 31));

@@ -199,6 +199,119 @@ TEST(Dialog, DialogUnitsFollowTheDialogsFont)
     EXPECT_EQ(HIWORD(system), expected.cy);
 }
 
+// Items for the keyboard interface: each answers WM_GETDLGCODE with the
+// code kept in its class's extra bytes and logs the messages the dialog
+// manager sends it.
+std::vector<std::string> g_items;
+
+LRESULT CALLBACK KeyItemProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    std::string id = std::to_string(GetDlgCtrlID(h));
+    switch (m) {
+    case WM_GETDLGCODE:
+        return LRESULT(GetClassLongPtrA(h, 0));
+    case BM_CLICK:
+        g_items.push_back("click " + id);
+        return 0;
+    case BM_SETCHECK:
+        SetWindowLongPtrA(h, GWLP_USERDATA, LONG_PTR(w));
+        return 0;
+    case BM_GETCHECK:
+        return GetWindowLongPtrA(h, GWLP_USERDATA);
+    case EM_SETSEL:
+        g_items.push_back("select " + id);
+        return 0;
+    case WM_CHAR:
+        g_items.push_back(std::string("char ") + char(w) + " " + id);
+        return 0;
+    }
+    return DefWindowProcA(h, m, w, l);
+}
+
+void RegisterKeyItem(const char* name, LRESULT code)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = KeyItemProc;
+    wc.cbClsExtra = sizeof(LONG_PTR);
+    wc.lpszClassName = name;
+    RegisterClassA(&wc);
+    HWND probe = CreateWindowExA(0, name, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    SetClassLongPtrA(probe, 0, code);
+    DestroyWindow(probe);
+}
+
+void RunDialogKeys(HWND d)
+{
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+        if (!IsDialogMessageA(d, &m)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+}
+
+TEST(Dialog, ArrowsMoveInAGroupAndMnemonicsFindTheirItem)
+{
+    RegisterKeyItem("Label", DLGC_STATIC);
+    RegisterKeyItem("Entry", DLGC_WANTCHARS | DLGC_HASSETSEL);
+    RegisterKeyItem("Radio", DLGC_BUTTON | DLGC_RADIOBUTTON);
+    Builder t(WS_POPUP | WS_VISIBLE, "Keys", 6);
+    t.Item("Label", "&Name:", 10, 0);
+    t.Item("Entry", "", 11, WS_TABSTOP);
+    t.Item("Radio", "&Alpha", 20, WS_GROUP | WS_TABSTOP);
+    t.Item("Radio", "&Beta", 21, 0);
+    t.Item("Radio", "&Gamma", 22, 0);
+    t.Item("Entry", "&Other", 30, WS_GROUP | WS_TABSTOP);
+    HWND d = CreateDialogIndirectParamA(nullptr, t.get(), nullptr, Proc, 0);
+    ASSERT_TRUE(d);
+    auto item = [&](int id) { return GetDlgItem(d, id); };
+    EXPECT_EQ(NextDlgGroupItem(d, item(20), FALSE), item(21));
+    EXPECT_EQ(NextDlgGroupItem(d, item(22), FALSE), item(20)) << "wraps within the group";
+    EXPECT_EQ(NextDlgGroupItem(d, item(20), TRUE), item(22));
+    EXPECT_EQ(NextDlgGroupItem(d, item(30), FALSE), item(30)) << "alone in its group";
+
+    struct Case {
+        const char* what;
+        int focus;
+        std::vector<UINT> keys; // VK_MENU held around the keys after it
+        int focused;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        { "Down checks the next radio button", 20, { VK_DOWN }, 21, { "click 21" } },
+        { "Right goes on to the last", 21, { VK_RIGHT }, 22, { "click 22" } },
+        { "Down wraps to the first of the group", 22, { VK_DOWN }, 20, { "click 20" } },
+        { "Up wraps to the last", 20, { VK_UP }, 22, { "click 22" } },
+        { "Alt+N on the label goes to the next tab stop", 20, { VK_MENU, 'N' }, 11, { "select 11" } },
+        { "Alt+G clicks the radio button", 11, { VK_MENU, 'G' }, 22, { "click 22" } },
+        { "a letter alone where no characters are wanted", 21, { 'O' }, 30, { "select 30" } },
+        { "a letter alone where characters are wanted is typed", 11, { 'B' }, 11, { "char b 11" } },
+        { "Tab into an entry selects its text", 22, { VK_TAB }, 30, { "select 30" } },
+    };
+    for (const Case& c : cases) {
+        SetFocus(item(c.focus));
+        g_items.clear();
+        bool alt = c.keys.front() == VK_MENU;
+        if (alt)
+            ua::KeyDown(VK_MENU);
+        for (size_t i = alt ? 1 : 0; i < c.keys.size(); ++i)
+            ua::PressKey(c.keys[i]);
+        if (alt)
+            ua::KeyUp(VK_MENU);
+        RunDialogKeys(d);
+        EXPECT_EQ(GetFocus(), item(c.focused)) << c.what;
+        EXPECT_EQ(g_items, c.log) << c.what;
+    }
+
+    CheckRadioButton(d, 20, 22, 21);
+    EXPECT_EQ(IsDlgButtonChecked(d, 20), 0u);
+    EXPECT_EQ(IsDlgButtonChecked(d, 21), UINT(BST_CHECKED));
+    EXPECT_TRUE(CheckDlgButton(d, 20, BST_CHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(d, 20), UINT(BST_CHECKED));
+    EXPECT_FALSE(CheckDlgButton(d, 99, BST_CHECKED)) << "no such item";
+    DestroyWindow(d);
+}
+
 TEST(Dialog, DamagedTemplatesAreRefused)
 {
     RegisterItemClass();

@@ -991,15 +991,26 @@ typedef struct tagNMHDR {
 #define DLGC_STATIC 0x0100
 #define DLGC_BUTTON 0x2000
 // Handles a message meant for the dialog's keyboard interface: Tab and
-// Shift+Tab move the focus over WS_TABSTOP items, Enter presses the
-// default button (or IDOK), Escape presses IDCANCEL, unless the focused
-// item asks for those keys through WM_GETDLGCODE. TRUE when the message
-// was taken.
+// Shift+Tab move the focus over WS_TABSTOP items, the arrow keys within a
+// WS_GROUP group (checking a radio button reached), Enter presses the
+// default button (or IDOK), Escape presses IDCANCEL, and Alt+letter (or
+// the letter alone when the focused item takes no characters) goes to the
+// item whose text marks that letter with '&' (a label passes it on to the
+// next tab stop), unless the focused item asks for those keys through
+// WM_GETDLGCODE. TRUE when the message was taken.
 BOOL IsDialogMessageA(HWND dialog, LPMSG message);
 #define IsDialogMessage IsDialogMessageA
 // The next (or previous) item with WS_TABSTOP that is visible and enabled,
 // wrapping around; `control` itself when there is no other.
 HWND NextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+// The same within the control's group: from an item with WS_GROUP up to
+// the next one.
+HWND NextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+// Checks `checked` and unchecks every other item whose id lies in
+// [first, last].
+BOOL CheckRadioButton(HWND dialog, int first, int last, int checked);
 
 // Mouse tracking: WM_MOUSELEAVE (WM_NCMOUSELEAVE with TME_NONCLIENT) when
 // the mouse leaves the window's client area (non-client area), and
