@@ -1,6 +1,8 @@
 // The default window procedure.
 #include "frame.h"
 
+#include "../controls/window_scrollbars.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -131,12 +133,8 @@ LRESULT HitTest(HWND hwnd, POINT screen)
         }
         return HTCAPTION;
     }
-    if (style & (WS_HSCROLL | WS_VSCROLL)) {
-        if ((style & WS_VSCROLL) && screen.x >= client.right)
-            return HTVSCROLL;
-        if ((style & WS_HSCROLL) && screen.y >= client.bottom)
-            return HTHSCROLL;
-    }
+    if (LRESULT bar = controls::ScrollBarHitTest(style, client, screen))
+        return bar;
     return HTBORDER;
 }
 
@@ -172,10 +170,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         r->top += insets.top;
         r->right -= insets.right;
         r->bottom -= insets.bottom;
-        if (style & WS_VSCROLL)
-            r->right -= 17;
-        if (style & WS_HSCROLL)
-            r->bottom -= 17;
+        controls::TakeScrollBarRoom(style, r);
         r->right = std::max(r->right, r->left);
         r->bottom = std::max(r->bottom, r->top);
         return 0;
@@ -184,6 +179,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return HitTest(hwnd, POINT { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) });
     case WM_NCPAINT:
         PaintFrame(hwnd);
+        controls::PaintWindowScrollBars(hwnd);
+        return 0;
+    case WM_NCDESTROY:
+        controls::ForgetWindowScrollBars(hwnd);
         return 0;
     case WM_SETTEXT:
         StoreWindowText(hwnd, reinterpret_cast<LPCSTR>(lparam));
@@ -253,6 +252,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_NCLBUTTONDOWN:
         switch (wparam) {
+        case HTVSCROLL:
+        case HTHSCROLL:
+            controls::TrackWindowScrollBar(hwnd, int(wparam), POINT { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) });
+            break;
         case HTCAPTION:
             SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lparam);
             break;
@@ -274,6 +277,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         }
         return 0;
     case WM_NCLBUTTONDBLCLK:
+        if (wparam == HTVSCROLL || wparam == HTHSCROLL) // a second press on a bar
+            return DefWindowProcA(hwnd, WM_NCLBUTTONDOWN, wparam, lparam);
         if (wparam == HTCAPTION && (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))
             SendMessageA(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lparam);
         return 0;
