@@ -5,6 +5,7 @@
 #include "queue.h"
 
 #include <gdi/font.h>
+#include <user/msgfilter.h>
 #include <win32/unicode.h>
 
 #include <algorithm>
@@ -274,7 +275,9 @@ INT_PTR RunModal(HWND dialog, HWND owner)
             quit_code = int(m.wParam);
             break;
         }
-        if (!IsDialogMessageA(dialog, &m)) {
+        // The thread's message filters see each message before the
+        // dialog's keyboard handling does.
+        if (!CallMsgFilterA(&m, MSGF_DIALOGBOX) && !IsDialogMessageA(dialog, &m)) {
             TranslateMessage(&m);
             DispatchMessageA(&m);
         }
