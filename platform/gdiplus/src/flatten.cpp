@@ -45,65 +45,221 @@ double DistanceToSegment(const PointF& p, const PointF& a, const PointF& b)
     return std::sqrt(ex * ex + ey * ey);
 }
 
+namespace {
+
+// Calls `visit(a, b)` for every edge of the figures, each taken as closed.
+template <class Visit>
+void ForEachEdge(const std::vector<FlatFigure>& figures, Visit&& visit)
+{
+    for (const FlatFigure& f : figures) {
+        const size_t n = f.points.size();
+        for (size_t i = 0; i < n; ++i)
+            visit(f.points[i], f.points[(i + 1) % n]);
+    }
+}
+
+bool Inside(int winding, FillMode mode) { return mode == FillModeWinding ? winding != 0 : (winding & 1) != 0; }
+
+} // namespace
+
 bool WindingAt(const std::vector<FlatFigure>& figures, const PointF& p, FillMode mode)
 {
     int winding = 0;
-    for (const FlatFigure& f : figures) {
-        const size_t n = f.points.size();
-        for (size_t i = 0; i < n; ++i) {
-            const PointF& a = f.points[i];
-            const PointF& b = f.points[(i + 1) % n];
-            if ((a.Y <= p.Y) == (b.Y <= p.Y))
-                continue;
-            const double x = a.X + (p.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y);
-            if (x > p.X)
-                winding += b.Y > a.Y ? 1 : -1;
+    ForEachEdge(figures, [&](const PointF& a, const PointF& b) {
+        if ((a.Y <= p.Y) == (b.Y <= p.Y))
+            return;
+        const double x = a.X + (p.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y);
+        if (x > p.X)
+            winding += b.Y > a.Y ? 1 : -1;
+    });
+    return Inside(winding, mode);
+}
+
+namespace {
+
+// The edge from a to b ready for crossings, unless it is level (it crosses
+// no line) or has a coordinate that is not a finite number (its crossings
+// would not be numbers either).
+bool MakeEdge(const PointF& a, const PointF& b, ScanEdge& e)
+{
+    // Float differences, as the crossing formula has always taken them.
+    const REAL dx = b.X - a.X, dy = b.Y - a.Y;
+    if (a.Y == b.Y || !std::isfinite(a.X) || !std::isfinite(a.Y) || !std::isfinite(dx) || !std::isfinite(dy))
+        return false;
+    e.x = a.X;
+    e.y = a.Y;
+    e.dx = dx;
+    e.dy = dy;
+    e.direction = b.Y > a.Y ? 1 : -1;
+    return true;
+}
+
+double CrossingAt(const ScanEdge& e, double y) { return e.x + (y - e.y) * e.dx / e.dy; }
+
+// The spans between crossings sorted by x, in `out`. Spans that touch (from
+// abutting figures) become one; empty ones are left out.
+void SpansOfCrossings(const std::vector<EdgeSweep::Crossing>& crossings, FillMode mode, Spans& out)
+{
+    out.clear();
+    int winding = 0;
+    double start = 0;
+    for (const EdgeSweep::Crossing& c : crossings) {
+        const bool wasInside = Inside(winding, mode);
+        winding += c.direction;
+        const bool inside = Inside(winding, mode);
+        if (!wasInside && inside) {
+            start = c.x;
+        } else if (wasInside && !inside && start < c.x) {
+            if (!out.empty() && start <= out.back().second)
+                out.back().second = std::max(out.back().second, c.x);
+            else
+                out.emplace_back(start, c.x);
         }
     }
-    return mode == FillModeWinding ? winding != 0 : (winding & 1) != 0;
 }
+
+} // namespace
 
 Spans ScanlineSpans(const std::vector<FlatFigure>& figures, double y, FillMode mode)
 {
-    std::vector<std::pair<double, int>> crossings;
-    for (const FlatFigure& f : figures) {
-        const size_t n = f.points.size();
-        for (size_t i = 0; i < n; ++i) {
-            const PointF& a = f.points[i];
-            const PointF& b = f.points[(i + 1) % n];
-            if ((a.Y <= y) == (b.Y <= y))
-                continue;
-            crossings.emplace_back(a.X + (y - a.Y) * (b.X - a.X) / (b.Y - a.Y), b.Y > a.Y ? 1 : -1);
-        }
-    }
-    std::sort(crossings.begin(), crossings.end());
+    std::vector<EdgeSweep::Crossing> crossings;
+    ForEachEdge(figures, [&](const PointF& a, const PointF& b) {
+        ScanEdge e;
+        if ((a.Y <= y) == (b.Y <= y) || !MakeEdge(a, b, e))
+            return;
+        const double x = CrossingAt(e, y);
+        // A crossing that is not a number has no place in the order.
+        if (!std::isnan(x))
+            crossings.push_back({ x, e.direction, nullptr });
+    });
+    std::sort(crossings.begin(), crossings.end(), [](const auto& l, const auto& r) { return l.x < r.x; });
     Spans spans;
-    int winding = 0;
-    for (size_t i = 0; i < crossings.size(); ++i) {
-        const bool wasInside = mode == FillModeWinding ? winding != 0 : (winding & 1) != 0;
-        winding += crossings[i].second;
-        const bool inside = mode == FillModeWinding ? winding != 0 : (winding & 1) != 0;
-        if (!wasInside && inside)
-            spans.emplace_back(crossings[i].first, crossings[i].first);
-        else if (wasInside && !inside)
-            spans.back().second = crossings[i].first;
-    }
-    // Touching spans (from abutting figures) become one.
-    Spans merged;
-    for (const auto& s : spans) {
-        if (s.second <= s.first)
-            continue;
-        if (!merged.empty() && s.first <= merged.back().second)
-            merged.back().second = std::max(merged.back().second, s.second);
-        else
-            merged.push_back(s);
-    }
-    return merged;
+    SpansOfCrossings(crossings, mode, spans);
+    return spans;
 }
 
-Spans CombineSpans(const Spans& a, const Spans& b, CombineMode mode)
+int FirstRowAtOrBelow(double y)
 {
-    // Sweep over every edge of both lists, deciding membership between edges.
+    if (std::isnan(y))
+        return kRowLimit;
+    const double guess = std::clamp(std::ceil(y - 0.5), -double(kRowLimit), double(kRowLimit));
+    int row = static_cast<int>(guess);
+    // y - 0.5 may have rounded: settle on the comparison the scan makes.
+    while (row > -kRowLimit && (row - 1) + 0.5 >= y)
+        --row;
+    while (row < kRowLimit && row + 0.5 < y)
+        ++row;
+    return row;
+}
+
+std::vector<ScanEdge> PrepareScanEdges(const std::vector<FlatFigure>& figures)
+{
+    std::vector<ScanEdge> edges;
+    ForEachEdge(figures, [&](const PointF& a, const PointF& b) {
+        ScanEdge e;
+        if (!MakeEdge(a, b, e))
+            return;
+        e.firstRow = FirstRowAtOrBelow(std::min(a.Y, b.Y));
+        e.endRow = FirstRowAtOrBelow(std::max(a.Y, b.Y));
+        if (e.firstRow < e.endRow)
+            edges.push_back(e);
+    });
+    std::sort(edges.begin(), edges.end(), [](const ScanEdge& l, const ScanEdge& r) { return l.firstRow < r.firstRow; });
+    return edges;
+}
+
+const Spans& EdgeSweep::SpansAt(int row)
+{
+    const double y = row + 0.5;
+    std::erase_if(m_active, [row](const Crossing& c) { return c.edge->endRow <= row; });
+    for (; m_next < m_edges.size() && m_edges[m_next].firstRow <= row; ++m_next)
+        if (m_edges[m_next].endRow > row)
+            m_active.push_back({ 0, m_edges[m_next].direction, &m_edges[m_next] });
+    int nextChange = m_next < m_edges.size() ? m_edges[m_next].firstRow : kRowLimit;
+    bool sloped = false;
+    for (Crossing& c : m_active) {
+        const ScanEdge& e = *c.edge;
+        c.x = CrossingAt(e, y);
+        sloped = sloped || e.dx != 0;
+        nextChange = std::min(nextChange, e.endRow);
+    }
+    // The order changes little from row to row: an insertion sort costs the
+    // edges that swapped places.
+    for (size_t i = 1; i < m_active.size(); ++i) {
+        const Crossing c = m_active[i];
+        size_t j = i;
+        for (; j > 0 && c.x < m_active[j - 1].x; --j)
+            m_active[j] = m_active[j - 1];
+        m_active[j] = c;
+    }
+    m_nextChange = sloped ? row + 1 : nextChange;
+    SpansOfCrossings(m_active, m_mode, m_spans);
+    return m_spans;
+}
+
+namespace {
+
+bool InCombination(bool inA, bool inB, CombineMode mode)
+{
+    switch (mode) {
+    case CombineModeReplace: return inB;
+    case CombineModeIntersect: return inA && inB;
+    case CombineModeUnion: return inA || inB;
+    case CombineModeXor: return inA != inB;
+    case CombineModeExclude: return inA && !inB;
+    case CombineModeComplement: return inB && !inA;
+    }
+    return false;
+}
+
+// Appends [from, to) to sorted spans, joining it to a span it touches.
+void AppendSpan(Spans& out, double from, double to)
+{
+    if (!out.empty() && out.back().second == from)
+        out.back().second = to;
+    else
+        out.emplace_back(from, to);
+}
+
+// Whether every end of the spans is in order (each span's start, its end,
+// the next span's start...) and so small that sums of two stay finite, as
+// every list the sweeps make is.
+bool InOrder(const Spans& spans)
+{
+    constexpr double kLargest = 1e300;
+    double last = -kLargest;
+    for (const auto& s : spans) {
+        if (!(last <= s.first && s.first <= s.second && s.second <= kLargest))
+            return false;
+        last = s.second;
+    }
+    return true;
+}
+
+// The ends of one span list in order, as a stream.
+class SpanEnds {
+public:
+    explicit SpanEnds(const Spans& spans) : m_spans(spans) {}
+    bool Done() const { return m_index == 2 * m_spans.size(); }
+    double Peek() const { return m_index & 1 ? m_spans[m_index / 2].second : m_spans[m_index / 2].first; }
+    void Skip() { ++m_index; }
+    // Whether x lies in a span, for x no smaller than at the previous call.
+    bool Holds(double x)
+    {
+        while (m_span < m_spans.size() && !(x < m_spans[m_span].second))
+            ++m_span;
+        return m_span < m_spans.size() && m_spans[m_span].first <= x;
+    }
+
+private:
+    const Spans& m_spans;
+    size_t m_index = 0, m_span = 0;
+};
+
+// The general case, for lists out of order (a coordinate that is not a
+// number): every end of both lists sorted, membership found by search.
+void CombineAnySpans(const Spans& a, const Spans& b, CombineMode mode, Spans& out)
+{
     std::vector<double> edges;
     for (const auto& s : a) {
         edges.push_back(s.first);
@@ -119,26 +275,48 @@ Spans CombineSpans(const Spans& a, const Spans& b, CombineMode mode)
         auto it = std::upper_bound(spans.begin(), spans.end(), x, [](double v, const auto& s) { return v < s.second; });
         return it != spans.end() && it->first <= x;
     };
-    Spans out;
     for (size_t i = 0; i + 1 < edges.size(); ++i) {
         const double mid = (edges[i] + edges[i + 1]) / 2;
-        const bool inA = contains(a, mid), inB = contains(b, mid);
-        bool in = false;
-        switch (mode) {
-        case CombineModeReplace: in = inB; break;
-        case CombineModeIntersect: in = inA && inB; break;
-        case CombineModeUnion: in = inA || inB; break;
-        case CombineModeXor: in = inA != inB; break;
-        case CombineModeExclude: in = inA && !inB; break;
-        case CombineModeComplement: in = inB && !inA; break;
-        }
-        if (!in)
-            continue;
-        if (!out.empty() && out.back().second == edges[i])
-            out.back().second = edges[i + 1];
-        else
-            out.emplace_back(edges[i], edges[i + 1]);
+        if (InCombination(contains(a, mid), contains(b, mid), mode))
+            AppendSpan(out, edges[i], edges[i + 1]);
     }
+}
+
+} // namespace
+
+void CombineSpans(const Spans& a, const Spans& b, CombineMode mode, Spans& out)
+{
+    // Sweep over every edge of both lists, deciding membership between edges.
+    out.clear();
+    if (!InOrder(a) || !InOrder(b)) {
+        CombineAnySpans(a, b, mode, out);
+        return;
+    }
+    // Both lists' ends come in order: merge them, and walk each list once
+    // for membership, with the same edges and midpoints as the general case.
+    SpanEnds endsA(a), endsB(b), holdsA(a), holdsB(b);
+    bool started = false;
+    double previous = 0;
+    while (!endsA.Done() || !endsB.Done()) {
+        SpanEnds& from = endsB.Done() || (!endsA.Done() && endsA.Peek() <= endsB.Peek()) ? endsA : endsB;
+        const double edge = from.Peek();
+        from.Skip();
+        if (started && edge == previous)
+            continue;
+        if (started) {
+            const double mid = (previous + edge) / 2;
+            if (InCombination(holdsA.Holds(mid), holdsB.Holds(mid), mode))
+                AppendSpan(out, previous, edge);
+        }
+        started = true;
+        previous = edge;
+    }
+}
+
+Spans CombineSpans(const Spans& a, const Spans& b, CombineMode mode)
+{
+    Spans out;
+    CombineSpans(a, b, mode, out);
     return out;
 }
 

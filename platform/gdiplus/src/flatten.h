@@ -23,8 +23,59 @@ bool WindingAt(const std::vector<FlatFigure>& figures, const PointF& p, FillMode
 using Spans = std::vector<std::pair<double, double>>;
 Spans ScanlineSpans(const std::vector<FlatFigure>& figures, double y, FillMode mode);
 
-// Combines two sorted disjoint span lists.
+// One edge of flattened figures made ready for sweeping down pixel rows,
+// starting at (x, y) and going (dx, dy). Its crossing with the line at `at`
+// is x + (at - y) * dx / dy: the same sums, and so the same roundings, as
+// ScanlineSpans makes from the edge's end points.
+struct ScanEdge {
+    double x = 0, y = 0, dx = 0, dy = 0;
+    // The rows whose centres (row + 0.5) it crosses: [firstRow, endRow).
+    int firstRow = 0, endRow = 0;
+    int direction = 0; // +1 going down, -1 going up
+};
+
+// Every edge of the figures (each taken as closed) that crosses a row centre,
+// ordered by first row. Edges with a coordinate that is not a finite number
+// cross nothing.
+std::vector<ScanEdge> PrepareScanEdges(const std::vector<FlatFigure>& figures);
+
+// The smallest row whose centre lies at or below `y`, held inside a range a
+// little wider than the pixel range; NaN gives the range's end.
+int FirstRowAtOrBelow(double y);
+inline constexpr int kRowLimit = 1 << 24;
+
+// Sweeps prepared edges down the rows in increasing order: the edges that
+// cross the current row are kept sorted by their crossing, so a row costs
+// the edges it meets rather than every edge of the figures. The spans are
+// those ScanlineSpans gives on the row's centre.
+class EdgeSweep {
+public:
+    EdgeSweep(const std::vector<ScanEdge>& edges, FillMode mode) : m_edges(edges), m_mode(mode) {}
+    // Moves to `row`, which is not above the last row asked for.
+    const Spans& SpansAt(int row);
+    // The first row after the current one whose spans may differ from its
+    // spans: the next row while a sloped edge crosses, else where an edge
+    // starts or ends.
+    int NextChange() const { return m_nextChange; }
+
+    struct Crossing {
+        double x;
+        int direction;
+        const ScanEdge* edge;
+    };
+
+private:
+    const std::vector<ScanEdge>& m_edges;
+    FillMode m_mode;
+    size_t m_next = 0; // the first edge not yet met
+    std::vector<Crossing> m_active;
+    Spans m_spans;
+    int m_nextChange = 0;
+};
+
+// Combines two sorted disjoint span lists, into `out` (neither of the two).
 Spans CombineSpans(const Spans& a, const Spans& b, CombineMode mode);
+void CombineSpans(const Spans& a, const Spans& b, CombineMode mode, Spans& out);
 
 // A coordinate as a whole pixel, rounded down or up; values beyond the
 // pixel range (and NaN, as 0) are held inside it rather than overflow.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <unordered_map>
 
 namespace Gdiplus {
 
@@ -33,11 +35,19 @@ NodePtr RectLeaf(const RectF& r)
     return n;
 }
 
+// Nodes never change once built, so a path leaf's edges are prepared for
+// row sweeps once, here, and every later scan of any tree holding it reuses them.
+void SetFigures(Node& n, std::vector<FlatFigure> figures)
+{
+    n.figures = std::move(figures);
+    n.edges = std::make_shared<const std::vector<ScanEdge>>(PrepareScanEdges(n.figures));
+}
+
 NodePtr PathLeaf(const GraphicsPath& path)
 {
     auto n = std::make_shared<Node>();
     n->kind = Node::Kind::Path;
-    n->figures = path.FlattenedFigures(nullptr, 0.05f);
+    SetFigures(*n, path.FlattenedFigures(nullptr, 0.05f));
     n->fillMode = path.GetFillMode();
     return n;
 }
@@ -109,21 +119,10 @@ Extent NodeExtent(const Node& n)
     }
 }
 
-// The y range in which rows can differ from each other: outside it only
-// infinite leaves contribute, so every row there is the same.
-Extent FiniteRows(const Node& n)
+// The pixel columns [first, second) whose centres lie in the spans, in `runs`.
+void PixelRuns(const Spans& spans, std::vector<std::pair<int, int>>& runs)
 {
-    if (n.kind == Node::Kind::Combine)
-        return Unite(FiniteRows(*n.left), FiniteRows(*n.right));
-    if (n.kind == Node::Kind::Infinite)
-        return {};
-    return NodeExtent(n);
-}
-
-// The pixel columns [first, second) whose centres lie in the spans.
-std::vector<std::pair<int, int>> PixelRuns(const Spans& spans)
-{
-    std::vector<std::pair<int, int>> runs;
+    runs.clear();
     for (const auto& s : spans) {
         const int a = PixelCeil(s.first - 0.5), b = PixelCeil(s.second - 0.5);
         if (a >= b)
@@ -133,8 +132,108 @@ std::vector<std::pair<int, int>> PixelRuns(const Spans& spans)
         else
             runs.emplace_back(a, b);
     }
-    return runs;
 }
+
+// Sweeps a tree down the pixel rows, row centres in increasing order. Each
+// node keeps its spans together with the row they stop holding at, so a node
+// is worked out again only when the sweep reaches that row and only if one of
+// its leaves changed; rows in between (above and below a shape, along upright
+// edges, where no edge starts or ends) are taken in one step. A node shared by
+// several parents is swept once.
+class TreeSweep {
+public:
+    explicit TreeSweep(const Node& root)
+    {
+        std::unordered_map<const Node*, int> seen;
+        Add(root, seen);
+    }
+    // The spans on the row's centre; rows come in increasing order.
+    const Spans& SpansAt(int row)
+    {
+        Advance(m_items.back(), row);
+        return *m_items.back().spans;
+    }
+    // The first row after the last one asked for whose spans may differ.
+    int Until() const { return m_items.back().until; }
+
+private:
+    struct Item {
+        const Node* node = nullptr;
+        int left = -1, right = -1;
+        std::unique_ptr<EdgeSweep> edges;
+        const Spans* spans = nullptr; // its own, or its edge sweep's
+        Spans own;
+        int until = std::numeric_limits<int>::min(); // the spans hold for rows below this
+        unsigned version = 0, leftVersion = 0, rightVersion = 0;
+    };
+
+    // Children come before their parents, the root last.
+    int Add(const Node& n, std::unordered_map<const Node*, int>& seen)
+    {
+        if (auto it = seen.find(&n); it != seen.end())
+            return it->second;
+        Item item;
+        item.node = &n;
+        if (n.kind == Node::Kind::Combine) {
+            item.left = Add(*n.left, seen);
+            item.right = Add(*n.right, seen);
+            // Differs from the children's first versions, so the first row combines.
+            item.leftVersion = item.rightVersion = ~0u;
+        } else if (n.kind == Node::Kind::Path) {
+            item.edges = std::make_unique<EdgeSweep>(*n.edges, n.fillMode);
+        }
+        m_items.push_back(std::move(item));
+        return seen[&n] = static_cast<int>(m_items.size() - 1);
+    }
+
+    void Advance(Item& item, int row)
+    {
+        if (row < item.until)
+            return;
+        const Node& n = *item.node;
+        switch (n.kind) {
+        case Node::Kind::Combine: {
+            Item& left = m_items[item.left];
+            Item& right = m_items[item.right];
+            Advance(left, row);
+            Advance(right, row);
+            if (left.version != item.leftVersion || right.version != item.rightVersion) {
+                CombineSpans(*left.spans, *right.spans, n.op, item.own);
+                item.spans = &item.own;
+                item.leftVersion = left.version;
+                item.rightVersion = right.version;
+                ++item.version;
+            }
+            item.until = std::min(left.until, right.until);
+            return;
+        }
+        case Node::Kind::Path:
+            item.spans = &item.edges->SpansAt(row);
+            item.until = item.edges->NextChange();
+            ++item.version;
+            return;
+        case Node::Kind::Rect: {
+            // Rows change at the rectangle's top and bottom, compared as
+            // NodeSpans compares them.
+            const int first = FirstRowAtOrBelow(n.rect.Y), end = FirstRowAtOrBelow(n.rect.Y + n.rect.Height);
+            item.own = NodeSpans(n, row + 0.5);
+            item.spans = &item.own;
+            item.until = row < first ? first : row < end ? end : kRowLimit;
+            ++item.version;
+            return;
+        }
+        case Node::Kind::Empty:
+        case Node::Kind::Infinite:
+            break;
+        }
+        item.own = NodeSpans(n, row + 0.5);
+        item.spans = &item.own;
+        item.until = kRowLimit;
+        ++item.version;
+    }
+
+    std::vector<Item> m_items;
+};
 
 std::vector<Rect> NodeScans(const Node& root)
 {
@@ -143,35 +242,27 @@ std::vector<Rect> NodeScans(const Node& root)
     if (all.empty)
         return out;
     const int top = PixelFloor(all.top), bottom = PixelCeil(all.bottom);
-    const Extent finite = FiniteRows(root);
-    int finiteTop = bottom, finiteBottom = bottom;
-    if (!finite.empty) {
-        finiteTop = std::max(top, PixelFloor(finite.top));
-        finiteBottom = std::min(bottom, PixelCeil(finite.bottom));
+    // Rows with the same runs as the band above grow the band: its
+    // rectangles are the last ones out, from `band` on.
+    size_t band = 0;
+    std::vector<std::pair<int, int>> runs;
+    TreeSweep sweep(root);
+    for (int y = top; y < bottom;) {
+        PixelRuns(sweep.SpansAt(y), runs);
+        const int next = std::min(sweep.Until(), bottom);
+        const bool same = y > top && out.size() - band == runs.size()
+            && std::equal(runs.begin(), runs.end(), out.begin() + band,
+                [](const auto& run, const Rect& r) { return run.first == r.X && run.second == r.X + r.Width; });
+        if (same) {
+            for (size_t i = band; i < out.size(); ++i)
+                out[i].Height = next - out[i].Y;
+        } else {
+            band = out.size();
+            for (const auto& run : runs)
+                out.emplace_back(run.first, y, run.second - run.first, next - y);
+        }
+        y = next;
     }
-    // Bands of equal rows: (top, bottom, runs).
-    struct Band {
-        int top, bottom;
-        std::vector<std::pair<int, int>> runs;
-    };
-    std::vector<Band> bands;
-    auto addRows = [&](int y0, int y1, std::vector<std::pair<int, int>> runs) {
-        if (y0 >= y1)
-            return;
-        if (!bands.empty() && bands.back().bottom == y0 && bands.back().runs == runs)
-            bands.back().bottom = y1;
-        else
-            bands.push_back({ y0, y1, std::move(runs) });
-    };
-    if (top < finiteTop)
-        addRows(top, finiteTop, PixelRuns(NodeSpans(root, top + 0.5)));
-    for (int y = finiteTop; y < finiteBottom; ++y)
-        addRows(y, y + 1, PixelRuns(NodeSpans(root, y + 0.5)));
-    if (finiteBottom < bottom)
-        addRows(finiteBottom, bottom, PixelRuns(NodeSpans(root, finiteBottom + 0.5)));
-    for (const Band& b : bands)
-        for (const auto& r : b.runs)
-            out.emplace_back(r.first, b.top, r.second - r.first, b.bottom - b.top);
     return out;
 }
 
@@ -217,14 +308,17 @@ std::shared_ptr<const Node> TransformNode(const std::shared_ptr<const Node>& nod
         f.points = { m.Apply(PointF(r.X, r.Y)), m.Apply(PointF(r.X + r.Width, r.Y)),
             m.Apply(PointF(r.X + r.Width, r.Y + r.Height)), m.Apply(PointF(r.X, r.Y + r.Height)) };
         f.closed = true;
-        n->figures = { f };
+        SetFigures(*n, { f });
         break;
     }
-    case Node::Kind::Path:
-        for (FlatFigure& f : n->figures)
+    case Node::Kind::Path: {
+        std::vector<FlatFigure> figures = std::move(n->figures);
+        for (FlatFigure& f : figures)
             for (PointF& p : f.points)
                 p = m.Apply(p);
+        SetFigures(*n, std::move(figures));
         break;
+    }
     case Node::Kind::Combine:
         n->left = TransformNode(node->left, m);
         n->right = TransformNode(node->right, m);
@@ -384,10 +478,14 @@ BOOL Region::IsVisible(const RectF& rect, const Graphics*) const
 {
     const int left = PixelFloor(rect.X), right = PixelCeil(rect.X + rect.Width);
     const int top = PixelFloor(rect.Y), bottom = PixelCeil(rect.Y + rect.Height);
-    for (int y = top; y < bottom; ++y)
-        for (const auto& run : PixelRuns(NodeSpans(*root, y + 0.5)))
+    TreeSweep sweep(*root);
+    std::vector<std::pair<int, int>> runs;
+    for (int y = top; y < bottom; y = sweep.Until()) {
+        PixelRuns(sweep.SpansAt(y), runs);
+        for (const auto& run : runs)
             if (run.first < right && run.second > left)
                 return TRUE;
+    }
     return FALSE;
 }
 

@@ -14,6 +14,8 @@ struct Region::Node {
     Kind kind = Kind::Empty;
     RectF rect;
     std::vector<FlatFigure> figures;
+    // The figures' edges ready for row sweeps, made with the figures.
+    std::shared_ptr<const std::vector<ScanEdge>> edges;
     FillMode fillMode = FillModeAlternate;
     CombineMode op = CombineModeUnion;
     std::shared_ptr<const Node> left, right;
