@@ -85,4 +85,15 @@ char MnemonicOf(const std::string& text)
     return underline < 0 ? 0 : char(std::toupper(static_cast<unsigned char>(shown[size_t(underline)])));
 }
 
+int TextHeight(HWND control, HFONT font)
+{
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA tm {};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return tm.tmHeight > 0 ? int(tm.tmHeight) : 1;
+}
+
 } // namespace lintavo::user::controls

@@ -66,4 +66,8 @@ std::string ControlText(HWND control);
 // The key of a label's mnemonic, upper-cased, 0 for none.
 char MnemonicOf(const std::string& text);
 
+// The height of a line of text (tmHeight) in `font`, measured on the
+// control's DC; one at least.
+int TextHeight(HWND control, HFONT font);
+
 } // namespace lintavo::user::controls

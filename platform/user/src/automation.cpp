@@ -4,6 +4,8 @@
 #include "display_adapter.h"
 #include "frame.h"
 
+#include <win32/global_memory.h>
+
 #include <cstring>
 
 namespace lintavo::user::automation {
@@ -265,6 +267,40 @@ void ClickInNextMessageBox(const char* button_text)
         if (HWND button = FindDescendant(dialog, "Button", text.c_str()))
             ClickWindow(button);
     });
+}
+
+} // namespace lintavo::user::automation
+
+namespace lintavo::user::automation {
+
+bool DropFiles(HWND window, POINT point, const std::vector<std::string>& files)
+{
+    HWND target = window;
+    while (target && !(GetWindowLongPtrA(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
+        target = (GetWindowLongPtrA(target, GWL_STYLE) & WS_CHILD) ? GetParent(target) : nullptr;
+    if (!target)
+        return false;
+    MapWindowPoints(window, target, &point, 1);
+    size_t names = 1;
+    for (const std::string& file : files)
+        names += file.size() + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names);
+    auto* bytes = static_cast<char*>(GlobalLock(block));
+    if (!bytes) {
+        GlobalFree(block);
+        return false;
+    }
+    DROPFILES header {};
+    header.pFiles = sizeof(DROPFILES);
+    header.pt = point;
+    std::memcpy(bytes, &header, sizeof header);
+    char* at = bytes + sizeof header;
+    for (const std::string& file : files) {
+        std::memcpy(at, file.c_str(), file.size() + 1);
+        at += file.size() + 1;
+    }
+    GlobalUnlock(block);
+    return PostMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0) != FALSE;
 }
 
 } // namespace lintavo::user::automation

@@ -54,4 +54,5 @@
 #include <user/sysmetrics.h>
 #include <user/clipboard.h>
 #include <user/controls.h>
+#include <user/dropfiles.h>
 #endif

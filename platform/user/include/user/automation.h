@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace lintavo::user::automation {
 
@@ -52,5 +53,15 @@ std::string TextOf(HWND window);
 void AnswerNextModal(std::function<void(HWND dialog)> answer);
 // Queues a click on the button with this text in the next message box.
 void ClickInNextMessageBox(const char* button_text);
+
+} // namespace lintavo::user::automation
+
+namespace lintavo::user::automation {
+
+// Drops files from the shell at a client point of `window`: the window, or
+// its nearest ancestor that accepts files (WS_EX_ACCEPTFILES), gets
+// WM_DROPFILES posted with the point in its own client coordinates. False,
+// with nothing posted, when no window there accepts files.
+bool DropFiles(HWND window, POINT point, const std::vector<std::string>& files);
 
 } // namespace lintavo::user::automation
