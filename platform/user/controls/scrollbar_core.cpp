@@ -278,8 +278,10 @@ void TrackBar(const BarTracking& t, POINT start)
         t.update(bar);
     } else {
         t.update(bar);
-        send(CodeOf(part), 0);
+        // The repeat is counted from the press, not from when the owner
+        // has finished with the first step.
         SetTimer(t.capture, kRepeatTimer, kFirstRepeatDelay, nullptr);
+        send(CodeOf(part), 0);
     }
     bool fast = false;
     POINT cursor = start;
