@@ -270,4 +270,122 @@ TEST_F(ScrollBarTest, HeldArrowRepeatsAfterTheFirstDelay)
     EXPECT_EQ(g_scrolls, expected);
 }
 
+
+TEST_F(ScrollBarTest, ControlAnswersItsMessages)
+{
+    HWND owner = Owned(0);
+    HWND bar = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 10, 10, 150, 16, owner,
+        reinterpret_cast<HMENU>(5), nullptr, nullptr);
+    int min = -1, max = -1;
+    // A control starts with an empty range.
+    EXPECT_TRUE(GetScrollRange(bar, SB_CTL, &min, &max));
+    EXPECT_EQ(min, 0);
+    EXPECT_EQ(max, 0);
+    struct Row {
+        const char* name;
+        UINT message;
+        WPARAM wparam;
+        LPARAM lparam;
+        LRESULT answer;
+        int pos_after;
+    };
+    const Row rows[] = {
+        { "range", SBM_SETRANGE, 0, 50, 0, 0 },
+        { "position", SBM_SETPOS, 20, TRUE, 0, 20 },
+        { "position past the end", SBM_SETPOS, 80, TRUE, 20, 50 },
+        { "range with redraw holds the position", SBM_SETRANGEREDRAW, 0, 30, 50, 30 },
+        { "get position", SBM_GETPOS, 0, 0, 30, 30 },
+        { "arrows off", SBM_ENABLE_ARROWS, ESB_DISABLE_BOTH, 0, TRUE, 30 },
+        { "arrows off again", SBM_ENABLE_ARROWS, ESB_DISABLE_BOTH, 0, FALSE, 30 },
+        { "arrows on", SBM_ENABLE_ARROWS, ESB_ENABLE_BOTH, 0, TRUE, 30 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(SendMessageA(bar, row.message, row.wparam, row.lparam), row.answer);
+        EXPECT_EQ(GetScrollPos(bar, SB_CTL), row.pos_after);
+    }
+    SCROLLINFO si = Info(SIF_PAGE | SIF_POS, 0, 0, 11, 100);
+    EXPECT_EQ(SetScrollInfo(bar, SB_CTL, &si, TRUE), 20);
+    SCROLLINFO got { sizeof(got), SIF_ALL, 0, 0, 0, 0, 0 };
+    ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &got));
+    EXPECT_EQ(got.nMax, 30);
+    EXPECT_EQ(got.nPage, 11u);
+    EXPECT_EQ(SendMessageA(bar, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
+    // A control is not hidden by an empty range.
+    si = Info(SIF_RANGE, 0, 0, 0, 0);
+    SetScrollInfo(bar, SB_CTL, &si, TRUE);
+    EXPECT_TRUE(IsWindowVisible(bar));
+}
+
+TEST_F(ScrollBarTest, ControlTellsItsParentWhatMouseAndKeysDo)
+{
+    HWND owner = Owned(0);
+    HWND bar = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ, 10, 10, 150, 16,
+        owner, reinterpret_cast<HMENU>(5), nullptr, nullptr);
+    SCROLLINFO si = Info(SIF_ALL, 0, 9, 0, 5);
+    SetScrollInfo(bar, SB_CTL, &si, TRUE);
+    ua::Pump();
+    LPARAM from = reinterpret_cast<LPARAM>(bar);
+    auto codes = [] {
+        std::vector<int> list;
+        for (auto& s : g_scrolls)
+            list.push_back(s.code);
+        return list;
+    };
+    ua::Click(ua::ClientPoint(bar, 4, 8));
+    ua::Pump();
+    EXPECT_EQ(g_scrolls, (std::vector<Scroll> { { WM_HSCROLL, SB_LINELEFT, 0, from }, { WM_HSCROLL, SB_ENDSCROLL, 0, from } }));
+    EXPECT_EQ(GetFocus(), bar);
+    g_scrolls.clear();
+    ua::Click(ua::ClientPoint(bar, 145, 8));
+    ua::Click(ua::ClientPoint(bar, 20, 8));
+    ua::Pump();
+    EXPECT_EQ(codes(), (std::vector<int> { SB_LINERIGHT, SB_ENDSCROLL, SB_PAGELEFT, SB_ENDSCROLL }));
+    g_scrolls.clear();
+    for (UINT key : { VK_RIGHT, VK_UP, VK_NEXT, VK_PRIOR, VK_HOME, VK_END })
+        ua::PressKey(key);
+    ua::Pump();
+    EXPECT_EQ(codes(), (std::vector<int> { SB_LINERIGHT, SB_ENDSCROLL, SB_LINELEFT, SB_ENDSCROLL, SB_PAGERIGHT,
+                           SB_ENDSCROLL, SB_PAGELEFT, SB_ENDSCROLL, SB_LEFT, SB_ENDSCROLL, SB_RIGHT, SB_ENDSCROLL }));
+    // A disabled control takes no clicks.
+    g_scrolls.clear();
+    EnableWindow(bar, FALSE);
+    ua::Click(ua::ClientPoint(bar, 4, 8));
+    ua::Pump();
+    EXPECT_TRUE(g_scrolls.empty());
+}
+
+TEST_F(ScrollBarTest, ThumbDraggedAwaySidewaysGoesBack)
+{
+    HWND owner = Owned(0, 300, 200);
+    HWND bar = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 10, 10, 16, 132, owner,
+        nullptr, nullptr, nullptr);
+    SCROLLINFO si = Info(SIF_ALL, 0, 100, 0, 0);
+    SetScrollInfo(bar, SB_CTL, &si, TRUE);
+    ua::Pump();
+    // The track is 100 pixels, the square thumb 16: 84 pixels for 100
+    // positions. The thumb is taken at its middle.
+    POINT grab = ua::ClientPoint(bar, 8, 16 + 8);
+    static int s_track_during;
+    s_track_during = -1;
+    g_on_scroll = [](HWND, const Scroll& s) {
+        if (s.code == SB_THUMBTRACK) {
+            SCROLLINFO now { sizeof(now), SIF_TRACKPOS | SIF_POS, 0, 0, 0, 0, 0 };
+            GetScrollInfo(reinterpret_cast<HWND>(s.from), SB_CTL, &now);
+            s_track_during = now.nTrackPos;
+        }
+    };
+    ua::Press(grab);
+    ua::MoveMouse(POINT { grab.x, grab.y + 42 });
+    ua::MoveMouse(POINT { grab.x + 200, grab.y + 42 });
+    ua::Release(POINT { grab.x + 200, grab.y + 42 });
+    ua::Pump();
+    std::vector<Scroll> expected { { WM_VSCROLL, SB_THUMBTRACK, 50, LPARAM(bar) },
+        { WM_VSCROLL, SB_THUMBTRACK, 0, LPARAM(bar) }, { WM_VSCROLL, SB_THUMBPOSITION, 0, LPARAM(bar) },
+        { WM_VSCROLL, SB_ENDSCROLL, 0, LPARAM(bar) } };
+    EXPECT_EQ(g_scrolls, expected);
+    EXPECT_EQ(s_track_during, 0);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0); // the owner did not move it
+}
+
 } // namespace
