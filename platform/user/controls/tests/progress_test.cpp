@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "message_rows.h"
+
 namespace ua = lintavo::user::automation;
 
 namespace {
@@ -42,15 +44,7 @@ protected:
 TEST_F(ProgressTest, MessagesAnswerTheOldValues)
 {
     HWND bar = Make(0);
-    struct Row {
-        const char* name;
-        UINT message;
-        WPARAM wparam;
-        LPARAM lparam;
-        LRESULT answer;
-        int pos_after;
-    };
-    const Row rows[] = {
+    ExpectMessageRows(bar, {
         { "default range", PBM_SETRANGE, 0, MAKELPARAM(0, 200), MAKELONG(0, 100), 0 },
         { "position", PBM_SETPOS, 50, 0, 0, 50 },
         { "position above the range", PBM_SETPOS, 500, 0, 50, 200 },
@@ -62,12 +56,7 @@ TEST_F(ProgressTest, MessagesAnswerTheOldValues)
         { "get position", PBM_GETPOS, 0, 0, 10, 10 },
         { "get low", PBM_GETRANGE, TRUE, 0, -100, 10 },
         { "get high", PBM_GETRANGE, FALSE, 0, 10, 10 },
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(SendMessageA(bar, row.message, row.wparam, row.lparam), row.answer);
-        EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), row.pos_after);
-    }
+    }, PBM_GETPOS);
     PBRANGE range {};
     SendMessageA(bar, PBM_GETRANGE, 0, reinterpret_cast<LPARAM>(&range));
     EXPECT_EQ(range.iLow, -100);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "message_rows.h"
+
 #include <string>
 #include <vector>
 
@@ -281,15 +283,7 @@ TEST_F(ScrollBarTest, ControlAnswersItsMessages)
     EXPECT_TRUE(GetScrollRange(bar, SB_CTL, &min, &max));
     EXPECT_EQ(min, 0);
     EXPECT_EQ(max, 0);
-    struct Row {
-        const char* name;
-        UINT message;
-        WPARAM wparam;
-        LPARAM lparam;
-        LRESULT answer;
-        int pos_after;
-    };
-    const Row rows[] = {
+    ExpectMessageRows(bar, {
         { "range", SBM_SETRANGE, 0, 50, 0, 0 },
         { "position", SBM_SETPOS, 20, TRUE, 0, 20 },
         { "position past the end", SBM_SETPOS, 80, TRUE, 20, 50 },
@@ -298,12 +292,7 @@ TEST_F(ScrollBarTest, ControlAnswersItsMessages)
         { "arrows off", SBM_ENABLE_ARROWS, ESB_DISABLE_BOTH, 0, TRUE, 30 },
         { "arrows off again", SBM_ENABLE_ARROWS, ESB_DISABLE_BOTH, 0, FALSE, 30 },
         { "arrows on", SBM_ENABLE_ARROWS, ESB_ENABLE_BOTH, 0, TRUE, 30 },
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(SendMessageA(bar, row.message, row.wparam, row.lparam), row.answer);
-        EXPECT_EQ(GetScrollPos(bar, SB_CTL), row.pos_after);
-    }
+    }, SBM_GETPOS);
     SCROLLINFO si = Info(SIF_PAGE | SIF_POS, 0, 0, 11, 100);
     EXPECT_EQ(SetScrollInfo(bar, SB_CTL, &si, TRUE), 20);
     SCROLLINFO got { sizeof(got), SIF_ALL, 0, 0, 0, 0, 0 };

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "message_rows.h"
+
 #include <string>
 #include <vector>
 
@@ -107,15 +109,7 @@ TEST_F(UpDownTest, MessagesKeepTheRangePositionBaseAndAcceleration)
     SendMessageA(ud, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
     EXPECT_EQ(low, 100); // the default range runs from 100 down to 0
     EXPECT_EQ(high, 0);
-    struct Row {
-        const char* name;
-        UINT message;
-        WPARAM wparam;
-        LPARAM lparam;
-        LRESULT answer;
-        int pos_after;
-    };
-    const Row rows[] = {
+    ExpectMessageRows(ud, {
         { "16-bit range: maximum low, minimum high", UDM_SETRANGE, 0, MAKELPARAM(50, WORD(-50)), 0, 0 },
         { "get range", UDM_GETRANGE, 0, 0, MAKELONG(50, WORD(-50)), 0 },
         { "position", UDM_SETPOS, 0, MAKELPARAM(WORD(-20), 0), 0, -20 },
@@ -126,12 +120,7 @@ TEST_F(UpDownTest, MessagesKeepTheRangePositionBaseAndAcceleration)
         { "base 16", UDM_SETBASE, 16, 0, 10, 70000 },
         { "base 7 is refused", UDM_SETBASE, 7, 0, 0, 70000 },
         { "get base", UDM_GETBASE, 0, 0, 16, 70000 },
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(SendMessageA(ud, row.message, row.wparam, row.lparam), row.answer);
-        EXPECT_EQ(SendMessageA(ud, UDM_GETPOS32, 0, 0), row.pos_after);
-    }
+    }, UDM_GETPOS32);
     UDACCEL accel[2] = { { 0, 2 }, { 1, 10 } };
     EXPECT_FALSE(SendMessageA(ud, UDM_SETACCEL, 0, reinterpret_cast<LPARAM>(accel)));
     EXPECT_TRUE(SendMessageA(ud, UDM_SETACCEL, 2, reinterpret_cast<LPARAM>(accel)));
