@@ -404,7 +404,7 @@ BOOL CreateDirectoryPath(LPCSTR path)
 
 BOOL SetupForAutoComplete(HWND edit, DWORD flags)
 {
-    // Auto-completion belongs to the edit control, which does not offer it
-    // yet; nothing is set up, and the answer says so.
-    return FALSE;
+    if (!edit)
+        return FALSE;
+    return SUCCEEDED(SHAutoComplete(edit, flags)) ? TRUE : FALSE;
 }

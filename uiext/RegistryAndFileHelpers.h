@@ -57,6 +57,8 @@ BOOL IsDirectoryEmpty(LPCSTR path);
 BOOL CreateDirectoryPath(LPCSTR path);
 #endif
 
-// Turns on auto-completion of file names for an edit control. FALSE for a
-// NULL window, and FALSE for now, as no edit control offers it yet.
+// Turns on auto-completion of file names for an edit control (a list of
+// the matching files and folders drops down as the user types a path).
+// FALSE for a NULL window, a window that is no edit control, or flags that
+// ask for web addresses only.
 HALVEX_API BOOL SetupForAutoComplete(HWND edit, DWORD flags);

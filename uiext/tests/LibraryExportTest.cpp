@@ -8,8 +8,13 @@
 TEST(HalvexLibrary, AutoCompleteNeedsAnEditControl)
 {
     EXPECT_FALSE(SetupForAutoComplete(nullptr, 0));
-    // No edit control offers auto-completion yet, so none is set up.
     EXPECT_FALSE(SetupForAutoComplete(reinterpret_cast<HWND>(1), 0));
+    HWND edit = CreateWindowExA(0, "Edit", "", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr);
+    HWND button = CreateWindowExA(0, "Button", "", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(SetupForAutoComplete(edit, 0));
+    EXPECT_FALSE(SetupForAutoComplete(button, 0));
+    DestroyWindow(edit);
+    DestroyWindow(button);
 }
 
 TEST(HalvexLibrary, OnlyMarkedFunctionsAreExported)

@@ -69,3 +69,26 @@
 #define EN_MAXTEXT 0x0501
 #define EN_HSCROLL 0x0601
 #define EN_VSCROLL 0x0602
+
+// Auto-completion of file names under an edit control: as the user types a
+// path, a list of the existing files and folders that begin with it drops
+// down below the control (SHACF_AUTOSUGGEST_FORCE_OFF: none), and, with
+// SHACF_AUTOAPPEND_FORCE_ON, the first of them is completed in the text,
+// the added part selected. Up and Down (and Tab with SHACF_USETAB) move
+// through the list, putting the name into the edit, Enter or a click takes
+// it, Escape or a click outside closes the list. `window` is an "Edit"
+// control or a combo box with one. There is no browsing history here: flags
+// that ask for web addresses alone answer E_NOTIMPL.
+#define SHACF_DEFAULT 0x00000000
+#define SHACF_FILESYSTEM 0x00000001
+#define SHACF_URLHISTORY 0x00000002
+#define SHACF_URLMRU 0x00000004
+#define SHACF_URLALL (SHACF_URLHISTORY | SHACF_URLMRU)
+#define SHACF_USETAB 0x00000008
+#define SHACF_FILESYS_ONLY 0x00000010
+#define SHACF_FILESYS_DIRS 0x00000020
+#define SHACF_AUTOSUGGEST_FORCE_ON 0x10000000
+#define SHACF_AUTOSUGGEST_FORCE_OFF 0x20000000
+#define SHACF_AUTOAPPEND_FORCE_ON 0x40000000
+#define SHACF_AUTOAPPEND_FORCE_OFF 0x80000000
+HRESULT SHAutoComplete(HWND window, DWORD flags);

@@ -1,0 +1,167 @@
+// Auto-completion of file names under an edit control: the list of
+// matching names dropping down as a path is typed, chosen with the keys and
+// the mouse, closed by Escape and by a click outside; folders only; the
+// first match appended in the text.
+#include <windows.h>
+#include <user/automation.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace ua = lintavo::user::automation;
+namespace fs = std::filesystem;
+
+namespace {
+
+class AutoCompleteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::path(::testing::TempDir()) / "autocomplete";
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder / "alps");
+        fs::create_directories(m_folder / "beta");
+        for (const char* name : { "alpha.txt", "Alto.txt", "beta.txt", ".alhidden" })
+            std::ofstream(m_folder / name) << "x";
+        m_parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 40, 40, 400, 200, nullptr, nullptr,
+            nullptr, nullptr);
+        m_edit = CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 300, 24,
+            m_parent, nullptr, nullptr, nullptr);
+        ua::Pump();
+        SetFocus(m_edit);
+        ua::Pump();
+    }
+    void TearDown() override
+    {
+        DestroyWindow(m_parent);
+        ua::Pump();
+        fs::remove_all(m_folder);
+    }
+
+    std::string Path(const char* rest) const { return m_folder.string() + "/" + rest; }
+    void TypePath(const char* rest)
+    {
+        ua::Type(Path(rest).c_str());
+        ua::Pump();
+    }
+    static HWND List() { return FindWindowA("Lintavo.AutoSuggest", nullptr); }
+    static bool ListShown() { return List() && IsWindowVisible(List()); }
+
+    fs::path m_folder;
+    HWND m_parent { nullptr };
+    HWND m_edit { nullptr };
+};
+
+TEST_F(AutoCompleteTest, ArrowsChooseAndEnterTakes)
+{
+    ASSERT_EQ(SHAutoComplete(m_edit, SHACF_FILESYSTEM), S_OK);
+    TypePath("al");
+    ASSERT_TRUE(ListShown());
+    // Under the edit, as wide as it.
+    RECT list, edit;
+    GetWindowRect(List(), &list);
+    GetWindowRect(m_edit, &edit);
+    EXPECT_EQ(list.top, edit.bottom);
+    EXPECT_EQ(list.right - list.left, edit.right - edit.left);
+    // In order without regard to case; the hidden one is left out.
+    ua::PressKey(VK_DOWN);
+    ua::Pump();
+    EXPECT_EQ(ua::TextOf(m_edit), Path("alpha.txt"));
+    ua::PressKey(VK_DOWN);
+    ua::PressKey(VK_DOWN);
+    ua::Pump();
+    EXPECT_EQ(ua::TextOf(m_edit), Path("Alto.txt"));
+    ua::PressKey(VK_UP);
+    ua::Pump();
+    EXPECT_EQ(ua::TextOf(m_edit), Path("alps"));
+    ua::PressKey(VK_RETURN);
+    ua::Pump();
+    EXPECT_FALSE(ListShown());
+    EXPECT_EQ(ua::TextOf(m_edit), Path("alps"));
+    EXPECT_TRUE(SendMessageA(m_edit, EM_GETMODIFY, 0, 0));
+    // Going into the folder lists what is in it: nothing here.
+    ua::Type("/");
+    ua::Pump();
+    EXPECT_FALSE(ListShown());
+}
+
+TEST_F(AutoCompleteTest, EscapePutsBackWhatWasTyped)
+{
+    ASSERT_EQ(SHAutoComplete(m_edit, SHACF_DEFAULT), S_OK);
+    TypePath("b");
+    ASSERT_TRUE(ListShown());
+    ua::PressKey(VK_DOWN);
+    ua::Pump();
+    EXPECT_EQ(ua::TextOf(m_edit), Path("beta"));
+    ua::PressKey(VK_ESCAPE);
+    ua::Pump();
+    EXPECT_FALSE(ListShown());
+    EXPECT_EQ(ua::TextOf(m_edit), Path("b"));
+    // Typing on opens it again; a name nothing begins with closes it.
+    ua::Type("e");
+    ua::Pump();
+    EXPECT_TRUE(ListShown());
+    ua::Type("x");
+    ua::Pump();
+    EXPECT_FALSE(ListShown());
+}
+
+TEST_F(AutoCompleteTest, ClickTakesAnEntryAndAClickOutsideCloses)
+{
+    ASSERT_EQ(SHAutoComplete(m_edit, SHACF_FILESYSTEM), S_OK);
+    TypePath("al");
+    ASSERT_TRUE(ListShown());
+    RECT list;
+    GetWindowRect(List(), &list);
+    int row = (list.bottom - list.top - 2) / 3; // three entries
+    ua::Click(POINT { list.left + 20, list.top + 1 + row + row / 2 });
+    ua::Pump();
+    EXPECT_FALSE(ListShown());
+    EXPECT_EQ(ua::TextOf(m_edit), Path("alps"));
+    EXPECT_EQ(GetFocus(), m_edit);
+    ua::Type("/../a");
+    ua::Pump();
+    ASSERT_TRUE(ListShown());
+    RECT parent;
+    GetWindowRect(m_parent, &parent);
+    ua::Click(POINT { parent.right - 5, parent.bottom - 5 });
+    ua::Pump();
+    EXPECT_FALSE(ListShown());
+    EXPECT_EQ(ua::TextOf(m_edit), Path("alps/../a"));
+}
+
+TEST_F(AutoCompleteTest, FoldersOnlyAndAppending)
+{
+    ASSERT_EQ(SHAutoComplete(m_edit, SHACF_FILESYS_DIRS | SHACF_AUTOAPPEND_FORCE_ON), S_OK);
+    TypePath("b");
+    // The only folder that begins so is completed, the added part selected.
+    EXPECT_EQ(ua::TextOf(m_edit), Path("beta"));
+    DWORD start = 0, end = 0;
+    SendMessageA(m_edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(end, DWORD(Path("beta").size()));
+    EXPECT_EQ(start, DWORD(Path("b").size()));
+    ASSERT_TRUE(ListShown());
+    ua::PressKey(VK_ESCAPE);
+    ua::Pump();
+    // Deleting does not complete again.
+    ua::PressKey(VK_BACK);
+    ua::Pump();
+    EXPECT_EQ(ua::TextOf(m_edit), Path("b"));
+}
+
+TEST_F(AutoCompleteTest, RefusesWhatItCannotDo)
+{
+    EXPECT_EQ(SHAutoComplete(nullptr, 0), E_INVALIDARG);
+    EXPECT_EQ(SHAutoComplete(m_parent, 0), E_INVALIDARG);
+    EXPECT_EQ(SHAutoComplete(m_edit, SHACF_URLALL), E_NOTIMPL);
+    // Without a list, nothing drops down.
+    ASSERT_EQ(SHAutoComplete(m_edit, SHACF_FILESYSTEM | SHACF_AUTOSUGGEST_FORCE_OFF), S_OK);
+    TypePath("a");
+    EXPECT_FALSE(ListShown());
+    EXPECT_EQ(ua::TextOf(m_edit), Path("a"));
+}
+
+} // namespace
