@@ -42,6 +42,7 @@ struct ComboState {
     int drop_height = 100; // the list's height when dropped
     int dropped_width = 0;
     int selection_at_drop = -1;
+    int field_item = -1; // what the drawn field shows while the list is dropped
     bool dropped = false;
     bool focused = false;
     bool hide_focus = false;
@@ -178,10 +179,18 @@ void KeepFieldHeight(ComboState& s, WINDOWPOS* pos)
 
 // --- The selection field ----------------------------------------------------
 
+// The item the drawn field shows: the mouse moving over the dropped list
+// does not change it.
+int FieldItem(const ComboState& s)
+{
+    return s.dropped ? s.field_item : Selected(s);
+}
+
 // Shows the selected item in the field: the edit's text, or the drawn
 // field.
 void UpdateField(ComboState& s)
 {
+    s.field_item = Selected(s);
     if (s.edit) {
         std::string text = ItemText(s, Selected(s));
         s.own_text = true;
@@ -198,7 +207,7 @@ void UpdateField(ComboState& s)
 void DrawField(ComboState& s, HDC dc, HBRUSH brush)
 {
     RECT field = FieldRect(s);
-    int index = Selected(s);
+    int index = FieldItem(s);
     bool enabled = IsWindowEnabled(s.self);
     bool highlighted = s.focused && !s.dropped;
     if (OwnerDrawn(s)) {
@@ -289,6 +298,7 @@ void DropDown(ComboState& s)
     if (!IsWindow(s.self) || !IsWindow(s.list))
         return;
     s.selection_at_drop = Selected(s);
+    s.field_item = s.selection_at_drop;
     RECT window {};
     GetWindowRect(s.self, &window);
     int width = std::max<int>(window.right - window.left, s.dropped_width);
@@ -590,7 +600,7 @@ LRESULT OnGetText(const ComboState& s, WPARAM size, LPARAM buffer)
 {
     if (s.edit)
         return SendMessageA(s.edit, WM_GETTEXT, size, buffer);
-    std::string text = ItemText(s, Selected(s));
+    std::string text = ItemText(s, FieldItem(s));
     if (!size || !buffer)
         return 0;
     size_t n = std::min(text.size(), size_t(size) - 1);
@@ -743,6 +753,10 @@ void OnCommand(ComboState& s, WPARAM wparam, LPARAM lparam)
         }
         return;
     }
+    if (from && from == s.list && code == UINT(LBN_ERRSPACE)) {
+        Notify(s, UINT(CBN_ERRSPACE));
+        return;
+    }
     if (from && from == s.list && !s.dropped) {
         // The always-shown list of a CBS_SIMPLE combo box, used with the mouse.
         if (code == LBN_SELCHANGE) {
@@ -791,7 +805,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
     case WM_GETTEXT: return OnGetText(s, wparam, lparam);
     case WM_GETTEXTLENGTH:
-        return s.edit ? SendMessageA(s.edit, WM_GETTEXTLENGTH, 0, 0) : LRESULT(ItemText(s, Selected(s)).size());
+        return s.edit ? SendMessageA(s.edit, WM_GETTEXTLENGTH, 0, 0) : LRESULT(ItemText(s, FieldItem(s)).size());
     case WM_SETTEXT: return OnSetText(s, lparam);
     case WM_ENABLE:
         if (!wparam)

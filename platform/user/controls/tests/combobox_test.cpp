@@ -215,6 +215,7 @@ TEST(ComboBox, ChoosingFromTheDroppedListWithTheMouse)
     ua::MoveMouse(ListItemPoint(list, 2));
     ua::Pump();
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(TextOf(combo), "red");
     EXPECT_TRUE(Host::log.empty());
     ua::Click(ListItemPoint(list, 2));
     ua::Pump();
