@@ -184,9 +184,19 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
     std::vector<Line> lines;
     for (const auto& para : paragraphs) {
         Line stripped = stripPrefix(para, (format & DT_NOPREFIX) != 0);
-        if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE) && stripped.underline < 0) {
-            for (auto& piece : wrap(l, stripped.text, limit))
-                lines.push_back(Line{piece, -1});
+        if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
+            // The pieces are the paragraph's own text in order, less the
+            // blanks where it broke, so the underline goes to the piece
+            // that holds it.
+            size_t at = 0;
+            for (auto& piece : wrap(l, stripped.text, limit)) {
+                at = std::min(stripped.text.find(piece, at), stripped.text.size());
+                int underline = stripped.underline >= (int)at && stripped.underline < (int)(at + piece.size())
+                                    ? stripped.underline - (int)at
+                                    : -1;
+                lines.push_back(Line{piece, underline});
+                at += piece.size();
+            }
         } else {
             lines.push_back(stripped);
         }

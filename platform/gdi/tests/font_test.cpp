@@ -232,6 +232,7 @@ TEST(Text, DrawTextLayout)
         {"abc", DT_SINGLELINE, 100, 18, 1},
         {"aaa bbb ccc", DT_WORDBREAK, 45, 42, 2},
         {"aaa bbb ccc", DT_WORDBREAK, 100, 66, 1},
+        {"aaa &bbb ccc", DT_WORDBREAK, 45, 42, 2}, // a mnemonic does not stop the wrapping
         {"one\ntwo three", 0, 100, 54, 2},
         {"&File", 0, 100, 24, 1},
         {"&&", DT_NOPREFIX, 100, 12, 1},
