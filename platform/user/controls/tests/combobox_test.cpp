@@ -451,6 +451,79 @@ TEST(ComboBox, EditableDropDownTalksThroughItsEdit)
     EXPECT_EQ(Host::log, (std::vector<int> { CBN_KILLFOCUS }));
 }
 
+// A DIALOGEX template with one combo box and an OK button.
+std::vector<BYTE> ComboDialog(DWORD combo_style)
+{
+    std::vector<BYTE> bytes;
+    auto word = [&](WORD w) { bytes.push_back(BYTE(w)), bytes.push_back(BYTE(w >> 8)); };
+    auto dword = [&](DWORD d) { word(WORD(d)), word(WORD(d >> 16)); };
+    auto text = [&](const char* t) {
+        for (; *t; ++t)
+            word(WORD(BYTE(*t)));
+        word(0);
+    };
+    auto item = [&](const char* cls, DWORD id, DWORD style, short x, short y, short cx, short cy) {
+        while (bytes.size() % 4)
+            bytes.push_back(0);
+        dword(0), dword(0), dword(style | WS_CHILD | WS_VISIBLE), word(WORD(x)), word(WORD(y)), word(WORD(cx)),
+            word(WORD(cy)), dword(id);
+        text(cls), text(""), word(0);
+    };
+    word(1), word(0xFFFF), dword(0), dword(0), dword(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT), word(2);
+    word(10), word(10), word(160), word(100), word(0), word(0), text("Choose");
+    word(8), word(FW_NORMAL), bytes.push_back(0), bytes.push_back(0), text("MS Shell Dlg");
+    item("ComboBox", 200, combo_style | WS_TABSTOP, 4, 4, 80, 60);
+    item("Button", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 100, 4, 50, 14);
+    return bytes;
+}
+
+std::vector<std::string> g_dialog_log;
+
+INT_PTR CALLBACK ChooseProc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        for (const char* t : { "north", "east", "south", "west" })
+            SendDlgItemMessageA(dialog, 200, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+        SendDlgItemMessageA(dialog, 200, CB_SETCURSEL, 0, 0);
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wparam) == 200 && HIWORD(wparam) == CBN_SELENDOK) {
+            char chosen[16] = "";
+            GetDlgItemTextA(dialog, 200, chosen, sizeof chosen);
+            g_dialog_log.push_back(std::string("chose ") + chosen);
+        } else if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) {
+            g_dialog_log.push_back(LOWORD(wparam) == IDOK ? "ok" : "cancel");
+            EndDialog(dialog, LOWORD(wparam));
+        }
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST(ComboBox, EnterAndEscapeCloseTheDroppedListBeforeTheDialog)
+{
+    for (DWORD kind : { DWORD(CBS_DROPDOWNLIST), DWORD(CBS_DROPDOWN) }) {
+        SCOPED_TRACE(kind == CBS_DROPDOWN ? "drop-down" : "drop-down list");
+        std::vector<BYTE> dialog = ComboDialog(kind);
+        g_dialog_log.clear();
+        ua::AnswerNextModal([](HWND) {
+            ua::PressKey(VK_F4);
+            ua::PressKey(VK_DOWN);
+            ua::PressKey(VK_DOWN);
+            ua::PressKey(VK_RETURN); // takes "south"; the dialog stays
+            ua::PressKey(VK_F4);
+            ua::PressKey(VK_DOWN);
+            ua::PressKey(VK_ESCAPE); // closes the list only
+            ua::PressKey(VK_RETURN); // now the dialog's default button
+        });
+        EXPECT_EQ(DialogBoxIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(dialog.data()), nullptr,
+                                          ChooseProc, 0),
+                  IDOK);
+        EXPECT_EQ(g_dialog_log, (std::vector<std::string> { "chose south", "ok" }));
+    }
+}
+
 TEST(ComboBox, SimpleShowsItsListBeneathTheEdit)
 {
     Host host;
