@@ -10,66 +10,6 @@ using namespace lintavo::user;
 
 namespace {
 
-void PaintFrame(HWND hwnd)
-{
-    DWORD style;
-    DWORD ex_style;
-    bool active = true;
-    RECT rect;
-    {
-        Guard guard(TreeLock());
-        Window* w = FindQuiet(hwnd);
-        if (!w)
-            return;
-        active = w->nc_active;
-        style = w->style;
-        ex_style = w->ex_style;
-        rect = { 0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top };
-    }
-    Insets insets = NonClientInsets(style, ex_style, false);
-    if (!insets.left && !insets.top && !insets.right && !insets.bottom)
-        return;
-    HDC dc = GetWindowDC(hwnd);
-    if (!dc)
-        return;
-    int caption = CaptionHeight(style, ex_style);
-    RECT client { insets.left, insets.top, rect.right - insets.right, rect.bottom - insets.bottom };
-    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
-    FillRect(dc, &rect, GetSysColorBrush(style & WS_THICKFRAME ? COLOR_ACTIVEBORDER : COLOR_BTNFACE));
-    if (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME))
-        FrameRect(dc, &rect, GetSysColorBrush(COLOR_WINDOWFRAME));
-    if (caption) {
-        int frame = insets.left - ((ex_style & WS_EX_CLIENTEDGE) ? 2 : 0) - ((ex_style & WS_EX_STATICEDGE) ? 1 : 0);
-        RECT bar { frame, frame, rect.right - frame, frame + caption - 1 };
-        FillRect(dc, &bar, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-        std::string text = WindowText(hwnd);
-        if (!text.empty()) {
-            LOGFONTA lf {};
-            lf.lfHeight = -11;
-            lf.lfWeight = FW_BOLD;
-            lstrcpynA(lf.lfFaceName, "MS Shell Dlg", LF_FACESIZE);
-            HFONT font = CreateFontIndirectA(&lf);
-            HGDIOBJ old = SelectObject(dc, font);
-            SIZE size {};
-            GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
-            SetBkMode(dc, TRANSPARENT);
-            SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-            HRGN clip = CreateRectRgnIndirect(&bar);
-            ExtSelectClipRgn(dc, clip, RGN_AND);
-            DeleteObject(clip);
-            TextOutA(dc, bar.left + 4, bar.top + (bar.bottom - bar.top - size.cy) / 2, text.c_str(), int(text.size()));
-            SelectObject(dc, old);
-            DeleteObject(font);
-        }
-    }
-    if (ex_style & WS_EX_CLIENTEDGE) {
-        RECT edge = client;
-        InflateRect(&edge, 2, 2);
-        DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
-    }
-    ReleaseDC(hwnd, dc);
-}
-
 LRESULT HitTest(HWND hwnd, POINT screen)
 {
     RECT window;
@@ -92,7 +32,6 @@ LRESULT HitTest(HWND hwnd, POINT screen)
         return HTNOWHERE;
     if (PtInRect(&client, screen))
         return HTCLIENT;
-    Insets insets = NonClientInsets(style, ex_style, false);
     if (style & WS_THICKFRAME) {
         int frame = 4;
         int corner = 16;
@@ -113,26 +52,9 @@ LRESULT HitTest(HWND hwnd, POINT screen)
         if (right)
             return near_top ? HTTOPRIGHT : near_bottom ? HTBOTTOMRIGHT : HTRIGHT;
     }
-    int caption = CaptionHeight(style, ex_style);
-    int frame = insets.left - ((ex_style & WS_EX_CLIENTEDGE) ? 2 : 0) - ((ex_style & WS_EX_STATICEDGE) ? 1 : 0);
-    if (caption && screen.y >= window.top + frame && screen.y < window.top + frame + caption) {
-        int button = caption - 2;
-        int x = window.right - frame - 2;
-        if (style & WS_SYSMENU) {
-            if (screen.x >= x - button)
-                return HTCLOSE;
-            x -= button + 2;
-            if (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) {
-                if (screen.x >= x - button)
-                    return HTMAXBUTTON;
-                if (screen.x >= x - 2 * button)
-                    return HTMINBUTTON;
-            }
-            if (screen.x < window.left + frame + button)
-                return HTSYSMENU;
-        }
-        return HTCAPTION;
-    }
+    POINT inside { screen.x - window.left, screen.y - window.top };
+    if (LRESULT part = CaptionHitTest(style, ex_style, window.right - window.left, inside))
+        return part;
     if (LRESULT bar = controls::ScrollBarHitTest(style, client, screen))
         return bar;
     return HTBORDER;
@@ -266,8 +188,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         case HTCLOSE:
         case HTMINBUTTON:
         case HTMAXBUTTON:
+        case HTHELP:
+            // Pressed until the button is released; the command goes only
+            // when that happens over the same button.
             if (TrackCaptionButton(hwnd, int(wparam))) {
                 WPARAM command = wparam == HTCLOSE ? SC_CLOSE
+                    : wparam == HTHELP             ? SC_CONTEXTHELP
                     : wparam == HTMINBUTTON        ? SC_MINIMIZE
                     : IsZoomed(hwnd)               ? SC_RESTORE
                                                    : SC_MAXIMIZE;
@@ -278,6 +204,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_NCLBUTTONDBLCLK:
         if (wparam == HTVSCROLL || wparam == HTHSCROLL) // a second press on a bar
+            return DefWindowProcA(hwnd, WM_NCLBUTTONDOWN, wparam, lparam);
+        // A second click on a caption button presses it again.
+        if (wparam == HTCLOSE || wparam == HTMINBUTTON || wparam == HTMAXBUTTON || wparam == HTHELP)
             return DefWindowProcA(hwnd, WM_NCLBUTTONDOWN, wparam, lparam);
         if (wparam == HTCAPTION && (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))
             SendMessageA(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lparam);

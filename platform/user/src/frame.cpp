@@ -22,19 +22,101 @@ int CaptionHeight(DWORD style, DWORD ex_style)
     return (ex_style & WS_EX_TOOLWINDOW) ? kSmallCaption : kCaption;
 }
 
-Insets NonClientInsets(DWORD style, DWORD ex_style, bool menu)
+int FrameWidth(DWORD style, DWORD ex_style)
 {
-    int frame = 0;
-    if (style & WS_THICKFRAME)
-        frame = kSizingFrame;
-    else if ((ex_style & WS_EX_DLGMODALFRAME) || (style & WS_DLGFRAME))
-        frame = kDialogFrame;
-    else if (style & WS_BORDER)
-        frame = kBorder;
     // A sizing frame or a dialog frame of a captioned window includes the
     // one-pixel border around it.
-    if ((style & WS_THICKFRAME) && (style & (WS_BORDER | WS_DLGFRAME)))
-        frame = kSizingFrame;
+    if (style & WS_THICKFRAME)
+        return kSizingFrame;
+    if ((ex_style & WS_EX_DLGMODALFRAME) || (style & WS_DLGFRAME))
+        return kDialogFrame;
+    if (style & WS_BORDER)
+        return kBorder;
+    return 0;
+}
+
+RECT CaptionBar(DWORD style, DWORD ex_style, int width)
+{
+    int caption = CaptionHeight(style, ex_style);
+    if (!caption)
+        return RECT {};
+    int frame = FrameWidth(style, ex_style);
+    // The last line of the caption's height separates it from what is
+    // below.
+    return RECT { frame, frame, width - frame, frame + caption - 1 };
+}
+
+RECT CaptionIcon(DWORD style, DWORD ex_style)
+{
+    if (!(style & WS_SYSMENU) || (ex_style & (WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME)))
+        return RECT {};
+    RECT bar = CaptionBar(style, ex_style, 0);
+    if (bar.bottom <= bar.top)
+        return RECT {};
+    int size = bar.bottom - bar.top - 2;
+    return RECT { bar.left + 2, bar.top + 1, bar.left + 2 + size, bar.top + 1 + size };
+}
+
+RECT CaptionButton(DWORD style, DWORD ex_style, int width, int hit)
+{
+    RECT bar = CaptionBar(style, ex_style, width);
+    if (!(style & WS_SYSMENU) || bar.bottom <= bar.top)
+        return RECT {};
+    bool tool = (ex_style & WS_EX_TOOLWINDOW) != 0;
+    bool boxes = !tool && (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    bool help = !tool && !boxes && (ex_style & WS_EX_CONTEXTHELP);
+    // Buttons two pixels narrower and four lower than the bar, two pixels
+    // in from its right end; minimise and maximise touch, two pixels left
+    // of close, as the help button is.
+    int bar_height = bar.bottom - bar.top;
+    int w = bar_height - 2;
+    int h = bar_height - 4;
+    int right = bar.right - 2;
+    switch (hit) {
+    case HTCLOSE:
+        break;
+    case HTMAXBUTTON:
+        if (!boxes)
+            return RECT {};
+        right -= w + 2;
+        break;
+    case HTMINBUTTON:
+        if (!boxes)
+            return RECT {};
+        right -= 2 * w + 2;
+        break;
+    case HTHELP:
+        if (!help)
+            return RECT {};
+        right -= w + 2;
+        break;
+    default:
+        return RECT {};
+    }
+    return RECT { right - w, bar.top + 2, right, bar.top + 2 + h };
+}
+
+LRESULT CaptionHitTest(DWORD style, DWORD ex_style, int width, POINT point)
+{
+    RECT bar = CaptionBar(style, ex_style, width);
+    // The caption's separating line belongs to it.
+    RECT row { bar.left, bar.top, bar.right, bar.bottom + 1 };
+    if (bar.bottom <= bar.top || !PtInRect(&row, point))
+        return 0;
+    for (int hit : { HTCLOSE, HTMAXBUTTON, HTMINBUTTON, HTHELP }) {
+        RECT button = CaptionButton(style, ex_style, width, hit);
+        if (PtInRect(&button, point))
+            return hit;
+    }
+    RECT icon = CaptionIcon(style, ex_style);
+    if (PtInRect(&icon, point))
+        return HTSYSMENU;
+    return HTCAPTION;
+}
+
+Insets NonClientInsets(DWORD style, DWORD ex_style, bool menu)
+{
+    int frame = FrameWidth(style, ex_style);
     int edge = 0;
     if (ex_style & WS_EX_CLIENTEDGE)
         edge += kEdge;

@@ -17,6 +17,23 @@ struct Insets {
 Insets NonClientInsets(DWORD style, DWORD ex_style, bool menu);
 // The caption's height, 0 without one.
 int CaptionHeight(DWORD style, DWORD ex_style);
+// The width of the frame (sizing, dialog or thin border) alone, without
+// the client and static edges inside it.
+int FrameWidth(DWORD style, DWORD ex_style);
+// The caption's parts in window coordinates, for a window `width` pixels
+// wide: the coloured bar, the system menu icon and the buttons (`hit` is
+// HTCLOSE, HTMAXBUTTON, HTMINBUTTON or HTHELP). Empty for a part the
+// window does not have.
+RECT CaptionBar(DWORD style, DWORD ex_style, int width);
+RECT CaptionIcon(DWORD style, DWORD ex_style);
+RECT CaptionButton(DWORD style, DWORD ex_style, int width, int hit);
+// The WM_NCHITTEST code of a point (window coordinates) on the caption
+// row, 0 off it.
+LRESULT CaptionHitTest(DWORD style, DWORD ex_style, int width, POINT point);
+// WM_NCPAINT of the default window procedure: the frame, the caption with
+// its icon, text and buttons (a button being pressed drawn pushed), and the
+// client and static edges.
+void PaintFrame(HWND window);
 MINMAXINFO DefaultMinMaxInfo(DWORD style, DWORD ex_style);
 
 // Geometry side (geometry.cpp).

@@ -31,6 +31,7 @@ std::unordered_map<DWORD, HWND>& Focus()
 HWND g_active = nullptr;
 HWND g_capture = nullptr;
 HCURSOR g_cursor = nullptr;
+RECT g_cursor_clip {}; // empty while the cursor is free
 
 struct LastClick {
     HWND hwnd { nullptr };
@@ -306,15 +307,36 @@ Hooks g_hooks;
 
 } // namespace
 
+// A point kept inside the cursor's clip rectangle (and the screen).
+POINT ClipToCursorArea(POINT p)
+{
+    RECT area = screen::Bounds();
+    {
+        Guard guard(TreeLock());
+        if (!IsRectEmpty(&g_cursor_clip))
+            area = g_cursor_clip;
+    }
+    return POINT { std::clamp<LONG>(p.x, area.left, std::max(area.left, area.right - 1)),
+                   std::clamp<LONG>(p.y, area.top, std::max(area.top, area.bottom - 1)) };
+}
+
 bool RouteInput()
 {
     screen::Input e;
     if (!screen::TakeInput(&e))
         return false;
-    if (e.kind == screen::Input::Kind::Key)
+    if (e.kind == screen::Input::Kind::Key) {
         RouteKey(e);
-    else
+    } else {
+        // The mouse cannot leave the clip rectangle: what moves it beyond
+        // arrives at the rectangle's edge.
+        POINT clipped = ClipToCursorArea(e.point);
+        if (clipped.x != e.point.x || clipped.y != e.point.y) {
+            e.point = clipped;
+            screen::SetCursor(clipped);
+        }
         RouteMouse(e);
+    }
     return true;
 }
 
@@ -433,21 +455,59 @@ void MoveSizeLoop(HWND hwnd, int hit)
     SendMessageA(hwnd, WM_EXITSIZEMOVE, 0, 0);
 }
 
+namespace {
+
+// Draws the caption button as pushed (or not) while it is held.
+void ShowButtonPressed(HWND hwnd, int hit)
+{
+    {
+        Guard guard(TreeLock());
+        Window* w = FindQuiet(hwnd);
+        if (!w || w->pressed_button == hit)
+            return;
+        w->pressed_button = hit;
+    }
+    SendMessageA(hwnd, WM_NCPAINT, 1, 0);
+}
+
+// Whether the caption button can be pressed: close unless the class says
+// CS_NOCLOSE, minimise and maximise when the window has their boxes.
+bool ButtonEnabled(HWND hwnd, int hit)
+{
+    DWORD style = DWORD(GetWindowLongPtrA(hwnd, GWL_STYLE));
+    switch (hit) {
+    case HTCLOSE: return !(GetClassLongPtrA(hwnd, GCL_STYLE) & CS_NOCLOSE);
+    case HTMINBUTTON: return (style & WS_MINIMIZEBOX) != 0;
+    case HTMAXBUTTON: return (style & WS_MAXIMIZEBOX) != 0;
+    }
+    return true;
+}
+
+} // namespace
+
 bool TrackCaptionButton(HWND hwnd, int hit)
 {
+    if (!ButtonEnabled(hwnd, hit))
+        return false;
     SetCapture(hwnd);
+    ShowButtonPressed(hwnd, hit);
     MSG m;
     bool pressed = false;
     while (GetCapture() == hwnd && NextLoopMessage(&m)) {
+        bool over = DefWindowProcA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(m.pt.x, m.pt.y)) == hit;
         if (m.message == WM_LBUTTONUP) {
-            pressed = DefWindowProcA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(m.pt.x, m.pt.y)) == hit;
+            pressed = over;
             break;
         }
-        if (m.message != WM_MOUSEMOVE) {
+        if (m.message == WM_MOUSEMOVE) {
+            // Pushed while the mouse is over it, raised while it is away.
+            ShowButtonPressed(hwnd, over ? hit : 0);
+        } else {
             TranslateMessage(&m);
             DispatchMessageA(&m);
         }
     }
+    ShowButtonPressed(hwnd, 0);
     if (GetCapture() == hwnd)
         ReleaseCapture();
     return pressed;
@@ -668,9 +728,31 @@ BOOL GetCursorPos(LPPOINT point)
 
 BOOL SetCursorPos(int x, int y)
 {
-    RECT bounds = screen::Bounds();
-    POINT p { std::clamp<LONG>(x, bounds.left, bounds.right - 1), std::clamp<LONG>(y, bounds.top, bounds.bottom - 1) };
-    screen::SetCursor(p);
+    screen::SetCursor(ClipToCursorArea(POINT { x, y }));
+    return TRUE;
+}
+
+BOOL ClipCursor(const RECT* rect)
+{
+    {
+        Guard guard(TreeLock());
+        RECT bounds = screen::Bounds();
+        if (!rect || !IntersectRect(&g_cursor_clip, rect, &bounds))
+            SetRectEmpty(&g_cursor_clip);
+    }
+    POINT now {};
+    GetCursorPos(&now);
+    return SetCursorPos(now.x, now.y);
+}
+
+BOOL GetClipCursor(LPRECT rect)
+{
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Guard guard(TreeLock());
+    *rect = IsRectEmpty(&g_cursor_clip) ? screen::Bounds() : g_cursor_clip;
     return TRUE;
 }
 

@@ -64,6 +64,7 @@ struct Window {
     bool destroyed { false };
     bool redraw_off { false };
     bool nc_active { false };
+    int pressed_button { 0 }; // the caption button held down (HTCLOSE...), 0 for none
     COLORREF layered_key { 0 };
     BYTE layered_alpha { 255 };
     DWORD layered_flags { 0 };

@@ -1,6 +1,7 @@
 // A dialog from a resource script, run headless and driven as a user would:
 // Enter, Escape, Tab, a click and a mnemonic-free layout; its picture is
-// compared with the one stored beside this test.
+// compared with the one stored beside this test. The same script's bitmap
+// and icon load through LoadBitmapA and LoadIconA.
 #include <windows.h>
 #include <display/presenter.h>
 #include <user/automation.h>
@@ -77,6 +78,35 @@ TEST(SampleDialog, LooksAsTheStoredPicture)
     });
     EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(100), nullptr, Sample, 0), IDOK);
     EXPECT_TRUE(matches) << difference;
+}
+
+TEST(ModuleResources, BitmapsAndIconsLoadFromTheProgram)
+{
+    HINSTANCE program = GetModuleHandleA(nullptr);
+    HBITMAP bitmap = LoadBitmapA(program, MAKEINTRESOURCEA(200));
+    ASSERT_TRUE(bitmap);
+    BITMAP info {};
+    GetObjectA(bitmap, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, 2);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 255, 255));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    EXPECT_EQ(LoadBitmapA(program, MAKEINTRESOURCEA(299)), nullptr);
+
+    HICON icon = LoadIconA(program, MAKEINTRESOURCEA(201));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(LoadIconA(program, MAKEINTRESOURCEA(201)), icon) << "shared";
+    ICONINFO parts {};
+    ASSERT_TRUE(GetIconInfo(icon, &parts));
+    GetObjectA(parts.hbmColor, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, GetSystemMetrics(SM_CXICON)) << "at the standard icon size";
+    DeleteObject(parts.hbmColor);
+    DeleteObject(parts.hbmMask);
+    EXPECT_EQ(LoadIconA(program, MAKEINTRESOURCEA(299)), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,272 @@
+// The default frame: borders and caption drawn by the default window
+// procedure, the caption's parts in hit testing, pressing its buttons, and
+// the system's own bitmaps and icons.
+#include <windows.h>
+#include <user/automation.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace ua = lintavo::user::automation;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+// Window coordinates of the close button's top-left corner, whose colour
+// tells whether it is drawn pushed.
+POINT g_close_corner {};
+
+COLORREF WindowPixel(HWND hwnd, int x, int y)
+{
+    HDC dc = GetWindowDC(hwnd);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(hwnd, dc);
+    return c;
+}
+
+LRESULT CALLBACK Framed(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    switch (m) {
+    case WM_NCPAINT: {
+        LRESULT r = DefWindowProcA(h, m, w, l);
+        COLORREF corner = WindowPixel(h, g_close_corner.x, g_close_corner.y);
+        g_log.push_back(corner == GetSysColor(COLOR_BTNSHADOW) ? "pushed" : "raised");
+        return r;
+    }
+    case WM_SYSCOMMAND:
+        g_log.push_back("command " + std::to_string(w & 0xFFF0));
+        return 0; // the window stays
+    }
+    return DefWindowProcA(h, m, w, l);
+}
+
+HWND Make(DWORD style, DWORD ex_style, const char* text = "")
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = Framed;
+    wc.lpszClassName = "Framed";
+    wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(ex_style, "Framed", text, style | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr,
+                             nullptr, nullptr);
+    ua::Pump();
+    return w;
+}
+
+LRESULT HitAt(HWND w, int x, int y)
+{
+    return SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(100 + x, 100 + y));
+}
+
+TEST(Frame, BordersAndCaptionColours)
+{
+    struct Case {
+        const char* what;
+        DWORD style;
+        DWORD ex_style;
+        POINT point;
+        int colour;
+    };
+    const Case cases[] = {
+        // A raised edge: light, then highlight, at the top left; dark shadow,
+        // then shadow, at the bottom right.
+        { "sizing frame, outer light", WS_OVERLAPPEDWINDOW, 0, { 0, 0 }, COLOR_3DLIGHT },
+        { "sizing frame, inner highlight", WS_OVERLAPPEDWINDOW, 0, { 1, 1 }, COLOR_BTNHIGHLIGHT },
+        { "sizing frame, band", WS_OVERLAPPEDWINDOW, 0, { 2, 100 }, COLOR_ACTIVEBORDER },
+        { "sizing frame, dark corner", WS_OVERLAPPEDWINDOW, 0, { 299, 199 }, COLOR_3DDKSHADOW },
+        { "sizing frame, shadow", WS_OVERLAPPEDWINDOW, 0, { 298, 198 }, COLOR_BTNSHADOW },
+        { "dialog frame", WS_POPUP | WS_CAPTION, 0, { 299, 199 }, COLOR_3DDKSHADOW },
+        { "modal frame", WS_POPUP, WS_EX_DLGMODALFRAME, { 1, 1 }, COLOR_BTNHIGHLIGHT },
+        { "thin border", WS_POPUP | WS_BORDER, 0, { 299, 199 }, COLOR_WINDOWFRAME },
+        { "client edge, sunken", WS_POPUP, WS_EX_CLIENTEDGE, { 0, 0 }, COLOR_BTNSHADOW },
+        { "static edge, sunken", WS_POPUP, WS_EX_STATICEDGE, { 299, 199 }, COLOR_BTNHIGHLIGHT },
+        { "caption of the active window", WS_OVERLAPPEDWINDOW, 0, { 150, 10 }, COLOR_ACTIVECAPTION },
+        { "line below the caption", WS_OVERLAPPEDWINDOW, 0, { 150, 22 }, COLOR_BTNFACE },
+    };
+    for (const Case& c : cases) {
+        HWND w = Make(c.style, c.ex_style);
+        SetActiveWindow(w);
+        ua::Pump();
+        EXPECT_EQ(WindowPixel(w, c.point.x, c.point.y), GetSysColor(c.colour)) << c.what;
+        DestroyWindow(w);
+    }
+    HWND w = Make(WS_OVERLAPPEDWINDOW, 0);
+    SendMessageA(w, WM_NCACTIVATE, FALSE, 0);
+    ua::Pump();
+    EXPECT_EQ(WindowPixel(w, 150, 10), GetSysColor(COLOR_INACTIVECAPTION));
+    SendMessageA(w, WM_NCACTIVATE, TRUE, 0);
+    ua::Pump();
+    EXPECT_EQ(WindowPixel(w, 150, 10), GetSysColor(COLOR_ACTIVECAPTION));
+    DestroyWindow(w);
+}
+
+TEST(Frame, CaptionPartsAnswerHitTests)
+{
+    // A sizing frame of 4 pixels and a bar 18 high; buttons 16 by 14, two
+    // pixels in from the bar's end and from its top, minimise touching
+    // maximise, both two pixels left of close.
+    HWND w = Make(WS_OVERLAPPEDWINDOW, 0, "Frame");
+    struct Case {
+        int x, y;
+        LRESULT hit;
+    };
+    const Case overlapped[] = {
+        { 286, 13, HTCLOSE }, { 268, 13, HTMAXBUTTON }, { 252, 13, HTMINBUTTON }, { 277, 13, HTCAPTION },
+        { 14, 13, HTSYSMENU }, { 150, 13, HTCAPTION }, { 150, 1, HTTOP }, { 150, 100, HTCLIENT },
+    };
+    for (const Case& c : overlapped)
+        EXPECT_EQ(HitAt(w, c.x, c.y), c.hit) << c.x << "," << c.y;
+    DestroyWindow(w);
+    // Help sits where maximise would; a dialog frame of 3 pixels.
+    w = Make(WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME | WS_EX_CONTEXTHELP);
+    EXPECT_EQ(HitAt(w, 285, 12), HTCLOSE);
+    EXPECT_EQ(HitAt(w, 267, 12), HTHELP);
+    EXPECT_EQ(HitAt(w, 10, 12), HTCAPTION) << "a modal frame has no icon";
+    DestroyWindow(w);
+    w = Make(WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW);
+    EXPECT_EQ(HitAt(w, 150, 10), HTCAPTION);
+    EXPECT_EQ(HitAt(w, 288, 8), HTCLOSE);
+    DestroyWindow(w);
+}
+
+TEST(Frame, ACaptionButtonIsPushedWhileHeldAndActsWhenReleasedOverIt)
+{
+    g_close_corner = { 278, 6 };
+    HWND w = Make(WS_OVERLAPPEDWINDOW, 0);
+    POINT close { 100 + 286, 100 + 13 };
+    POINT away { 100 + 150, 100 + 100 };
+    ua::Click(POINT { 100 + 150, 100 + 100 }); // activated first
+    ua::Pump();
+    g_log.clear();
+    ua::Press(close);
+    ua::MoveMouse(away);
+    ua::MoveMouse(close);
+    ua::Release(close);
+    ua::Pump();
+    std::vector<std::string> expected { "pushed", "raised", "pushed", "raised", "command " + std::to_string(SC_CLOSE) };
+    EXPECT_EQ(g_log, expected);
+    // Released elsewhere, nothing happens.
+    g_log.clear();
+    ua::Press(close);
+    ua::Release(away);
+    ua::Pump();
+    EXPECT_EQ(g_log, (std::vector<std::string> { "pushed", "raised" }));
+    DestroyWindow(w);
+    // A maximise button without WS_MAXIMIZEBOX is drawn but does nothing.
+    w = Make(WS_OVERLAPPED | WS_SYSMENU | WS_MINIMIZEBOX, 0);
+    g_log.clear();
+    ua::Click(POINT { 100 + 268, 100 + 13 });
+    ua::Pump();
+    EXPECT_TRUE(std::find(g_log.begin(), g_log.end(), "pushed") == g_log.end());
+    EXPECT_TRUE(std::find(g_log.begin(), g_log.end(), "command " + std::to_string(SC_MAXIMIZE)) == g_log.end());
+    DestroyWindow(w);
+}
+
+// ---- the system's bitmaps and icons ----
+
+struct Bits {
+    int width, height, depth;
+    std::vector<COLORREF> pixels;
+    COLORREF at(int x, int y) const { return pixels[size_t(y * width + x)]; }
+    bool has(COLORREF c, int left, int top, int right, int bottom) const
+    {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (at(x, y) == c)
+                    return true;
+        return false;
+    }
+};
+
+Bits Read(HBITMAP bitmap)
+{
+    BITMAP info {};
+    GetObjectA(bitmap, sizeof info, &info);
+    Bits b { info.bmWidth, info.bmHeight, info.bmBitsPixel, {} };
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+            b.pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return b;
+}
+
+TEST(SystemPictures, OemBitmapsAreDrawnInTheClassicLook)
+{
+    HBITMAP check = LoadBitmapA(nullptr, MAKEINTRESOURCEA(OBM_CHECK));
+    ASSERT_TRUE(check);
+    Bits mark = Read(check);
+    EXPECT_EQ(mark.width, GetSystemMetrics(SM_CXMENUCHECK));
+    EXPECT_EQ(mark.depth, 1) << "monochrome, to take the DC's colours";
+    EXPECT_TRUE(mark.has(RGB(0, 0, 0), 0, 0, mark.width, mark.height));
+    EXPECT_EQ(mark.at(0, 0), RGB(255, 255, 255));
+    DeleteObject(check);
+
+    HBITMAP boxes = LoadBitmapA(nullptr, MAKEINTRESOURCEA(OBM_CHECKBOXES));
+    ASSERT_TRUE(boxes);
+    Bits grid = Read(boxes);
+    EXPECT_EQ(grid.width, 4 * 13);
+    EXPECT_EQ(grid.height, 3 * 13);
+    COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_FALSE(grid.has(ink, 2, 2, 11, 11)) << "a clear box";
+    EXPECT_TRUE(grid.has(ink, 15, 2, 24, 11)) << "a checked box";
+    EXPECT_EQ(grid.at(6, 6), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(grid.at(32, 6), GetSysColor(COLOR_BTNFACE)) << "a pushed box";
+    DeleteObject(boxes);
+
+    struct Arrow {
+        int id;
+        bool ink;
+    };
+    for (Arrow a : { Arrow { OBM_UPARROW, true }, Arrow { OBM_DNARROW, true }, Arrow { OBM_LFARROW, true },
+                     Arrow { OBM_RGARROW, true }, Arrow { OBM_COMBO, true }, Arrow { OBM_UPARROWI, false },
+                     Arrow { OBM_CLOSE, true } }) {
+        HBITMAP arrow = LoadBitmapA(nullptr, MAKEINTRESOURCEA(a.id));
+        ASSERT_TRUE(arrow) << a.id;
+        Bits b = Read(arrow);
+        EXPECT_EQ(b.has(GetSysColor(COLOR_BTNTEXT), 0, 0, b.width, b.height), a.ink) << a.id;
+        EXPECT_EQ(b.at(0, 0), GetSysColor(COLOR_3DLIGHT)) << "a raised button " << a.id;
+        DeleteObject(arrow);
+    }
+    SetLastError(0);
+    EXPECT_EQ(LoadBitmapA(nullptr, MAKEINTRESOURCEA(1234)), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_NAME_NOT_FOUND));
+}
+
+TEST(SystemPictures, StandardIconsAreSharedAndDrawn)
+{
+    for (LPCSTR id : { IDI_APPLICATION, IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK }) {
+        HICON icon = LoadIconA(nullptr, id);
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(LoadIconA(nullptr, id), icon) << "loaded once";
+        ICONINFO info {};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        Bits colour = Read(info.hbmColor);
+        EXPECT_EQ(colour.width, GetSystemMetrics(SM_CXICON));
+        // Drawn over green, the corners stay green and the middle does not.
+        HBITMAP target = CreateBitmap(32, 32, 1, 32, nullptr);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, target);
+        HBRUSH green = CreateSolidBrush(RGB(0, 128, 0));
+        RECT all { 0, 0, 32, 32 };
+        FillRect(dc, &all, green);
+        DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
+        EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 128, 0)) << LOWORD(reinterpret_cast<uintptr_t>(id));
+        EXPECT_NE(GetPixel(dc, 16, 16), RGB(0, 128, 0)) << LOWORD(reinterpret_cast<uintptr_t>(id));
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(green);
+        DeleteObject(target);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
+    EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(1)), nullptr);
+}
+
+} // namespace
