@@ -9,4 +9,6 @@
 #include <afx/winapp.h>
 #include <afx/wnd.h>
 #include <afx/ddx.h>
+#include <afx/dialog.h>
+#include <afx/controls.h>
 #include <afx/sys_color_bitmap.h>

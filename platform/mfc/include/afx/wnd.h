@@ -396,6 +396,9 @@ LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH bac
                            HICON icon = nullptr);
 // The thread's current message (the one Default passes on).
 const MSG* AfxGetCurrentMessage();
+// Hands a message to the object's WindowProc as the thread's current one,
+// putting the one before back afterwards.
+LRESULT AfxCallWndProc(CWnd* wnd, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Drawing in a window: the DC of a WM_PAINT (BeginPaint and EndPaint), of
 // the client area (GetDC) and of the whole window (GetWindowDC), each given

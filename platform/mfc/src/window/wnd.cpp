@@ -33,7 +33,9 @@ thread_local MSG t_current {};
 // message attaches it.
 thread_local CWnd* t_creating = nullptr;
 
-LRESULT CallWndProc(CWnd* wnd, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+} // namespace
+
+LRESULT AfxCallWndProc(CWnd* wnd, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MSG saved = t_current;
     t_current = MSG { window, message, wParam, lParam, 0, {} };
@@ -41,8 +43,6 @@ LRESULT CallWndProc(CWnd* wnd, HWND window, UINT message, WPARAM wParam, LPARAM 
     t_current = saved;
     return result;
 }
-
-} // namespace
 
 const MSG* AfxGetCurrentMessage() { return &t_current; }
 
@@ -55,7 +55,7 @@ LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
     if (!wnd)
         wnd = CWnd::FromHandle(window);
-    return CallWndProc(wnd, window, message, wParam, lParam);
+    return AfxCallWndProc(wnd, window, message, wParam, lParam);
 }
 
 LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon)
@@ -229,6 +229,14 @@ void CWnd::OnNcDestroy()
         && reinterpret_cast<WNDPROC>(GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC)) == &AfxWndProc)
         SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
     m_pfnSuper = nullptr;
+    // The end of the thread's main window is the end of its message loop.
+    CWinThread* thread = AfxGetThread();
+    if (!thread)
+        thread = AfxGetApp();
+    if (thread && thread->m_pMainWnd == this) {
+        thread->m_pMainWnd = nullptr;
+        ::PostQuitMessage(0);
+    }
     Detach();
     PostNcDestroy();
 }
@@ -509,7 +517,7 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
         if (!permanentOnly) {
             ::SendMessageA(child, message, wParam, lParam);
         } else if (CWnd* wnd = FromHandlePermanent(child)) {
-            CallWndProc(wnd, child, message, wParam, lParam);
+            AfxCallWndProc(wnd, child, message, wParam, lParam);
         }
         if (deep && ::GetWindow(child, GW_CHILD)) {
             CWnd* wnd = FromHandle(child);
