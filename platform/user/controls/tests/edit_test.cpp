@@ -39,6 +39,8 @@ LRESULT CALLBACK Parent(HWND h, UINT m, WPARAM w, LPARAM l)
     case WM_COMMAND:
         if (LOWORD(w) == kId)
             g_log.push_back(NameOf(HIWORD(w)));
+        else
+            g_log.push_back("command " + std::to_string(LOWORD(w)));
         return 0;
     case WM_CTLCOLOREDIT:
         g_log.push_back("ctlcolor edit");
@@ -657,6 +659,55 @@ TEST_F(EditTest, PositionsAndPointsAgree)
     LRESULT hit = SendMessageA(edit, EM_CHARFROMPOS, 0, MAKELPARAM(LOWORD(b) + 1, HIWORD(c) + 2));
     EXPECT_EQ(LOWORD(hit), 5);
     EXPECT_EQ(HIWORD(hit), 1);
+}
+
+// What a dialog's message loop does: the keyboard interface first.
+void PumpAsDialog(HWND dialog)
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        if (!IsDialogMessageA(dialog, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+}
+
+TEST_F(EditTest, InADialogTabSelectsAllAndEnterGoesWhereTheStyleSays)
+{
+    HWND first = Make(ES_AUTOHSCROLL, "first", 200, 24, 10, 10);
+    HWND plain = Make(ES_MULTILINE | ES_AUTOVSCROLL, "plain", 200, 40, 10, 40);
+    HWND wants = Make(ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, "wants", 200, 40, 10, 90);
+    SetFocus(first);
+    PumpAsDialog(m_parent);
+    ua::PressKey(VK_TAB);
+    PumpAsDialog(m_parent);
+    ASSERT_EQ(GetFocus(), plain);
+    EXPECT_EQ(Selection(plain), Sel(0, 5));
+    g_log.clear();
+    // Enter in a multi-line control without ES_WANTRETURN is the dialog's.
+    SendMessageA(plain, EM_SETSEL, 5, 5);
+    ua::PressKey(VK_RETURN);
+    PumpAsDialog(m_parent);
+    EXPECT_EQ(Text(plain), "plain");
+    EXPECT_EQ(Notifications(), (std::vector<std::string> { "command 1" }));
+    // Ctrl+Enter breaks the line all the same.
+    WithKey(VK_CONTROL, VK_RETURN);
+    PumpAsDialog(m_parent);
+    EXPECT_EQ(Text(plain), "plain\r\n");
+    ua::PressKey(VK_TAB);
+    PumpAsDialog(m_parent);
+    ASSERT_EQ(GetFocus(), wants);
+    SendMessageA(wants, EM_SETSEL, 5, 5);
+    ua::PressKey(VK_RETURN);
+    ua::Type("x");
+    PumpAsDialog(m_parent);
+    EXPECT_EQ(Text(wants), "wants\r\nx");
+    // A single-line control leaves Enter to the dialog.
+    SetFocus(first);
+    g_log.clear();
+    ua::PressKey(VK_RETURN);
+    PumpAsDialog(m_parent);
+    EXPECT_EQ(Notifications(), (std::vector<std::string> { "command 1" }));
 }
 
 } // namespace
