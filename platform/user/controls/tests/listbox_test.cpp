@@ -583,6 +583,78 @@ TEST(ListBox, PaintsItemsSelectionAndParentColours)
     ReleaseDC(list, dc);
 }
 
+TEST(ListBox, FocusRectangleFollowsTheUiState)
+{
+    Host host;
+    HWND list = host.Add(LBS_NOINTEGRALHEIGHT);
+    Fill(list, 3);
+    SendMessageA(list, LB_SETCURSEL, 1, 0);
+    SetFocus(list);
+    ua::Pump();
+    RECT item {};
+    SendMessageA(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+    // The left column of the item holds no text: only the focus rectangle
+    // can make it other than the highlight.
+    auto dotted = [&] {
+        HDC dc = GetDC(list);
+        int n = 0;
+        for (int y = item.top; y < item.bottom; ++y)
+            n += GetPixel(dc, item.left, y) != GetSysColor(COLOR_HIGHLIGHT);
+        ReleaseDC(list, dc);
+        return n;
+    };
+    EXPECT_GT(dotted(), 2);
+    SendMessageA(list, WM_UPDATEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
+    ua::Pump();
+    EXPECT_EQ(dotted(), 0);
+    SendMessageA(list, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    ua::Pump();
+    EXPECT_GT(dotted(), 2);
+    SetFocus(host.window);
+    ua::Pump();
+    EXPECT_EQ(dotted(), 0);
+}
+
+TEST(ListBox, TabStopsInDialogUnits)
+{
+    Host host;
+    HWND plain = host.Add(0, 1);
+    int stop = 40;
+    EXPECT_FALSE(SendMessageA(plain, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop)));
+    HWND list = host.Add(LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT, 2, { 10, 10, 300, 110 });
+    LOGFONTA lf {};
+    lf.lfHeight = -11;
+    lstrcpynA(lf.lfFaceName, "MS Shell Dlg", LF_FACESIZE);
+    HFONT font = CreateFontIndirectA(&lf);
+    SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA tm {};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    EXPECT_TRUE(SendMessageA(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop)));
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("\tX"));
+    ua::Pump();
+    // The first ink of the row lies at the stop: 40 quarters of the average
+    // letter width past the text's margin.
+    int height = int(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    dc = GetDC(list);
+    int first = -1;
+    for (int x = 0; x < 280 && first < 0; ++x)
+        for (int y = 0; y < height; ++y)
+            if (GetPixel(dc, x, y) != GetSysColor(COLOR_WINDOW)) {
+                first = x;
+                break;
+            }
+    ReleaseDC(list, dc);
+    int at = 2 + stop * tm.tmAveCharWidth / 4;
+    EXPECT_GE(first, at);
+    EXPECT_LT(first, at + tm.tmAveCharWidth);
+    DestroyWindow(list);
+    DeleteObject(font);
+}
+
 TEST(ListBox, AcceptsDroppedFiles)
 {
     Host host;
