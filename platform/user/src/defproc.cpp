@@ -289,6 +289,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         }
         return TRUE;
     }
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+        return -1; // the list box does what the key does by default
     case WM_MOUSEWHEEL:
         if (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD)
             if (HWND parent = GetParent(hwnd))

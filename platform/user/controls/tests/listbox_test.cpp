@@ -557,6 +557,24 @@ TEST(ListBox, KeyboardInputGoesToTheOwnerFirst)
     ua::PressKey(VK_UP);
     ua::Pump();
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2);
+
+    // A parent that leaves the message to the default window procedure
+    // gets the default action too.
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "PlainListParent";
+    RegisterClassA(&wc);
+    HWND plain = CreateWindowExA(0, "PlainListParent", "", WS_CHILD | WS_VISIBLE, 200, 10, 180, 150, host.window,
+                                 nullptr, nullptr, nullptr);
+    HWND inner = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE | LBS_WANTKEYBOARDINPUT | LBS_OWNERDRAWFIXED,
+                                 0, 0, 150, 100, plain, nullptr, nullptr, nullptr);
+    for (LPARAM data : { 1, 2, 3 })
+        SendMessageA(inner, LB_ADDSTRING, 0, data);
+    SetFocus(inner);
+    for (int i = 0; i < 3; ++i)
+        ua::PressKey(VK_DOWN);
+    ua::Pump();
+    EXPECT_EQ(SendMessageA(inner, LB_GETCURSEL, 0, 0), 2);
 }
 
 TEST(ListBox, PaintsItemsSelectionAndParentColours)
