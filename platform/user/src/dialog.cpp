@@ -191,9 +191,10 @@ HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND
     for (const TemplateItem& item : t.items) {
         std::string item_class = item.class_id.is_ordinal ? (ItemClassName(item.class_id) ? ItemClassName(item.class_id) : "")
                                                           : item.class_id.text;
+        // An ordinal title (a static's image, by resource id) comes as "#id".
         std::string title = item.title.is_ordinal ? "#" + std::to_string(item.title.ordinal) : item.title.text;
         HWND child = CreateWindowExA(item.ex_style | WS_EX_NOPARENTNOTIFY, item_class.c_str(),
-                                     item.title.is_ordinal ? "" : title.c_str(), item.style | WS_CHILD,
+                                     title.c_str(), item.style | WS_CHILD,
                                      ToPixelsX(item.x, base), ToPixelsY(item.y, base), ToPixelsX(item.cx, base),
                                      ToPixelsY(item.cy, base), dialog,
                                      reinterpret_cast<HMENU>(uintptr_t(item.id & 0xFFFF)), instance,
