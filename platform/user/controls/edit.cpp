@@ -112,6 +112,9 @@ struct Edit {
     bool focused { false };
     bool tracking { false }; // selecting with the mouse
     int desired_x { -1 };    // kept while the caret goes up and down
+    // The caret stands at the end of a wrapped line rather than at the
+    // start of the next, the same position (after End, or a click there).
+    bool at_wrap_end { false };
     std::string pending;     // the first bytes of a character being typed
     std::vector<Line> lines;
     std::unordered_map<char32_t, int> widths;
@@ -354,18 +357,36 @@ int LineTop(const Edit& e, size_t line)
     return int(FormatRect(e).top) + (int(line) - int(e.top_line)) * e.line_height;
 }
 
-POINT PointOf(Edit& e, size_t position)
+// Whether a position is where a wrapped line ends and the next begins.
+bool AtWrap(const Edit& e, size_t line, size_t position)
 {
-    size_t line = LineOf(e, position);
+    return line > 0 && e.lines[line].start == position && e.lines[line - 1].next == position
+        && e.lines[line - 1].start + e.lines[line - 1].length == position;
+}
+
+size_t CaretLine(const Edit& e)
+{
+    size_t line = LineOf(e, e.caret);
+    return e.at_wrap_end && AtWrap(e, line, e.caret) ? line - 1 : line;
+}
+
+POINT PointOn(Edit& e, size_t position, size_t line)
+{
     const Line& l = e.lines[line];
     size_t in_line = std::min(position, l.start + l.length) - l.start;
     std::vector<int> x = Offsets(e, l.start, l.length);
     return { LineLeft(e, line) + x[in_line], LineTop(e, line) };
 }
 
+POINT PointOf(Edit& e, size_t position)
+{
+    return PointOn(e, position, LineOf(e, position));
+}
+
 // The position nearest to a client point: the line under it (the first or
 // last when above or below), the character boundary nearest in x.
-size_t PositionFromPoint(Edit& e, POINT point)
+// `wrap_end` tells whether the point was past the end of a wrapped line.
+size_t PositionFromPoint(Edit& e, POINT point, bool* wrap_end = nullptr)
 {
     RECT format = FormatRect(e);
     int row = point.y < format.top ? -1 : int((point.y - format.top) / std::max(1, e.line_height));
@@ -383,6 +404,8 @@ size_t PositionFromPoint(Edit& e, POINT point)
             break;
         best = i;
     }
+    if (wrap_end)
+        *wrap_end = best == l.length && line + 1 < e.lines.size() && AtWrap(e, line + 1, l.start + best);
     return l.start + best;
 }
 
@@ -484,7 +507,7 @@ void UpdateCaret(Edit& e)
 {
     if (!e.focused)
         return;
-    POINT p = PointOf(e, e.caret);
+    POINT p = PointOn(e, e.caret, CaretLine(e));
     SetCaretPos(p.x, p.y);
 }
 
@@ -501,7 +524,7 @@ void ScrollToCaret(Edit& e)
     size_t old_top = e.top_line;
     int old_offset = e.x_offset;
     if (Multiline(e)) {
-        size_t line = LineOf(e, e.caret);
+        size_t line = CaretLine(e);
         size_t visible = VisibleLines(e);
         if (line < e.top_line)
             e.top_line = line;
@@ -512,7 +535,7 @@ void ScrollToCaret(Edit& e)
     if (ScrollsHorizontally(e)) {
         RECT format = FormatRect(e);
         int width = std::max<LONG>(1, format.right - format.left);
-        size_t line = LineOf(e, e.caret);
+        size_t line = CaretLine(e);
         const Line& l = e.lines[line];
         std::vector<int> x = Offsets(e, l.start, l.length);
         int caret_x = x[std::min(e.caret, l.start + l.length) - l.start];
@@ -618,6 +641,7 @@ bool Replace(Edit& e, size_t from, size_t to, std::string insert, Undoable undoa
         e.run = run;
     }
     e.anchor = e.caret = from + insert.size();
+    e.at_wrap_end = false;
     e.modified = true;
     e.desired_x = -1;
     ScrollToCaret(e);
@@ -645,6 +669,7 @@ void Select(Edit& e, size_t anchor, size_t caret)
         return;
     e.anchor = anchor;
     e.caret = caret;
+    e.at_wrap_end = false;
     EndRun(e);
     Redraw(e);
     UpdateCaret(e);
@@ -669,6 +694,7 @@ bool Undo(Edit& e)
     e.undo_caret = e.caret;
     e.text = std::move(text);
     e.anchor = std::min(anchor, e.text.size());
+    e.at_wrap_end = false;
     e.caret = std::min(caret, e.text.size());
     e.run = UndoRun::None;
     e.modified = true;
@@ -688,6 +714,7 @@ void SetText(Edit& e, const char* text)
 {
     e.text = text ? text : "";
     e.anchor = e.caret = 0;
+    e.at_wrap_end = false;
     e.top_line = 0;
     e.x_offset = 0;
     e.modified = false;
@@ -853,12 +880,12 @@ void OnChar(Edit& e, WPARAM code)
 }
 
 // The caret one line up or down, at the x it had when it began to move.
-size_t VerticalMove(Edit& e, long lines)
+size_t VerticalMove(Edit& e, long lines, bool* wrap_end)
 {
-    size_t line = LineOf(e, e.caret);
+    size_t line = CaretLine(e);
     long target = std::clamp<long>(long(line) + lines, 0, long(e.lines.size()) - 1);
     if (e.desired_x < 0)
-        e.desired_x = PointOf(e, e.caret).x;
+        e.desired_x = PointOn(e, e.caret, line).x;
     int keep = e.desired_x;
     POINT p { keep, LineTop(e, size_t(target)) };
     size_t top = e.top_line;
@@ -867,7 +894,7 @@ size_t VerticalMove(Edit& e, long lines)
         e.top_line = size_t(target);
         p.y = LineTop(e, size_t(target));
     }
-    size_t position = PositionFromPoint(e, p);
+    size_t position = PositionFromPoint(e, p, wrap_end);
     e.top_line = top;
     return position;
 }
@@ -900,10 +927,13 @@ void OnKeyDown(Edit& e, WPARAM key)
             return;
         }
         {
-            size_t position = VerticalMove(e, key == VK_UP ? -1 : 1);
+            bool wrap_end = false;
+            size_t position = VerticalMove(e, key == VK_UP ? -1 : 1, &wrap_end);
             keep_x = e.desired_x;
             MoveCaret(e, position, shift);
             e.desired_x = keep_x;
+            e.at_wrap_end = wrap_end;
+            UpdateCaret(e);
         }
         return;
     case VK_PRIOR:
@@ -913,7 +943,8 @@ void OnKeyDown(Edit& e, WPARAM key)
         {
             long page = long(VisibleLines(e));
             long direction = key == VK_PRIOR ? -1 : 1;
-            size_t position = VerticalMove(e, direction * page);
+            bool wrap_end = false;
+            size_t position = VerticalMove(e, direction * page, &wrap_end);
             keep_x = e.desired_x;
             long top = std::clamp<long>(long(e.top_line) + direction * page, 0, long(LastTopLine(e)));
             if (size_t(top) != e.top_line) {
@@ -923,6 +954,8 @@ void OnKeyDown(Edit& e, WPARAM key)
             }
             MoveCaret(e, position, shift);
             e.desired_x = keep_x;
+            e.at_wrap_end = wrap_end;
+            UpdateCaret(e);
         }
         return;
     case VK_HOME:
@@ -931,11 +964,16 @@ void OnKeyDown(Edit& e, WPARAM key)
         if (control || !multiline)
             position = key == VK_HOME ? 0 : e.text.size();
         else {
-            size_t line = LineOf(e, e.caret);
+            size_t line = CaretLine(e);
             position = key == VK_HOME ? e.lines[line].start : LineEnd(e, line);
         }
         e.desired_x = -1;
         MoveCaret(e, position, shift);
+        if (key == VK_END && !control && multiline) {
+            e.at_wrap_end = true;
+            ScrollToCaret(e);
+            UpdateCaret(e);
+        }
         return;
     }
     case VK_DELETE:
@@ -1006,7 +1044,7 @@ void FollowMouse(Edit& e, POINT point)
             e.x_offset = std::max(0, e.x_offset - step);
             scrolled = true;
         } else if (point.x >= format.right) {
-            int widest = LineWidth(e, LineOf(e, e.caret));
+            int widest = LineWidth(e, CaretLine(e));
             int room = int(format.right - format.left);
             if (e.x_offset + room < widest + 1) {
                 e.x_offset = std::min(e.x_offset + step, widest + 1 - room);
@@ -1018,7 +1056,9 @@ void FollowMouse(Edit& e, POINT point)
         UpdateScrollBars(e);
         Redraw(e);
     }
-    Select(e, e.anchor, PositionFromPoint(e, point));
+    bool wrap_end = false;
+    Select(e, e.anchor, PositionFromPoint(e, point, &wrap_end));
+    e.at_wrap_end = wrap_end;
     UpdateCaret(e);
 }
 
@@ -1032,9 +1072,12 @@ void OnLButtonDown(Edit& e, LPARAM lparam, WPARAM keys)
             return;
     }
     POINT point { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) };
-    size_t position = PositionFromPoint(e, point);
+    bool wrap_end = false;
+    size_t position = PositionFromPoint(e, point, &wrap_end);
     e.desired_x = -1;
     MoveCaret(e, position, (keys & MK_SHIFT) != 0);
+    e.at_wrap_end = wrap_end;
+    UpdateCaret(e);
     e.tracking = true;
     SetCapture(hwnd);
     SetTimer(hwnd, kAutoScrollTimer, kAutoScrollInterval, nullptr);

@@ -566,6 +566,17 @@ TEST_F(EditTest, MultilineWrapsAtBlanksAndMovesByLines)
     EXPECT_EQ(Selection(edit), Sel(19, 19));
     WithKey(VK_CONTROL, VK_HOME);
     EXPECT_EQ(Selection(edit), Sel(0, 0));
+    // End stays at the end of a wrapped line, where the next one begins.
+    Press(VK_END);
+    DWORD next = DWORD(SendMessageA(edit, EM_LINEINDEX, 1, 0));
+    EXPECT_EQ(Selection(edit), Sel(next, next));
+    POINT caret;
+    GetCaretPos(&caret);
+    EXPECT_EQ(caret.y, short(HIWORD(SendMessageA(edit, EM_POSFROMCHAR, 0, 0))));
+    EXPECT_GT(caret.x, short(LOWORD(SendMessageA(edit, EM_POSFROMCHAR, 0, 0))));
+    ua::Type("x");
+    ua::Pump();
+    EXPECT_EQ(Text(edit)[next], 'x');
 }
 
 TEST_F(EditTest, EnterBreaksLinesWithCarriageReturnAndLineFeed)
