@@ -316,7 +316,7 @@ void DrawArrow(HDC dc, const RECT& r, int direction, COLORREF color, int shift)
     bool across = direction == VK_LEFT || direction == VK_RIGHT;
     int w = r.right - r.left;
     int h = r.bottom - r.top;
-    int k = std::max(1, std::min(((across ? h : w) - 6) / 4, ((across ? w : h) - 4) / 2));
+    int k = std::max(1, std::min(((across ? h : w) - 4) / 4, ((across ? w : h) - 1) / 2));
     int cx = (r.left + r.right) / 2 + shift;
     int cy = (r.top + r.bottom) / 2 + shift;
     POINT p[3];
@@ -395,7 +395,9 @@ void OnLButtonDown(HWND control, UpDownState& state, POINT p)
     state.pressed = half;
     state.pressed_inside = true;
     state.pressed_since = ClockNow();
+    // Shown pressed before the owner hears of the step.
     InvalidateRect(control, nullptr, FALSE);
+    UpdateWindow(control);
     SetTimer(control, kRepeatTimer, kFirstDelay, nullptr);
     Step(control, half, CurrentIncrement(state));
 }

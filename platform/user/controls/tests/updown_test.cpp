@@ -283,4 +283,30 @@ TEST_F(UpDownTest, HeldButtonRepeatsFasterAsTheAccelerationSays)
     EXPECT_EQ(g_events.back().a, SB_ENDSCROLL);
 }
 
+
+TEST_F(UpDownTest, HotTrackingMarksTheArrowUnderTheMouse)
+{
+    HWND ud = UpDown(UDS_HOTTRACK);
+    ua::Pump();
+    auto hot_pixels = [&](int top, int bottom) {
+        ua::Pump();
+        HDC dc = GetDC(ud);
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 18; ++x)
+                count += GetPixel(dc, x, y) == GetSysColor(COLOR_HOTLIGHT);
+        ReleaseDC(ud, dc);
+        return count;
+    };
+    EXPECT_EQ(hot_pixels(0, 22), 0);
+    ua::MoveMouse(UpArrow(ud));
+    EXPECT_GT(hot_pixels(0, 11), 0);
+    EXPECT_EQ(hot_pixels(11, 22), 0);
+    ua::MoveMouse(DownArrow(ud));
+    EXPECT_EQ(hot_pixels(0, 11), 0);
+    EXPECT_GT(hot_pixels(11, 22), 0);
+    ua::MoveMouse(ua::ClientPoint(m_owner, 5, 100)); // off the control
+    EXPECT_EQ(hot_pixels(0, 22), 0);
+}
+
 } // namespace
