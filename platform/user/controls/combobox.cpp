@@ -294,9 +294,11 @@ void DropDown(ComboState& s)
 {
     if (s.dropped || IsSimple(s) || !s.list || !IsWindowEnabled(s.self))
         return;
+    HWND self = s.self;
+    HWND list = s.list;
     Notify(s, CBN_DROPDOWN); // the owner may fill the list now
-    if (!IsWindow(s.self) || !IsWindow(s.list))
-        return;
+    if (!IsWindow(self) || !IsWindow(list))
+        return; // the owner destroyed the combo box meanwhile
     s.selection_at_drop = Selected(s);
     s.field_item = s.selection_at_drop;
     RECT window {};
@@ -313,10 +315,18 @@ void DropDown(ComboState& s)
     InvalidateRect(s.self, nullptr, TRUE);
 }
 
-void CloseUp(ComboState& s, Close how)
+// Closes the dropped list. The owner may destroy the combo box in any of
+// the notifications: once it has, nothing more is told; answers whether
+// the combo box is still there.
+bool CloseUp(ComboState& s, Close how)
 {
     if (!s.dropped)
-        return;
+        return true;
+    HWND self = s.self;
+    auto tell = [&](UINT code) {
+        Notify(s, code);
+        return IsWindow(self) != FALSE;
+    };
     s.dropped = false;
     ComboListHide(s.list);
     InvalidateRect(s.self, nullptr, TRUE);
@@ -324,18 +334,20 @@ void CloseUp(ComboState& s, Close how)
     if (how == Close::Take) {
         if (now != s.selection_at_drop) {
             UpdateField(s);
-            Notify(s, CBN_SELCHANGE);
+            if (!tell(CBN_SELCHANGE))
+                return false;
         }
-        Notify(s, CBN_SELENDOK);
+        if (!tell(CBN_SELENDOK))
+            return false;
     } else if (how == Close::Cancel) {
         if (now != s.selection_at_drop) {
             ToList(s, LB_SETCURSEL, WPARAM(s.selection_at_drop));
             UpdateField(s);
         }
-        Notify(s, CBN_SELENDCANCEL);
+        if (!tell(CBN_SELENDCANCEL))
+            return false;
     }
-    if (IsWindow(s.self))
-        Notify(s, CBN_CLOSEUP);
+    return tell(CBN_CLOSEUP);
 }
 
 // --- Focus ------------------------------------------------------------------
@@ -360,7 +372,8 @@ void LostFocus(ComboState& s, HWND next)
 {
     if (!s.focused || OwnWindow(s, next))
         return;
-    CloseUp(s, Close::Cancel);
+    if (!CloseUp(s, Close::Cancel))
+        return;
     s.focused = false;
     InvalidateRect(s.self, nullptr, TRUE);
     Notify(s, CBN_KILLFOCUS);
@@ -808,8 +821,8 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         return s.edit ? SendMessageA(s.edit, WM_GETTEXTLENGTH, 0, 0) : LRESULT(ItemText(s, FieldItem(s)).size());
     case WM_SETTEXT: return OnSetText(s, lparam);
     case WM_ENABLE:
-        if (!wparam)
-            CloseUp(s, Close::Cancel);
+        if (!wparam && !CloseUp(s, Close::Cancel))
+            return 0;
         if (s.edit)
             EnableWindow(s.edit, BOOL(wparam));
         if (IsSimple(s) && s.list)
@@ -843,6 +856,8 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         HWND focus_to = s.edit ? s.edit : hwnd;
         if (GetFocus() != focus_to)
             SetFocus(focus_to);
+        if (!IsWindow(hwnd))
+            return 0;
         RECT button = ButtonRect(s);
         if (!IsSimple(s) && (IsDropList(s) || PtInRect(&button, p))) {
             if (s.dropped)

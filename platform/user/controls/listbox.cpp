@@ -933,8 +933,9 @@ void OnButtonDown(ListState& s, POINT p, bool twice)
         return;
     s.tracking = true;
     SetCapture(s.self);
+    HWND self = s.self;
     PressOn(s, index, HeldKeys());
-    if (twice)
+    if (twice && IsWindow(self)) // the owner may have destroyed the list meanwhile
         Notify(s, LBN_DBLCLK);
 }
 

@@ -323,6 +323,81 @@ TEST(ComboBox, DropsAboveWhenTheScreenHasNoRoomBelow)
     EXPECT_EQ(Host::log, (std::vector<int> { CBN_DROPDOWN, CBN_CLOSEUP }));
 }
 
+TEST(ComboBox, TheDroppedListScrollsAndStaysDropped)
+{
+    Host host;
+    HWND combo = host.Add(CBS_DROPDOWNLIST, 8, { 10, 10, 160, 110 });
+    for (int i = 0; i < 20; ++i)
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("entry " + std::to_string(i)).c_str()));
+    ua::ClickWindow(combo);
+    ua::Pump();
+    HWND list = ListOf(combo);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(GetWindowLongPtrA(list, GWL_STYLE) & WS_VSCROLL);
+    // The down arrow of the list's own scroll bar.
+    RECT dropped {};
+    GetWindowRect(list, &dropped);
+    ua::Click(POINT { dropped.right - 6, dropped.bottom - 6 });
+    ua::Pump();
+    EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 1);
+    EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(GetCapture(), list);
+    // The wheel, turned over the combo box that has the focus, scrolls it too.
+    ua::Wheel(ua::CenterOf(combo), -WHEEL_DELTA);
+    ua::Pump();
+    EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 4);
+    ua::Click(ListItemPoint(list, 5));
+    ua::Pump();
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 5);
+    EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+}
+
+// An owner that destroys the combo box while it tells of the choice.
+LRESULT CALLBACK DestroyingOwner(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_COMMAND && HIWORD(wparam) == UINT(GetWindowLongPtrA(hwnd, GWLP_USERDATA))) {
+        Host::log.push_back(HIWORD(wparam));
+        DestroyWindow(reinterpret_cast<HWND>(lparam));
+        return 0;
+    }
+    if (message == WM_COMMAND)
+        Host::log.push_back(HIWORD(wparam));
+    return DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+TEST(ComboBox, AnOwnerMayDestroyItWhileItTells)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = DestroyingOwner;
+    wc.lpszClassName = "DestroyingComboOwner";
+    RegisterClassA(&wc);
+    for (int code : { CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_SELENDCANCEL, CBN_KILLFOCUS }) {
+        SCOPED_TRACE(code);
+        Host host;
+        HWND owner = CreateWindowExA(0, "DestroyingComboOwner", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200,
+                                     host.window, nullptr, nullptr, nullptr);
+        SetWindowLongPtrA(owner, GWLP_USERDATA, code);
+        HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 150, 100,
+                                     owner, reinterpret_cast<HMENU>(3), nullptr, nullptr);
+        Fill(combo, { "a", "b", "c" });
+        SetFocus(combo);
+        Host::log.clear();
+        ua::PressKey(VK_F4);
+        ua::PressKey(VK_DOWN);
+        ua::PressKey(code == CBN_SELENDCANCEL ? VK_ESCAPE : VK_RETURN);
+        ua::Pump();
+        if (code == CBN_KILLFOCUS) {
+            SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+            SetFocus(host.window);
+        }
+        EXPECT_FALSE(IsWindow(combo));
+        ASSERT_FALSE(Host::log.empty());
+        EXPECT_EQ(Host::log.back(), code); // nothing told after it
+        EXPECT_EQ(GetCapture(), nullptr);
+        ua::Pump();
+    }
+}
+
 TEST(ComboBox, OwnerDrawnFieldAndItems)
 {
     Host host;
