@@ -281,7 +281,7 @@ void Relayout(Edit& e)
                 while (fit < length && IsContinuation(e.text[at + fit]))
                     --fit;
                 if (fit >= length) {
-                    e.lines.push_back({ at + from, length - from, from == 0 ? next : next });
+                    e.lines.push_back({ at + from, length - from, next });
                     break;
                 }
                 // Blanks at the break stay on the line, beyond its edge.
@@ -577,7 +577,7 @@ std::string Converted(const Edit& e, std::string text)
 
 // The longest start of `text` of at most `bytes` bytes that ends between
 // characters.
-std::string Cut(const std::string& text, size_t bytes)
+std::string Shortened(const std::string& text, size_t bytes)
 {
     if (text.size() <= bytes)
         return text;
@@ -610,7 +610,7 @@ bool Replace(Edit& e, size_t from, size_t to, std::string insert, Undoable undoa
     size_t kept = e.text.size() - (to - from);
     bool truncated = false;
     if (kept + insert.size() > e.limit) {
-        insert = Cut(insert, e.limit > kept ? e.limit - kept : 0);
+        insert = Shortened(insert, e.limit > kept ? e.limit - kept : 0);
         truncated = true;
     }
     if (insert.empty() && from == to) {

@@ -672,6 +672,28 @@ TEST_F(EditTest, PositionsAndPointsAgree)
     EXPECT_EQ(HIWORD(hit), 1);
 }
 
+TEST_F(EditTest, FontGivesTheLineHeight)
+{
+    HWND edit = Make(ES_MULTILINE | ES_AUTOVSCROLL, "a\r\nb", 200, 120);
+    auto spacing = [&] {
+        return short(HIWORD(SendMessageA(edit, EM_POSFROMCHAR, 3, 0))) - short(HIWORD(SendMessageA(edit, EM_POSFROMCHAR, 0, 0)));
+    };
+    int small = spacing();
+    HFONT big = CreateFontA(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(edit, WM_GETFONT, 0, 0)), big);
+    HDC dc = GetDC(edit);
+    HGDIOBJ old = SelectObject(dc, big);
+    TEXTMETRICA metrics {};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    EXPECT_EQ(spacing(), metrics.tmHeight);
+    EXPECT_GT(spacing(), small);
+    DestroyWindow(edit);
+    DeleteObject(big);
+}
+
 // What a dialog's message loop does: the keyboard interface first.
 void PumpAsDialog(HWND dialog)
 {
