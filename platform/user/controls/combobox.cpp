@@ -332,11 +332,12 @@ bool CloseUp(ComboState& s, Close how)
     InvalidateRect(s.self, nullptr, TRUE);
     int now = Selected(s);
     if (how == Close::Take) {
-        if (now != s.selection_at_drop) {
+        // The edit may have been typed into since: it shows the item taken
+        // even when that is the one selected before.
+        if (now >= 0 || now != s.selection_at_drop)
             UpdateField(s);
-            if (!tell(CBN_SELCHANGE))
-                return false;
-        }
+        if (now != s.selection_at_drop && !tell(CBN_SELCHANGE))
+            return false;
         if (!tell(CBN_SELENDOK))
             return false;
     } else if (how == Close::Cancel) {

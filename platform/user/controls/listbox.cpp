@@ -987,6 +987,7 @@ void OnCreate(ListState& s, HWND hwnd, const CREATESTRUCTA* cs)
 {
     s.self = hwnd;
     s.style = DWORD(cs->style);
+    s.redraw = !(s.style & LBS_NOREDRAW);
     char name[32] = "";
     GetClassNameA(hwnd, name, sizeof name);
     if (lstrcmpiA(name, kComboListClass) == 0)

@@ -509,6 +509,15 @@ TEST(ComboBox, EditableDropDownTalksThroughItsEdit)
     ua::Pump();
     EXPECT_EQ(TextOf(combo), "123");
 
+    // Typed into with the list dropped, the list follows the text.
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    SetWindowTextA(edit, "");
+    ua::Type("16");
+    ua::Pump();
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 3);
+    SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    SetWindowTextA(edit, "");
+
     // The button drops the list; a click on an item fills the edit.
     RECT box {};
     GetClientRect(combo, &box);

@@ -296,6 +296,21 @@ TEST(ListBox, MouseSelectsAndNotifies)
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 3);
     EXPECT_EQ(Host::log.size(), 4u); // items 0, 1, 2 and 3
 
+    // Held below the list, the selection goes on down and the items scroll.
+    HWND longer = host.Add(LBS_NOINTEGRALHEIGHT, 7, { 200, 150, 350, 200 });
+    Fill(longer, 20);
+    ua::Pump();
+    POINT below = ua::ClientPoint(longer, 20, 60);
+    ua::MoveMouse(ItemPoint(longer, 0));
+    ua::Press(ItemPoint(longer, 0));
+    for (int i = 0; i < 6; ++i)
+        ua::MoveMouse(POINT { below.x, below.y + i });
+    ua::Release(below);
+    ua::Pump();
+    int shown = int(50 / SendMessageA(longer, LB_GETITEMHEIGHT, 0, 0));
+    EXPECT_EQ(SendMessageA(longer, LB_GETCURSEL, 0, 0), shown - 1 + 6);
+    EXPECT_EQ(SendMessageA(longer, LB_GETTOPINDEX, 0, 0), 6);
+
     // Without LBS_NOTIFY the parent hears only of the focus.
     HWND quiet = host.Add(0, 6, { 200, 10, 350, 110 });
     Fill(quiet, 3);
@@ -304,7 +319,7 @@ TEST(ListBox, MouseSelectsAndNotifies)
     ua::Click(ItemPoint(quiet, 1));
     ua::Pump();
     EXPECT_EQ(SendMessageA(quiet, LB_GETCURSEL, 0, 0), 1);
-    EXPECT_EQ(Host::log, (std::vector<std::string> { Code(5, LBN_KILLFOCUS), Code(6, LBN_SETFOCUS) }));
+    EXPECT_EQ(Host::log, (std::vector<std::string> { Code(7, LBN_KILLFOCUS), Code(6, LBN_SETFOCUS) }));
 }
 
 TEST(ListBox, KeyboardMovesScrollsAndTypesAhead)
