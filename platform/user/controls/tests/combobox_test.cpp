@@ -305,13 +305,13 @@ TEST(ComboBox, ChoosingWithTheKeyboard)
     EXPECT_FALSE(SendMessageA(combo, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) & DLGC_WANTALLKEYS);
 }
 
-TEST(ComboBox, DropsAboveWhenTheScreenHasNoRoomBelow)
+TEST(ComboBox, DropsAboveWhenTheScreenHasNoRoomBelowAsWideAsAsked)
 {
     int screen = GetSystemMetrics(SM_CYSCREEN);
     Host host(screen - 120);
     HWND combo = host.Add(CBS_DROPDOWNLIST, 8, { 10, 60, 160, 260 });
     Fill(combo, { "a", "b", "c", "d", "e", "f", "g", "h", "i", "j" });
-    host.filled_on_drop = nullptr;
+    SendMessageA(combo, CB_SETDROPPEDWIDTH, 240, 0);
     SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
     HWND list = ListOf(combo);
     ASSERT_NE(list, nullptr);
@@ -319,6 +319,7 @@ TEST(ComboBox, DropsAboveWhenTheScreenHasNoRoomBelow)
     GetWindowRect(combo, &box);
     GetWindowRect(list, &dropped);
     EXPECT_EQ(dropped.bottom, box.top);
+    EXPECT_EQ(dropped.right - dropped.left, 240);
     SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
     EXPECT_EQ(Host::log, (std::vector<int> { CBN_DROPDOWN, CBN_CLOSEUP }));
 }
