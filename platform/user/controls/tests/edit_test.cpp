@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -399,13 +400,27 @@ TEST_F(EditTest, LimitStopsTypingWithMaxText)
 
 TEST_F(EditTest, WithoutAutoScrollTextStopsAtTheEdge)
 {
-    HWND edit = MakeFocused(0, "", 60);
-    ua::Type("wwwwwwwwwwwwwwwwwwww");
-    ua::Pump();
-    std::string text = Text(edit);
-    EXPECT_LT(text.size(), 20u);
-    EXPECT_GT(text.size(), 2u);
-    EXPECT_EQ(Notifications().back(), "maxtext");
+    struct Case {
+        const char* name;
+        DWORD style;
+        const char* typed;
+    };
+    const Case cases[] = {
+        { "single-line, at the right edge", 0, "wwwwwwwwwwwwwwwwwwww" },
+        { "multi-line, at the last line", ES_MULTILINE | ES_WANTRETURN, "a\nb\nc\nd\ne\nf\ng\nh" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND edit = MakeFocused(c.style, "", 60, 40);
+        ua::Type(c.typed);
+        ua::Pump();
+        size_t length = Text(edit).size();
+        EXPECT_LT(length, std::string(c.typed).size());
+        EXPECT_GT(length, 2u);
+        std::vector<std::string> told = Notifications();
+        EXPECT_NE(std::find(told.begin(), told.end(), "maxtext"), told.end());
+        DestroyWindow(edit);
+    }
 }
 
 TEST_F(EditTest, AutoScrollKeepsTheCaretInView)
@@ -653,9 +668,14 @@ TEST_F(EditTest, VerticalScrollBarFollowsTheLines)
     EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
     WithKey(VK_CONTROL, VK_END);
     EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), LRESULT(21 - info.nPage));
-    // Clicking on the bar's lower arrow scrolls a line back.
     SendMessageA(edit, WM_VSCROLL, SB_LINEUP, 0);
     EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), LRESULT(20 - info.nPage));
+    // The wheel scrolls three lines a notch.
+    g_log.clear();
+    ua::Wheel(ua::CenterOf(edit), WHEEL_DELTA);
+    ua::Pump();
+    EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), LRESULT(17 - info.nPage));
+    EXPECT_EQ(Notifications(), (std::vector<std::string> { "vscroll" }));
 }
 
 TEST_F(EditTest, PositionsAndPointsAgree)
