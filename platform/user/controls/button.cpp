@@ -31,6 +31,7 @@ struct ButtonState {
     bool tracking { false };   // the left button went down here and is held
     bool space { false };      // Space went down here and is held
     bool is_default { false }; // an owner-drawn button the dialog made its default
+    bool transparent { false }; // the parent's brush at the last painting was hollow
     HFONT font { nullptr };
     HANDLE image { nullptr };
     UINT image_type { IMAGE_BITMAP };
@@ -344,16 +345,23 @@ void Paint(HWND button, HDC dc, UINT action)
         AskParentToDraw(button, dc, ODT_BUTTON, action, OwnerDrawState(button, *s), client);
         return;
     }
-    DrawButton(dc, Gather(button, *s, dc));
+    ButtonLook look = Gather(button, *s, dc);
+    s->transparent = look.kind != Kind::Push && IsHollow(look.background);
+    DrawButton(dc, look);
 }
 
 // Shows a change of state: an owner-drawn button already on the screen is
 // asked at once to draw just the change (ODA_SELECT, ODA_FOCUS); the others
-// are drawn again whole when painting comes, after their parent.
+// are drawn again whole when painting comes, after their parent, which
+// draws first what shows through a button on a hollow brush.
 void Redraw(HWND button, UINT action)
 {
     if (!IsWindowVisible(button))
         return;
+    if (ButtonState* s = StateOf<ButtonState>(button); s && s->transparent) {
+        RedrawParentBeneath(button);
+        return;
+    }
     HWND parent = GetParent(button);
     bool on_screen = !GetUpdateRect(button, nullptr, FALSE) && !(parent && GetUpdateRect(parent, nullptr, FALSE));
     if (action != ODA_DRAWENTIRE && on_screen && KindOf(StyleOf(button)) == Kind::OwnerDraw) {
@@ -491,15 +499,10 @@ LRESULT SetImage(HWND button, ButtonState* s, WPARAM type, LPARAM image)
 // must show again where the old caption was.
 void RedrawText(HWND button)
 {
-    HWND parent = GetParent(button);
-    if (KindOf(StyleOf(button)) != Kind::Group || !parent) {
+    if (KindOf(StyleOf(button)) == Kind::Group)
+        RedrawParentBeneath(button);
+    else
         Redraw(button, ODA_DRAWENTIRE);
-        return;
-    }
-    RECT r;
-    GetWindowRect(button, &r);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-    RedrawWindow(parent, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wparam, LPARAM lparam)

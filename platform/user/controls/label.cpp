@@ -140,6 +140,27 @@ SIZE ImageSize(HANDLE image, UINT type)
     return size;
 }
 
+bool IsHollow(HBRUSH brush)
+{
+    if (!brush || brush == GetStockObject(NULL_BRUSH))
+        return true;
+    LOGBRUSH info {};
+    return GetObject(brush, sizeof info, &info) && info.lbStyle == BS_NULL;
+}
+
+void RedrawParentBeneath(HWND control)
+{
+    HWND parent = GetParent(control);
+    if (!parent) {
+        InvalidateRect(control, nullptr, TRUE);
+        return;
+    }
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    RedrawWindow(parent, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 void AskParentToDraw(HWND control, HDC dc, UINT type, UINT action, UINT state, const RECT& rect)
 {
     DRAWITEMSTRUCT item {};

@@ -74,6 +74,15 @@ void PaintMessage(HWND control, UINT message, WPARAM wparam, Draw draw)
     }
 }
 
+// Whether a brush paints nothing (the hollow brush), so that the parent's
+// pixels stay beneath.
+bool IsHollow(HBRUSH brush);
+
+// Has the parent draw again, at once, the part of it beneath the control
+// (and the control after it): what a control on a hollow brush needs before
+// it draws a change.
+void RedrawParentBeneath(HWND control);
+
 // Asks the parent to draw an owner-drawn control (WM_DRAWITEM) into `dc`.
 void AskParentToDraw(HWND control, HDC dc, UINT type, UINT action, UINT state, const RECT& item);
 

@@ -45,14 +45,6 @@ int ImageTypeOf(DWORD style)
     }
 }
 
-bool IsHollow(HBRUSH brush)
-{
-    if (!brush || brush == GetStockObject(NULL_BRUSH))
-        return true;
-    LOGBRUSH info {};
-    return GetObject(brush, sizeof info, &info) && info.lbStyle == BS_NULL;
-}
-
 SIZE ImageSizeOf(HANDLE image, int type)
 {
     if (type != IMAGE_ENHMETAFILE)
@@ -117,15 +109,10 @@ void FitToImage(HWND control)
 void Redraw(HWND control)
 {
     StaticState* s = StateOf<StaticState>(control);
-    HWND parent = GetParent(control);
-    if (s && s->transparent && parent) {
-        RECT r;
-        GetWindowRect(control, &r);
-        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-        RedrawWindow(parent, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-        return;
-    }
-    InvalidateRect(control, nullptr, TRUE);
+    if (s && s->transparent)
+        RedrawParentBeneath(control);
+    else
+        InvalidateRect(control, nullptr, TRUE);
 }
 
 // Puts an image in place of the one shown; answers the old one, which

@@ -1,5 +1,7 @@
 // The "Button" control: its messages and notifications, the mouse and the
 // keyboard as a user drives them, owner drawing and what it paints.
+#include "control_host.h"
+
 #include <windows.h>
 #include <user/automation.h>
 
@@ -13,8 +15,10 @@ namespace ua = lintavo::user::automation;
 
 namespace {
 
-// A top-level window that keeps what its buttons tell it.
-struct Host {
+using control_tests::PixelOf;
+
+// A host that keeps what its buttons tell it.
+struct Host : control_tests::TestHost {
     static inline std::vector<std::string> log;
     static inline std::vector<DRAWITEMSTRUCT> drawn;
     static inline HBRUSH static_brush = nullptr; // the answer to WM_CTLCOLORSTATIC, null for the default
@@ -22,9 +26,7 @@ struct Host {
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     {
         switch (message) {
-        case WM_COMMAND:
-            log.push_back(std::to_string(LOWORD(wparam)) + ":" + std::to_string(HIWORD(wparam)));
-            return 0;
+        case WM_COMMAND: log.push_back(control_tests::CommandOf(wparam)); return 0;
         case WM_DRAWITEM: {
             auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lparam);
             drawn.push_back(*item);
@@ -37,53 +39,26 @@ struct Host {
                 return reinterpret_cast<LRESULT>(static_brush);
             }
             break;
-        case WM_ERASEBKGND: {
-            RECT r;
-            GetClientRect(hwnd, &r);
-            HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-            FillRect(reinterpret_cast<HDC>(wparam), &r, red);
-            DeleteObject(red);
-            return 1;
-        }
+        case WM_ERASEBKGND: return control_tests::EraseRed(hwnd, wparam);
         }
         return DefWindowProcA(hwnd, message, wparam, lparam);
     }
 
-    HWND window;
     Host()
+        : TestHost("ButtonHost", Proc)
     {
-        static ATOM atom = [] {
-            WNDCLASSA wc {};
-            wc.lpfnWndProc = Proc;
-            wc.lpszClassName = "ButtonHost";
-            return RegisterClassA(&wc);
-        }();
-        (void)atom;
         log.clear();
         drawn.clear();
         static_brush = nullptr;
-        window = CreateWindowExA(0, "ButtonHost", "host", WS_POPUP | WS_VISIBLE, 20, 20, 400, 300, nullptr, nullptr,
-                                 nullptr, nullptr);
-        SetActiveWindow(window);
     }
-    ~Host() { DestroyWindow(window); }
 
-    HWND Add(DWORD style, const char* text, int id, RECT r = { 10, 10, 110, 33 })
+    HWND Add(DWORD style, const char* text, int id, RECT r = { 10, 10, 110, 33 }) const
     {
-        return CreateWindowExA(0, "Button", text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
-                               r.bottom - r.top, window, reinterpret_cast<HMENU>(uintptr_t(id)), nullptr, nullptr);
+        return TestHost::Add("Button", style, text, id, r);
     }
 };
 
 std::string Clicked(int id) { return std::to_string(id) + ":" + std::to_string(BN_CLICKED); }
-
-COLORREF PixelOf(HWND hwnd, int x, int y)
-{
-    HDC dc = GetDC(hwnd);
-    COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(hwnd, dc);
-    return c;
-}
 
 // How many pixels of the client area (or of `area`) have the colour, or
 // with `other`, any other colour.
@@ -451,6 +426,15 @@ TEST(Button, CheckBoxesAndGroupBoxesKeepTheParentsPixelsOnAHollowBrush)
     EXPECT_EQ(PixelOf(check, 5, 10), GetSysColor(COLOR_WINDOW)) << "the square stays white";
     EXPECT_EQ(PixelOf(group, 70, 40), RGB(255, 0, 0)) << "the inside";
     EXPECT_EQ(PixelOf(group, 0, 40), GetSysColor(COLOR_BTNSHADOW)) << "the etched frame";
+    // The focus comes and goes without leaving a trace on the red.
+    const RECT text { 14, 0, 140, 20 };
+    int red = CountColour(check, RGB(255, 0, 0), &text);
+    SetFocus(check);
+    ua::Pump();
+    EXPECT_LT(CountColour(check, RGB(255, 0, 0), &text), red - 40) << "the focus rectangle";
+    SetFocus(host.window);
+    ua::Pump();
+    EXPECT_EQ(CountColour(check, RGB(255, 0, 0), &text), red);
     // The group box lets clicks through to what lies in it.
     POINT inside = ua::ClientPoint(group, 70, 40);
     EXPECT_EQ(WindowFromPoint(inside), host.window);

@@ -1,5 +1,7 @@
 // The "Static" control: its messages and notifications, where its text
 // goes, the colours its parent chooses, images, shapes and owner drawing.
+#include "control_host.h"
+
 #include <windows.h>
 #include <user/automation.h>
 
@@ -12,9 +14,10 @@ namespace ua = lintavo::user::automation;
 
 namespace {
 
-// A top-level window painted red that keeps what its statics tell it and
-// may choose their colours.
-struct Host {
+using control_tests::PixelOf;
+
+// A host that keeps what its statics tell it and may choose their colours.
+struct Host : control_tests::TestHost {
     static inline std::vector<std::string> log;
     static inline HBRUSH brush = nullptr; // the answer to WM_CTLCOLORSTATIC, null for the default
     static inline COLORREF text = CLR_INVALID;
@@ -23,9 +26,7 @@ struct Host {
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     {
         switch (message) {
-        case WM_COMMAND:
-            log.push_back(std::to_string(LOWORD(wparam)) + ":" + std::to_string(HIWORD(wparam)));
-            return 0;
+        case WM_COMMAND: log.push_back(control_tests::CommandOf(wparam)); return 0;
         case WM_LBUTTONDOWN: log.push_back("parent click"); return 0;
         case WM_DRAWITEM: {
             auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lparam);
@@ -43,52 +44,25 @@ struct Host {
                 return reinterpret_cast<LRESULT>(brush);
             break;
         }
-        case WM_ERASEBKGND: {
-            RECT r;
-            GetClientRect(hwnd, &r);
-            HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-            FillRect(reinterpret_cast<HDC>(wparam), &r, red);
-            DeleteObject(red);
-            return 1;
-        }
+        case WM_ERASEBKGND: return control_tests::EraseRed(hwnd, wparam);
         }
         return DefWindowProcA(hwnd, message, wparam, lparam);
     }
 
-    HWND window;
     Host()
+        : TestHost("StaticHost", Proc)
     {
-        static ATOM atom = [] {
-            WNDCLASSA wc {};
-            wc.lpfnWndProc = Proc;
-            wc.style = CS_DBLCLKS;
-            wc.lpszClassName = "StaticHost";
-            return RegisterClassA(&wc);
-        }();
-        (void)atom;
         log.clear();
         brush = nullptr;
         text = CLR_INVALID;
         transparent = false;
-        window = CreateWindowExA(0, "StaticHost", "host", WS_POPUP | WS_VISIBLE, 20, 20, 400, 300, nullptr, nullptr,
-                                 nullptr, nullptr);
     }
-    ~Host() { DestroyWindow(window); }
 
-    HWND Add(DWORD style, const char* text, int id, RECT r = { 10, 10, 130, 30 })
+    HWND Add(DWORD style, const char* text, int id, RECT r = { 10, 10, 130, 30 }) const
     {
-        return CreateWindowExA(0, "Static", text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
-                               r.bottom - r.top, window, reinterpret_cast<HMENU>(uintptr_t(id)), nullptr, nullptr);
+        return TestHost::Add("Static", style, text, id, r);
     }
 };
-
-COLORREF PixelOf(HWND hwnd, int x, int y)
-{
-    HDC dc = GetDC(hwnd);
-    COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(hwnd, dc);
-    return c;
-}
 
 // The pixels of the client area in one colour (or, with `other`, in any
 // other), and the rectangle around them.
