@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace display {
 namespace {
@@ -537,6 +538,18 @@ void HeadlessPresenter::AdvanceClock(uint64_t milliseconds)
     }
     if (notify)
         notify();
+}
+
+void HeadlessPresenter::Bell(UINT sound)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_bells.push_back(sound);
+}
+
+std::vector<UINT> HeadlessPresenter::TakeBells()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return std::exchange(m_bells, {});
 }
 
 } // namespace display

@@ -58,6 +58,9 @@ public:
     bool IsFakeClock() const override;
     void AdvanceClock(uint64_t milliseconds) override;
 
+    void Bell(UINT sound) override;
+    std::vector<UINT> TakeBells() override;
+
 private:
     RECT clipToScreen(const RECT& area) const;
     void paintLayer(const RECT& area, Layer layer);
@@ -83,6 +86,7 @@ private:
     POINT m_cursor {};
     bool m_fakeClock = false;
     uint64_t m_fakeNow = 0;
+    std::vector<UINT> m_bells;
 };
 
 } // namespace display

@@ -119,6 +119,11 @@ bool KeyDown(UINT vk)
     return P().IsKeyDown(vk);
 }
 
+void Bell(UINT sound)
+{
+    P().Bell(sound);
+}
+
 uint32_t* Pixels()
 {
     return P().Pixels();

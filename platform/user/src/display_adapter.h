@@ -36,6 +36,7 @@ HANDLE WakeEvent();
 POINT Cursor();
 void SetCursor(POINT point);
 bool KeyDown(UINT vk);
+void Bell(UINT sound);
 
 // Composition: the screen's pixels (top-down 32-bit rows of Stride()
 // bytes), the desktop and other programs' windows beneath and above ours,

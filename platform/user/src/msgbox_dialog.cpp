@@ -2,6 +2,7 @@
 // MessageBoxA that this library installs when it is loaded. A responder
 // installed later (a test's) comes first and may pass messages on to this
 // one.
+#include "display_adapter.h"
 #include "frame.h"
 
 #include <win32/msgbox.h>
@@ -75,7 +76,30 @@ struct Writer {
 struct Box {
     UINT type;
     bool has_cancel;
+    HICON icon;
 };
+
+// Where the icon sits, in dialog units, and the room it takes beside the
+// text.
+constexpr int kMargin = 10;
+constexpr int kIconRoom = 28;
+constexpr int kIconHeight = 20;
+
+// The icon that MessageBoxIndirectA asks for with MB_USERICON, for the box
+// about to be shown on this thread.
+thread_local HICON t_user_icon = nullptr;
+
+HICON IconOf(UINT type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return LoadIconA(nullptr, IDI_HAND);
+    case MB_ICONQUESTION: return LoadIconA(nullptr, IDI_QUESTION);
+    case MB_ICONEXCLAMATION: return LoadIconA(nullptr, IDI_EXCLAMATION);
+    case MB_ICONASTERISK: return LoadIconA(nullptr, IDI_ASTERISK);
+    case MB_USERICON: return t_user_icon;
+    }
+    return nullptr;
+}
 
 INT_PTR CALLBACK BoxProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
 {
@@ -88,6 +112,18 @@ INT_PTR CALLBACK BoxProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam
         if (HWND button = GetDlgItem(dialog, id))
             SetFocus(button);
         return FALSE;
+    }
+    case WM_PAINT: {
+        auto* box = reinterpret_cast<Box*>(GetWindowLongPtrA(dialog, DWLP_USER));
+        if (!box || !box->icon)
+            return FALSE;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(dialog, &ps);
+        RECT place { kMargin, kMargin, 0, 0 };
+        MapDialogRect(dialog, &place);
+        DrawIconEx(dc, place.left, place.top, box->icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
+        EndPaint(dialog, &ps);
+        return TRUE;
     }
     case WM_COMMAND: {
         auto* box = reinterpret_cast<Box*>(GetWindowLongPtrA(dialog, DWLP_USER));
@@ -111,7 +147,8 @@ int ShowBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     int buttons[4] = {};
     int count = MessageBoxButtons(type, buttons);
-    Box box { type, std::find(buttons, buttons + count, IDCANCEL) != buttons + count };
+    Box box { type, std::find(buttons, buttons + count, IDCANCEL) != buttons + count, IconOf(type) };
+    int icon_room = box.icon ? kIconRoom : 0;
     // Lay out in dialog units: the text above, the buttons centred below.
     std::string message = text ? text : "";
     int lines = 1 + int(std::count(message.begin(), message.end(), '\n'));
@@ -123,8 +160,8 @@ int ShowBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         }
     int button_width = 50, gap = 6;
     int row = count * button_width + (count - 1) * gap;
-    int width = std::clamp(int(longest) * 4 + 20, row + 20, 360);
-    int text_height = lines * 8;
+    int width = std::clamp(int(longest) * 4 + 2 * kMargin + icon_room, row + 2 * kMargin, 360);
+    int text_height = std::max(lines * 8, box.icon ? kIconHeight : 0);
     int height = 10 + text_height + 10 + 14 + 7;
     Writer w;
     w.Word(1), w.Word(0xFFFF), w.Dword(0), w.Dword(0);
@@ -133,7 +170,7 @@ int ShowBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     w.Word(0), w.Word(0), w.Word(WORD(width)), w.Word(WORD(height));
     w.Word(0), w.Word(0), w.Text(caption ? caption : "Error");
     w.Word(8), w.Word(FW_NORMAL), w.bytes.push_back(0), w.bytes.push_back(DEFAULT_CHARSET), w.Text("MS Shell Dlg");
-    w.Item(0, 10, 10, width - 20, text_height, 0xFFFF, 0x82, message);
+    w.Item(0, kMargin + icon_room, kMargin, width - 2 * kMargin - icon_room, text_height, 0xFFFF, 0x82, message);
     int x = (width - row) / 2;
     int def = MessageBoxDefaultButton(type);
     for (int i = 0; i < count; ++i) {
@@ -141,6 +178,8 @@ int ShowBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         w.Item(style, x + i * (button_width + gap), 10 + text_height + 10, button_width, 14, buttons[i], 0x80,
                ButtonText(buttons[i]));
     }
+    // The box sounds the warning of its kind as it appears.
+    MessageBeep(type & MB_ICONMASK);
     INT_PTR result = DialogBoxIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(w.bytes.data()),
                                              owner && IsWindow(owner) ? owner : nullptr, BoxProc,
                                              reinterpret_cast<LPARAM>(&box));
@@ -155,3 +194,40 @@ Install g_install;
 } // namespace
 
 } // namespace lintavo::user
+
+using namespace lintavo::user;
+
+BOOL MessageBeep(UINT type)
+{
+    screen::Bell(type);
+    return TRUE;
+}
+
+int MessageBoxIndirectA(LPCMSGBOXPARAMSA params)
+{
+    if (!params || params->cbSize != sizeof(MSGBOXPARAMSA)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    // Text and caption given by resource id are string resources of the
+    // module.
+    auto text = [&](LPCSTR given) -> std::string {
+        if (!given)
+            return std::string();
+        if (!IS_INTRESOURCE(given))
+            return given;
+        char loaded[1024] = "";
+        LoadStringA(params->hInstance, LOWORD(reinterpret_cast<uintptr_t>(given)), loaded, sizeof loaded);
+        return loaded;
+    };
+    std::string message = text(params->lpszText);
+    std::string caption = text(params->lpszCaption);
+    HICON previous = t_user_icon;
+    t_user_icon = (params->dwStyle & MB_ICONMASK) == MB_USERICON && params->lpszIcon
+        ? LoadIconA(params->hInstance, params->lpszIcon)
+        : nullptr;
+    int answer = MessageBoxA(params->hwndOwner, message.c_str(), params->lpszCaption ? caption.c_str() : nullptr,
+                             params->dwStyle);
+    t_user_icon = previous;
+    return answer;
+}

@@ -1,9 +1,14 @@
 // Message boxes as dialogs: every button set answers the right ids when
-// driven by the automation API, and a test's responder still comes first.
+// driven by the automation API, and a test's responder still comes first;
+// icons shown and sounded, and the indirect form.
 #include <windows.h>
+#include <display/presenter.h>
 #include <user/automation.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace ua = lintavo::user::automation;
 
@@ -64,6 +69,76 @@ TEST(MessageBoxDialog, ATestsResponderComesFirstAndMayPassOn)
     ASSERT_TRUE(previous) << "the window system's own message box";
     ua::ClickInNextMessageBox("OK");
     EXPECT_EQ(previous(nullptr, "passed on", "Chain", MB_OKCANCEL), IDOK);
+}
+
+// The colour of a point of the box's icon: 16 pixels right and 4 down of
+// where it sits, inside the red disc of the hand and the white bubble of
+// the asterisk.
+COLORREF IconPixel(HWND box)
+{
+    RECT place { 10, 10, 0, 0 };
+    MapDialogRect(box, &place);
+    HDC dc = GetDC(box);
+    COLORREF c = GetPixel(dc, place.left + 16, place.top + 4);
+    ReleaseDC(box, dc);
+    return c;
+}
+
+TEST(MessageBoxDialog, IconsAreShownAndSounded)
+{
+    display::Presenter& screen = display::Current();
+    screen.TakeBells();
+    struct Case {
+        UINT type;
+        COLORREF pixel;
+    };
+    for (const Case& c : { Case { MB_ICONHAND, RGB(255, 0, 0) }, Case { MB_ICONASTERISK, RGB(255, 255, 255) },
+                           Case { MB_OK, GetSysColor(COLOR_BTNFACE) } }) {
+        COLORREF seen = 0;
+        ua::AnswerNextModal([&](HWND box) {
+            ua::Pump();
+            seen = IconPixel(box);
+            ua::PressKey(VK_RETURN);
+        });
+        EXPECT_EQ(MessageBoxA(nullptr, "Text", "Icon", c.type), IDOK);
+        EXPECT_EQ(seen, c.pixel) << c.type;
+        EXPECT_EQ(screen.TakeBells(), std::vector<UINT> { c.type }) << c.type;
+    }
+    EXPECT_TRUE(MessageBeep(0xFFFFFFFF));
+    EXPECT_EQ(screen.TakeBells(), std::vector<UINT> { 0xFFFFFFFF });
+}
+
+TEST(MessageBoxDialog, TheIndirectFormTakesItsParameters)
+{
+    MSGBOXPARAMSA params {};
+    params.cbSize = sizeof params;
+    params.lpszText = "Overwrite?";
+    params.lpszCaption = "Files";
+    params.dwStyle = MB_YESNO | MB_USERICON;
+    params.lpszIcon = IDI_ASTERISK;
+    {
+        std::string text, caption;
+        UINT type = 0;
+        ScopedMessageBoxResponder responder([&](HWND, LPCSTR t, LPCSTR c, UINT s) -> int {
+            text = t, caption = c, type = s;
+            return IDYES;
+        });
+        EXPECT_EQ(MessageBoxIndirectA(&params), IDYES);
+        EXPECT_EQ(text, "Overwrite?");
+        EXPECT_EQ(caption, "Files");
+        EXPECT_EQ(type, UINT(MB_YESNO | MB_USERICON));
+    }
+    COLORREF seen = 0;
+    ua::AnswerNextModal([&](HWND box) {
+        ua::Pump();
+        seen = IconPixel(box);
+        ua::ClickWindow(ua::FindDescendant(box, "Button", "&No"));
+    });
+    EXPECT_EQ(MessageBoxIndirectA(&params), IDNO);
+    EXPECT_EQ(seen, RGB(255, 255, 255)) << "the icon asked for";
+    params.cbSize = 4;
+    EXPECT_EQ(MessageBoxIndirectA(&params), 0);
+    EXPECT_EQ(MessageBoxIndirectA(nullptr), 0);
 }
 
 } // namespace

@@ -176,6 +176,12 @@ public:
     virtual bool IsFakeClock() const = 0;
     virtual void AdvanceClock(uint64_t milliseconds) = 0;
 
+    // The warning sound of MessageBeep (`sound` is its MB_ICON* type or
+    // 0xFFFFFFFF for the simple beep). The headless display keeps the
+    // sounds for tests to take.
+    virtual void Bell(UINT sound) = 0;
+    virtual std::vector<UINT> TakeBells() = 0;
+
     // The whole screen, or `area` of it, as a PNG file. False, with a
     // message, for an area outside the screen or a file that cannot be
     // written.

@@ -1036,6 +1036,31 @@ typedef struct tagNMHDR {
 #define DLGC_WANTCHARS 0x0080
 #define DLGC_STATIC 0x0100
 #define DLGC_BUTTON 0x2000
+// Message boxes: MessageBoxA (win32/msgbox.h) and the form with its
+// parameters in a structure, whose text and caption may be string
+// resources of `hInstance` and whose MB_USERICON icon is its `lpszIcon`.
+// Context help (MB_HELP) is not offered.
+struct tagHELPINFO;
+typedef void(CALLBACK* MSGBOXCALLBACK)(struct tagHELPINFO* help);
+typedef struct {
+    UINT cbSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;
+    LPCSTR lpszText;
+    LPCSTR lpszCaption;
+    DWORD dwStyle;
+    LPCSTR lpszIcon;
+    DWORD_PTR dwContextHelpId;
+    MSGBOXCALLBACK lpfnMsgBoxCallback;
+    DWORD dwLanguageId;
+} MSGBOXPARAMSA, *LPMSGBOXPARAMSA;
+typedef const MSGBOXPARAMSA* LPCMSGBOXPARAMSA;
+int MessageBoxIndirectA(LPCMSGBOXPARAMSA params);
+#define MessageBoxIndirect MessageBoxIndirectA
+// Sounds the warning of the MB_ICON* type (0xFFFFFFFF: a simple beep)
+// through the display.
+BOOL MessageBeep(UINT type);
+
 // Handles a message meant for the dialog's keyboard interface: Tab and
 // Shift+Tab move the focus over WS_TABSTOP items, the arrow keys within a
 // WS_GROUP group (checking a radio button reached), Enter presses the
