@@ -38,6 +38,7 @@ struct AutoComplete {
     std::string typed;     // what the user typed, put back by Escape
     bool changing { false }; // the edit's text is being set from here
     WPARAM eaten { 0 };      // the character of a key the list used
+    bool on_bar { false };   // the list's scroll bar is being held down
 };
 
 AutoComplete* AutoCompleteOf(HWND edit)
@@ -155,6 +156,23 @@ void PutText(AutoComplete& a, const std::string& text, size_t keep)
     a.changing = false;
 }
 
+// The list's scroll bar shows which entries are in view (and goes away
+// when all of them are).
+void UpdateBar(AutoComplete& a)
+{
+    SCROLLINFO info { sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, int(a.matches.size()) - 1,
+        UINT(VisibleRows(a)), a.first_row, 0 };
+    SetScrollInfo(a.list, SB_VERT, &info, TRUE);
+}
+
+void ScrollTo(AutoComplete& a, int first_row)
+{
+    int most = std::max(0, int(a.matches.size()) - VisibleRows(a));
+    a.first_row = std::clamp(first_row, 0, most);
+    UpdateBar(a);
+    InvalidateRect(a.list, nullptr, TRUE);
+}
+
 void ShowChosen(AutoComplete& a)
 {
     if (a.chosen >= 0) {
@@ -163,7 +181,7 @@ void ShowChosen(AutoComplete& a)
         else if (a.chosen >= a.first_row + VisibleRows(a))
             a.first_row = a.chosen - VisibleRows(a) + 1;
     }
-    InvalidateRect(a.list, nullptr, TRUE);
+    ScrollTo(a, a.first_row);
 }
 
 void OpenList(AutoComplete& a)
@@ -174,6 +192,7 @@ void OpenList(AutoComplete& a)
     int top = box.bottom;
     if (top + height > GetSystemMetrics(SM_CYSCREEN) && box.top - height >= 0)
         top = box.top - height; // no room below: above the edit
+    UpdateBar(a);
     SetWindowPos(a.list, HWND_TOPMOST, box.left, top, box.right - box.left, height,
         SWP_NOACTIVATE | SWP_SHOWWINDOW);
     if (GetCapture() != a.list)
@@ -293,6 +312,18 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: {
+        POINT screen = point;
+        ClientToScreen(list, &screen);
+        if (message == WM_LBUTTONDOWN
+            && SendMessageA(list, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTVSCROLL) {
+            // The bar follows the mouse until it is let go; the list stays.
+            a->on_bar = true;
+            DefWindowProcA(list, WM_NCLBUTTONDOWN, HTVSCROLL, MAKELPARAM(screen.x, screen.y));
+            a->on_bar = false;
+            if (IsWindowVisible(list))
+                SetCapture(list);
+            return 0;
+        }
         int row = RowAt(*a, point);
         if (row < 0)
             CloseList(*a); // a click outside
@@ -300,20 +331,26 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
             Take(*a, row);
         return 0;
     }
-    case WM_MOUSEWHEEL: {
-        int most = std::max(0, int(a->matches.size()) - VisibleRows(*a));
-        int rows = -GET_WHEEL_DELTA_WPARAM(wparam) / WHEEL_DELTA * 3;
-        a->first_row = std::clamp(a->first_row + rows, 0, most);
-        InvalidateRect(list, nullptr, TRUE);
+    case WM_MOUSEWHEEL:
+        ScrollTo(*a, a->first_row - GET_WHEEL_DELTA_WPARAM(wparam) / WHEEL_DELTA * 3);
         return 0;
-    }
+    case WM_VSCROLL:
+        switch (LOWORD(wparam)) {
+        case SB_LINEUP: ScrollTo(*a, a->first_row - 1); break;
+        case SB_LINEDOWN: ScrollTo(*a, a->first_row + 1); break;
+        case SB_PAGEUP: ScrollTo(*a, a->first_row - VisibleRows(*a)); break;
+        case SB_PAGEDOWN: ScrollTo(*a, a->first_row + VisibleRows(*a)); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: ScrollTo(*a, short(HIWORD(wparam))); break;
+        }
+        return 0;
     case WM_NCDESTROY:
         a->list = nullptr;
         SetWindowLongPtrA(list, 0, 0);
         break;
     case WM_CAPTURECHANGED:
         // Capture taken by someone else (a menu, a drag): the list goes.
-        if (reinterpret_cast<HWND>(lparam) != list && IsWindowVisible(list))
+        if (reinterpret_cast<HWND>(lparam) != list && !a->on_bar && IsWindowVisible(list))
             ShowWindow(list, SW_HIDE);
         return 0;
     }
@@ -493,7 +530,7 @@ HRESULT SHAutoComplete(HWND window, DWORD flags)
     a->edit = edit;
     a->flags = flags;
     a->list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kListClass, "",
-        WS_POPUP | WS_BORDER, 0, 0, 10, 10, GetAncestor(edit, GA_ROOT), nullptr, nullptr, nullptr);
+        WS_POPUP | WS_BORDER | WS_VSCROLL, 0, 0, 10, 10, GetAncestor(edit, GA_ROOT), nullptr, nullptr, nullptr);
     if (!a->list) {
         delete a;
         return E_FAIL;

@@ -152,6 +152,36 @@ TEST_F(AutoCompleteTest, FoldersOnlyAndAppending)
     EXPECT_EQ(ua::TextOf(m_edit), Path("b"));
 }
 
+TEST_F(AutoCompleteTest, ALongListScrolls)
+{
+    for (int i = 0; i < 12; ++i)
+        std::ofstream(m_folder / ("file" + std::to_string(10 + i))) << "x";
+    ASSERT_EQ(SHAutoComplete(m_edit, SHACF_FILESYSTEM), S_OK);
+    TypePath("f");
+    ASSERT_TRUE(ListShown());
+    SCROLLINFO info { sizeof(info), SIF_ALL, 0, 0, 0, 0, 0 };
+    ASSERT_TRUE(GetScrollInfo(List(), SB_VERT, &info));
+    EXPECT_EQ(info.nMax, 11);
+    EXPECT_EQ(info.nPage, 8u);
+    // A click on the bar's lower arrow scrolls the list and leaves it open.
+    RECT list;
+    GetWindowRect(List(), &list);
+    int arrow = GetSystemMetrics(SM_CYVSCROLL);
+    ua::Click(POINT { list.right - 1 - GetSystemMetrics(SM_CXVSCROLL) / 2, list.bottom - 1 - arrow / 2 });
+    ua::Pump();
+    EXPECT_TRUE(ListShown());
+    EXPECT_EQ(GetScrollPos(List(), SB_VERT), 1);
+    // Choosing past the last row in view brings it in.
+    for (int i = 0; i < 10; ++i)
+        ua::PressKey(VK_DOWN);
+    ua::Pump();
+    EXPECT_EQ(ua::TextOf(m_edit), Path("file19"));
+    EXPECT_EQ(GetScrollPos(List(), SB_VERT), 2);
+    ua::PressKey(VK_RETURN);
+    ua::Pump();
+    EXPECT_FALSE(ListShown());
+}
+
 TEST_F(AutoCompleteTest, RefusesWhatItCannotDo)
 {
     EXPECT_EQ(SHAutoComplete(nullptr, 0), E_INVALIDARG);
