@@ -30,6 +30,9 @@ void (*g_on_scroll)(HWND, const Scroll&) = nullptr;
 // When set, the window answers SB_LINE*/PAGE*/THUMBPOSITION by moving its
 // own bar as a program would.
 bool g_follow = false;
+// Called whenever a scroll bar control asks its owner for its colours, as
+// it does each time it paints.
+void (*g_on_paint)() = nullptr;
 
 void Follow(HWND h, int bar, int code, int track)
 {
@@ -62,6 +65,8 @@ LRESULT CALLBACK Owner(HWND h, UINT m, WPARAM w, LPARAM l)
             g_on_scroll(h, s);
         return 0;
     }
+    if (m == WM_CTLCOLORSCROLLBAR && g_on_paint)
+        g_on_paint();
     return DefWindowProcA(h, m, w, l);
 }
 
@@ -86,6 +91,7 @@ protected:
         lintavo::user::UseFakeClock(true);
         g_scrolls.clear();
         g_on_scroll = nullptr;
+        g_on_paint = nullptr;
         g_follow = false;
     }
     void TearDown() override
@@ -375,6 +381,43 @@ TEST_F(ScrollBarTest, ThumbDraggedAwaySidewaysGoesBack)
     EXPECT_EQ(g_scrolls, expected);
     EXPECT_EQ(s_track_during, 0);
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0); // the owner did not move it
+}
+
+
+TEST_F(ScrollBarTest, HeldPageAreaStopsWhenTheThumbReachesTheMouse)
+{
+    HWND owner = Owned(0, 200, 240);
+    HWND bar = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 10, 10, 16, 216, owner,
+        nullptr, nullptr, nullptr);
+    SCROLLINFO si = Info(SIF_ALL, 0, 99, 10, 0);
+    SetScrollInfo(bar, SB_CTL, &si, TRUE);
+    ua::Pump();
+    g_follow = true;
+    // The thumb (18 pixels at 16) is below the arrow; one page down moves
+    // it under the mouse at 40.
+    static POINT s_press;
+    static int s_paints;
+    s_press = ua::ClientPoint(bar, 8, 40);
+    s_paints = 0;
+    g_on_scroll = [](HWND, const Scroll& s) {
+        if (s.code == SB_PAGEDOWN && g_scrolls.size() == 1) {
+            s_paints = 0;
+            lintavo::user::AdvanceFakeClock(400);
+        }
+    };
+    // After the first step, the first paint shows the thumb moved, the
+    // second the page area let go once the repeat found the thumb under the
+    // mouse.
+    g_on_paint = [] {
+        if (++s_paints == 2)
+            ua::Release(s_press);
+    };
+    ua::Press(s_press);
+    ua::Pump();
+    LPARAM from = reinterpret_cast<LPARAM>(bar);
+    EXPECT_EQ(g_scrolls, (std::vector<Scroll> { { WM_VSCROLL, SB_PAGEDOWN, 0, from },
+                             { WM_VSCROLL, SB_ENDSCROLL, 0, from } }));
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 10);
 }
 
 } // namespace
