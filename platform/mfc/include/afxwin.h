@@ -11,4 +11,5 @@
 #include <afx/ddx.h>
 #include <afx/dialog.h>
 #include <afx/controls.h>
+#include <afx/frame.h>
 #include <afx/sys_color_bitmap.h>

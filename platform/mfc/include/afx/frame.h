@@ -1,0 +1,62 @@
+// CFrameWnd, a main window that holds one pane: the child with id
+// AFX_IDW_PANE_FIRST fills its client area (RecalcLayout, on every size
+// change) and gets the focus the frame is given. Docking, control bars and
+// multiple-document frames are not part of it.
+//
+// A frame lives on the heap: it deletes itself after its window is gone.
+// Closing the frame destroys it, and the end of the thread's main window
+// ends the thread's message loop. Commands the frame does not handle go on
+// to the application.
+//
+// The window system has no menus or accelerator tables: a frame made by
+// LoadFrame takes its title and icon from the resources, and
+// m_bAutoMenuEnable has nothing to act on yet.
+#pragma once
+
+#include <afx/wnd.h>
+
+#define AFX_IDW_PANE_FIRST 0xE900
+#ifndef FWS_ADDTOTITLE
+#define FWS_ADDTOTITLE 0x00008000L
+#endif
+
+class CCreateContext;
+
+class CFrameWnd : public CWnd {
+    DECLARE_DYNCREATE(CFrameWnd)
+public:
+    CFrameWnd() = default;
+
+    // Where and how large the system puts a window (CW_USEDEFAULT).
+    static const CRect rectDefault;
+
+    BOOL Create(LPCSTR className, LPCSTR title, DWORD style = WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
+                CWnd* parent = nullptr, LPCSTR menuName = nullptr, DWORD exStyle = 0,
+                CCreateContext* context = nullptr);
+    // A frame named by the string resource `resourceId` (the text up to the
+    // first '\n'), with the icon of that id when there is one. FALSE when
+    // the window cannot be made.
+    virtual BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                           CWnd* parent = nullptr, CCreateContext* context = nullptr);
+    // Lays the pane over the whole client area.
+    virtual void RecalcLayout(BOOL notify = TRUE);
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void PostNcDestroy() override { delete this; }
+
+    BOOL m_bAutoMenuEnable = TRUE;
+    CString m_strTitle;
+    UINT m_nIDHelp = 0;
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    afx_msg void OnClose();
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnSetFocus(CWnd* old);
+    afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    HICON m_hIcon = nullptr;
+};
