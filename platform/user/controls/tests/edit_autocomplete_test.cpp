@@ -20,7 +20,9 @@ class AutoCompleteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = fs::path(::testing::TempDir()) / "autocomplete";
+        // A folder of each test's own: tests may run side by side.
+        m_folder = fs::path(::testing::TempDir()) / "autocomplete"
+            / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(m_folder);
         fs::create_directories(m_folder / "alps");
         fs::create_directories(m_folder / "beta");
