@@ -159,6 +159,36 @@ RECT ClientOf(const ListState& s)
     return r;
 }
 
+// LBS_MULTICOLUMN lists (of fixed height) fill their columns top to bottom,
+// as many rows as the client area holds, and scroll by whole columns; the
+// top index is then the first item of the first column shown.
+constexpr int kDefaultColumnWidth = 120;
+
+bool MultiColumn(const ListState& s)
+{
+    return (s.style & LBS_MULTICOLUMN) && !Variable(s) && !s.combo;
+}
+
+int Rows(const ListState& s)
+{
+    return std::max(1, ClientOf(s).bottom / std::max(1, s.item_height));
+}
+
+int ColumnWidth(const ListState& s)
+{
+    return s.column_width > 0 ? s.column_width : kDefaultColumnWidth;
+}
+
+int ShownColumns(const ListState& s)
+{
+    return std::max(1, ClientOf(s).right / ColumnWidth(s));
+}
+
+int Columns(const ListState& s)
+{
+    return (Count(s) + Rows(s) - 1) / Rows(s);
+}
+
 int HeightOf(const ListState& s, int index)
 {
     if (Variable(s) && index >= 0 && index < Count(s))
@@ -169,6 +199,13 @@ int HeightOf(const ListState& s, int index)
 // The item's rectangle in client coordinates, measured from the top index.
 RECT ItemRect(const ListState& s, int index)
 {
+    if (MultiColumn(s)) {
+        int rows = Rows(s);
+        int width = ColumnWidth(s);
+        int column = index / rows - s.top / rows;
+        int row = index % rows;
+        return RECT { column * width, row * s.item_height, (column + 1) * width, (row + 1) * s.item_height };
+    }
     int y = 0;
     if (index >= s.top)
         for (int i = s.top; i < index; ++i)
@@ -183,6 +220,8 @@ RECT ItemRect(const ListState& s, int index)
 // How many items from `top` on are wholly shown (one at least).
 int FullyShown(const ListState& s, int top)
 {
+    if (MultiColumn(s))
+        return Rows(s) * ShownColumns(s);
     int height = ClientOf(s).bottom;
     int y = 0;
     int n = 0;
@@ -199,6 +238,8 @@ int FullyShown(const ListState& s, int top)
 
 int MaxTop(const ListState& s)
 {
+    if (MultiColumn(s))
+        return std::max(0, Columns(s) - ShownColumns(s)) * Rows(s);
     int height = ClientOf(s).bottom;
     int y = 0;
     int top = Count(s);
@@ -209,9 +250,18 @@ int MaxTop(const ListState& s)
     return std::min(top, std::max(0, Count(s) - 1));
 }
 
-// The item at a client point's height, -1 below the last one.
-int ItemAtY(const ListState& s, int y)
+// The item at a client point, -1 where there is none.
+int ItemAt(const ListState& s, POINT p)
 {
+    if (MultiColumn(s)) {
+        int column = p.x / ColumnWidth(s);
+        int row = p.y / std::max(1, s.item_height);
+        if (p.x < 0 || p.y < 0 || row >= Rows(s))
+            return -1;
+        int index = s.top + column * Rows(s) + row;
+        return index < Count(s) ? index : -1;
+    }
+    int y = p.y;
     if (y < 0)
         return -1;
     int bottom = 0;
@@ -225,12 +275,21 @@ int ItemAtY(const ListState& s, int y)
 
 void UpdateScrollBar(ListState& s)
 {
-    if (!(s.style & WS_VSCROLL))
-        return;
     SCROLLINFO si {};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((s.style & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
     si.nMin = 0;
+    if (MultiColumn(s)) {
+        if (!(s.style & WS_HSCROLL))
+            return;
+        si.nMax = std::max(0, Columns(s) - 1);
+        si.nPage = UINT(ShownColumns(s));
+        si.nPos = s.top / Rows(s);
+        SetScrollInfo(s.self, SB_HORZ, &si, s.redraw);
+        return;
+    }
+    if (!(s.style & WS_VSCROLL))
+        return;
     si.nMax = std::max(0, Count(s) - 1);
     si.nPage = UINT(Count(s) ? FullyShown(s, s.top) : 1);
     if (Count(s) && s.top + int(si.nPage) >= Count(s) && s.top > 0)
@@ -245,9 +304,19 @@ void Invalidate(const ListState& s)
         InvalidateRect(s.self, nullptr, TRUE);
 }
 
-void SetTop(ListState& s, int top)
+// A top index the list can have: within the items, whole columns for a
+// multiple-column list.
+int ClampedTop(const ListState& s, int top)
 {
     top = std::clamp(top, 0, MaxTop(s));
+    if (MultiColumn(s))
+        top -= top % Rows(s);
+    return top;
+}
+
+void SetTop(ListState& s, int top)
+{
+    top = ClampedTop(s, top);
     if (top != s.top) {
         s.top = top;
         Invalidate(s);
@@ -259,6 +328,15 @@ void EnsureVisible(ListState& s, int index)
 {
     if (index < 0 || index >= Count(s))
         return;
+    if (MultiColumn(s)) {
+        int column = index / Rows(s);
+        int first = s.top / Rows(s);
+        if (column < first)
+            SetTop(s, column * Rows(s));
+        else if (column >= first + ShownColumns(s))
+            SetTop(s, (column - ShownColumns(s) + 1) * Rows(s));
+        return;
+    }
     if (index < s.top) {
         SetTop(s, index);
         return;
@@ -453,14 +531,19 @@ void Paint(ListState& s, HDC dc)
     HGDIOBJ old_font = SelectObject(dc, FontOf(s));
     HBRUSH brush = Colours(s, dc);
     COLORREF text = GetTextColor(dc);
-    int y = 0;
-    for (int i = s.top; i < Count(s) && y < client.bottom; ++i) {
+    // What no item covers is filled with the background.
+    HRGN rest = CreateRectRgnIndirect(&client);
+    for (int i = s.top; i < Count(s); ++i) {
+        RECT box = ItemRect(s, i);
+        if (box.top >= client.bottom || box.left >= client.right)
+            break;
         DrawOne(s, dc, i, ODA_DRAWENTIRE, brush, text);
-        y += HeightOf(s, i);
+        HRGN item = CreateRectRgnIndirect(&box);
+        CombineRgn(rest, rest, item, RGN_DIFF);
+        DeleteObject(item);
     }
-    RECT rest { 0, std::max(0, y), client.right, client.bottom };
-    if (rest.top < rest.bottom)
-        FillRect(dc, &rest, brush);
+    FillRgn(dc, rest, brush);
+    DeleteObject(rest);
     DrawEmptyFocus(s, dc);
     SelectObject(dc, old_font);
 }
@@ -488,7 +571,7 @@ void Refresh(const ListState& s, int index, UINT action)
     }
     RECT box = ItemRect(s, index);
     RECT client = ClientOf(s);
-    if (box.bottom <= 0 || box.top >= client.bottom)
+    if (box.bottom <= 0 || box.top >= client.bottom || box.right <= 0 || box.left >= client.right)
         return;
     HDC dc = GetDC(s.self);
     HGDIOBJ old_font = SelectObject(dc, FontOf(s));
@@ -694,7 +777,7 @@ LRESULT Delete(ListState& s, WPARAM index)
         s.caret = std::max(0, s.caret - 1);
     if (s.anchor > i || (s.anchor == i && s.anchor >= Count(s)))
         s.anchor = std::max(0, s.anchor - 1);
-    s.top = std::clamp(s.top, 0, MaxTop(s));
+    s.top = ClampedTop(s, s.top);
     Invalidate(s);
     UpdateScrollBar(s);
     return Count(s);
@@ -746,14 +829,16 @@ constexpr int kNotMine = -1000000;
 // nothing is selected yet), kNotMine for a key the list leaves alone.
 int KeyTarget(const ListState& s, UINT vk, int from)
 {
-    int page = FullyShown(s, s.top);
+    // A page: what is shown less one item, or the columns shown.
+    int page = MultiColumn(s) ? FullyShown(s, s.top) : std::max(1, FullyShown(s, s.top) - 1);
+    int across = MultiColumn(s) ? Rows(s) : 1;
     switch (vk) {
-    case VK_UP:
-    case VK_LEFT: return from - 1;
-    case VK_DOWN:
-    case VK_RIGHT: return from + 1;
-    case VK_PRIOR: return from - std::max(1, page - 1);
-    case VK_NEXT: return from + std::max(1, page - 1);
+    case VK_UP: return from - 1;
+    case VK_LEFT: return from - across;
+    case VK_DOWN: return from + 1;
+    case VK_RIGHT: return from + across;
+    case VK_PRIOR: return from - page;
+    case VK_NEXT: return from + page;
     case VK_HOME: return 0;
     case VK_END: return Count(s) - 1;
     }
@@ -851,9 +936,14 @@ void OnChar(ListState& s, char ch)
 int TrackedItem(ListState& s, POINT p)
 {
     RECT client = ClientOf(s);
+    if (MultiColumn(s)) {
+        POINT inside { std::clamp<LONG>(p.x, 0, client.right - 1), std::clamp<LONG>(p.y, 0, client.bottom - 1) };
+        int item = ItemAt(s, inside);
+        return item < 0 ? Count(s) - 1 : item;
+    }
     if (p.y < 0)
         return std::max(0, s.top - 1);
-    int item = ItemAtY(s, p.y);
+    int item = ItemAt(s, p);
     if (p.y >= client.bottom) {
         int last = s.top + FullyShown(s, s.top) - 1;
         return std::min(Count(s) - 1, last + 1);
@@ -928,7 +1018,7 @@ void OnButtonDown(ListState& s, POINT p, bool twice)
         SetFocus(s.combo ? s.combo : s.self);
     if (!IsWindow(s.self))
         return;
-    int index = ItemAtY(s, p.y);
+    int index = ItemAt(s, p);
     if (index < 0)
         return;
     s.tracking = true;
@@ -945,7 +1035,7 @@ void OnDroppedMouse(ListState& s, UINT message, POINT p)
 {
     RECT client = ClientOf(s);
     bool inside = PtInRect(&client, p);
-    int index = inside ? ItemAtY(s, p.y) : -1;
+    int index = inside ? ItemAt(s, p) : -1;
     if (index >= 0) {
         SetCurrent(s, index);
         SetCaret(s, index);
@@ -1107,9 +1197,11 @@ LRESULT ListMessage(ListState& s, UINT message, WPARAM wparam, LPARAM lparam)
         RECT client = ClientOf(s);
         if (!Count(s))
             return MAKELRESULT(0, 1);
-        int item = ItemAtY(s, p.y);
+        int item = ItemAt(s, p);
         bool outside = !PtInRect(&client, p) || item < 0;
-        if (item < 0)
+        if (item < 0 && MultiColumn(s))
+            item = TrackedItem(s, p);
+        else if (item < 0)
             item = p.y < 0 ? std::max(0, s.top - 1) : std::min(Count(s) - 1, s.top + FullyShown(s, s.top) - 1);
         return MAKELRESULT(item, outside ? 1 : 0);
     }
@@ -1131,7 +1223,7 @@ LRESULT ListMessage(ListState& s, UINT message, WPARAM wparam, LPARAM lparam)
             s.item_height = height;
             ApplyIntegralHeight(s);
         }
-        s.top = std::clamp(s.top, 0, MaxTop(s));
+        s.top = ClampedTop(s, s.top);
         UpdateScrollBar(s);
         Invalidate(s);
         return LB_OKAY;
@@ -1161,7 +1253,11 @@ LRESULT ListMessage(ListState& s, UINT message, WPARAM wparam, LPARAM lparam)
         Invalidate(s);
         return TRUE;
     }
-    case LB_SETCOLUMNWIDTH: s.column_width = int(wparam); return LB_OKAY;
+    case LB_SETCOLUMNWIDTH:
+        s.column_width = int(wparam);
+        SetTop(s, s.top);
+        Invalidate(s);
+        return LB_OKAY;
     case LB_SETHORIZONTALEXTENT: s.horizontal_extent = int(wparam); return 0;
     case LB_GETHORIZONTALEXTENT: return s.horizontal_extent;
     case LB_INITSTORAGE:
@@ -1175,16 +1271,20 @@ LRESULT ListMessage(ListState& s, UINT message, WPARAM wparam, LPARAM lparam)
     return LB_ERR;
 }
 
+// WM_VSCROLL, or WM_HSCROLL of a multiple-column list, which scrolls by
+// columns.
 void OnScroll(ListState& s, WPARAM wparam)
 {
-    int page = FullyShown(s, s.top);
+    bool columns = MultiColumn(s);
+    int unit = columns ? Rows(s) : 1;
+    int page = columns ? FullyShown(s, s.top) : std::max(1, FullyShown(s, s.top) - 1);
     switch (LOWORD(wparam)) {
-    case SB_LINEUP: SetTop(s, s.top - 1); break;
-    case SB_LINEDOWN: SetTop(s, s.top + 1); break;
-    case SB_PAGEUP: SetTop(s, s.top - std::max(1, page - 1)); break;
-    case SB_PAGEDOWN: SetTop(s, s.top + std::max(1, page - 1)); break;
+    case SB_LINEUP: SetTop(s, s.top - unit); break;
+    case SB_LINEDOWN: SetTop(s, s.top + unit); break;
+    case SB_PAGEUP: SetTop(s, s.top - page); break;
+    case SB_PAGEDOWN: SetTop(s, s.top + page); break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: SetTop(s, int(HIWORD(wparam))); break;
+    case SB_THUMBPOSITION: SetTop(s, int(HIWORD(wparam)) * unit); break;
     case SB_TOP: SetTop(s, 0); break;
     case SB_BOTTOM: SetTop(s, Count(s)); break;
     }
@@ -1197,7 +1297,7 @@ void OnWheel(ListState& s, WPARAM wparam)
     int notches = s.wheel_rest / WHEEL_DELTA;
     s.wheel_rest -= notches * WHEEL_DELTA;
     if (notches)
-        SetTop(s, s.top - notches * kLinesPerNotch);
+        SetTop(s, s.top - notches * (MultiColumn(s) ? Rows(s) : kLinesPerNotch));
 }
 
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
@@ -1230,7 +1330,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
     case WM_ERASEBKGND:
         return TRUE; // WM_PAINT covers the whole client area
     case WM_SIZE:
-        s.top = std::clamp(s.top, 0, MaxTop(s));
+        s.top = ClampedTop(s, s.top);
         UpdateScrollBar(s);
         Invalidate(s);
         return 0;
@@ -1331,7 +1431,11 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
         OnWheel(s, wparam);
         return 0;
     case WM_VSCROLL:
-        if (!lparam)
+        if (!lparam && !MultiColumn(s))
+            OnScroll(s, wparam);
+        return 0;
+    case WM_HSCROLL:
+        if (!lparam && MultiColumn(s))
             OnScroll(s, wparam);
         return 0;
     }

@@ -553,6 +553,53 @@ TEST(ListBox, OwnerDrawnVariableAndSortedWithoutStrings)
     EXPECT_EQ(order, (std::vector<LRESULT> { 10, 20, 30, 40 }));
 }
 
+TEST(ListBox, MultipleColumnsOfOwnerDrawnCells)
+{
+    Host host;
+    Host::measure_height = 70;
+    HWND list = host.Add(LBS_OWNERDRAWFIXED | LBS_MULTICOLUMN | LBS_NOINTEGRALHEIGHT | WS_HSCROLL, 4,
+                         { 10, 10, 300, 170 });
+    SendMessageA(list, LB_SETCOLUMNWIDTH, 70, 0);
+    for (LPARAM cell = 0; cell < 12; ++cell)
+        SendMessageA(list, LB_ADDSTRING, 0, cell);
+    // Two rows of 70 fit; the columns fill top to bottom.
+    RECT item {};
+    SendMessageA(list, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(item.left, 70);
+    EXPECT_EQ(item.top, 70);
+    EXPECT_EQ(item.right, 140);
+    EXPECT_EQ(item.bottom, 140);
+    EXPECT_EQ(SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(150, 10)), MAKELRESULT(4, 0));
+    Host::drawn.clear();
+    ua::Pump();
+    ASSERT_EQ(Host::drawn.size(), 10u); // four columns shown whole, a fifth in part
+    EXPECT_EQ(Host::drawn[5].rcItem.left, 140);
+    EXPECT_EQ(Host::drawn[5].rcItem.top, 70);
+
+    // Left and right go by a column; the view follows by whole columns.
+    SetFocus(list);
+    ua::PressKey(VK_RIGHT); // the first key selects the first item
+    ua::PressKey(VK_RIGHT);
+    ua::PressKey(VK_DOWN);
+    ua::Pump();
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 3);
+    ua::PressKey(VK_END);
+    ua::Pump();
+    EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 4);
+    SendMessageA(list, LB_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(item.left, 0);
+    SCROLLINFO si { sizeof si, SIF_ALL };
+    ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &si));
+    EXPECT_EQ(si.nMax, 5);
+    EXPECT_EQ(si.nPage, 4u);
+    EXPECT_EQ(si.nPos, 2);
+    SendMessageA(list, WM_HSCROLL, SB_LINEUP, 0);
+    EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 2);
+    ua::Click(ua::ClientPoint(list, 10, 10));
+    ua::Pump();
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2);
+}
+
 TEST(ListBox, KeyboardInputGoesToTheOwnerFirst)
 {
     Host host;
