@@ -330,6 +330,57 @@ TEST(Button, StyleAndImageAtRunTime)
     DeleteObject(picture);
 }
 
+// Where the label goes in a button of 160 by 44 pixels.
+TEST(Button, LabelAlignment)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+        const char* text;
+        char across, down; // 'l', 'c', 'r' and 't', 'c', 'b'
+        int lines;
+    };
+    const char* const kLong = "A label of several words that wraps";
+    const Case cases[] = {
+        { "push: centred", BS_PUSHBUTTON, "Label", 'c', 'c', 1 },
+        { "push: left, top", BS_PUSHBUTTON | BS_LEFT | BS_TOP, "Label", 'l', 't', 1 },
+        { "push: right, bottom", BS_PUSHBUTTON | BS_RIGHT | BS_BOTTOM, "Label", 'r', 'b', 1 },
+        { "push: multi-line", BS_PUSHBUTTON | BS_MULTILINE, kLong, 'c', 'c', 2 },
+        { "check: left of the text", BS_AUTOCHECKBOX, "Label", 'l', 'c', 1 },
+        { "check: centred text", BS_AUTOCHECKBOX | BS_CENTER, "Label", 'c', 'c', 1 },
+        { "check: multi-line", BS_AUTOCHECKBOX | BS_MULTILINE | BS_TOP, kLong, 'l', 't', 2 },
+    };
+    Host host;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND b = host.Add(c.style, c.text, 1, { 10, 10, 170, 54 });
+        ua::Pump();
+        control_tests::Ink ink = control_tests::InkOf(b, GetSysColor(COLOR_BTNTEXT));
+        ASSERT_GT(ink.count, 10);
+        const RECT& r = ink.bounds;
+        int left = (c.style & BS_TYPEMASK) == BS_AUTOCHECKBOX ? 17 : 4;
+        if (c.across == 'l')
+            EXPECT_LE(r.left, left + 1);
+        else if (c.across == 'r')
+            EXPECT_GE(r.right, 154);
+        else
+            EXPECT_NEAR((r.left + r.right) / 2, (left + 156) / 2, 3);
+        if (c.down == 't')
+            EXPECT_LE(r.top, 5);
+        else if (c.down == 'b')
+            EXPECT_GE(r.bottom, 36);
+        else
+            EXPECT_NEAR((r.top + r.bottom) / 2, 22, 3);
+        EXPECT_EQ((r.bottom - r.top) > 16 ? 2 : 1, c.lines);
+        DestroyWindow(b);
+    }
+    // BS_LEFTTEXT puts the square at the right.
+    HWND b = host.Add(BS_AUTOCHECKBOX | BS_LEFTTEXT, "Label", 1, { 10, 10, 170, 54 });
+    ua::Pump();
+    EXPECT_EQ(PixelOf(b, 153, 22), GetSysColor(COLOR_WINDOW));
+    EXPECT_LT(control_tests::InkOf(b, GetSysColor(COLOR_BTNTEXT)).bounds.left, 3);
+}
+
 // What a push button paints: the face, the bevel, the label, the focus
 // rectangle when the UI state shows it, embossed text when disabled.
 TEST(Button, PaintsTheClassicLook)

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 namespace control_tests {
@@ -63,6 +64,29 @@ inline COLORREF PixelOf(HWND hwnd, int x, int y)
     COLORREF c = GetPixel(dc, x, y);
     ReleaseDC(hwnd, dc);
     return c;
+}
+
+// The pixels of the client area in one colour (or, with `other`, in any
+// other), and the rectangle around them.
+struct Ink {
+    int count = 0;
+    RECT bounds { 10000, 10000, -1, -1 };
+};
+inline Ink InkOf(HWND hwnd, COLORREF colour, bool other = false)
+{
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HDC dc = GetDC(hwnd);
+    Ink ink;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            if ((GetPixel(dc, x, y) == colour) != other) {
+                ++ink.count;
+                ink.bounds = RECT { std::min<LONG>(ink.bounds.left, x), std::min<LONG>(ink.bounds.top, y),
+                                    std::max<LONG>(ink.bounds.right, x + 1), std::max<LONG>(ink.bounds.bottom, y + 1) };
+            }
+    ReleaseDC(hwnd, dc);
+    return ink;
 }
 
 } // namespace control_tests

@@ -64,28 +64,8 @@ struct Host : control_tests::TestHost {
     }
 };
 
-// The pixels of the client area in one colour (or, with `other`, in any
-// other), and the rectangle around them.
-struct Ink {
-    int count = 0;
-    RECT bounds { 10000, 10000, -1, -1 };
-};
-Ink InkOf(HWND hwnd, COLORREF colour, bool other = false)
-{
-    RECT r;
-    GetClientRect(hwnd, &r);
-    HDC dc = GetDC(hwnd);
-    Ink ink;
-    for (int y = 0; y < r.bottom; ++y)
-        for (int x = 0; x < r.right; ++x)
-            if ((GetPixel(dc, x, y) == colour) != other) {
-                ++ink.count;
-                ink.bounds = RECT { std::min<LONG>(ink.bounds.left, x), std::min<LONG>(ink.bounds.top, y),
-                                    std::max<LONG>(ink.bounds.right, x + 1), std::max<LONG>(ink.bounds.bottom, y + 1) };
-            }
-    ReleaseDC(hwnd, dc);
-    return ink;
-}
+using control_tests::Ink;
+using control_tests::InkOf;
 
 HICON MakeIcon(int size, COLORREF colour)
 {
