@@ -726,6 +726,45 @@ HICON iconFromResources(HINSTANCE instance, LPCSTR name, int w, int h, bool curs
     return IconFromFile(file.data(), file.size(), w, h, cursor);
 }
 
+// LR_LOADTRANSPARENT and LR_LOADMAP3DCOLORS, on a picture with a colour
+// table: the entry of the first pixel becomes the window colour, and the
+// greys of classic pictures become the 3-D colours of the moment.
+void mapSystemColors(HBITMAP bm, UINT flags)
+{
+    DIBSECTION section{};
+    if (!GetObject(bm, sizeof(section), &section) || section.dsBm.bmBitsPixel > 8 || !section.dsBm.bmBits)
+        return;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bm);
+    RGBQUAD table[256];
+    UINT count = GetDIBColorTable(dc, 0, 256, table);
+    auto set = [&](UINT i, COLORREF c) {
+        table[i] = RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0};
+    };
+    if (flags & LR_LOADMAP3DCOLORS) {
+        struct Grey {
+            BYTE level;
+            int color;
+        };
+        const Grey greys[] = {{128, COLOR_3DSHADOW}, {192, COLOR_3DFACE}, {223, COLOR_3DLIGHT}};
+        for (UINT i = 0; i < count; ++i)
+            for (const Grey& g : greys)
+                if (table[i].rgbRed == g.level && table[i].rgbGreen == g.level && table[i].rgbBlue == g.level)
+                    set(i, GetSysColor(g.color));
+    }
+    if (flags & LR_LOADTRANSPARENT) {
+        // The first pixel of the bits as stored: the first byte's highest
+        // bits hold its index.
+        int bpp = section.dsBm.bmBitsPixel;
+        UINT first = static_cast<const BYTE*>(section.dsBm.bmBits)[0] >> (8 - bpp);
+        if (first < count)
+            set(first, GetSysColor(COLOR_WINDOW));
+    }
+    SetDIBColorTable(dc, 0, count, table);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+}
+
 } // namespace
 
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int w, int h, UINT flags)
@@ -768,6 +807,8 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int w, int h, UINT
     HBITMAP bm = nullptr;
     if (packed || DetectImageFormat(bytes.data(), bytes.size()) == ImageFormat::Bmp) {
         bm = DibSectionFromBmp(bytes.data(), bytes.size(), packed);
+        if (bm && (flags & (LR_LOADTRANSPARENT | LR_LOADMAP3DCOLORS)))
+            mapSystemColors(bm, flags);
         if (bm && !(flags & LR_CREATEDIBSECTION)) {
             // A device bitmap: 32 bits per pixel, or monochrome if asked.
             BITMAP info{};

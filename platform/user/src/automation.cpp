@@ -251,6 +251,15 @@ std::string TextOf(HWND hwnd)
     return text;
 }
 
+ControlState StateOf(HWND hwnd)
+{
+    char name[16] = "";
+    GetClassNameA(hwnd, name, sizeof name);
+    bool button = lstrcmpiA(name, "Button") == 0;
+    return ControlState { IsWindowVisible(hwnd) != FALSE, IsWindowEnabled(hwnd) != FALSE, GetFocus() == hwnd,
+                          button ? UINT(SendMessageA(hwnd, BM_GETCHECK, 0, 0)) : 0u };
+}
+
 } // namespace lintavo::user::automation
 
 namespace lintavo::user::automation {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,47 @@ TEST(SystemPictures, StandardIconsAreSharedAndDrawn)
         DeleteObject(info.hbmMask);
     }
     EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(1)), nullptr);
+}
+
+TEST(SystemPictures, LoadedPicturesTakeTheSystemColours)
+{
+    // An 8-bit picture, 4 by 1: magenta first, then the three greys of
+    // classic pictures.
+    std::vector<BYTE> file;
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            file.push_back(BYTE(v >> (8 * i)));
+    };
+    put('B' | ('M' << 8), 2), put(14 + 40 + 16 + 4, 4), put(0, 4), put(14 + 40 + 16, 4);
+    put(40, 4), put(4, 4), put(1, 4), put(1, 2), put(8, 2), put(0, 4), put(4, 4), put(0, 4), put(0, 4), put(4, 4),
+        put(0, 4);
+    for (COLORREF c : { RGB(255, 0, 255), RGB(128, 128, 128), RGB(192, 192, 192), RGB(223, 223, 223) })
+        put(GetBValue(c) | (GetGValue(c) << 8) | (GetRValue(c) << 16), 4);
+    put(0x03020100, 4);
+    std::string path = ::testing::TempDir() + "/greys.bmp";
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(out);
+    std::fwrite(file.data(), 1, file.size(), out);
+    std::fclose(out);
+    struct Case {
+        UINT flags;
+        COLORREF expected[4];
+    };
+    const Case cases[] = {
+        { 0, { RGB(255, 0, 255), RGB(128, 128, 128), RGB(192, 192, 192), RGB(223, 223, 223) } },
+        { LR_LOADTRANSPARENT, { GetSysColor(COLOR_WINDOW), RGB(128, 128, 128), RGB(192, 192, 192), RGB(223, 223, 223) } },
+        { LR_LOADMAP3DCOLORS,
+          { RGB(255, 0, 255), GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DFACE), GetSysColor(COLOR_3DLIGHT) } },
+    };
+    for (const Case& c : cases) {
+        HBITMAP picture = reinterpret_cast<HBITMAP>(
+            LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION | c.flags));
+        ASSERT_TRUE(picture);
+        Bits b = Read(picture);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(b.at(x, 0), c.expected[x]) << c.flags << " pixel " << x;
+        DeleteObject(picture);
+    }
 }
 
 } // namespace

@@ -131,6 +131,36 @@ TEST(Input, AWindowRegionClipsHitTestingAndPainting)
     DestroyWindow(below);
 }
 
+TEST(Input, TheCursorStaysInsideItsClipRectangle)
+{
+    HWND w = Make(0, 0);
+    g_log.clear();
+    RECT clip { 20, 20, 60, 50 };
+    ASSERT_TRUE(ClipCursor(&clip));
+    RECT got {};
+    GetClipCursor(&got);
+    EXPECT_TRUE(EqualRect(&got, &clip));
+    POINT at {};
+    GetCursorPos(&at);
+    EXPECT_TRUE(PtInRect(&clip, at)) << "moved inside at once";
+    SetCursorPos(0, 0);
+    GetCursorPos(&at);
+    EXPECT_EQ(at.x, 20);
+    EXPECT_EQ(at.y, 20);
+    SetCapture(w);
+    ua::MoveMouse(POINT { 150, 90 }); // arrives at the far corner
+    ua::Pump();
+    GetCursorPos(&at);
+    EXPECT_EQ(at.x, 59);
+    EXPECT_EQ(at.y, 49);
+    ReleaseCapture();
+    ClipCursor(nullptr);
+    SetCursorPos(150, 90);
+    GetCursorPos(&at);
+    EXPECT_EQ(at.x, 150) << "free again";
+    DestroyWindow(w);
+}
+
 TEST(Input, ActivationFocusAndTyping)
 {
     static std::vector<std::string> order;

@@ -46,6 +46,15 @@ void ClickWindow(HWND window);
 HWND FindControl(HWND parent, int id);
 HWND FindDescendant(HWND parent, LPCSTR class_name, LPCSTR text);
 std::string TextOf(HWND window);
+// What a user sees of a control: shown (it and its parents), enabled,
+// focused, and for buttons the check state (BST_*, 0 for other controls).
+struct ControlState {
+    bool visible;
+    bool enabled;
+    bool focused;
+    UINT checked;
+};
+ControlState StateOf(HWND window);
 
 // Runs `answer` with the next modal dialog or message box once it is shown
 // and before its loop starts; the answer usually queues input (Click,

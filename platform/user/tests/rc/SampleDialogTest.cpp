@@ -60,6 +60,23 @@ TEST(SampleDialog, KeysAndClicksEndItAsAUserExpects)
     }
 }
 
+TEST(SampleDialog, AutomationReadsTheControlsState)
+{
+    ua::ControlState ok {}, later {}, label {};
+    ua::AnswerNextModal([&](HWND dialog) {
+        EnableWindow(ua::FindControl(dialog, 1002), FALSE);
+        ok = ua::StateOf(ua::FindControl(dialog, IDOK));
+        later = ua::StateOf(ua::FindControl(dialog, 1002));
+        label = ua::StateOf(ua::FindControl(dialog, 1001));
+        EndDialog(dialog, IDOK);
+    });
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(100), nullptr, Sample, 0), IDOK);
+    EXPECT_TRUE(ok.visible && ok.enabled && ok.focused) << "the first tab stop has the focus";
+    EXPECT_TRUE(later.visible && !later.enabled && !later.focused);
+    EXPECT_TRUE(label.visible && !label.focused);
+    EXPECT_EQ(ok.checked, 0u);
+}
+
 TEST(SampleDialog, LooksAsTheStoredPicture)
 {
     display::Presenter& screen = display::Current();
