@@ -39,12 +39,8 @@ void Redraw(HWND control)
 // that leaves the colour to the default gets the system's look.
 HBRUSH TrackBrush(HWND control, HDC dc)
 {
-    HWND parent = GetParent(control);
-    if (!parent)
-        return nullptr;
-    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORSCROLLBAR, reinterpret_cast<WPARAM>(dc),
-        reinterpret_cast<LPARAM>(control)));
-    if (brush == GetSysColorBrush(COLOR_BTNFACE) || brush == GetSysColorBrush(COLOR_SCROLLBAR))
+    HBRUSH brush = ControlColor(control, dc, WM_CTLCOLORSCROLLBAR);
+    if (!brush || brush == GetSysColorBrush(COLOR_BTNFACE) || brush == GetSysColorBrush(COLOR_SCROLLBAR))
         return nullptr;
     return brush;
 }

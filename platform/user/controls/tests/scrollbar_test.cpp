@@ -33,6 +33,8 @@ bool g_follow = false;
 // Called whenever a scroll bar control asks its owner for its colours, as
 // it does each time it paints.
 void (*g_on_paint)() = nullptr;
+// The owner's answer to WM_CTLCOLORSCROLLBAR, null for the default.
+HBRUSH g_track_brush = nullptr;
 
 void Follow(HWND h, int bar, int code, int track)
 {
@@ -65,8 +67,12 @@ LRESULT CALLBACK Owner(HWND h, UINT m, WPARAM w, LPARAM l)
             g_on_scroll(h, s);
         return 0;
     }
-    if (m == WM_CTLCOLORSCROLLBAR && g_on_paint)
-        g_on_paint();
+    if (m == WM_CTLCOLORSCROLLBAR) {
+        if (g_on_paint)
+            g_on_paint();
+        if (g_track_brush)
+            return reinterpret_cast<LRESULT>(g_track_brush);
+    }
     return DefWindowProcA(h, m, w, l);
 }
 
@@ -92,6 +98,7 @@ protected:
         g_scrolls.clear();
         g_on_scroll = nullptr;
         g_on_paint = nullptr;
+        g_track_brush = nullptr;
         g_follow = false;
     }
     void TearDown() override
@@ -306,6 +313,25 @@ TEST_F(ScrollBarTest, ControlAnswersItsMessages)
     EXPECT_EQ(got.nMax, 30);
     EXPECT_EQ(got.nPage, 11u);
     EXPECT_EQ(SendMessageA(bar, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
+    // The track is the classic checker of highlight and face, or the
+    // owner's brush.
+    auto track = [&](int x) {
+        ua::Pump();
+        HDC dc = GetDC(bar);
+        COLORREF c = GetPixel(dc, x, 8);
+        ReleaseDC(bar, dc);
+        return c;
+    };
+    // Position 20 of 30 puts the thumb to the right; the track shows at 40.
+    COLORREF a = track(40), b = track(41);
+    EXPECT_NE(a, b);
+    for (COLORREF c : { a, b })
+        EXPECT_TRUE(c == GetSysColor(COLOR_3DHILIGHT) || c == GetSysColor(COLOR_BTNFACE)) << std::hex << c;
+    g_track_brush = CreateSolidBrush(RGB(200, 0, 0));
+    InvalidateRect(bar, nullptr, TRUE);
+    EXPECT_EQ(track(40), RGB(200, 0, 0));
+    DeleteObject(g_track_brush);
+    g_track_brush = nullptr;
     // A control is not hidden by an empty range.
     si = Info(SIF_RANGE, 0, 0, 0, 0);
     SetScrollInfo(bar, SB_CTL, &si, TRUE);
