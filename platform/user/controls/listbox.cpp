@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -1249,7 +1250,11 @@ LRESULT ListMessage(ListState& s, UINT message, WPARAM wparam, LPARAM lparam)
         auto* stops = reinterpret_cast<const int*>(lparam);
         if (!(s.style & LBS_USETABSTOPS))
             return FALSE;
-        s.tab_stops.assign(stops ? stops : nullptr, stops ? stops + wparam : nullptr);
+        try {
+            s.tab_stops.assign(stops, stops ? stops + wparam : nullptr);
+        } catch (const std::exception&) {
+            return FALSE; // more stops than memory holds
+        }
         Invalidate(s);
         return TRUE;
     }
@@ -1261,9 +1266,11 @@ LRESULT ListMessage(ListState& s, UINT message, WPARAM wparam, LPARAM lparam)
     case LB_SETHORIZONTALEXTENT: s.horizontal_extent = int(wparam); return 0;
     case LB_GETHORIZONTALEXTENT: return s.horizontal_extent;
     case LB_INITSTORAGE:
+        if (size_t(wparam) > s.items.max_size() - s.items.size())
+            return LB_ERRSPACE;
         try {
             s.items.reserve(s.items.size() + size_t(wparam));
-        } catch (const std::bad_alloc&) {
+        } catch (const std::exception&) { // too many for memory, or for a vector at all
             return LB_ERRSPACE;
         }
         return LRESULT(s.items.capacity());

@@ -216,6 +216,7 @@ TEST(ListBox, MessageInterface)
         { "item height", LB_GETITEMHEIGHT, 0, nullptr, 0, 0 /* checked below */ },
         { "height out of range", LB_SETITEMHEIGHT, 0, nullptr, 256, LB_ERR },
         { "top index past the end", LB_SETTOPINDEX, 40, nullptr, 0, LB_ERR },
+        { "room for more than memory holds", LB_INITSTORAGE, WPARAM(-1), nullptr, 0, LB_ERRSPACE },
         { "reset", LB_RESETCONTENT, 0, nullptr, 0, LB_OKAY },
         { "empty", LB_GETCOUNT, 0, nullptr, 0, 0 },
         { "empty: nothing to find", LB_FINDSTRING, WPARAM(-1), "a", 0, LB_ERR },
