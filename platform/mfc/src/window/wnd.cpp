@@ -635,7 +635,15 @@ public:
     void Enable(BOOL on) override
     {
         CCmdUI::Enable(on);
-        ::EnableWindow(m_pOther->m_hWnd, on);
+        HWND control = m_pOther->m_hWnd;
+        // A control that loses its use while it has the focus hands the
+        // focus on to the next tab stop, so the keyboard keeps working.
+        HWND next = nullptr;
+        if (!on && ::GetFocus() == control)
+            next = ::NextDlgTabItem(::GetParent(control), control, FALSE);
+        ::EnableWindow(control, on);
+        if (next && next != control)
+            ::SetFocus(next);
     }
     void SetCheck(int check) override
     {

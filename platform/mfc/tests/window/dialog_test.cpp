@@ -202,3 +202,71 @@ TEST(FrameworkDialog, TemplatesFromMemoryAndMissingTemplates)
 }
 
 } // namespace
+
+namespace {
+
+// The tools dialog with command-update handlers: Second's own object names
+// it and lets the request go on to the dialog, which decides whether it is
+// enabled; First follows the dialog alone.
+class OwnUpdate : public CButton {
+public:
+    bool m_continue = true;
+
+protected:
+    afx_msg void OnUpdateSelf(CCmdUI* ui)
+    {
+        ui->SetText("Own");
+        if (m_continue)
+            ui->ContinueRouting();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(OwnUpdate, CButton)
+    ON_UPDATE_COMMAND_UI(1103, OnUpdateSelf)
+END_MESSAGE_MAP()
+
+class Gate : public CDialog {
+public:
+    Gate() : CDialog(101) {}
+    bool m_open = true;
+    OwnUpdate m_second;
+
+protected:
+    afx_msg void OnUpdateButtons(CCmdUI* ui) { ui->Enable(m_open); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(Gate, CDialog)
+    ON_UPDATE_COMMAND_UI_RANGE(1102, 1103, OnUpdateButtons)
+END_MESSAGE_MAP()
+
+TEST(FrameworkDialog, UpdateHandlersOfControlsAndDialogs)
+{
+    Gate gate;
+    ASSERT_TRUE(gate.Create(101));
+    gate.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(gate.m_second.SubclassDlgItem(1103, &gate));
+    HWND first = ::GetDlgItem(gate, 1102);
+    HWND second = ::GetDlgItem(gate, 1103);
+    ::SetFocus(first);
+
+    gate.m_open = false;
+    gate.UpdateDialogControls(&gate, FALSE);
+    EXPECT_FALSE(::IsWindowEnabled(first));
+    // The request went on from Second's object to the dialog.
+    EXPECT_EQ(lintavo::user::automation::TextOf(second), "Own");
+    EXPECT_FALSE(::IsWindowEnabled(second));
+    // First lost its use while it had the focus: the focus moved on to the
+    // next control that takes it.
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(gate, IDOK));
+
+    // Without ContinueRouting, the control's own answer is the only one.
+    gate.m_open = true;
+    gate.m_second.m_continue = false;
+    gate.UpdateDialogControls(&gate, FALSE);
+    EXPECT_TRUE(::IsWindowEnabled(first));
+    EXPECT_FALSE(::IsWindowEnabled(second));
+}
+
+} // namespace
