@@ -326,6 +326,26 @@ TEST(Button, StyleAndImageAtRunTime)
     ua::Pump();
     EXPECT_EQ(CountColour(b, RGB(0, 255, 0)), 0) << "drawn disabled";
     DestroyWindow(b);
+
+    // An icon, at the left with BS_LEFT.
+    HBITMAP mask = CreateBitmap(8, 6, 1, 1, nullptr);
+    dc = CreateCompatibleDC(nullptr);
+    old = SelectObject(dc, mask);
+    PatBlt(dc, 0, 0, 8, 6, BLACKNESS); // opaque
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ICONINFO info { TRUE, 0, 0, mask, picture };
+    HICON icon = CreateIconIndirect(&info);
+    HWND with_icon = host.Add(BS_PUSHBUTTON | BS_ICON | BS_LEFT, "", 2);
+    SendMessageA(with_icon, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    EXPECT_EQ(SendMessageA(with_icon, BM_GETIMAGE, IMAGE_ICON, 0), reinterpret_cast<LRESULT>(icon));
+    ua::Pump();
+    control_tests::Ink ink = control_tests::InkOf(with_icon, RGB(0, 255, 0));
+    EXPECT_EQ(ink.count, 48);
+    EXPECT_LT(ink.bounds.left, 6);
+    DestroyWindow(with_icon);
+    DestroyIcon(icon);
+    DeleteObject(mask);
     DeleteObject(green);
     DeleteObject(picture);
 }
