@@ -176,7 +176,7 @@ void Relayout(Edit& e)
                 size_t fit = from;
                 while (fit < length && x[fit + 1] - x[from] <= width)
                     ++fit;
-                while (fit < length && IsContinuation(e.text[at + fit]))
+                while (fit > from && fit < length && IsContinuation(e.text[at + fit]))
                     --fit;
                 if (fit >= length) {
                     e.lines.push_back({ at + from, length - from, next });

@@ -594,6 +594,42 @@ TEST_F(EditTest, MultilineWrapsAtBlanksAndMovesByLines)
     EXPECT_EQ(Text(edit)[next], 'x');
 }
 
+TEST_F(EditTest, WrappingBreaksLongWordsAndKeepsCharactersWhole)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "a word longer than the line", std::string(60, 'm') },
+        { "characters of several bytes", "\xC3\xA9\xC3\xA9\xC3\xA9\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" },
+        { "stray continuation bytes", "\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND edit = Make(ES_MULTILINE | ES_AUTOVSCROLL, c.text.c_str(), 40, 200);
+        LRESULT count = SendMessageA(edit, EM_GETLINECOUNT, 0, 0);
+        EXPECT_GE(count, 2);
+        LRESULT previous = -1;
+        for (LRESULT line = 0; line < count; ++line) {
+            LRESULT start = SendMessageA(edit, EM_LINEINDEX, WPARAM(line), 0);
+            EXPECT_GT(start, previous);
+            EXPECT_LE(size_t(start), c.text.size());
+            previous = start;
+        }
+        EXPECT_EQ(Text(edit), c.text);
+        DestroyWindow(edit);
+    }
+    // A character of several bytes typed one byte at a time goes in whole.
+    HWND edit = MakeFocused(ES_AUTOHSCROLL);
+    for (char byte : std::string("\xE2\x82\xAC"))
+        SendMessageA(edit, WM_CHAR, WPARAM(static_cast<unsigned char>(byte)), 0);
+    EXPECT_EQ(Text(edit), "\xE2\x82\xAC");
+    EXPECT_EQ(Selection(edit), Sel(3, 3));
+    Press(VK_LEFT);
+    EXPECT_EQ(Selection(edit), Sel(0, 0));
+}
+
 TEST_F(EditTest, EnterBreaksLinesWithCarriageReturnAndLineFeed)
 {
     HWND edit = MakeFocused(ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, "", 200, 100);
