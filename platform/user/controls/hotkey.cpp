@@ -96,10 +96,9 @@ bool IsModifierKey(WPARAM vk)
     }
 }
 
-void PlaceCaret(HWND control, const HotKeyState& state)
+// The extent of the shown text (never empty) in the control's font.
+SIZE ShownTextSize(HWND control, const HotKeyState& state)
 {
-    if (GetFocus() != control)
-        return;
     HDC dc = GetDC(control);
     HGDIOBJ old = SelectObject(dc, state.font ? state.font : DefaultControlFont());
     std::string text = ShownText(state);
@@ -107,7 +106,13 @@ void PlaceCaret(HWND control, const HotKeyState& state)
     GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
     SelectObject(dc, old);
     ReleaseDC(control, dc);
-    SetCaretPos(1 + size.cx, 1);
+    return size;
+}
+
+void PlaceCaret(HWND control, const HotKeyState& state)
+{
+    if (GetFocus() == control)
+        SetCaretPos(1 + ShownTextSize(control, state).cx, 1);
 }
 
 void Changed(HWND control, HotKeyState& state)
@@ -181,13 +186,7 @@ void OnPaint(HWND control, const HotKeyState& state)
 
 void OnSetFocus(HWND control, const HotKeyState& state)
 {
-    HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, state.font ? state.font : DefaultControlFont());
-    TEXTMETRICA tm {};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    CreateCaret(control, nullptr, 1, tm.tmHeight ? tm.tmHeight : 13);
+    CreateCaret(control, nullptr, 1, ShownTextSize(control, state).cy);
     PlaceCaret(control, state);
     ShowCaret(control);
 }
