@@ -621,15 +621,22 @@ void FollowMouse(Edit& e, POINT point)
     UpdateCaret(e);
 }
 
-void OnLButtonDown(Edit& e, LPARAM lparam, WPARAM keys)
+// Takes the focus for a click; false when the control went away meanwhile
+// (its parent may do anything on EN_SETFOCUS).
+bool TakeFocus(Edit& e)
 {
     HWND hwnd = e.hwnd;
     Edit* state = &e;
-    if (GetFocus() != hwnd) {
+    if (GetFocus() != hwnd)
         SetFocus(hwnd);
-        if (!IsWindow(hwnd) || StateOf<Edit>(hwnd) != state)
-            return;
-    }
+    return IsWindow(hwnd) && StateOf<Edit>(hwnd) == state;
+}
+
+void OnLButtonDown(Edit& e, LPARAM lparam, WPARAM keys)
+{
+    if (!TakeFocus(e))
+        return;
+    HWND hwnd = e.hwnd;
     POINT point { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) };
     bool wrap_end = false;
     size_t position = PositionFromPoint(e, point, &wrap_end);
@@ -654,8 +661,8 @@ void StopTracking(Edit& e)
 
 void OnDoubleClick(Edit& e, LPARAM lparam)
 {
-    if (GetFocus() != e.hwnd)
-        SetFocus(e.hwnd);
+    if (!TakeFocus(e))
+        return;
     POINT point { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) };
     size_t position = PositionFromPoint(e, point);
     size_t start = position;
