@@ -36,7 +36,10 @@ void Init(HWND dialog)
     CheckDlgButton(dialog, 1112, BST_CHECKED);
     CheckDlgButton(dialog, 1114, BST_CHECKED);
     SendDlgItemMessageA(dialog, 1005, BM_SETSTATE, TRUE, 0);
-    HANDLE bands = LoadImageA(nullptr, MAKEINTRESOURCEA(2), IMAGE_BITMAP, 0, 0, 0);
+    // The button shows the picture but does not own it: one for the program.
+    static HANDLE bands = nullptr;
+    if (!bands)
+        bands = LoadImageA(nullptr, MAKEINTRESOURCEA(2), IMAGE_BITMAP, 0, 0, 0);
     SendDlgItemMessageA(dialog, 1009, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bands));
 
     SetDlgItemTextA(dialog, 1301, "Single line");
