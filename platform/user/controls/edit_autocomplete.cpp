@@ -34,6 +34,7 @@ struct AutoComplete {
     HWND list { nullptr };
     std::vector<std::string> matches;
     int chosen { -1 };     // the entry shown in the edit, -1 for none
+    int hot { -1 };        // the entry under the mouse, -1 for none
     int first_row { 0 };   // the first entry shown in the list
     std::string typed;     // what the user typed, put back by Escape
     bool changing { false }; // the edit's text is being set from here
@@ -141,7 +142,7 @@ void CloseList(AutoComplete& a)
     if (GetCapture() == a.list)
         ReleaseCapture();
     ShowWindow(a.list, SW_HIDE);
-    a.chosen = -1;
+    a.chosen = a.hot = -1;
 }
 
 // Puts text into the edit as the user's own change, the caret at its end
@@ -206,7 +207,7 @@ void Refresh(AutoComplete& a, bool typed_forward)
     std::string text = ControlText(a.edit);
     a.typed = text;
     a.matches = Matches(text, (a.flags & SHACF_FILESYS_DIRS) != 0);
-    a.chosen = -1;
+    a.chosen = a.hot = -1;
     a.first_row = 0;
     if (Appends(a) && typed_forward && !a.matches.empty()) {
         DWORD start = 0, end = 0;
@@ -235,6 +236,7 @@ void Choose(AutoComplete& a, int index)
     if (index >= count)
         index = -1;
     a.chosen = index;
+    a.hot = -1;
     PutText(a, index < 0 ? a.typed : a.matches[size_t(index)], std::string::npos);
     if (AutoCompleteOf(a.edit) == &a)
         ShowChosen(a);
@@ -274,7 +276,8 @@ void PaintList(AutoComplete& a)
         if (index >= int(a.matches.size()))
             break;
         RECT line { client.left, row * height, client.right, (row + 1) * height };
-        bool chosen = index == a.chosen;
+        // The entry under the mouse is marked, else the one chosen.
+        bool chosen = index == (a.hot >= 0 ? a.hot : a.chosen);
         if (chosen)
             FillRect(dc, &line, GetSysColorBrush(COLOR_HIGHLIGHT));
         SetTextColor(dc, GetSysColor(chosen ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -303,8 +306,8 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_MOUSEMOVE: {
         int row = RowAt(*a, point);
-        if (row >= 0 && row != a->chosen) {
-            a->chosen = row;
+        if (row != a->hot) {
+            a->hot = row;
             InvalidateRect(list, nullptr, TRUE);
         }
         return 0;

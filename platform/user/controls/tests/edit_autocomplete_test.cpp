@@ -119,6 +119,10 @@ TEST_F(AutoCompleteTest, ClickTakesAnEntryAndAClickOutsideCloses)
     RECT list;
     GetWindowRect(List(), &list);
     int row = (list.bottom - list.top - 2) / 3; // three entries
+    // Resting on an entry marks it but leaves the text as typed.
+    ua::MoveMouse(POINT { list.left + 20, list.top + 1 + row / 2 });
+    ua::Pump();
+    EXPECT_EQ(ua::TextOf(m_edit), Path("al"));
     ua::Click(POINT { list.left + 20, list.top + 1 + row + row / 2 });
     ua::Pump();
     EXPECT_FALSE(ListShown());
