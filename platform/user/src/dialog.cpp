@@ -523,14 +523,26 @@ LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wparam, LP
 
 namespace {
 
+void CollectItems(const Window* parent, std::vector<HWND>& items, int depth)
+{
+    for (const Window* c : parent->children) {
+        // A child that is a control parent (a child dialog, a property
+        // page) lends its own items to the dialog's keyboard interface.
+        bool lends = (c->ex_style & WS_EX_CONTROLPARENT) && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED);
+        if (lends && depth < 16)
+            CollectItems(c, items, depth + 1);
+        else
+            items.push_back(c->handle);
+    }
+}
+
 // The dialog's items in tab order (the order they were made).
 std::vector<HWND> ItemsOf(HWND dialog)
 {
     std::vector<HWND> items;
     Guard guard(TreeLock());
     if (Window* d = Find(dialog))
-        for (Window* c : d->children)
-            items.push_back(c->handle);
+        CollectItems(d, items, 0);
     return items;
 }
 

@@ -312,6 +312,39 @@ TEST(Dialog, ArrowsMoveInAGroupAndMnemonicsFindTheirItem)
     DestroyWindow(d);
 }
 
+TEST(Dialog, AChildDialogLendsItsItemsToTheTabOrder)
+{
+    RegisterKeyItem("Entry", DLGC_WANTCHARS | DLGC_HASSETSEL);
+    Builder outer(WS_POPUP | WS_VISIBLE, "Sheet", 1);
+    outer.Item("Entry", "&Outer", 10, WS_TABSTOP);
+    Builder page(DS_CONTROL | WS_CHILD | WS_VISIBLE, "", 2);
+    page.Item("Entry", "&First", 20, WS_TABSTOP);
+    page.Item("Entry", "&Second", 21, WS_TABSTOP);
+    HWND d = CreateDialogIndirectParamA(nullptr, outer.get(), nullptr, Proc, 0);
+    ASSERT_TRUE(d);
+    HWND p = CreateDialogIndirectParamA(nullptr, page.get(), d, Proc, 0);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(GetWindowLongPtrA(p, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+    HWND a = GetDlgItem(d, 10), b = GetDlgItem(p, 20), c = GetDlgItem(p, 21);
+    EXPECT_EQ(NextDlgTabItem(d, a, FALSE), b);
+    EXPECT_EQ(NextDlgTabItem(d, b, FALSE), c);
+    EXPECT_EQ(NextDlgTabItem(d, c, FALSE), a) << "wraps out of the page";
+    EXPECT_EQ(NextDlgTabItem(d, a, TRUE), c);
+    SetFocus(c);
+    ua::PressKey(VK_TAB);
+    RunDialogKeys(d);
+    EXPECT_EQ(GetFocus(), a);
+    ua::KeyDown(VK_MENU);
+    ua::PressKey('S');
+    ua::KeyUp(VK_MENU);
+    RunDialogKeys(d);
+    EXPECT_EQ(GetFocus(), c) << "a mnemonic inside the page";
+    // A hidden page lends nothing.
+    ShowWindow(p, SW_HIDE);
+    EXPECT_EQ(NextDlgTabItem(d, a, FALSE), a);
+    DestroyWindow(d);
+}
+
 TEST(Dialog, DamagedTemplatesAreRefused)
 {
     RegisterItemClass();
