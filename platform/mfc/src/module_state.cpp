@@ -1,31 +1,60 @@
-// The module state: which module's resources the framework loads from, and
-// the search that falls back from it to the program's own resources.
+// The module state: which module's code is running and which module's
+// resources the framework loads from, and the search that falls back from
+// them to the program's own resources.
 #include <afx.h>
 
-#include <atomic>
+#include <win32/module.h>
 
 namespace {
 
-std::atomic<HINSTANCE>& resource_module()
+AFX_MODULE_STATE& ProgramState()
 {
-    // The program itself until a language module takes its place.
-    static std::atomic<HINSTANCE> module { GetModuleHandleA(nullptr) };
-    return module;
+    static AFX_MODULE_STATE state { GetModuleHandleA(nullptr), GetModuleHandleA(nullptr) };
+    return state;
 }
+
+// The state a library made current on this thread, or null for the
+// program's.
+thread_local AFX_MODULE_STATE* t_state = nullptr;
 
 } // namespace
 
-HINSTANCE AfxGetResourceHandle() { return resource_module().load(); }
-void AfxSetResourceHandle(HINSTANCE module) { resource_module().store(module ? module : GetModuleHandleA(nullptr)); }
-HINSTANCE AfxGetInstanceHandle() { return GetModuleHandleA(nullptr); }
+AFX_MODULE_STATE* AfxGetAppModuleState() { return &ProgramState(); }
+
+AFX_MODULE_STATE* AfxGetModuleState() { return t_state ? t_state : &ProgramState(); }
+
+AFX_MODULE_STATE* AfxSetModuleState(AFX_MODULE_STATE* state)
+{
+    AFX_MODULE_STATE* previous = AfxGetModuleState();
+    t_state = state == &ProgramState() ? nullptr : state;
+    return previous;
+}
+
+AFX_MODULE_STATE AfxMakeModuleState(const void* address)
+{
+    HINSTANCE module = ModuleFromAddress(address);
+    if (!module)
+        module = GetModuleHandleA(nullptr);
+    return AFX_MODULE_STATE { module, module };
+}
+
+HINSTANCE AfxGetResourceHandle() { return AfxGetModuleState()->m_hCurrentResourceHandle; }
+
+void AfxSetResourceHandle(HINSTANCE module)
+{
+    AFX_MODULE_STATE* state = AfxGetModuleState();
+    state->m_hCurrentResourceHandle = module ? module : state->m_hCurrentInstanceHandle;
+}
+
+HINSTANCE AfxGetInstanceHandle() { return AfxGetModuleState()->m_hCurrentInstanceHandle; }
 
 HINSTANCE AfxFindResourceHandle(LPCSTR name, LPCSTR type)
 {
-    HINSTANCE first = AfxGetResourceHandle();
-    if (FindResourceA(first, name, type))
-        return first;
-    HINSTANCE program = AfxGetInstanceHandle();
-    if (program != first && FindResourceA(program, name, type))
-        return program;
+    AFX_MODULE_STATE* state = AfxGetModuleState();
+    HINSTANCE first = state->m_hCurrentResourceHandle;
+    for (HINSTANCE module : { first, state->m_hCurrentInstanceHandle, GetModuleHandleA(nullptr) }) {
+        if (module && FindResourceA(module, name, type))
+            return module;
+    }
     return first;
 }

@@ -396,6 +396,15 @@ LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH bac
                            HICON icon = nullptr);
 // The thread's current message (the one Default passes on).
 const MSG* AfxGetCurrentMessage();
+// The framework's state of a thread: the message its window procedure is
+// handling, which Default passes on and reflection reads. A window
+// procedure of another library that hands messages to framework objects
+// keeps the record before, stores its message here, and puts the one before
+// back when it returns.
+struct AFX_THREAD_STATE {
+    MSG m_lastSentMsg {};
+};
+AFX_THREAD_STATE* AfxGetThreadState();
 // Hands a message to the object's WindowProc as the thread's current one,
 // putting the one before back afterwards.
 LRESULT AfxCallWndProc(CWnd* wnd, HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -28,7 +28,7 @@ namespace {
 using lintavo::mfc::HandleMap;
 
 // The message the thread is handling, for Default and reflection.
-thread_local MSG t_current {};
+thread_local AFX_THREAD_STATE t_threadState;
 // The object whose window CreateEx is making, until the window's first
 // message attaches it.
 thread_local CWnd* t_creating = nullptr;
@@ -37,14 +37,16 @@ thread_local CWnd* t_creating = nullptr;
 
 LRESULT AfxCallWndProc(CWnd* wnd, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    MSG saved = t_current;
-    t_current = MSG { window, message, wParam, lParam, 0, {} };
+    MSG saved = t_threadState.m_lastSentMsg;
+    t_threadState.m_lastSentMsg = MSG { window, message, wParam, lParam, 0, {} };
     LRESULT result = wnd->WindowProc(message, wParam, lParam);
-    t_current = saved;
+    t_threadState.m_lastSentMsg = saved;
     return result;
 }
 
-const MSG* AfxGetCurrentMessage() { return &t_current; }
+const MSG* AfxGetCurrentMessage() { return &t_threadState.m_lastSentMsg; }
+
+AFX_THREAD_STATE* AfxGetThreadState() { return &t_threadState; }
 
 LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -256,7 +258,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
 }
 
-LRESULT CWnd::Default() { return DefWindowProc(t_current.message, t_current.wParam, t_current.lParam); }
+LRESULT CWnd::Default()
+{
+    const MSG& current = t_threadState.m_lastSentMsg;
+    return DefWindowProc(current.message, current.wParam, current.lParam);
+}
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
@@ -449,7 +455,7 @@ BOOL CWnd::ReflectLastMsg(HWND child, LRESULT* result)
     CWnd* wnd = FromHandlePermanent(child);
     if (!wnd)
         return FALSE;
-    MSG current = t_current;
+    MSG current = t_threadState.m_lastSentMsg;
     return wnd->OnChildNotify(current.message, current.wParam, current.lParam, result);
 }
 
@@ -679,13 +685,13 @@ void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler)
 
 void CWnd::OnHScroll(UINT, UINT, CScrollBar* bar)
 {
-    if (!bar || !ReflectLastMsg(reinterpret_cast<HWND>(t_current.lParam)))
+    if (!bar || !ReflectLastMsg(reinterpret_cast<HWND>(t_threadState.m_lastSentMsg.lParam)))
         Default();
 }
 
 void CWnd::OnVScroll(UINT, UINT, CScrollBar* bar)
 {
-    if (!bar || !ReflectLastMsg(reinterpret_cast<HWND>(t_current.lParam)))
+    if (!bar || !ReflectLastMsg(reinterpret_cast<HWND>(t_threadState.m_lastSentMsg.lParam)))
         Default();
 }
 
