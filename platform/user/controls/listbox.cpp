@@ -724,8 +724,10 @@ LRESULT Insert(ListState& s, int index, LPARAM value, bool sorted)
             item.data = ULONG_PTR(value);
         if (index < 0)
             index = sorted && (s.style & LBS_SORT) ? SortedPlace(s, item) : Count(s);
-        if (Variable(s))
+        if (Variable(s)) {
             item.height = MeasureItem(s, index, item.data);
+            index = std::min(index, Count(s)); // the owner may have deleted items meanwhile
+        }
         s.items.insert(s.items.begin() + index, std::move(item));
     } catch (const std::bad_alloc&) {
         Notify(s, UINT(LBN_ERRSPACE));
