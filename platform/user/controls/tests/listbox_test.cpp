@@ -27,6 +27,7 @@ struct Host {
     static inline UINT measure_height = 20;
     static inline LRESULT vkey_answer = -1;
     static inline std::vector<UINT> vkeys;
+    static inline std::string chars;
     static inline int colour_requests = 0;
 
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
@@ -60,6 +61,10 @@ struct Host {
         case WM_VKEYTOITEM:
             vkeys.push_back(LOWORD(wparam));
             return vkey_answer;
+        case WM_CHARTOITEM:
+            // The item whose data is the letter's place in the alphabet.
+            chars += char(LOWORD(wparam));
+            return LOWORD(wparam) >= 'a' && LOWORD(wparam) <= 'z' ? LRESULT(LOWORD(wparam) - 'a') : -2;
         case WM_CTLCOLORLISTBOX:
             ++colour_requests;
             break;
@@ -96,6 +101,7 @@ struct Host {
         deleted.clear();
         dropped.clear();
         vkeys.clear();
+        chars.clear();
         compares = 0;
         measure_height = 20;
         vkey_answer = -1;
@@ -620,6 +626,20 @@ TEST(ListBox, KeyboardInputGoesToTheOwnerFirst)
     ua::PressKey(VK_UP);
     ua::Pump();
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2);
+
+    // An owner-drawn list without strings asks for the item of a letter.
+    HWND cells = host.Add(LBS_WANTKEYBOARDINPUT | LBS_OWNERDRAWFIXED, 8, { 10, 150, 160, 250 });
+    for (LPARAM data = 0; data < 6; ++data)
+        SendMessageA(cells, LB_ADDSTRING, 0, data);
+    SetFocus(cells);
+    Host::vkey_answer = -1;
+    ua::Type("d");
+    ua::Pump();
+    EXPECT_EQ(Host::chars, "d");
+    EXPECT_EQ(SendMessageA(cells, LB_GETCURSEL, 0, 0), 3);
+    ua::Type("!");
+    ua::Pump();
+    EXPECT_EQ(SendMessageA(cells, LB_GETCURSEL, 0, 0), 3);
 
     // A parent that leaves the message to the default window procedure
     // gets the default action too.
