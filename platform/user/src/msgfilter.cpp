@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,11 +85,30 @@ BOOL UnhookWindowsHookEx(HHOOK hook)
     return TRUE;
 }
 
+namespace {
+
+// The hook this thread is calling, so that CallNextHookEx finds the next one
+// whatever handle it is given (a hook may pass NULL).
+thread_local const Hook* t_calling = nullptr;
+
+LRESULT CallHook(HOOKPROC procedure, HHOOK hook, int code, WPARAM wparam, LPARAM lparam)
+{
+    const Hook* outer = std::exchange(t_calling, Of(hook));
+    LRESULT result = procedure(code, wparam, lparam);
+    t_calling = outer;
+    return result;
+}
+
+} // namespace
+
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam)
 {
+    const Hook* from = t_calling ? t_calling : Of(hook);
+    if (!from)
+        return 0;
     HHOOK next = nullptr;
-    HOOKPROC procedure = Older(GetCurrentThreadId(), Of(hook), &next);
-    return procedure ? procedure(code, wparam, lparam) : 0;
+    HOOKPROC procedure = Older(GetCurrentThreadId(), from, &next);
+    return procedure ? CallHook(procedure, next, code, wparam, lparam) : 0;
 }
 
 BOOL CallMsgFilterA(LPMSG message, int code)
@@ -97,5 +117,5 @@ BOOL CallMsgFilterA(LPMSG message, int code)
         return FALSE;
     HHOOK newest = nullptr;
     HOOKPROC procedure = Older(GetCurrentThreadId(), nullptr, &newest);
-    return procedure && procedure(code, 0, reinterpret_cast<LPARAM>(message)) != 0;
+    return procedure && CallHook(procedure, newest, code, 0, reinterpret_cast<LPARAM>(message)) != 0;
 }

@@ -37,7 +37,8 @@ LRESULT CALLBACK Watch(int code, WPARAM wparam, LPARAM lparam)
 {
     if (IsEscapeDown(lparam))
         g_calls.push_back("newer");
-    return CallNextHookEx(g_newer, code, wparam, lparam);
+    // The handle may be left out: the next hook is found all the same.
+    return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
 int EscapeThenEnter()

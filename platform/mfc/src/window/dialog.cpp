@@ -23,6 +23,11 @@ namespace {
 thread_local CDialog* t_dialogCreating = nullptr;
 
 struct FilterHook {
+    ~FilterHook()
+    {
+        if (hook)
+            UnhookWindowsHookEx(hook);
+    }
     HHOOK hook = nullptr;
     // The dialog a WM_KICKIDLE is on its way to, so that only one is.
     HWND kickPending = nullptr;

@@ -3,7 +3,8 @@
 // (CallMsgFilter) before their own keyboard handling, so that a layer above
 // the dialog manager sees keys first. A hook that answers non-zero has taken
 // the message. The newest hook is asked first and passes a message on with
-// CallNextHookEx.
+// CallNextHookEx, which finds the next hook from the one being called (its
+// handle argument may be NULL).
 //
 // Only WH_MSGFILTER hooks of a thread exist here; other kinds and hooks for
 // all threads are refused with ERROR_NOT_SUPPORTED.
