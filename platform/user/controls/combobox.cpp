@@ -47,6 +47,7 @@ struct ComboState {
     bool focused = false;
     bool hide_focus = false;
     bool own_text = false; // the combo box is setting its edit's text
+    bool extended_ui = false; // CB_SETEXTENDEDUI: Down drops the list, F4 does nothing
 };
 
 enum class Close { Take, Cancel, Quiet };
@@ -423,7 +424,10 @@ void UserSelect(ComboState& s, int index)
 // whether the key was taken.
 bool OnKey(ComboState& s, UINT vk, bool from_edit)
 {
-    bool toggle = (vk == VK_F4 && !AltHeld()) || ((vk == VK_DOWN || vk == VK_UP) && AltHeld());
+    bool toggle = (vk == VK_F4 && !AltHeld() && !s.extended_ui) || ((vk == VK_DOWN || vk == VK_UP) && AltHeld())
+        || (vk == VK_DOWN && s.extended_ui && !s.dropped);
+    if (vk == VK_F4 && s.extended_ui)
+        return true;
     if (toggle && !IsSimple(s)) {
         if (s.dropped)
             CloseUp(s, Close::Take);
@@ -727,6 +731,8 @@ LRESULT ComboMessage(ComboState& s, UINT message, WPARAM wparam, LPARAM lparam)
             CloseUp(s, Close::Quiet);
         return TRUE;
     case CB_GETDROPPEDSTATE: return s.dropped;
+    case CB_SETEXTENDEDUI: s.extended_ui = wparam != 0; return CB_OKAY;
+    case CB_GETEXTENDEDUI: return s.extended_ui;
     case CB_SETITEMHEIGHT: {
         int height = int(LOWORD(lparam));
         if (height <= 0 || height > 255)

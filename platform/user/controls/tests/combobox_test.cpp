@@ -297,6 +297,19 @@ TEST(ComboBox, ChoosingWithTheKeyboard)
         EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), step.selected);
         EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0, step.dropped);
     }
+    // With the extended interface Down drops the list and F4 does nothing.
+    EXPECT_EQ(SendMessageA(combo, CB_SETEXTENDEDUI, TRUE, 0), CB_OKAY);
+    EXPECT_TRUE(SendMessageA(combo, CB_GETEXTENDEDUI, 0, 0));
+    Host::log.clear();
+    ua::PressKey(VK_F4);
+    ua::PressKey(VK_DOWN);
+    ua::PressKey(VK_DOWN);
+    ua::PressKey(VK_RETURN);
+    ua::Pump();
+    EXPECT_EQ(Host::log, (std::vector<int> { CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP }));
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 3);
+    SendMessageA(combo, CB_SETEXTENDEDUI, FALSE, 0);
+
     // While dropped, Enter and Escape belong to the combo box, not the dialog.
     SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
     MSG enter { combo, WM_KEYDOWN, VK_RETURN, 0, 0, {} };
