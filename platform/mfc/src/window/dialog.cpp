@@ -64,14 +64,14 @@ LRESULT CALLBACK ModalFilter(int code, WPARAM wParam, LPARAM lParam)
     auto* msg = reinterpret_cast<MSG*>(lParam);
     if (code == MSGF_DIALOGBOX && msg && msg->hwnd) {
         HWND top = ::GetAncestor(msg->hwnd, GA_ROOT);
-        if (auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(top))) {
+        if (dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(top))) {
             if (msg->message == WM_KICKIDLE && msg->hwnd == t_filter.kickPending)
                 t_filter.kickPending = nullptr;
             else if (MayChangeState(*msg) && !t_filter.kickPending
                      && ::PostMessageA(top, WM_KICKIDLE, MSGF_DIALOGBOX, 0))
                 t_filter.kickPending = top;
             CWinThread* thread = CurrentThread();
-            BOOL taken = thread ? thread->PreTranslateMessage(msg) : dialog->PreTranslateMessage(msg);
+            BOOL taken = thread ? thread->PreTranslateMessage(msg) : CWnd::WalkPreTranslateTree(top, msg);
             if (taken)
                 return TRUE;
         }
