@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,24 @@ TEST(ComboBox, AnOwnerMayDestroyItWhileItTells)
         EXPECT_FALSE(IsWindow(combo));
         ASSERT_FALSE(Host::log.empty());
         EXPECT_EQ(Host::log.back(), code); // nothing told after it
+        EXPECT_EQ(GetCapture(), nullptr);
+        ua::Pump();
+    }
+}
+
+TEST(ComboBox, ItsWindowMayGoWhileTheListIsDropped)
+{
+    for (DWORD kind : { DWORD(CBS_DROPDOWNLIST), DWORD(CBS_DROPDOWN) }) {
+        auto host = std::make_unique<Host>();
+        HWND combo = host->Add(kind | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
+        Fill(combo, { "a", "b" });
+        SetFocus(combo);
+        SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        HWND list = ListOf(combo);
+        ASSERT_NE(list, nullptr);
+        host.reset();
+        EXPECT_FALSE(IsWindow(combo));
+        EXPECT_FALSE(IsWindow(list));
         EXPECT_EQ(GetCapture(), nullptr);
         ua::Pump();
     }
