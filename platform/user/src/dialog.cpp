@@ -22,6 +22,7 @@ struct DialogState {
     bool ended { false };
     INT_PTR result { 0 };
     WORD default_id { IDOK };
+    bool default_named { false }; // by the template's BS_DEFPUSHBUTTON or DM_SETDEFID
     HFONT font { nullptr };
     SIZE base {}; // the dialog's base units: its font's average character
 };
@@ -211,7 +212,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND
         if (lstrcmpiA(item_class.c_str(), "Button") == 0 && (item.style & 0xF) == 1) { // BS_DEFPUSHBUTTON
             Guard guard(TreeLock());
             if (DialogState* s = StateOf(dialog))
-                s->default_id = WORD(item.id);
+                s->default_id = WORD(item.id), s->default_named = true;
         }
         if (!first_tab && (item.style & WS_TABSTOP) && !(item.style & WS_DISABLED))
             first_tab = child;
@@ -311,6 +312,12 @@ void SetNextModalAnswer(std::function<void(HWND)> answer)
 
 using namespace lintavo::user;
 
+namespace {
+
+void ShowDefaultButton(HWND dialog, HWND focus);
+
+} // namespace
+
 LRESULT DefDlgProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
     auto procedure = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(hwnd, DWLP_DLGPROC));
@@ -345,7 +352,8 @@ LRESULT DefDlgProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case DM_SETDEFID: {
         Guard guard(TreeLock());
         if (DialogState* s = StateOf(hwnd))
-            s->default_id = WORD(wparam);
+            s->default_id = WORD(wparam), s->default_named = true;
+        ShowDefaultButton(hwnd, GetFocus());
         return TRUE;
     }
     case WM_GETFONT: {
@@ -696,12 +704,61 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int checked)
     return TRUE;
 }
 
+namespace {
+
+// The push button with the focus looks like the default button (and is the
+// one Enter presses); with the focus elsewhere the dialog's default button
+// has that look. Only push buttons (DLGC_DEFPUSHBUTTON or
+// DLGC_UNDEFPUSHBUTTON) are restyled.
+void ShowDefaultButton(HWND dialog, HWND focus)
+{
+    if (!IsWindow(dialog))
+        return;
+    if (focus && focus != dialog && !IsChild(dialog, focus))
+        focus = nullptr;
+    constexpr LRESULT kPush = DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON;
+    HWND target = nullptr;
+    if (focus && (SendMessageA(focus, WM_GETDLGCODE, 0, 0) & kPush)) {
+        target = focus;
+    } else {
+        Guard guard(TreeLock());
+        DialogState* s = StateOf(dialog);
+        if (s && s->default_named)
+            target = GetDlgItem(dialog, s->default_id);
+    }
+    for (HWND item : ItemsOf(dialog)) {
+        LRESULT code = SendMessageA(item, WM_GETDLGCODE, 0, 0);
+        if (item != target && (code & DLGC_DEFPUSHBUTTON))
+            SendMessageA(item, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        else if (item == target && (code & DLGC_UNDEFPUSHBUTTON))
+            SendMessageA(item, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    }
+}
+
+bool HandleDialogMessage(HWND dialog, LPMSG message);
+
+} // namespace
+
 BOOL IsDialogMessageA(HWND dialog, LPMSG message)
 {
     if (!message || !IsWindow(dialog))
         return FALSE;
     if (message->hwnd != dialog && !IsChild(dialog, message->hwnd))
         return FALSE;
+    // Whatever moves the focus (keys here, a click, the program) moves the
+    // default button's look along.
+    HWND before = GetFocus();
+    bool taken = HandleDialogMessage(dialog, message);
+    HWND after = GetFocus();
+    if (after != before && IsWindow(dialog))
+        ShowDefaultButton(dialog, after);
+    return taken ? TRUE : FALSE;
+}
+
+namespace {
+
+bool HandleDialogMessage(HWND dialog, LPMSG message)
+{
     UINT kind = message->message;
     if (kind != WM_KEYDOWN && kind != WM_CHAR && kind != WM_SYSCHAR) {
         TranslateMessage(message);
@@ -774,3 +831,5 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG message)
     DispatchMessageA(message);
     return TRUE;
 }
+
+} // namespace

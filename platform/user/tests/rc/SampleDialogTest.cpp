@@ -77,6 +77,46 @@ TEST(SampleDialog, AutomationReadsTheControlsState)
     EXPECT_EQ(ok.checked, 0u);
 }
 
+TEST(SampleDialog, TheFocusedPushButtonLooksTheDefault)
+{
+    HWND d = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(100), nullptr, Sample, 0);
+    ASSERT_TRUE(d);
+    ShowWindow(d, SW_SHOW);
+    auto kind = [&](int id) { return GetWindowLongPtrA(GetDlgItem(d, id), GWL_STYLE) & 0xF; };
+    auto keys = [&](UINT key) {
+        ua::PressKey(key);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            if (!IsDialogMessageA(d, &m))
+                DispatchMessageA(&m);
+    };
+    struct Case {
+        const char* what;
+        UINT key; // 0: make Cancel the default by DM_SETDEFID
+        int focused;
+        LONG_PTR ok, cancel, later;
+    };
+    const Case cases[] = {
+        { "OK at the start", VK_SHIFT, IDOK, BS_DEFPUSHBUTTON, BS_PUSHBUTTON, BS_PUSHBUTTON },
+        { "Tab to Cancel", VK_TAB, IDCANCEL, BS_PUSHBUTTON, BS_DEFPUSHBUTTON, BS_PUSHBUTTON },
+        { "Tab to Later", VK_TAB, 1002, BS_PUSHBUTTON, BS_PUSHBUTTON, BS_DEFPUSHBUTTON },
+        { "a new default while Later has the focus", 0, 1002, BS_PUSHBUTTON, BS_PUSHBUTTON, BS_DEFPUSHBUTTON },
+        { "Tab to OK", VK_TAB, IDOK, BS_DEFPUSHBUTTON, BS_PUSHBUTTON, BS_PUSHBUTTON },
+    };
+    for (const Case& c : cases) {
+        if (c.key)
+            keys(c.key);
+        else
+            SendMessageA(d, DM_SETDEFID, IDCANCEL, 0);
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, c.focused)) << c.what;
+        EXPECT_EQ(kind(IDOK), c.ok) << c.what;
+        EXPECT_EQ(kind(IDCANCEL), c.cancel) << c.what;
+        EXPECT_EQ(kind(1002), c.later) << c.what;
+    }
+    EXPECT_EQ(SendMessageA(d, DM_GETDEFID, 0, 0), MAKELRESULT(IDCANCEL, DC_HASDEFID));
+    DestroyWindow(d);
+}
+
 TEST(SampleDialog, LooksAsTheStoredPicture)
 {
     display::Presenter& screen = display::Current();
