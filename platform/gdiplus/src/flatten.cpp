@@ -98,12 +98,17 @@ double CrossingAt(const ScanEdge& e, double y) { return e.x + (y - e.y) * e.dx /
 
 // The spans between crossings sorted by x, in `out`. Spans that touch (from
 // abutting figures) become one; empty ones are left out.
-void SpansOfCrossings(const std::vector<EdgeSweep::Crossing>& crossings, FillMode mode, Spans& out)
+struct Crossing {
+    double x;
+    int direction;
+};
+
+void SpansOfCrossings(const std::vector<Crossing>& crossings, FillMode mode, Spans& out)
 {
     out.clear();
     int winding = 0;
     double start = 0;
-    for (const EdgeSweep::Crossing& c : crossings) {
+    for (const Crossing& c : crossings) {
         const bool wasInside = Inside(winding, mode);
         winding += c.direction;
         const bool inside = Inside(winding, mode);
@@ -122,7 +127,7 @@ void SpansOfCrossings(const std::vector<EdgeSweep::Crossing>& crossings, FillMod
 
 Spans ScanlineSpans(const std::vector<FlatFigure>& figures, double y, FillMode mode)
 {
-    std::vector<EdgeSweep::Crossing> crossings;
+    std::vector<Crossing> crossings;
     ForEachEdge(figures, [&](const PointF& a, const PointF& b) {
         ScanEdge e;
         if ((a.Y <= y) == (b.Y <= y) || !MakeEdge(a, b, e))
@@ -130,7 +135,7 @@ Spans ScanlineSpans(const std::vector<FlatFigure>& figures, double y, FillMode m
         const double x = CrossingAt(e, y);
         // A crossing that is not a number has no place in the order.
         if (!std::isnan(x))
-            crossings.push_back({ x, e.direction, nullptr });
+            crossings.push_back({ x, e.direction });
     });
     std::sort(crossings.begin(), crossings.end(), [](const auto& l, const auto& r) { return l.x < r.x; });
     Spans spans;
@@ -168,33 +173,85 @@ std::vector<ScanEdge> PrepareScanEdges(const std::vector<FlatFigure>& figures)
     return edges;
 }
 
-const Spans& EdgeSweep::SpansAt(int row)
+namespace {
+
+int ColumnAt(const ScanEdge& e, int row) { return PixelColumn(CrossingAt(e, row + 0.5)); }
+
+// The last row, from `row` on, in which the edge still falls in `column`
+// (its column at `row`); an earlier one where that is unsure. The crossings
+// move one way along an edge, rounding and all, so a later row in the same
+// column proves every row between.
+int LastRowInColumn(const ScanEdge& e, int row, int column)
 {
-    const double y = row + 0.5;
-    std::erase_if(m_active, [row](const Crossing& c) { return c.edge->endRow <= row; });
+    const int last = e.endRow - 1;
+    if (e.dx == 0)
+        return last; // upright: every crossing is e.x itself
+    if (std::abs(e.dx) >= std::abs(e.dy))
+        return row; // a column or more each row
+    // Where the line meets the edge of the column it moves to: the centre
+    // of the neighbouring pixel.
+    const bool rightward = (e.dx > 0) == (e.dy > 0);
+    const double boundary = rightward ? column + 0.5 : column - 0.5;
+    const double meets = e.y + (boundary - e.x) * e.dy / e.dx;
+    const double guess = std::ceil(meets - 0.5) - 1;
+    if (!(guess > row))
+        return row;
+    int candidate = guess >= last ? last : static_cast<int>(guess);
+    // The guess is off by a row at most but for rounding: settle it with
+    // the sums the scan makes, a few steps each way.
+    for (int step = 0; candidate > row && ColumnAt(e, candidate) != column; ++step)
+        candidate = step < 3 ? candidate - 1 : row;
+    for (int step = 0; step < 2 && candidate < last && ColumnAt(e, candidate + 1) == column; ++step)
+        ++candidate;
+    return candidate;
+}
+
+} // namespace
+
+const Runs& EdgeSweep::RunsAt(int row)
+{
+    if (row >= m_firstEnd)
+        std::erase_if(m_active, [row](const Crossing& c) { return c.edge->endRow <= row; });
     for (; m_next < m_edges.size() && m_edges[m_next].firstRow <= row; ++m_next)
         if (m_edges[m_next].endRow > row)
-            m_active.push_back({ 0, m_edges[m_next].direction, &m_edges[m_next] });
+            m_active.push_back({ 0, m_edges[m_next].direction, row, &m_edges[m_next] });
     int nextChange = m_next < m_edges.size() ? m_edges[m_next].firstRow : kRowLimit;
-    bool sloped = false;
+    m_firstEnd = kRowLimit;
     for (Crossing& c : m_active) {
         const ScanEdge& e = *c.edge;
-        c.x = CrossingAt(e, y);
-        sloped = sloped || e.dx != 0;
-        nextChange = std::min(nextChange, e.endRow);
+        if (c.moves <= row) {
+            c.column = ColumnAt(e, row);
+            c.moves = LastRowInColumn(e, row, c.column) + 1;
+        }
+        m_firstEnd = std::min(m_firstEnd, e.endRow);
+        nextChange = std::min(nextChange, c.moves);
     }
+    m_nextChange = std::min(nextChange, m_firstEnd);
     // The order changes little from row to row: an insertion sort costs the
     // edges that swapped places.
     for (size_t i = 1; i < m_active.size(); ++i) {
         const Crossing c = m_active[i];
         size_t j = i;
-        for (; j > 0 && c.x < m_active[j - 1].x; --j)
+        for (; j > 0 && c.column < m_active[j - 1].column; --j)
             m_active[j] = m_active[j - 1];
         m_active[j] = c;
     }
-    m_nextChange = sloped ? row + 1 : nextChange;
-    SpansOfCrossings(m_active, m_mode, m_spans);
-    return m_spans;
+    // A pixel is inside by the winding of all crossings in its column or
+    // left of it, whatever their order within a column.
+    m_runs.clear();
+    int winding = 0, start = 0;
+    for (size_t i = 0; i < m_active.size();) {
+        const int column = m_active[i].column;
+        const bool wasInside = Inside(winding, m_mode);
+        for (; i < m_active.size() && m_active[i].column == column; ++i)
+            winding += m_active[i].direction;
+        const bool inside = Inside(winding, m_mode);
+        if (!wasInside && inside)
+            start = column;
+        else if (wasInside && !inside)
+            m_runs.emplace_back(start, column);
+    }
+    return m_runs;
 }
 
 namespace {
@@ -212,54 +269,11 @@ bool InCombination(bool inA, bool inB, CombineMode mode)
     return false;
 }
 
-// Appends [from, to) to sorted spans, joining it to a span it touches.
-void AppendSpan(Spans& out, double from, double to)
+} // namespace
+
+Spans CombineSpans(const Spans& a, const Spans& b, CombineMode mode)
 {
-    if (!out.empty() && out.back().second == from)
-        out.back().second = to;
-    else
-        out.emplace_back(from, to);
-}
-
-// Whether every end of the spans is in order (each span's start, its end,
-// the next span's start...) and so small that sums of two stay finite, as
-// every list the sweeps make is.
-bool InOrder(const Spans& spans)
-{
-    constexpr double kLargest = 1e300;
-    double last = -kLargest;
-    for (const auto& s : spans) {
-        if (!(last <= s.first && s.first <= s.second && s.second <= kLargest))
-            return false;
-        last = s.second;
-    }
-    return true;
-}
-
-// The ends of one span list in order, as a stream.
-class SpanEnds {
-public:
-    explicit SpanEnds(const Spans& spans) : m_spans(spans) {}
-    bool Done() const { return m_index == 2 * m_spans.size(); }
-    double Peek() const { return m_index & 1 ? m_spans[m_index / 2].second : m_spans[m_index / 2].first; }
-    void Skip() { ++m_index; }
-    // Whether x lies in a span, for x no smaller than at the previous call.
-    bool Holds(double x)
-    {
-        while (m_span < m_spans.size() && !(x < m_spans[m_span].second))
-            ++m_span;
-        return m_span < m_spans.size() && m_spans[m_span].first <= x;
-    }
-
-private:
-    const Spans& m_spans;
-    size_t m_index = 0, m_span = 0;
-};
-
-// The general case, for lists out of order (a coordinate that is not a
-// number): every end of both lists sorted, membership found by search.
-void CombineAnySpans(const Spans& a, const Spans& b, CombineMode mode, Spans& out)
-{
+    // Sweep over every edge of both lists, deciding membership between edges.
     std::vector<double> edges;
     for (const auto& s : a) {
         edges.push_back(s.first);
@@ -275,49 +289,55 @@ void CombineAnySpans(const Spans& a, const Spans& b, CombineMode mode, Spans& ou
         auto it = std::upper_bound(spans.begin(), spans.end(), x, [](double v, const auto& s) { return v < s.second; });
         return it != spans.end() && it->first <= x;
     };
+    Spans out;
     for (size_t i = 0; i + 1 < edges.size(); ++i) {
         const double mid = (edges[i] + edges[i + 1]) / 2;
-        if (InCombination(contains(a, mid), contains(b, mid), mode))
-            AppendSpan(out, edges[i], edges[i + 1]);
-    }
-}
-
-} // namespace
-
-void CombineSpans(const Spans& a, const Spans& b, CombineMode mode, Spans& out)
-{
-    // Sweep over every edge of both lists, deciding membership between edges.
-    out.clear();
-    if (!InOrder(a) || !InOrder(b)) {
-        CombineAnySpans(a, b, mode, out);
-        return;
-    }
-    // Both lists' ends come in order: merge them, and walk each list once
-    // for membership, with the same edges and midpoints as the general case.
-    SpanEnds endsA(a), endsB(b), holdsA(a), holdsB(b);
-    bool started = false;
-    double previous = 0;
-    while (!endsA.Done() || !endsB.Done()) {
-        SpanEnds& from = endsB.Done() || (!endsA.Done() && endsA.Peek() <= endsB.Peek()) ? endsA : endsB;
-        const double edge = from.Peek();
-        from.Skip();
-        if (started && edge == previous)
+        if (!InCombination(contains(a, mid), contains(b, mid), mode))
             continue;
-        if (started) {
-            const double mid = (previous + edge) / 2;
-            if (InCombination(holdsA.Holds(mid), holdsB.Holds(mid), mode))
-                AppendSpan(out, previous, edge);
-        }
-        started = true;
-        previous = edge;
+        if (!out.empty() && out.back().second == edges[i])
+            out.back().second = edges[i + 1];
+        else
+            out.emplace_back(edges[i], edges[i + 1]);
+    }
+    return out;
+}
+
+void PixelRuns(const Spans& spans, Runs& runs)
+{
+    runs.clear();
+    for (const auto& s : spans) {
+        const int a = PixelColumn(s.first), b = PixelColumn(s.second);
+        if (a >= b)
+            continue;
+        if (!runs.empty() && runs.back().second >= a)
+            runs.back().second = std::max(runs.back().second, b);
+        else
+            runs.emplace_back(a, b);
     }
 }
 
-Spans CombineSpans(const Spans& a, const Spans& b, CombineMode mode)
+void CombineRuns(const Runs& a, const Runs& b, CombineMode mode, Runs& out)
 {
-    Spans out;
-    CombineSpans(a, b, mode, out);
-    return out;
+    // Walk the ends of both lists in order; each end flips its list's state.
+    out.clear();
+    auto end = [](const Runs& runs, size_t i) { return i & 1 ? runs[i / 2].second : runs[i / 2].first; };
+    const size_t endsA = 2 * a.size(), endsB = 2 * b.size();
+    size_t i = 0, j = 0;
+    bool inA = false, inB = false, in = false;
+    int start = 0;
+    while (i < endsA || j < endsB) {
+        const int x = j == endsB || (i < endsA && end(a, i) <= end(b, j)) ? end(a, i) : end(b, j);
+        for (; i < endsA && end(a, i) == x; ++i)
+            inA = !inA;
+        for (; j < endsB && end(b, j) == x; ++j)
+            inB = !inB;
+        const bool now = InCombination(inA, inB, mode);
+        if (now && !in)
+            start = x;
+        else if (!now && in)
+            out.emplace_back(start, x);
+        in = now;
+    }
 }
 
 namespace {

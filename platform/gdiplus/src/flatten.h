@@ -44,42 +44,58 @@ std::vector<ScanEdge> PrepareScanEdges(const std::vector<FlatFigure>& figures);
 int FirstRowAtOrBelow(double y);
 inline constexpr int kRowLimit = 1 << 24;
 
-// Sweeps prepared edges down the rows in increasing order: the edges that
-// cross the current row are kept sorted by their crossing, so a row costs
-// the edges it meets rather than every edge of the figures. The spans are
-// those ScanlineSpans gives on the row's centre.
-class EdgeSweep {
-public:
-    EdgeSweep(const std::vector<ScanEdge>& edges, FillMode mode) : m_edges(edges), m_mode(mode) {}
-    // Moves to `row`, which is not above the last row asked for.
-    const Spans& SpansAt(int row);
-    // The first row after the current one whose spans may differ from its
-    // spans: the next row while a sloped edge crosses, else where an edge
-    // starts or ends.
-    int NextChange() const { return m_nextChange; }
-
-    struct Crossing {
-        double x;
-        int direction;
-        const ScanEdge* edge;
-    };
-
-private:
-    const std::vector<ScanEdge>& m_edges;
-    FillMode m_mode;
-    size_t m_next = 0; // the first edge not yet met
-    std::vector<Crossing> m_active;
-    Spans m_spans;
-    int m_nextChange = 0;
-};
-
-// Combines two sorted disjoint span lists, into `out` (neither of the two).
+// Combines two sorted disjoint span lists.
 Spans CombineSpans(const Spans& a, const Spans& b, CombineMode mode);
-void CombineSpans(const Spans& a, const Spans& b, CombineMode mode, Spans& out);
 
 // A coordinate as a whole pixel, rounded down or up; values beyond the
 // pixel range (and NaN, as 0) are held inside it rather than overflow.
 int PixelFloor(double v);
 int PixelCeil(double v);
+
+// The first pixel column whose centre lies at or right of x.
+inline int PixelColumn(double x) { return PixelCeil(x - 0.5); }
+
+// The pixels of one row that a shape covers: columns [first, second),
+// sorted, never touching (touching runs are one).
+using Runs = std::vector<std::pair<int, int>>;
+
+// The runs of the pixels whose centres lie in the spans.
+void PixelRuns(const Spans& spans, Runs& runs);
+
+// Combines two run lists into `out` (neither of the two): the pixels of a
+// combination of two shapes are the combination of their pixels.
+void CombineRuns(const Runs& a, const Runs& b, CombineMode mode, Runs& out);
+
+// Sweeps prepared edges down the rows in increasing order, in whole pixels:
+// a row's runs are PixelRuns of ScanlineSpans on its centre, and they
+// depend only on the column each crossing edge falls in. So the sweep keeps
+// the edges that cross the current row, each with its column and the row
+// where that column may change (the crossings move one way along an edge),
+// sorted by column; a row costs the edges it meets, and rows where no edge
+// starts, ends or changes column are not looked at.
+class EdgeSweep {
+public:
+    EdgeSweep(const std::vector<ScanEdge>& edges, FillMode mode) : m_edges(edges), m_mode(mode) {}
+    // Moves to `row`, which is not above the last row asked for.
+    const Runs& RunsAt(int row);
+    // The first row after the current one whose runs may differ from its runs.
+    int NextChange() const { return m_nextChange; }
+
+private:
+    struct Crossing {
+        int column;
+        int direction;
+        int moves; // the first row where the column may differ
+        const ScanEdge* edge;
+    };
+
+    const std::vector<ScanEdge>& m_edges;
+    FillMode m_mode;
+    size_t m_next = 0; // the first edge not yet met
+    std::vector<Crossing> m_active;
+    int m_firstEnd = kRowLimit; // the first row where an active edge ends
+    Runs m_runs;
+    int m_nextChange = 0;
+};
 
 } // namespace Gdiplus

@@ -119,27 +119,38 @@ Extent NodeExtent(const Node& n)
     }
 }
 
-// The pixel columns [first, second) whose centres lie in the spans, in `runs`.
-void PixelRuns(const Spans& spans, std::vector<std::pair<int, int>>& runs)
+// The runs a combination leaves as they are when one side has none.
+const Runs* Unchanged(const Runs& a, const Runs& b, CombineMode mode)
 {
-    runs.clear();
-    for (const auto& s : spans) {
-        const int a = PixelCeil(s.first - 0.5), b = PixelCeil(s.second - 0.5);
-        if (a >= b)
-            continue;
-        if (!runs.empty() && runs.back().second >= a)
-            runs.back().second = std::max(runs.back().second, b);
-        else
-            runs.emplace_back(a, b);
-    }
+    if (mode == CombineModeReplace)
+        return &b;
+    if (b.empty() && (mode == CombineModeUnion || mode == CombineModeXor || mode == CombineModeExclude))
+        return &a;
+    if (a.empty() && (mode == CombineModeUnion || mode == CombineModeXor || mode == CombineModeComplement))
+        return &b;
+    return nullptr;
 }
 
-// Sweeps a tree down the pixel rows, row centres in increasing order. Each
-// node keeps its spans together with the row they stop holding at, so a node
-// is worked out again only when the sweep reaches that row and only if one of
-// its leaves changed; rows in between (above and below a shape, along upright
-// edges, where no edge starts or ends) are taken in one step. A node shared by
-// several parents is swept once.
+// The child whose pixels a combination with an empty leaf has, or null.
+const Node* SameAs(const Node& n)
+{
+    if (n.kind != Node::Kind::Combine)
+        return nullptr;
+    const Runs none, some { { 0, 1 } };
+    if (n.left->kind == Node::Kind::Empty)
+        return Unchanged(none, some, n.op) == &some ? n.right.get() : n.left.get();
+    if (n.right->kind == Node::Kind::Empty)
+        return Unchanged(some, none, n.op) == &some ? n.left.get() : n.right.get();
+    return nullptr;
+}
+
+// Sweeps a tree down the pixel rows in increasing order, in whole pixels:
+// the pixels of a combination are the combination of its children's pixels.
+// Each node keeps its runs together with the row they stop holding at, so a
+// node is worked out again only when the sweep reaches that row and only if
+// one of its leaves changed; rows in between (above and below a shape, along
+// steep edges, where no edge starts, ends or changes column) are taken in
+// one step. A node shared by several parents is swept once.
 class TreeSweep {
 public:
     explicit TreeSweep(const Node& root)
@@ -147,13 +158,13 @@ public:
         std::unordered_map<const Node*, int> seen;
         Add(root, seen);
     }
-    // The spans on the row's centre; rows come in increasing order.
-    const Spans& SpansAt(int row)
+    // The runs of the row; rows come in increasing order.
+    const Runs& RunsAt(int row)
     {
         Advance(m_items.back(), row);
-        return *m_items.back().spans;
+        return *m_items.back().runs;
     }
-    // The first row after the last one asked for whose spans may differ.
+    // The first row after the last one asked for whose runs may differ.
     int Until() const { return m_items.back().until; }
 
 private:
@@ -161,9 +172,9 @@ private:
         const Node* node = nullptr;
         int left = -1, right = -1;
         std::unique_ptr<EdgeSweep> edges;
-        const Spans* spans = nullptr; // its own, or its edge sweep's
-        Spans own;
-        int until = std::numeric_limits<int>::min(); // the spans hold for rows below this
+        const Runs* runs = nullptr; // its own, a child's or its edge sweep's
+        Runs own;
+        int until = std::numeric_limits<int>::min(); // the runs hold for rows below this
         unsigned version = 0, leftVersion = 0, rightVersion = 0;
     };
 
@@ -172,6 +183,10 @@ private:
     {
         if (auto it = seen.find(&n); it != seen.end())
             return it->second;
+        // A combination with an empty leaf (a region built up from an empty
+        // one, as most are) is swept as the child it comes to.
+        if (const Node* same = SameAs(n))
+            return seen[&n] = Add(*same, seen);
         Item item;
         item.node = &n;
         if (n.kind == Node::Kind::Combine) {
@@ -198,8 +213,11 @@ private:
             Advance(left, row);
             Advance(right, row);
             if (left.version != item.leftVersion || right.version != item.rightVersion) {
-                CombineSpans(*left.spans, *right.spans, n.op, item.own);
-                item.spans = &item.own;
+                item.runs = Unchanged(*left.runs, *right.runs, n.op);
+                if (!item.runs) {
+                    CombineRuns(*left.runs, *right.runs, n.op, item.own);
+                    item.runs = &item.own;
+                }
                 item.leftVersion = left.version;
                 item.rightVersion = right.version;
                 ++item.version;
@@ -208,7 +226,7 @@ private:
             return;
         }
         case Node::Kind::Path:
-            item.spans = &item.edges->SpansAt(row);
+            item.runs = &item.edges->RunsAt(row);
             item.until = item.edges->NextChange();
             ++item.version;
             return;
@@ -216,8 +234,8 @@ private:
             // Rows change at the rectangle's top and bottom, compared as
             // NodeSpans compares them.
             const int first = FirstRowAtOrBelow(n.rect.Y), end = FirstRowAtOrBelow(n.rect.Y + n.rect.Height);
-            item.own = NodeSpans(n, row + 0.5);
-            item.spans = &item.own;
+            PixelRuns(NodeSpans(n, row + 0.5), item.own);
+            item.runs = &item.own;
             item.until = row < first ? first : row < end ? end : kRowLimit;
             ++item.version;
             return;
@@ -226,8 +244,8 @@ private:
         case Node::Kind::Infinite:
             break;
         }
-        item.own = NodeSpans(n, row + 0.5);
-        item.spans = &item.own;
+        PixelRuns(NodeSpans(n, row + 0.5), item.own);
+        item.runs = &item.own;
         item.until = kRowLimit;
         ++item.version;
     }
@@ -245,10 +263,9 @@ std::vector<Rect> NodeScans(const Node& root)
     // Rows with the same runs as the band above grow the band: its
     // rectangles are the last ones out, from `band` on.
     size_t band = 0;
-    std::vector<std::pair<int, int>> runs;
     TreeSweep sweep(root);
     for (int y = top; y < bottom;) {
-        PixelRuns(sweep.SpansAt(y), runs);
+        const Runs& runs = sweep.RunsAt(y);
         const int next = std::min(sweep.Until(), bottom);
         const bool same = y > top && out.size() - band == runs.size()
             && std::equal(runs.begin(), runs.end(), out.begin() + band,
@@ -479,10 +496,8 @@ BOOL Region::IsVisible(const RectF& rect, const Graphics*) const
     const int left = PixelFloor(rect.X), right = PixelCeil(rect.X + rect.Width);
     const int top = PixelFloor(rect.Y), bottom = PixelCeil(rect.Y + rect.Height);
     TreeSweep sweep(*root);
-    std::vector<std::pair<int, int>> runs;
     for (int y = top; y < bottom; y = sweep.Until()) {
-        PixelRuns(sweep.SpansAt(y), runs);
-        for (const auto& run : runs)
+        for (const auto& run : sweep.RunsAt(y))
             if (run.first < right && run.second > left)
                 return TRUE;
     }

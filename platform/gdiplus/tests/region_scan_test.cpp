@@ -103,6 +103,12 @@ struct Both {
         ref->figures = RectFigures(r);
         return { Region(r), ref };
     }
+    static Both Nothing()
+    {
+        Region empty;
+        empty.MakeEmpty();
+        return { empty, std::make_shared<Ref>() };
+    }
     static Both Everywhere()
     {
         auto ref = std::make_shared<Ref>();
@@ -255,11 +261,17 @@ std::vector<Case> Cases()
     const CombineMode modes[] = { CombineModeReplace, CombineModeIntersect, CombineModeUnion, CombineModeXor,
         CombineModeExclude, CombineModeComplement };
     const char* names[] = { "replace", "intersect", "union", "xor", "exclude", "complement" };
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         cases.push_back({ std::string("ellipse and winding star, ") + names[i], [mode = modes[i]] {
                              Both b = Both::Path(Ellipse(5.4f, 10.2f, 90.3f, 60.8f));
                              return b.Combine(Both::Path(Star(60.3f, 50.6f, 45.2f, 5, 2, FillModeWinding)), mode);
                          } });
+        // Regions are mostly built up from an empty one.
+        cases.push_back({ std::string("empty and ellipse, ") + names[i],
+            [mode = modes[i]] { return Both::Nothing().Combine(Both::Path(Ellipse(5.4f, 10.2f, 90.3f, 60.8f)), mode); } });
+        cases.push_back({ std::string("ellipse and empty, ") + names[i],
+            [mode = modes[i]] { return Both::Path(Ellipse(5.4f, 10.2f, 90.3f, 60.8f)).Combine(Both::Nothing(), mode); } });
+    }
     return cases;
 }
 
@@ -270,12 +282,15 @@ TEST(GdiplusRegionScans, MatchPixelByPixelReference)
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         const Both b = c.build();
-        Rect bounds;
-        b.region.GetBounds(&bounds);
-        // Infinite regions are compared in a window around the shapes.
-        const Rect window = b.region.IsInfinite() || bounds.Width > 1000 ? Rect(-20, -20, 160, 140)
-                                                                          : Rect(bounds.X - 3, bounds.Y - 3, bounds.Width + 6, bounds.Height + 6);
-        ExpectSameAsReference(b.region.Scans(), *b.ref, window);
+        // Every shape lies in this window but for the infinite ones, which
+        // are compared in it.
+        const Rect window(-40, -40, 200, 180);
+        const std::vector<Rect> scans = b.region.Scans();
+        ExpectSameAsReference(scans, *b.ref, window);
+        if (!b.region.IsInfinite() && c.name.rfind("everywhere", 0) != 0)
+            for (const Rect& r : scans)
+                ASSERT_TRUE(r.X >= window.X && r.Y >= window.Y && r.GetRight() <= window.GetRight()
+                    && r.GetBottom() <= window.GetBottom());
     }
 }
 
@@ -295,14 +310,17 @@ TEST(GdiplusRegionScans, ThroughAMatrixAsWhenTransformed)
 TEST(GdiplusRegionScans, VisibleRectanglesFollowTheScans)
 {
     // IsVisible of a rectangle answers whether any scanned pixel lies in it.
-    const Both b = Both::Path(Star(60.2f, 55.1f, 50.3f, 5, 2, FillModeAlternate));
-    const std::vector<Rect> scans = b.region.Scans();
-    for (int y = 0; y < 110; y += 7)
-        for (int x = 0; x < 120; x += 5) {
-            const Rect probe(x, y, 3, 2);
-            bool any = false;
-            for (const Rect& r : scans)
-                any = any || (r.X < probe.GetRight() && probe.X < r.GetRight() && r.Y < probe.GetBottom() && probe.Y < r.GetBottom());
-            ASSERT_EQ(b.region.IsVisible(RectF(probe)) != FALSE, any) << x << "," << y;
-        }
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const Both b = c.build();
+        const std::vector<Rect> scans = b.region.Scans();
+        for (int y = -30; y < 150; y += 11)
+            for (int x = -30; x < 150; x += 7) {
+                const Rect probe(x, y, 3, 2);
+                bool any = false;
+                for (const Rect& r : scans)
+                    any = any || (r.X < probe.GetRight() && probe.X < r.GetRight() && r.Y < probe.GetBottom() && probe.Y < r.GetBottom());
+                ASSERT_EQ(b.region.IsVisible(RectF(probe)) != FALSE, any) << x << "," << y;
+            }
+    }
 }
