@@ -135,6 +135,18 @@ public:
         m_result = m_dialog.DoModal();
         return FALSE; // the dialog has closed: the program ends
     }
+    // The application sees keys before the windows do.
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        if (msg->message == WM_KEYDOWN && !m_sawKey) {
+            m_sawKey = true;
+            g_events.push_back("application first");
+        }
+        return CWinApp::PreTranslateMessage(msg);
+    }
+
+private:
+    bool m_sawKey = false;
 };
 
 struct Shown {
@@ -201,7 +213,8 @@ TEST(DialogApplication, AUserChangesTheSettingsAndTheDialogMovesThemBack)
     // Unchecking Loud disabled Play and unchecked Follow.
     EXPECT_FALSE(app.m_dialog.m_playEnabledAtOK);
     EXPECT_EQ(app.m_dialog.m_followAtOK, UINT(BST_UNCHECKED));
-    EXPECT_EQ(g_events, (std::vector<std::string> { "right click note from 1007", "escape before the dialog", "apply",
+    EXPECT_EQ(g_events, (std::vector<std::string> { "right click note from 1007", "application first",
+                                                    "escape before the dialog", "apply",
                                                     "count", "ok", "ok" }));
     // The dialog is gone, and its object let go of it.
     EXPECT_EQ(app.m_dialog.m_hWnd, nullptr);
