@@ -791,6 +791,13 @@ void OnCommand(ComboState& s, WPARAM wparam, LPARAM lparam)
 LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
     ComboState* state = AttachState<ComboState>(hwnd, message);
+    if (message == WM_NCCREATE) {
+        // Scroll bar styles (as dialog templates give combo boxes) are for
+        // the list; the combo box itself has none.
+        LONG_PTR style = GetWindowLongPtrA(hwnd, GWL_STYLE);
+        if (style & (WS_VSCROLL | WS_HSCROLL))
+            SetWindowLongPtrA(hwnd, GWL_STYLE, style & ~LONG_PTR(WS_VSCROLL | WS_HSCROLL));
+    }
     if (!state || message == WM_NCCREATE)
         return DefWindowProcA(hwnd, message, wparam, lparam);
     ComboState& s = *state;

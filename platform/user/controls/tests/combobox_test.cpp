@@ -341,7 +341,12 @@ TEST(ComboBox, DropsAboveWhenTheScreenHasNoRoomBelowAsWideAsAsked)
 TEST(ComboBox, TheDroppedListScrollsAndStaysDropped)
 {
     Host host;
-    HWND combo = host.Add(CBS_DROPDOWNLIST, 8, { 10, 10, 160, 110 });
+    HWND combo = host.Add(CBS_DROPDOWNLIST | WS_VSCROLL, 8, { 10, 10, 160, 110 });
+    // The scroll bar style is the list's: the box itself keeps its width.
+    RECT client {};
+    GetClientRect(combo, &client);
+    EXPECT_EQ(client.right, 150);
+    EXPECT_FALSE(GetWindowLongPtrA(combo, GWL_STYLE) & WS_VSCROLL);
     for (int i = 0; i < 20; ++i)
         SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("entry " + std::to_string(i)).c_str()));
     ua::ClickWindow(combo);
