@@ -807,14 +807,9 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
     switch (message) {
     case WM_CREATE: return OnCreate(s, hwnd, reinterpret_cast<const CREATESTRUCTA*>(lparam));
     case WM_DESTROY: OnDestroy(s); return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = wparam ? reinterpret_cast<HDC>(wparam) : BeginPaint(hwnd, &ps);
-        Paint(s, dc);
-        if (!wparam)
-            EndPaint(hwnd, &ps);
+    case WM_PAINT:
+        PaintControl(hwnd, wparam, [&](HDC dc) { Paint(s, dc); });
         return 0;
-    }
     case WM_PRINTCLIENT: Paint(s, reinterpret_cast<HDC>(wparam)); return 0;
     case WM_ERASEBKGND: return TRUE;
     case WM_WINDOWPOSCHANGING: KeepFieldHeight(s, reinterpret_cast<WINDOWPOS*>(lparam)); return 0;

@@ -70,4 +70,19 @@ char MnemonicOf(const std::string& text);
 // control's DC; one at least.
 int TextHeight(HWND control, HFONT font);
 
+// WM_PAINT: `paint(dc)` draws on the DC that wParam gives, or else between
+// BeginPaint and EndPaint.
+template <typename Paint>
+void PaintControl(HWND control, WPARAM wparam, Paint paint)
+{
+    if (wparam) {
+        paint(reinterpret_cast<HDC>(wparam));
+        return;
+    }
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(control, &ps);
+    paint(dc);
+    EndPaint(control, &ps);
+}
+
 } // namespace lintavo::user::controls

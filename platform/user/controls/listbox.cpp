@@ -1325,14 +1325,9 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
     case WM_DESTROY:
         DeleteAll(s);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = wparam ? reinterpret_cast<HDC>(wparam) : BeginPaint(hwnd, &ps);
-        Paint(s, dc);
-        if (!wparam)
-            EndPaint(hwnd, &ps);
+    case WM_PAINT:
+        PaintControl(hwnd, wparam, [&](HDC dc) { Paint(s, dc); });
         return 0;
-    }
     case WM_PRINTCLIENT:
         Paint(s, reinterpret_cast<HDC>(wparam));
         return 0;
