@@ -186,8 +186,8 @@ int LastRowInColumn(const ScanEdge& e, int row, int column)
     const int last = e.endRow - 1;
     if (e.dx == 0)
         return last; // upright: every crossing is e.x itself
-    if (std::abs(e.dx) >= std::abs(e.dy))
-        return row; // a column or more each row
+    if (4 * std::abs(e.dx) >= std::abs(e.dy))
+        return row; // a new column every few rows: not worth looking ahead
     // Where the line meets the edge of the column it moves to: the centre
     // of the neighbouring pixel.
     const bool rightward = (e.dx > 0) == (e.dy > 0);
@@ -197,12 +197,11 @@ int LastRowInColumn(const ScanEdge& e, int row, int column)
     if (!(guess > row))
         return row;
     int candidate = guess >= last ? last : static_cast<int>(guess);
-    // The guess is off by a row at most but for rounding: settle it with
-    // the sums the scan makes, a few steps each way.
+    // The guess is off only by rounding: check it with the sums the scan
+    // makes, stepping back a few rows if need be. (A guess a row short
+    // costs one more look, never a wrong row.)
     for (int step = 0; candidate > row && ColumnAt(e, candidate) != column; ++step)
         candidate = step < 3 ? candidate - 1 : row;
-    for (int step = 0; step < 2 && candidate < last && ColumnAt(e, candidate + 1) == column; ++step)
-        ++candidate;
     return candidate;
 }
 
