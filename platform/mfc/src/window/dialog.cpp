@@ -188,6 +188,9 @@ BOOL CDialog::MakeModeless(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplate, LP
     if (m_hWnd)
         return FALSE;
     m_pParentWnd = parent;
+    // Its keys in the modal loops that may run while it is open (message
+    // boxes, other dialogs) are pre-translated as well.
+    InstallModalFilter();
     HWND owner = parent ? parent->m_hWnd : nullptr;
     CDialog* outer = std::exchange(t_dialogCreating, this);
     HWND window = dialogTemplate ? ::CreateDialogIndirectParamA(instance, dialogTemplate, owner, AfxDlgProc, 0)

@@ -270,3 +270,61 @@ TEST(FrameworkDialog, UpdateHandlersOfControlsAndDialogs)
 }
 
 } // namespace
+
+namespace {
+
+// A modal dialog opened from another: it is owned by the other, which is
+// disabled meanwhile, and it sees the keys of its own windows only.
+class KeyWatcher : public CDialog {
+public:
+    explicit KeyWatcher(CWnd* parent = nullptr) : CDialog(101, parent) {}
+    int m_keys = 0;
+    int m_innerKeys = 0;
+    INT_PTR m_innerResult = 0;
+
+protected:
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        if (msg->message == WM_KEYDOWN)
+            ++m_keys;
+        return CDialog::PreTranslateMessage(msg);
+    }
+    afx_msg void OnFirst()
+    {
+        KeyWatcher inner(this);
+        m_innerResult = inner.DoModal();
+        m_innerKeys = inner.m_keys;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(KeyWatcher, CDialog)
+    ON_BN_CLICKED(1102, OnFirst)
+END_MESSAGE_MAP()
+
+TEST(FrameworkDialog, ADialogOpenedFromAnotherSeesItsOwnKeys)
+{
+    KeyWatcher outer;
+    HWND outerWindow = nullptr, innerOwner = nullptr;
+    BOOL outerEnabledMeanwhile = TRUE;
+    ua::AnswerNextModal([&](HWND dialog) {
+        outerWindow = dialog;
+        ua::AnswerNextModal([&](HWND inner) {
+            innerOwner = ::GetWindow(inner, GW_OWNER);
+            outerEnabledMeanwhile = ::IsWindowEnabled(outerWindow);
+            ua::PressKey(VK_TAB);
+            ua::PressKey(VK_ESCAPE);
+            // Then OK of the outer one, once the inner one has gone.
+            ua::ClickWindow(::GetDlgItem(outerWindow, IDOK));
+        });
+        ua::ClickWindow(::GetDlgItem(dialog, 1102));
+    });
+    EXPECT_EQ(outer.DoModal(), IDOK);
+    EXPECT_EQ(outer.m_innerResult, IDCANCEL);
+    EXPECT_EQ(outer.m_innerKeys, 2);
+    EXPECT_EQ(outer.m_keys, 0);
+    EXPECT_EQ(innerOwner, outerWindow);
+    EXPECT_FALSE(outerEnabledMeanwhile);
+}
+
+} // namespace
