@@ -377,12 +377,15 @@ void CString::Preallocate(int length)
 
 BOOL CString::LoadString(UINT id)
 {
-    // The resource module first; a string it lacks comes from the program.
-    HINSTANCE module = AfxGetResourceHandle();
-    if (LoadFrom(module, id))
-        return TRUE;
-    HINSTANCE program = AfxGetInstanceHandle();
-    return program != module && LoadFrom(program, id);
+    // The resource module first; a string it lacks comes from the current
+    // module (a library's own strings), then from the program.
+    HINSTANCE tried[3] = { AfxGetResourceHandle(), AfxGetInstanceHandle(), GetModuleHandleA(nullptr) };
+    for (int i = 0; i < 3; ++i) {
+        bool again = (i > 0 && tried[i] == tried[0]) || (i > 1 && tried[i] == tried[1]);
+        if (!again && LoadFrom(tried[i], id))
+            return TRUE;
+    }
+    return FALSE;
 }
 
 BOOL CString::LoadFrom(HINSTANCE module, UINT id)

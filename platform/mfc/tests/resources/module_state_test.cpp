@@ -25,6 +25,9 @@ TEST(ModuleState, ALibrarysStateLastsForItsScopeAndResourcesFallBackToTheProgram
         // The bitmap is the program's only.
         EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCEA(201), RT_BITMAP), program);
         EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCEA(999), RT_BITMAP), library.m_hCurrentInstanceHandle);
+        CString text;
+        EXPECT_TRUE(text.LoadString(101));
+        EXPECT_STREQ(text, "Hello from the table");
         AfxSetResourceHandle(program);
         EXPECT_EQ(library.m_hCurrentResourceHandle, program);
         AfxSetResourceHandle(nullptr);
