@@ -232,6 +232,7 @@ public:
     afx_msg void OnNcLButtonDblClk(UINT hit, CPoint point) { Default(); }
     afx_msg void OnNcMouseMove(UINT hit, CPoint point) { Default(); }
     afx_msg void OnNcPaint() { Default(); }
+    afx_msg void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params) { Default(); }
     afx_msg HCURSOR OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
     afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hit, UINT message) { return static_cast<BOOL>(Default()); }
     afx_msg void OnSettingChange(UINT flags, LPCSTR section) { Default(); }
@@ -286,6 +287,7 @@ enum AfxWindowSig : UINT {
     AfxSig_hDw,                         // HBRUSH (CDC*, UINT)          reflected WM_CTLCOLOR
     AfxSig_viDRAW,                      // void (int, LPDRAWITEMSTRUCT)
     AfxSig_viMEASURE,                   // void (int, LPMEASUREITEMSTRUCT)
+    AfxSig_vbNCCALC,                    // void (BOOL, NCCALCSIZE_PARAMS*)
 };
 
 typedef int (CCmdTarget::*AFX_PMSG_IS)(LPCREATESTRUCT);
@@ -320,6 +322,7 @@ typedef HBRUSH (CCmdTarget::*AFX_PMSG_HDWW)(CDC*, CWnd*, UINT);
 typedef HBRUSH (CCmdTarget::*AFX_PMSG_HDW)(CDC*, UINT);
 typedef void (CCmdTarget::*AFX_PMSG_VIDRAW)(int, LPDRAWITEMSTRUCT);
 typedef void (CCmdTarget::*AFX_PMSG_VIMEASURE)(int, LPMEASUREITEMSTRUCT);
+typedef void (CCmdTarget::*AFX_PMSG_VBNCCALC)(BOOL, NCCALCSIZE_PARAMS*);
 
 #define AFX_WM_ENTRY(message, sig, type, member) { message, 0, 0, 0, sig, AFX_MSG_HANDLER(type, member) },
 
@@ -367,6 +370,7 @@ typedef void (CCmdTarget::*AFX_PMSG_VIMEASURE)(int, LPMEASUREITEMSTRUCT);
 #define ON_WM_NCLBUTTONDBLCLK() AFX_WM_ENTRY(WM_NCLBUTTONDBLCLK, AfxSig_vwp, AFX_PMSG_VWP, OnNcLButtonDblClk)
 #define ON_WM_NCMOUSEMOVE() AFX_WM_ENTRY(WM_NCMOUSEMOVE, AfxSig_vwp, AFX_PMSG_VWP, OnNcMouseMove)
 #define ON_WM_NCPAINT() AFX_WM_ENTRY(WM_NCPAINT, AfxSig_vv, AFX_PMSG, OnNcPaint)
+#define ON_WM_NCCALCSIZE() AFX_WM_ENTRY(WM_NCCALCSIZE, AfxSig_vbNCCALC, AFX_PMSG_VBNCCALC, OnNcCalcSize)
 #define ON_WM_QUERYDRAGICON() AFX_WM_ENTRY(WM_QUERYDRAGICON, AfxSig_hv, AFX_PMSG_HCURSOR, OnQueryDragIcon)
 #define ON_WM_SETCURSOR() AFX_WM_ENTRY(WM_SETCURSOR, AfxSig_bWww, AFX_PMSG_BWWW, OnSetCursor)
 #define ON_WM_SETTINGCHANGE() AFX_WM_ENTRY(WM_SETTINGCHANGE, AfxSig_vwS, AFX_PMSG_VWS, OnSettingChange)

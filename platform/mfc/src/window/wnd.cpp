@@ -412,6 +412,12 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
                                                            reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
             answer = TRUE;
             break;
+        case AfxSig_vbNCCALC:
+            // The answer (the valid-rectangle flags) is what Default gave.
+            answer = 0;
+            (this->*AfxHandlerAs<AFX_PMSG_VBNCCALC>(pfn))(static_cast<BOOL>(wParam),
+                                                          reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
+            break;
         default:
             return FALSE;
         }

@@ -342,6 +342,10 @@ public:
     {
         seen.push_back("size " + std::to_string(type) + " " + std::to_string(cx) + "x" + std::to_string(cy));
     }
+    afx_msg void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params)
+    {
+        seen.push_back("nccalc " + std::to_string(calcValidRects) + " " + std::to_string(params->rgrc[0].right));
+    }
 
     DECLARE_MESSAGE_MAP()
 };
@@ -351,6 +355,7 @@ BEGIN_MESSAGE_MAP(CrackedWnd, CWnd)
     ON_WM_ACTIVATE()
     ON_WM_SETCURSOR()
     ON_WM_SIZE()
+    ON_WM_NCCALCSIZE()
 END_MESSAGE_MAP()
 
 TEST(Dispatch, ParametersAreCrackedForTheHandlers)
@@ -358,6 +363,8 @@ TEST(Dispatch, ParametersAreCrackedForTheHandlers)
     CrackedWnd wnd;
     ASSERT_TRUE(wnd.CreateEx(0, nullptr, "cracked", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
     wnd.seen.clear();
+    NCCALCSIZE_PARAMS sizes {};
+    sizes.rgrc[0] = RECT { 0, 0, 77, 50 };
     struct Row {
         UINT message;
         WPARAM wParam;
@@ -372,6 +379,7 @@ TEST(Dispatch, ParametersAreCrackedForTheHandlers)
         { WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), TRUE, "cursor 1 512" },
         // Sizes are unsigned words.
         { WM_SIZE, SIZE_RESTORED, MAKELPARAM(40000, 30), 0, "size 0 40000x30" },
+        { WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&sizes), 0, "nccalc 1 77" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.seen);
