@@ -214,41 +214,45 @@ const Runs& EdgeSweep::RunsAt(int row)
     for (; m_next < m_edges.size() && m_edges[m_next].firstRow <= row; ++m_next)
         if (m_edges[m_next].endRow > row)
             m_active.push_back({ 0, m_edges[m_next].direction, row, &m_edges[m_next] });
+    Crossing* const begin = m_active.data();
+    Crossing* const end = begin + m_active.size();
     int nextChange = m_next < m_edges.size() ? m_edges[m_next].firstRow : kRowLimit;
-    m_firstEnd = kRowLimit;
-    for (Crossing& c : m_active) {
-        const ScanEdge& e = *c.edge;
-        if (c.moves <= row) {
-            c.column = ColumnAt(e, row);
-            c.moves = LastRowInColumn(e, row, c.column) + 1;
+    int firstEnd = kRowLimit;
+    for (Crossing* c = begin; c != end; ++c) {
+        const ScanEdge& e = *c->edge;
+        if (c->moves <= row) {
+            c->column = ColumnAt(e, row);
+            c->moves = LastRowInColumn(e, row, c->column) + 1;
         }
-        m_firstEnd = std::min(m_firstEnd, e.endRow);
-        nextChange = std::min(nextChange, c.moves);
+        firstEnd = std::min(firstEnd, e.endRow);
+        nextChange = std::min(nextChange, c->moves);
+        // The order changes little from row to row: an insertion sort
+        // costs the edges that swapped places.
+        const Crossing moved = *c;
+        Crossing* place = c;
+        for (; place != begin && moved.column < place[-1].column; --place)
+            *place = place[-1];
+        *place = moved;
     }
-    m_nextChange = std::min(nextChange, m_firstEnd);
-    // The order changes little from row to row: an insertion sort costs the
-    // edges that swapped places.
-    for (size_t i = 1; i < m_active.size(); ++i) {
-        const Crossing c = m_active[i];
-        size_t j = i;
-        for (; j > 0 && c.column < m_active[j - 1].column; --j)
-            m_active[j] = m_active[j - 1];
-        m_active[j] = c;
-    }
+    m_firstEnd = firstEnd;
+    m_nextChange = std::min(nextChange, firstEnd);
     // A pixel is inside by the winding of all crossings in its column or
     // left of it, whatever their order within a column.
     m_runs.clear();
     int winding = 0, start = 0;
-    for (size_t i = 0; i < m_active.size();) {
-        const int column = m_active[i].column;
-        const bool wasInside = Inside(winding, m_mode);
-        for (; i < m_active.size() && m_active[i].column == column; ++i)
-            winding += m_active[i].direction;
-        const bool inside = Inside(winding, m_mode);
-        if (!wasInside && inside)
-            start = column;
-        else if (wasInside && !inside)
-            m_runs.emplace_back(start, column);
+    bool inside = false;
+    for (const Crossing* c = begin; c != end;) {
+        const int column = c->column;
+        for (; c != end && c->column == column; ++c)
+            winding += c->direction;
+        const bool now = Inside(winding, m_mode);
+        if (now != inside) {
+            if (now)
+                start = column;
+            else
+                m_runs.emplace_back(start, column);
+            inside = now;
+        }
     }
     return m_runs;
 }
