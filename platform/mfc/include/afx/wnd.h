@@ -47,6 +47,12 @@
 #define CTLCOLOR_STATIC 6
 #endif
 
+// WM_SETICON and WM_GETICON: which of a window's icons.
+#ifndef ICON_SMALL
+#define ICON_SMALL 0
+#define ICON_BIG 1
+#endif
+
 class CScrollBar;
 
 class CDataExchange;
@@ -184,6 +190,17 @@ public:
     void CheckDlgButton(int id, UINT check);
     UINT IsDlgButtonChecked(int id) const;
     int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = 0);
+    // The caption's icon (big: the one of the task switcher); each answers
+    // the icon before.
+    HICON SetIcon(HICON icon, BOOL big)
+    {
+        return reinterpret_cast<HICON>(
+            ::SendMessageA(m_hWnd, WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+    }
+    HICON GetIcon(BOOL big) const
+    {
+        return reinterpret_cast<HICON>(::SendMessageA(m_hWnd, WM_GETICON, big ? ICON_BIG : ICON_SMALL, 0));
+    }
     // Centres over alternate, else the parent or owner, else the screen.
     void CenterWindow(CWnd* alternate = nullptr);
 

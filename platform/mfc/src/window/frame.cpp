@@ -3,10 +3,6 @@
 #include <afx/frame.h>
 #include <afx/winapp.h>
 
-#ifndef ICON_BIG
-#define ICON_BIG 1
-#endif
-
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
@@ -51,8 +47,10 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     m_nIDHelp = resourceId;
     if (!Create(nullptr, title, style, rectDefault, parent, nullptr, 0, context))
         return FALSE;
-    if (m_hIcon)
-        ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    if (m_hIcon) {
+        SetIcon(m_hIcon, TRUE);
+        SetIcon(m_hIcon, FALSE);
+    }
     return TRUE;
 }
 
