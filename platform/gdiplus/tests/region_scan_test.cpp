@@ -218,6 +218,7 @@ void ExpectSameAsReference(const std::vector<Rect>& scans, const Ref& ref, const
 struct Case {
     std::string name;
     std::function<Both()> build;
+    bool bounded = true; // lies inside the test window
 };
 
 std::vector<Case> Cases()
@@ -241,7 +242,7 @@ std::vector<Case> Cases()
              path.AddPolygon(l, 6);
              return Both::Path(path);
          } },
-        { "everywhere but an ellipse", [] { return Both::Everywhere().Combine(Both::Path(Ellipse(10, 10, 80, 60)), CombineModeExclude); } },
+        { "everywhere but an ellipse", [] { return Both::Everywhere().Combine(Both::Path(Ellipse(10, 10, 80, 60)), CombineModeExclude); }, false },
         { "a region with itself", [] {
              Both b = Both::Path(Star(40, 40, 35, 5, 2, FillModeAlternate));
              const Both same = b;
@@ -282,15 +283,17 @@ TEST(GdiplusRegionScans, MatchPixelByPixelReference)
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         const Both b = c.build();
-        // Every shape lies in this window but for the infinite ones, which
-        // are compared in it.
+        // Every bounded shape lies in this window; the others are compared
+        // in it.
         const Rect window(-40, -40, 200, 180);
         const std::vector<Rect> scans = b.region.Scans();
         ExpectSameAsReference(scans, *b.ref, window);
-        if (!b.region.IsInfinite() && c.name.rfind("everywhere", 0) != 0)
-            for (const Rect& r : scans)
+        for (const Rect& r : scans) {
+            if (c.bounded) {
                 ASSERT_TRUE(r.X >= window.X && r.Y >= window.Y && r.GetRight() <= window.GetRight()
                     && r.GetBottom() <= window.GetBottom());
+            }
+        }
     }
 }
 
