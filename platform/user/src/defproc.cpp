@@ -205,6 +205,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_NCLBUTTONDBLCLK:
         if (wparam == HTVSCROLL || wparam == HTHSCROLL) // a second press on a bar
             return DefWindowProcA(hwnd, WM_NCLBUTTONDOWN, wparam, lparam);
+        if (wparam == HTSYSMENU) { // a double click on the icon closes the window
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lparam);
+            return 0;
+        }
         // A second click on a caption button presses it again.
         if (wparam == HTCLOSE || wparam == HTMINBUTTON || wparam == HTMAXBUTTON || wparam == HTHELP)
             return DefWindowProcA(hwnd, WM_NCLBUTTONDOWN, wparam, lparam);
@@ -236,10 +240,33 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         }
         return 0;
     case WM_SYSKEYDOWN:
-        if (wparam == 0x73 && (lparam & (1 << 29))) { // Alt+F4
+        if (wparam == VK_F4 && (lparam & (1 << 29))) { // Alt+F4
             HWND top = GetAncestor(hwnd, GA_ROOT);
             SendMessageA(top ? top : hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
+        if (wparam == VK_F10 && GetKeyState(VK_SHIFT) < 0) // Shift+F10: the context menu from the keyboard
+            SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+        return 0;
+    case WM_KEYUP:
+        if (wparam == VK_APPS)
+            SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+        return 0;
+    case WM_RBUTTONUP: {
+        // A right click asks for the context menu at the point, on the
+        // screen.
+        POINT p { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) };
+        ClientToScreen(hwnd, &p);
+        SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(p.x, p.y));
+        return 0;
+    }
+    case WM_NCRBUTTONUP:
+        SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lparam);
+        return 0;
+    case WM_CONTEXTMENU:
+        // A child leaves it to its parent.
+        if (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD)
+            if (HWND parent = GetParent(hwnd))
+                SendMessageA(parent, WM_CONTEXTMENU, wparam, lparam);
         return 0;
     case WM_MOUSEACTIVATE:
         if (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD) {

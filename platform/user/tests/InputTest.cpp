@@ -161,6 +161,43 @@ TEST(Input, TheCursorStaysInsideItsClipRectangle)
     DestroyWindow(w);
 }
 
+LRESULT CALLBACK MenuAsker(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_CONTEXTMENU && !(GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD)) {
+        bool from_child = reinterpret_cast<HWND>(w) != h;
+        g_log.push_back(std::string(from_child ? "child " : "own ") + std::to_string(GET_X_LPARAM(l)) + ","
+                        + std::to_string(GET_Y_LPARAM(l)));
+        return 0;
+    }
+    return DefWindowProcA(h, m, w, l);
+}
+
+TEST(Input, RightClicksAndTheMenuKeysAskForTheContextMenu)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = MenuAsker;
+    wc.lpszClassName = "MenuAsker";
+    RegisterClassA(&wc);
+    HWND top = CreateWindowExA(0, "MenuAsker", "", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+    HWND child = CreateWindowExA(0, "MenuAsker", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top, nullptr, nullptr,
+                                 nullptr);
+    ua::Pump();
+    g_log.clear();
+    ua::Click(POINT { 120, 120 }, 1); // on the child: its parent is asked
+    ua::Click(POINT { 250, 150 }, 1);
+    ua::Pump();
+    SetFocus(child);
+    ua::PressKey(VK_APPS);
+    ua::KeyDown(VK_SHIFT);
+    ua::PressKey(VK_F10);
+    ua::KeyUp(VK_SHIFT);
+    ua::Pump();
+    std::vector<std::string> expected { "child 120,120", "own 250,150", "child -1,-1", "child -1,-1" };
+    EXPECT_EQ(g_log, expected);
+    DestroyWindow(top);
+}
+
 TEST(Input, ActivationFocusAndTyping)
 {
     static std::vector<std::string> order;
