@@ -1,7 +1,7 @@
 // Auto-completion of file names under an edit control: the list of
 // matching names dropping down as a path is typed, chosen with the keys and
 // the mouse, closed by Escape and by a click outside; folders only; the
-// first match appended in the text.
+// first match appended in the text; the folder read again at each key.
 #include <windows.h>
 #include <user/automation.h>
 
@@ -156,6 +156,32 @@ TEST_F(AutoCompleteTest, FoldersOnlyAndAppending)
     ua::PressKey(VK_BACK);
     ua::Pump();
     EXPECT_EQ(ua::TextOf(m_edit), Path("b"));
+}
+
+TEST_F(AutoCompleteTest, EachKeyListsTheFolderAsItIsThen)
+{
+    ASSERT_EQ(SHAutoComplete(m_edit, SHACF_FILESYSTEM), S_OK);
+    TypePath("g");
+    EXPECT_FALSE(ListShown());
+    // A folder made since the last key is there at the next one.
+    fs::create_directories(m_folder / "gamma");
+    ua::Type("a");
+    ua::Pump();
+    ASSERT_TRUE(ListShown());
+    ua::PressKey(VK_DOWN);
+    ua::Pump();
+    EXPECT_EQ(ua::TextOf(m_edit), Path("gamma"));
+    ua::PressKey(VK_UP);
+    ua::Pump();
+    EXPECT_EQ(ua::TextOf(m_edit), Path("ga"));
+    ASSERT_TRUE(ListShown());
+    // The whole folder gone while the list is shown: the next key closes
+    // it and keeps what was typed.
+    fs::remove_all(m_folder);
+    ua::Type("m");
+    ua::Pump();
+    EXPECT_FALSE(ListShown());
+    EXPECT_EQ(ua::TextOf(m_edit), Path("gam"));
 }
 
 TEST_F(AutoCompleteTest, ALongListScrolls)
