@@ -428,13 +428,18 @@ void OnChar(Edit& e, WPARAM code)
             return;
         std::string whole;
         whole.swap(e.pending);
-        if (!(StyleOf(e) & ES_NUMBER))
+        if (StyleOf(e) & ES_NUMBER)
+            MessageBeep(MB_OK); // no digit
+        else
             Type(e, whole);
         return;
     }
     e.pending.clear();
-    if ((StyleOf(e) & ES_NUMBER) && (c < '0' || c > '9'))
-        return; // only digits go into a number field
+    if ((StyleOf(e) & ES_NUMBER) && (c < '0' || c > '9')) {
+        // Only digits go into a number field; the refusal is heard.
+        MessageBeep(MB_OK);
+        return;
+    }
     Type(e, std::string(1, char(c)));
 }
 

@@ -3,6 +3,7 @@
 // user would), multi-line layout and scrolling, the limit, undo, the
 // clipboard, passwords and the colours it asks of its parent.
 #include <windows.h>
+#include <display/presenter.h>
 #include <user/automation.h>
 
 #include <gtest/gtest.h>
@@ -343,6 +344,22 @@ TEST_F(EditTest, NumberReadOnlyAndCaseStyles)
         EXPECT_EQ(Text(edit), c.expected);
         DestroyWindow(edit);
     }
+}
+
+TEST_F(EditTest, ANumberFieldBeepsAtWhatItRefuses)
+{
+    display::Presenter& screen = display::Current();
+    HWND edit = MakeFocused(ES_NUMBER | ES_AUTOHSCROLL);
+    screen.TakeBells();
+    ua::Type("1a2");
+    ua::Pump();
+    EXPECT_EQ(Text(edit), "12");
+    EXPECT_EQ(screen.TakeBells(), std::vector<UINT> { MB_OK });
+    // A character of several bytes is refused once, as a whole.
+    SendMessageA(edit, WM_CHAR, 0xC3, 0);
+    SendMessageA(edit, WM_CHAR, 0xA9, 0);
+    EXPECT_EQ(Text(edit), "12");
+    EXPECT_EQ(screen.TakeBells(), std::vector<UINT> { MB_OK });
 }
 
 TEST_F(EditTest, MouseClicksDragsAndDoubleClicksSelect)
