@@ -106,10 +106,11 @@ std::vector<std::string> Matches(const std::string& typed, bool folders_only)
         if (folders_only && !it->is_directory(kind_error))
             continue;
         found.push_back(folder + name);
-        if (found.size() >= kMostMatches)
-            break;
     }
-    std::sort(found.begin(), found.end(), LessNoCase);
+    // The first names in order, whatever order the folder lists them in.
+    size_t shown = std::min(found.size(), kMostMatches);
+    std::partial_sort(found.begin(), found.begin() + shown, found.end(), LessNoCase);
+    found.resize(shown);
     return found;
 }
 

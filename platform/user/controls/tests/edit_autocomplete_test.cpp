@@ -214,6 +214,29 @@ TEST_F(AutoCompleteTest, ALongListScrolls)
     EXPECT_FALSE(ListShown());
 }
 
+TEST_F(AutoCompleteTest, AFolderOfMoreNamesThanTheListHoldsShowsTheFirstInOrder)
+{
+    // Made in reverse so that the folder does not list them in order.
+    for (int i = 620; i-- > 0;) {
+        char name[16];
+        snprintf(name, sizeof(name), "n%03d", i);
+        std::ofstream(m_folder / name) << "x";
+    }
+    ASSERT_EQ(SHAutoComplete(m_edit, SHACF_FILESYSTEM), S_OK);
+    TypePath("n");
+    ASSERT_TRUE(ListShown());
+    SCROLLINFO info { sizeof(info), SIF_ALL, 0, 0, 0, 0, 0 };
+    ASSERT_TRUE(GetScrollInfo(List(), SB_VERT, &info));
+    EXPECT_EQ(info.nMax, 499);
+    ua::PressKey(VK_DOWN);
+    ua::Pump();
+    EXPECT_EQ(ua::TextOf(m_edit), Path("n000"));
+    ua::PressKey(VK_UP);
+    ua::PressKey(VK_UP);
+    ua::Pump();
+    EXPECT_EQ(ua::TextOf(m_edit), Path("n499"));
+}
+
 TEST_F(AutoCompleteTest, RefusesWhatItCannotDo)
 {
     EXPECT_EQ(SHAutoComplete(nullptr, 0), E_INVALIDARG);
