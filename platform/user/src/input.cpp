@@ -171,8 +171,12 @@ void RouteMouse(const screen::Input& e)
     LRESULT hit = HTCLIENT;
     if (!target)
         target = HitWindow(e.point, &hit, true);
-    if (!target)
+    if (!target) {
+        // Over the desktop or another program's window: a tracked window
+        // has still been left.
+        TrackMove(nullptr, true, e);
         return;
+    }
     if (e.kind == screen::Input::Kind::Wheel) {
         HWND wheel_target = GetFocus();
         DWORD thread = GetWindowThreadProcessId(target, nullptr);

@@ -3,6 +3,7 @@
 // capture, activation and typing.
 #include <windows.h>
 #include <user/automation.h>
+#include <display/presenter.h>
 
 #include <gtest/gtest.h>
 
@@ -309,6 +310,49 @@ TEST(Input, TrackedWindowsHearOfLeavingAndHovering)
     DestroyWindow(a);
     DestroyWindow(b);
     lintavo::user::UseFakeClock(false);
+}
+
+TEST(Input, LeavingForNoWindowOfOursStillEndsTracking)
+{
+    display::ForeignWindow other;
+    other.rect = { 600, 0, 700, 100 };
+    uint32_t foreign = display::Current().PlaceForeignWindow(other);
+    ASSERT_NE(foreign, 0u);
+    struct Case {
+        const char* name;
+        DWORD flags;
+        POINT from; // in the window (at 0,0; its own caption is the top 20 rows)
+        POINT to;
+        UINT heard;
+    };
+    const Case cases[] = {
+        { "client to desktop", TME_LEAVE, { 50, 50 }, { 450, 50 }, WM_MOUSELEAVE },
+        { "client to a foreign window", TME_LEAVE, { 50, 50 }, { 650, 50 }, WM_MOUSELEAVE },
+        { "caption to desktop", TME_LEAVE | TME_NONCLIENT, { 50, 10 }, { 450, 10 }, WM_NCMOUSELEAVE },
+    };
+    static std::vector<UINT> heard;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND a = Make(0, 0);
+        SetWindowLongPtrA(a, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == WM_MOUSELEAVE || m == WM_NCMOUSELEAVE)
+                heard.push_back(m);
+            return OwnCaption(h, m, w, l);
+        });
+        ua::MoveMouse(c.from);
+        ua::Pump();
+        heard.clear();
+        TRACKMOUSEEVENT track { sizeof track, c.flags, a, 0 };
+        ASSERT_TRUE(TrackMouseEvent(&track));
+        ua::MoveMouse(c.to);
+        ua::Pump();
+        EXPECT_EQ(heard, std::vector<UINT> { c.heard });
+        track.dwFlags = TME_QUERY;
+        TrackMouseEvent(&track);
+        EXPECT_EQ(track.dwFlags, 0u) << "tracking ended with the leave";
+        DestroyWindow(a);
+    }
+    display::Current().RemoveForeignWindow(foreign);
 }
 
 } // namespace
