@@ -106,6 +106,30 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_NCDESTROY:
         controls::ForgetWindowScrollBars(hwnd);
         return 0;
+    case WM_SETICON: {
+        Guard guard(TreeLock());
+        Window* w = FindQuiet(hwnd);
+        if (!w)
+            return 0;
+        HICON& slot = wparam == ICON_BIG ? w->icon_big : w->icon_small;
+        HICON previous = slot;
+        slot = reinterpret_cast<HICON>(lparam);
+        if ((w->style & WS_CAPTION) == WS_CAPTION && (w->style & WS_VISIBLE)) {
+            w->nc_pending = true;
+            WakeThread(w->thread);
+        }
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_GETICON: {
+        Guard guard(TreeLock());
+        Window* w = FindQuiet(hwnd);
+        if (!w)
+            return 0;
+        HICON icon = wparam == ICON_BIG ? w->icon_big : w->icon_small;
+        if (!icon && wparam == ICON_SMALL2)
+            icon = w->icon_big;
+        return reinterpret_cast<LRESULT>(icon);
+    }
     case WM_SETTEXT:
         StoreWindowText(hwnd, reinterpret_cast<LPCSTR>(lparam));
         {

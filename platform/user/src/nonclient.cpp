@@ -34,9 +34,13 @@ bool ReadState(HWND hwnd, FrameState* state)
     state->iconic = (w->style & WS_MINIMIZE) != 0;
     state->pressed = w->pressed_button;
     state->menu = w->menu != nullptr && !(w->style & WS_CHILD);
+    // The window's own icon (WM_SETICON), small before big, then its
+    // class's.
+    state->icon = w->icon_small ? w->icon_small : w->icon_big;
     if (w->cls) {
         state->no_close = (w->cls->style & CS_NOCLOSE) != 0;
-        state->icon = w->cls->icon_small ? w->cls->icon_small : w->cls->icon;
+        if (!state->icon)
+            state->icon = w->cls->icon_small ? w->cls->icon_small : w->cls->icon;
     }
     state->rect = { 0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top };
     state->client = w->client;

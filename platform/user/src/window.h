@@ -65,6 +65,8 @@ struct Window {
     bool redraw_off { false };
     bool nc_active { false };
     int pressed_button { 0 }; // the caption button held down (HTCLOSE...), 0 for none
+    HICON icon_big { nullptr };   // WM_SETICON's; the caption shows the small one, else the big one
+    HICON icon_small { nullptr };
     COLORREF layered_key { 0 };
     BYTE layered_alpha { 255 };
     DWORD layered_flags { 0 };

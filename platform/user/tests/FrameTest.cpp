@@ -134,6 +134,40 @@ TEST(Frame, CaptionPartsAnswerHitTests)
     DestroyWindow(w);
 }
 
+TEST(Frame, TheCaptionShowsTheWindowsOwnIcon)
+{
+    // A green icon, opaque all over.
+    HBITMAP colour = CreateBitmap(16, 16, 1, 32, nullptr);
+    HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, colour);
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    RECT all { 0, 0, 16, 16 };
+    FillRect(dc, &all, green);
+    SelectObject(dc, mask);
+    PatBlt(dc, 0, 0, 16, 16, BLACKNESS);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(green);
+    ICONINFO parts { TRUE, 0, 0, mask, colour };
+    HICON icon = CreateIconIndirect(&parts);
+    ASSERT_TRUE(icon);
+    HWND w = Make(WS_OVERLAPPEDWINDOW, 0, "Icon");
+    EXPECT_NE(WindowPixel(w, 14, 13), RGB(0, 255, 0)) << "the standard icon at first";
+    EXPECT_EQ(SendMessageA(w, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon)), 0);
+    ua::Pump();
+    EXPECT_EQ(WindowPixel(w, 14, 13), RGB(0, 255, 0));
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(w, WM_GETICON, ICON_SMALL, 0)), icon);
+    EXPECT_EQ(SendMessageA(w, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(w, WM_SETICON, ICON_SMALL, 0)), icon) << "the one it replaces";
+    SendMessageA(w, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(w, WM_GETICON, ICON_SMALL2, 0)), icon) << "the big one stands in";
+    DestroyWindow(w);
+    DestroyIcon(icon);
+    DeleteObject(colour);
+    DeleteObject(mask);
+}
+
 TEST(Frame, ACaptionButtonIsPushedWhileHeldAndActsWhenReleasedOverIt)
 {
     g_close_corner = { 278, 6 };

@@ -218,6 +218,11 @@ typedef BOOL(CALLBACK* PROPENUMPROCA)(HWND, LPCSTR, HANDLE);
 #define WM_DISPLAYCHANGE 0x007E
 #define WM_GETICON 0x007F
 #define WM_SETICON 0x0080
+// WM_SETICON and WM_GETICON: which of the window's icons (ICON_SMALL2, for
+// WM_GETICON, the small one or else the big one).
+#define ICON_SMALL 0
+#define ICON_BIG 1
+#define ICON_SMALL2 2
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
 #define WM_NCCALCSIZE 0x0083
