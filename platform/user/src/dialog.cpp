@@ -194,8 +194,16 @@ HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND
                                                           : item.class_id.text;
         // An ordinal title (a static's image, by resource id) comes as "#id".
         std::string title = item.title.is_ordinal ? "#" + std::to_string(item.title.ordinal) : item.title.text;
-        HWND child = CreateWindowExA(item.ex_style | WS_EX_NOPARENTNOTIFY, item_class.c_str(),
-                                     title.c_str(), item.style | WS_CHILD,
+        // Dialogs have the 3-D look: an item's flat border (as the resource
+        // compiler gives edit fields, list boxes and combo boxes) becomes
+        // the sunken client edge.
+        DWORD item_style = item.style | WS_CHILD;
+        DWORD item_ex_style = item.ex_style | WS_EX_NOPARENTNOTIFY;
+        if (item_style & WS_BORDER) {
+            item_style &= ~WS_BORDER;
+            item_ex_style |= WS_EX_CLIENTEDGE;
+        }
+        HWND child = CreateWindowExA(item_ex_style, item_class.c_str(), title.c_str(), item_style,
                                      ToPixelsX(item.x, base), ToPixelsY(item.y, base), ToPixelsX(item.cx, base),
                                      ToPixelsY(item.cy, base), dialog,
                                      reinterpret_cast<HMENU>(uintptr_t(item.id & 0xFFFF)), instance,

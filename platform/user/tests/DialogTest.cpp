@@ -143,6 +143,32 @@ TEST(Dialog, ItemsHelpersAndTabOrder)
     DestroyWindow(d);
 }
 
+TEST(Dialog, ItemsWithABorderGetTheSunkenEdgeInstead)
+{
+    RegisterItemClass();
+    Builder t(WS_POPUP | WS_VISIBLE, "Edges", 2);
+    t.Item("Field", "bordered", 100, WS_BORDER);
+    t.Item("Field", "plain", 101, 0);
+    HWND d = CreateDialogIndirectParamA(nullptr, t.get(), nullptr, Proc, 0);
+    ASSERT_TRUE(d);
+    struct Case {
+        int id;
+        bool client_edge;
+        int edge; // pixels of frame on each side
+    };
+    for (const Case& c : { Case { 100, true, 2 }, Case { 101, false, 0 } }) {
+        SCOPED_TRACE(c.id);
+        HWND item = GetDlgItem(d, c.id);
+        EXPECT_FALSE(GetWindowLongPtrA(item, GWL_STYLE) & WS_BORDER);
+        EXPECT_EQ((GetWindowLongPtrA(item, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0, c.client_edge);
+        RECT window, client;
+        GetWindowRect(item, &window);
+        GetClientRect(item, &client);
+        EXPECT_EQ(window.right - window.left - client.right, 2 * c.edge);
+    }
+    DestroyWindow(d);
+}
+
 // The average width of the 52 letters and the height of a font, measured
 // apart from the dialog manager.
 SIZE Average(HFONT font)
