@@ -341,6 +341,14 @@ BOOL ShowWindow(HWND hwnd, int command)
         SendMessageA(hwnd, WM_SHOWWINDOW, TRUE, 0);
     if (new_state != (style & (WS_MINIMIZE | WS_MAXIMIZE))) {
         RECT target = normal;
+        // A top-level window is maximised to the size and place its
+        // WM_GETMINMAXINFO answers (the screen with its frame outside, unless
+        // the window says otherwise).
+        MINMAXINFO limits {};
+        if (new_state == WS_MAXIMIZE && !child) {
+            limits = DefaultMinMaxInfo(style, DWORD(GetWindowLongPtrA(hwnd, GWL_EXSTYLE)));
+            SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+        }
         {
             Guard guard(TreeLock());
             Window* w = FindQuiet(hwnd);
@@ -349,9 +357,12 @@ BOOL ShowWindow(HWND hwnd, int command)
             if (!(style & (WS_MINIMIZE | WS_MAXIMIZE)))
                 w->normal = rect;
             w->style = (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | new_state;
-            if (new_state == WS_MAXIMIZE) {
-                RECT area = child && w->parent ? RECT { 0, 0, Width(w->parent->client), Height(w->parent->client) }
-                                               : Desktop()->rect;
+            if (new_state == WS_MAXIMIZE && !child) {
+                target = { limits.ptMaxPosition.x, limits.ptMaxPosition.y, limits.ptMaxPosition.x + limits.ptMaxSize.x,
+                           limits.ptMaxPosition.y + limits.ptMaxSize.y };
+            } else if (new_state == WS_MAXIMIZE) {
+                RECT area = w->parent ? RECT { 0, 0, Width(w->parent->client), Height(w->parent->client) }
+                                      : Desktop()->rect;
                 Insets insets = NonClientInsets(w->style, w->ex_style, w->menu != nullptr);
                 int frame = insets.left;
                 target = { area.left - frame, area.top - frame, area.right + frame, area.bottom + frame };

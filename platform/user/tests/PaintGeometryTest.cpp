@@ -200,6 +200,48 @@ TEST(Painting, RedrawWindowReachesChildrenAsItsFlagsSay)
     }
 }
 
+LRESULT CALLBACK SmallMaximum(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_GETMINMAXINFO) {
+        auto* info = reinterpret_cast<MINMAXINFO*>(l);
+        info->ptMaxSize = { 400, 300 };
+        info->ptMaxPosition = { 50, 60 };
+        return 0;
+    }
+    return DefWindowProcA(h, m, w, l);
+}
+
+TEST(Geometry, MaximisedAsTheMinMaxInfoSays)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "PlainMaximum";
+    RegisterClassA(&wc);
+    wc.lpfnWndProc = SmallMaximum;
+    wc.lpszClassName = "SmallMaximum";
+    RegisterClassA(&wc);
+    RECT screen { 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) };
+    struct Case {
+        const char* cls;
+        RECT expected;
+    };
+    // By default the screen, with the 4-pixel sizing frame outside it.
+    for (const Case& c : { Case { "PlainMaximum", { -4, -4, screen.right + 4, screen.bottom + 4 } },
+                           Case { "SmallMaximum", { 50, 60, 450, 360 } } }) {
+        HWND w = CreateWindowExA(0, c.cls, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40, 300, 200, nullptr, nullptr,
+                                 nullptr, nullptr);
+        ShowWindow(w, SW_MAXIMIZE);
+        RECT r;
+        GetWindowRect(w, &r);
+        EXPECT_TRUE(EqualRect(&r, &c.expected)) << c.cls << " " << r.left << "," << r.top << "," << r.right << ","
+                                                << r.bottom;
+        ShowWindow(w, SW_RESTORE);
+        GetWindowRect(w, &r);
+        EXPECT_EQ(r.right, 330) << c.cls;
+        DestroyWindow(w);
+    }
+}
+
 TEST(Geometry, PlacementAndDeferredPositions)
 {
     WNDCLASSA wc {};
