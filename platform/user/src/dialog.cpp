@@ -24,6 +24,8 @@ struct DialogState {
     WORD default_id { IDOK };
     bool default_named { false }; // by the template's BS_DEFPUSHBUTTON or DM_SETDEFID
     HFONT font { nullptr };
+    HWND focus { nullptr };    // the item that had the focus when the dialog was last deactivated
+    HWND disabled_owner { nullptr }; // disabled by the modal loop, enabled again by EndDialog
     SIZE base {}; // the dialog's base units: its font's average character
 };
 
@@ -261,6 +263,9 @@ INT_PTR RunModal(HWND dialog, HWND owner)
     if (owner && IsWindowEnabled(owner)) {
         EnableWindow(owner, FALSE);
         disabled = owner;
+        Guard guard(TreeLock());
+        if (DialogState* s = StateOf(dialog))
+            s->disabled_owner = owner;
     }
     ShowWindow(dialog, SW_SHOWNORMAL);
     if (auto answer = std::move(NextModalAnswer())) {
@@ -323,6 +328,39 @@ using namespace lintavo::user;
 namespace {
 
 void ShowDefaultButton(HWND dialog, HWND focus);
+void FocusItem(HWND item);
+
+// A dialog being deactivated remembers which of its items has the focus.
+void SaveDialogFocus(HWND dialog)
+{
+    HWND focus = GetFocus();
+    if (!focus || !IsChild(dialog, focus))
+        return;
+    Guard guard(TreeLock());
+    if (DialogState* s = StateOf(dialog))
+        s->focus = focus;
+}
+
+// The focus goes back to the item that had it, else to the first tab stop;
+// false when the dialog has neither.
+bool RestoreDialogFocus(HWND dialog)
+{
+    HWND item = nullptr;
+    {
+        Guard guard(TreeLock());
+        if (DialogState* s = StateOf(dialog))
+            item = s->focus;
+    }
+    if (item && IsChild(dialog, item) && IsWindowVisible(item) && IsWindowEnabled(item)) {
+        SetFocus(item);
+        return true;
+    }
+    item = NextDlgTabItem(dialog, nullptr, FALSE);
+    if (!item)
+        return false;
+    FocusItem(item);
+    return true;
+}
 
 } // namespace
 
@@ -371,6 +409,15 @@ LRESULT DefDlgProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     }
     case WM_CTLCOLORDLG:
         return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_ACTIVATE:
+        if (LOWORD(wparam) == WA_INACTIVE)
+            SaveDialogFocus(hwnd);
+        else if (!HIWORD(wparam) && !RestoreDialogFocus(hwnd))
+            SetFocus(hwnd);
+        return 0;
+    case WM_SETFOCUS:
+        RestoreDialogFocus(hwnd);
+        return 0;
     case WM_NCDESTROY: {
         HFONT font = nullptr;
         {
@@ -432,6 +479,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pro
 
 BOOL EndDialog(HWND dialog, INT_PTR result)
 {
+    HWND owner = nullptr;
     {
         Guard guard(TreeLock());
         DialogState* s = StateOf(dialog);
@@ -441,9 +489,15 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
         }
         s->ended = true;
         s->result = result;
+        owner = s->disabled_owner;
+        s->disabled_owner = nullptr;
     }
     // The modal loop sees the end at its next message.
     PostMessageA(dialog, WM_NULL, 0, 0);
+    // The owner is enabled before the dialog is hidden, so that it can take
+    // the activation and the focus back.
+    if (owner)
+        EnableWindow(owner, TRUE);
     ShowWindow(dialog, SW_HIDE);
     return TRUE;
 }

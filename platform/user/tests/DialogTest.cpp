@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -369,6 +370,46 @@ TEST(Dialog, AChildDialogLendsItsItemsToTheTabOrder)
     ShowWindow(p, SW_HIDE);
     EXPECT_EQ(NextDlgTabItem(d, a, FALSE), a);
     DestroyWindow(d);
+}
+
+TEST(Dialog, TheFocusComesBackWhenAModalWindowItOpenedCloses)
+{
+    RegisterItemClass();
+    Builder outer(WS_POPUP | WS_CAPTION | WS_VISIBLE, "Outer", 2);
+    outer.Item("Field", "first", 100, WS_TABSTOP);
+    outer.Item("Field", "second", 101, WS_TABSTOP);
+    Builder inner(WS_POPUP | WS_CAPTION | DS_MODALFRAME, "Inner", 1);
+    inner.Item("Field", "only", 200, WS_TABSTOP);
+    struct Case {
+        const char* name;
+        std::function<void(HWND owner)> open; // returns once the modal window has closed
+    };
+    const Case cases[] = {
+        { "a dialog opened from the dialog",
+          [&](HWND owner) { DialogBoxIndirectParamA(nullptr, inner.get(), owner, Proc, 0); } },
+        { "a message box", [](HWND owner) { MessageBoxA(owner, "Sure?", "Question", MB_OKCANCEL); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND owner = MakeOwner();
+        HWND d = CreateDialogIndirectParamA(nullptr, outer.get(), owner, Proc, 0);
+        ASSERT_TRUE(d);
+        SetFocus(GetDlgItem(d, 101));
+        ua::PressKey(VK_ESCAPE); // taken by the modal window's loop
+        c.open(d);
+        EXPECT_EQ(GetActiveWindow(), d);
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, 101)) << "the item that had the focus has it again";
+        ua::PressKey(VK_TAB);
+        RunDialogKeys(d);
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, 100)) << "and the keyboard interface goes on";
+        DestroyWindow(d);
+        // A plain window takes the focus itself.
+        SetFocus(owner);
+        ua::PressKey(VK_ESCAPE);
+        c.open(owner);
+        EXPECT_EQ(GetFocus(), owner);
+        DestroyWindow(owner);
+    }
 }
 
 TEST(Dialog, DamagedTemplatesAreRefused)
