@@ -125,10 +125,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         Window* w = FindQuiet(hwnd);
         if (!w)
             return 0;
-        HICON icon = wparam == ICON_BIG ? w->icon_big : w->icon_small;
-        if (!icon && wparam == ICON_SMALL2)
-            icon = w->icon_big;
-        return reinterpret_cast<LRESULT>(icon);
+        return reinterpret_cast<LRESULT>(IconOf(w, wparam));
     }
     case WM_SETTEXT:
         StoreWindowText(hwnd, reinterpret_cast<LPCSTR>(lparam));

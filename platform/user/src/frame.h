@@ -34,6 +34,10 @@ LRESULT CaptionHitTest(DWORD style, DWORD ex_style, int width, POINT point);
 // its icon, text and buttons (a button being pressed drawn pushed), and the
 // client and static edges.
 void PaintFrame(HWND window);
+// The icon WM_GETICON answers for ICON_BIG, ICON_SMALL or ICON_SMALL2 (the
+// one the caption shows): the window's own (WM_SETICON), else its class's.
+// Under TreeLock().
+HICON IconOf(const Window* window, WPARAM which);
 MINMAXINFO DefaultMinMaxInfo(DWORD style, DWORD ex_style);
 
 // Geometry side (geometry.cpp).

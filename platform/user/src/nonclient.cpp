@@ -5,6 +5,23 @@
 
 namespace lintavo::user {
 
+HICON IconOf(const Window* w, WPARAM which)
+{
+    HICON class_big = w->cls ? w->cls->icon : nullptr;
+    HICON class_small = w->cls ? w->cls->icon_small : nullptr;
+    if (!class_small)
+        class_small = class_big;
+    switch (which) {
+    case ICON_BIG: return w->icon_big ? w->icon_big : class_big;
+    case ICON_SMALL: return w->icon_small ? w->icon_small : class_small;
+    case ICON_SMALL2:
+        if (w->icon_small)
+            return w->icon_small;
+        return w->icon_big ? w->icon_big : class_small;
+    }
+    return nullptr;
+}
+
 namespace {
 
 struct FrameState {
@@ -34,14 +51,9 @@ bool ReadState(HWND hwnd, FrameState* state)
     state->iconic = (w->style & WS_MINIMIZE) != 0;
     state->pressed = w->pressed_button;
     state->menu = w->menu != nullptr && !(w->style & WS_CHILD);
-    // The window's own icon (WM_SETICON), small before big, then its
-    // class's.
-    state->icon = w->icon_small ? w->icon_small : w->icon_big;
-    if (w->cls) {
+    state->icon = IconOf(w, ICON_SMALL2);
+    if (w->cls)
         state->no_close = (w->cls->style & CS_NOCLOSE) != 0;
-        if (!state->icon)
-            state->icon = w->cls->icon_small ? w->cls->icon_small : w->cls->icon;
-    }
     state->rect = { 0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top };
     state->client = w->client;
     return true;

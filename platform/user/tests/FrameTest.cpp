@@ -168,6 +168,49 @@ TEST(Frame, TheCaptionShowsTheWindowsOwnIcon)
     DeleteObject(mask);
 }
 
+TEST(Frame, WmGetIconFallsBackOnTheClassIcons)
+{
+    HICON hand = LoadIconA(nullptr, IDI_HAND);
+    HICON question = LoadIconA(nullptr, IDI_QUESTION);
+    HICON exclamation = LoadIconA(nullptr, IDI_EXCLAMATION);
+    HICON asterisk = LoadIconA(nullptr, IDI_ASTERISK);
+    // The class's big icon is the hand; its small one the question mark, if
+    // it has one.
+    for (bool with_small : { true, false }) {
+        WNDCLASSEXA wc {};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = with_small ? "IconsBoth" : "IconsBig";
+        wc.hIcon = hand;
+        wc.hIconSm = with_small ? question : nullptr;
+        RegisterClassExA(&wc);
+    }
+    struct Case {
+        const char* name;
+        const char* class_name;
+        HICON own_big, own_small;
+        HICON big, small, small2; // what WM_GETICON answers for each
+    };
+    const Case cases[] = {
+        { "the class's icons", "IconsBoth", nullptr, nullptr, hand, question, question },
+        { "the class's big one for want of a small one", "IconsBig", nullptr, nullptr, hand, hand, hand },
+        { "an own big icon", "IconsBoth", exclamation, nullptr, exclamation, question, exclamation },
+        { "an own small icon", "IconsBig", nullptr, asterisk, hand, asterisk, asterisk },
+        { "both own icons", "IconsBoth", exclamation, asterisk, exclamation, asterisk, asterisk },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND w = CreateWindowExA(0, c.class_name, "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                                 nullptr);
+        SendMessageA(w, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(c.own_big));
+        SendMessageA(w, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(c.own_small));
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(w, WM_GETICON, ICON_BIG, 0)), c.big);
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(w, WM_GETICON, ICON_SMALL, 0)), c.small);
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(w, WM_GETICON, ICON_SMALL2, 0)), c.small2);
+        DestroyWindow(w);
+    }
+}
+
 TEST(Frame, ACaptionButtonIsPushedWhileHeldAndActsWhenReleasedOverIt)
 {
     g_close_corner = { 278, 6 };
