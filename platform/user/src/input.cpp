@@ -609,11 +609,18 @@ HWND SetFocus(HWND hwnd)
     }
     if (hwnd == old)
         return old;
+    HWND losing = old;
     if (hwnd) {
-        // Focusing a window of an inactive top-level window activates it.
+        // Focusing a window of an inactive top-level window activates it;
+        // the activation may itself have moved the focus (a dialog gives
+        // it back to its item), and that window is the one losing it now.
         HWND top = GetAncestor(hwnd, GA_ROOT);
-        if (top && top != GetActiveWindow())
+        if (top && top != GetActiveWindow()) {
             SetActiveWindow(top);
+            losing = GetFocus();
+            if (losing == hwnd)
+                return old;
+        }
     }
     {
         Guard guard(TreeLock());
@@ -622,10 +629,10 @@ HWND SetFocus(HWND hwnd)
         else
             Focus().erase(GetCurrentThreadId());
     }
-    if (old && IsWindow(old))
-        SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (losing && IsWindow(losing))
+        SendMessageA(losing, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     if (hwnd && GetFocus() == hwnd)
-        SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+        SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(losing), 0);
     return old;
 }
 

@@ -412,6 +412,32 @@ TEST(Dialog, TheFocusComesBackWhenAModalWindowItOpenedCloses)
     }
 }
 
+TEST(Dialog, FocusingAnItemOfAnInactiveDialogTakesTheFocusFromTheOneItGaveBack)
+{
+    RegisterItemClass();
+    Builder t(WS_POPUP | WS_CAPTION | WS_VISIBLE, "Inactive", 2);
+    t.Item("Field", "first", 100, WS_TABSTOP);
+    t.Item("Field", "second", 101, WS_TABSTOP);
+    HWND d = CreateDialogIndirectParamA(nullptr, t.get(), nullptr, Proc, 0);
+    ASSERT_TRUE(d);
+    SetFocus(GetDlgItem(d, 101));
+    HWND other = MakeOwner();
+    SetActiveWindow(other);
+    static std::vector<std::string> heard;
+    heard.clear();
+    for (int id : { 100, 101 })
+        SetWindowLongPtrA(GetDlgItem(d, id), GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) {
+            if (m == WM_SETFOCUS || m == WM_KILLFOCUS)
+                heard.push_back((m == WM_SETFOCUS ? "set " : "kill ") + std::to_string(GetDlgCtrlID(h)));
+            return DefWindowProcA(h, m, w, l);
+        });
+    SetFocus(GetDlgItem(d, 100)); // activates the dialog, which gives the focus back to 101 first
+    EXPECT_EQ(GetFocus(), GetDlgItem(d, 100));
+    EXPECT_EQ(heard, (std::vector<std::string> { "set 101", "kill 101", "set 100" }));
+    DestroyWindow(d);
+    DestroyWindow(other);
+}
+
 TEST(Dialog, DamagedTemplatesAreRefused)
 {
     RegisterItemClass();
