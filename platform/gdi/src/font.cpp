@@ -129,12 +129,41 @@ const MatchedFile& matchFile(const std::string& family, int weight, bool italic)
     return (*matches)[key] = std::move(found);
 }
 
-// The family that stands in for a face name: the table's, or the default by
-// pitch and family for an empty name, else the name itself.
+// Whether fontconfig has scalable faces of this family (generic aliases
+// such as "Sans" are not families).
+bool familyInstalled(const std::string& family)
+{
+    static auto* known = new std::map<std::string, bool>;
+    auto it = known->find(family);
+    if (it != known->end())
+        return it->second;
+    bool installed = false;
+    if (FcInit()) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, (const FcChar8*)family.c_str());
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+        FcFontSet* set = FcFontList(nullptr, pattern, objects);
+        installed = set && set->nfont > 0;
+        if (set)
+            FcFontSetDestroy(set);
+        FcObjectSetDestroy(objects);
+        FcPatternDestroy(pattern);
+    }
+    return (*known)[family] = installed;
+}
+
+// The family that stands in for a face name: the table's, else the name
+// itself when it is installed; the default by pitch and family for an empty
+// or unknown name, as the font mapper picks the nearest face rather than
+// whatever fontconfig would fall back to.
 std::string standInFamily(const char* name, BYTE pitchAndFamily)
 {
-    if (name && name[0])
-        return substituteFace(name);
+    if (name && name[0]) {
+        std::string family = substituteFace(name);
+        if (family == kSymbolFamily || familyInstalled(family))
+            return family;
+    }
     LOGFONTA lf{};
     lf.lfPitchAndFamily = pitchAndFamily;
     return defaultFamily(lf);

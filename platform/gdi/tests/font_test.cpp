@@ -47,6 +47,9 @@ TEST(Font, FaceNamesResolveToMetricCompatibleFamilies)
         {"Arial", 'A', 1366}, {"Arial", 'i', 455}, {"Arial", ' ', 569}, {"arial", 'W', 1933},
         {"Times New Roman", 'A', 1479}, {"Times New Roman", 'i', 569},
         {"Courier New", 'i', 1229}, {"Courier New", 'W', 1229},
+        // Names of no installed family take the default face, never
+        // whatever fontconfig falls back to.
+        {"Sans", 'A', 1366}, {"No Such Face", 'i', 455},
     };
     Canvas c(4, 4);
     for (const auto& k : cases) {
