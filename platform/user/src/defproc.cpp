@@ -322,8 +322,13 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return FALSE;
     }
     case WM_ACTIVATE:
-        if (LOWORD(wparam) != WA_INACTIVE && !HIWORD(wparam))
-            SetFocus(hwnd);
+        // An activated window takes the focus itself unless one of its
+        // windows has it already.
+        if (LOWORD(wparam) != WA_INACTIVE && !HIWORD(wparam)) {
+            HWND focus = GetFocus();
+            if (focus != hwnd && !IsChild(hwnd, focus))
+                SetFocus(hwnd);
+        }
         return 0;
     case WM_NCACTIVATE: {
         Guard guard(TreeLock());

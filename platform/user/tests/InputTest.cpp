@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ua = lintavo::user::automation;
@@ -273,6 +274,37 @@ TEST(Input, AHotKeyPostsWmHotkeyInsteadOfTheKey)
     DestroyWindow(w);
     EXPECT_TRUE(RegisterHotKey(nullptr, 7, MOD_CONTROL, 'K')) << "the destroyed window's hot key is gone";
     UnregisterHotKey(nullptr, 7);
+}
+
+TEST(Input, AWindowReactivatedKeepsTheFocusOfItsChild)
+{
+    // The focus is kept per thread: activating a window of another thread
+    // leaves this thread's focus where it was.
+    HWND top = Make(0, 0);
+    HWND child = CreateWindowExA(0, "OwnCaption", "", WS_CHILD | WS_VISIBLE, 10, 30, 50, 50, top, nullptr, nullptr,
+                                 nullptr);
+    SetFocus(child);
+    HWND other = nullptr;
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread thread([&] {
+        // Hidden, so that making it does not activate it before this thread
+        // pumps messages.
+        other = CreateWindowExA(0, "OwnCaption", "", WS_POPUP, 300, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+        SetEvent(ready);
+        MSG m;
+        while (IsWindow(other) && GetMessageA(&m, nullptr, 0, 0) > 0)
+            DispatchMessageA(&m);
+    });
+    WaitForSingleObject(ready, INFINITE);
+    SetActiveWindow(other);
+    EXPECT_EQ(GetActiveWindow(), other);
+    SetActiveWindow(top);
+    EXPECT_EQ(GetActiveWindow(), top);
+    EXPECT_EQ(GetFocus(), child);
+    PostMessageA(other, WM_CLOSE, 0, 0);
+    thread.join();
+    CloseHandle(ready);
+    DestroyWindow(top);
 }
 
 } // namespace
