@@ -696,8 +696,10 @@ BOOL GetMessageA(LPMSG message, HWND filter, UINT first, UINT last)
         Got got = Next(q, message, filter, first, last, true);
         if (got == Got::Quit)
             return FALSE;
+        // A WM_QUIT posted as a message (PostThreadMessage) ends the loop
+        // as PostQuitMessage does.
         if (got == Got::Message)
-            return TRUE;
+            return message->message == WM_QUIT ? FALSE : TRUE;
         Sleep(q);
     }
 }

@@ -216,6 +216,11 @@ TEST(Messages, FiltersAndQuit)
     EXPECT_EQ(GetMessageA(&m, nullptr, 0, 0), FALSE);
     EXPECT_EQ(m.message, UINT(WM_QUIT));
     EXPECT_EQ(m.wParam, WPARAM(4));
+    // A WM_QUIT posted as a message ends a message loop as well.
+    PostThreadMessageA(GetCurrentThreadId(), WM_QUIT, 5, 0);
+    EXPECT_EQ(GetMessageA(&m, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(m.message, UINT(WM_QUIT));
+    EXPECT_EQ(m.wParam, WPARAM(5));
     EXPECT_EQ(GetMessageA(&m, (HWND)0x999, 0, 0), -1);
     DestroyWindow(a);
     DestroyWindow(b);
