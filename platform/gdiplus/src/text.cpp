@@ -76,18 +76,29 @@ std::vector<std::pair<size_t, size_t>> Characters(const std::string& s)
     return out;
 }
 
+// The font engine holds sizes in 16.16 fixed point: faces are made no larger
+// than this many pixels to the em, and larger text is measured at this size
+// and scaled (metrics are linear, as hinting of metrics is off).
+constexpr double kLargestEm = 16384;
+
 class Measurer {
 public:
     Measurer(cairo_font_face_t* face, double em)
+        : m_scale(em > kLargestEm ? em / kLargestEm : 1)
     {
         cairo_matrix_t size, identity;
-        cairo_matrix_init_scale(&size, em, em);
+        cairo_matrix_init_scale(&size, em / m_scale, em / m_scale);
         cairo_matrix_init_identity(&identity);
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
         m_font = cairo_scaled_font_create(face, &size, &identity, options);
         cairo_font_options_destroy(options);
         cairo_scaled_font_extents(m_font, &m_extents);
+        m_extents.ascent *= m_scale;
+        m_extents.descent *= m_scale;
+        m_extents.height *= m_scale;
+        m_extents.max_x_advance *= m_scale;
+        m_extents.max_y_advance *= m_scale;
     }
     ~Measurer() { cairo_scaled_font_destroy(m_font); }
     Measurer(const Measurer&) = delete;
@@ -99,11 +110,12 @@ public:
             return 0;
         cairo_text_extents_t e;
         cairo_scaled_font_text_extents(m_font, s.c_str(), &e);
-        return e.x_advance;
+        return e.x_advance * m_scale;
     }
     const cairo_font_extents_t& Extents() const { return m_extents; }
 
 private:
+    double m_scale;
     cairo_scaled_font_t* m_font = nullptr;
     cairo_font_extents_t m_extents {};
 };
@@ -215,7 +227,7 @@ cairo_font_face_t* FontFace(const std::string& family, INT style)
 bool LayoutText(const WCHAR* text, INT length, cairo_font_face_t* face, double em, const RectF& box,
     const StringFormat* format, TextLayout* out)
 {
-    if (!face || !out)
+    if (!face || !out || !(em > 0) || !std::isfinite(em))
         return false;
     const StringFormat defaults;
     const StringFormat& f = format ? *format : defaults;
@@ -516,6 +528,14 @@ Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, c
         Drawing drawing(*target, state);
         if (!drawing.Idle()) {
             cairo_t* cr = drawing.cr();
+            // The size the glyphs take on the device, through the transform.
+            cairo_matrix_t ctm;
+            cairo_get_matrix(cr, &ctm);
+            const double deviceEm = em * std::sqrt(std::max(ctm.xx * ctm.xx + ctm.yx * ctm.yx, ctm.xy * ctm.xy + ctm.yy * ctm.yy));
+            if (!(deviceEm <= kLargestEm)) {
+                state.clip = saved;
+                return SetStatus(ValueOverflow);
+            }
             cairo_set_font_face(cr, face);
             cairo_set_font_size(cr, em);
             cairo_font_options_t* options = cairo_font_options_create();
@@ -595,19 +615,25 @@ Status GraphicsPath::AddString(const WCHAR* string, INT length, const FontFamily
     if (!face)
         return SetStatus(FontFamilyNotFound);
     TextLayout layout;
-    LayoutText(string, length, face, emSize, box, format, &layout);
+    if (!LayoutText(string, length, face, emSize, box, format, &layout))
+        return SetStatus(InvalidParameter);
+    // Outlines of text larger than the font engine makes are made at its
+    // largest size and scaled up.
+    const double scale = emSize > kLargestEm ? emSize / kLargestEm : 1;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
     cairo_t* cr = cairo_create(surface);
     cairo_set_font_face(cr, face);
-    cairo_set_font_size(cr, emSize);
+    cairo_set_font_size(cr, emSize / scale);
     for (const TextLine& line : layout.lines) {
-        cairo_move_to(cr, line.x, line.baseline);
+        cairo_move_to(cr, line.x / scale, line.baseline / scale);
         cairo_text_path(cr, line.utf8.c_str());
     }
     cairo_path_t* path = cairo_copy_path(cr);
     for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
         const cairo_path_data_t* d = &path->data[i];
-        auto at = [&](int k) { return PointF(static_cast<REAL>(d[k].point.x), static_cast<REAL>(d[k].point.y)); };
+        auto at = [&](int k) {
+            return PointF(static_cast<REAL>(d[k].point.x * scale), static_cast<REAL>(d[k].point.y * scale));
+        };
         switch (d->header.type) {
         case CAIRO_PATH_MOVE_TO: StartFigure(); MoveOrLineTo(at(1)); break;
         case CAIRO_PATH_LINE_TO: AppendPoint(at(1), PathPointTypeLine); break;

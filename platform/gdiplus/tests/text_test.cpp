@@ -179,3 +179,36 @@ TEST(GdiplusText, StyleBitsChangeTheInk)
     Font italic(FontFamily::GenericSansSerif(), 20, FontStyleItalic, UnitPixel);
     EXPECT_NE(Draw(u"I", RectF(0, 0, 40, 40), nullptr, upright), Draw(u"I", RectF(0, 0, 40, 40), nullptr, italic));
 }
+
+// Text past the largest size the font engine makes (sizes are 16.16 fixed
+// point) is measured and outlined at that size and scaled; drawn, it is
+// refused as too large instead of handing the engine a size it fails on.
+TEST(GdiplusText, SizesPastTheFontEngineScaleOrAreRefused)
+{
+    Bitmap b(40, 40);
+    Graphics g(&b);
+    const char16_t* text = u"Hello";
+    RectF small, large;
+    Font at1000(u"Arial", 1000, FontStyleRegular, UnitPixel);
+    Font at100000(u"Arial", 100000, FontStyleRegular, UnitPixel);
+    ASSERT_EQ(g.MeasureString(text, -1, &at1000, PointF(0, 0), &small), Ok);
+    ASSERT_EQ(g.MeasureString(text, -1, &at100000, PointF(0, 0), &large), Ok);
+    EXPECT_NEAR(large.Width, small.Width * 100, small.Width);
+    EXPECT_NEAR(at100000.GetHeight(&g), at1000.GetHeight(&g) * 100, at1000.GetHeight(&g));
+
+    GraphicsPath smallPath, largePath;
+    ASSERT_EQ(smallPath.AddString(text, -1, FontFamily::GenericSansSerif(), FontStyleRegular, 1000, PointF(0, 0), nullptr), Ok);
+    ASSERT_EQ(largePath.AddString(text, -1, FontFamily::GenericSansSerif(), FontStyleRegular, 100000, PointF(0, 0), nullptr), Ok);
+    RectF smallBounds, largeBounds;
+    smallPath.GetBounds(&smallBounds);
+    largePath.GetBounds(&largeBounds);
+    EXPECT_NEAR(largeBounds.Width, smallBounds.Width * 100, smallBounds.Width);
+
+    SolidBrush ink(Color(255, 0, 0, 0));
+    EXPECT_EQ(g.DrawString(text, -1, &at100000, PointF(0, 0), &ink), ValueOverflow);
+    // Through a transform too.
+    g.ScaleTransform(100, 100);
+    EXPECT_EQ(g.DrawString(text, -1, &at1000, PointF(0, 0), &ink), ValueOverflow);
+    g.ResetTransform();
+    EXPECT_EQ(g.DrawString(text, -1, &at1000, PointF(0, 0), &ink), Ok);
+}
