@@ -236,6 +236,27 @@ void halftoneRow(const std::vector<std::pair<const uint32_t*, double>>& rowTaps,
     }
 }
 
+// Copies a row between pictures that do not overlap. Sixteen-byte moves
+// keep pace on processors whose string moves are slow for rows of a few
+// kilobytes, where the library's memmove would use them.
+void copyRow(BYTE* __restrict to, const BYTE* __restrict from, size_t bytes)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 64 <= bytes; i += 64) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 16));
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 32));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 48));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 16), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 32), c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 48), d);
+    }
+#endif
+    std::memcpy(to + i, from + i, bytes - i);
+}
+
 // A snapshot of part of a surface, used when a blit reads the surface it
 // writes (scrolling), so that every source pixel is read before it changes.
 struct Snapshot {
@@ -248,7 +269,7 @@ void takeSnapshot(const Surface& s, Snapshot& out)
     out.surface = s;
     out.bytes.resize((size_t)s.px.stride * s.px.height);
     for (int y = 0; y < s.px.height; ++y)
-        std::memcpy(out.bytes.data() + (size_t)y * s.px.stride, s.px.row(y), s.px.stride);
+        copyRow(out.bytes.data() + (size_t)y * s.px.stride, s.px.row(y), s.px.stride);
     out.surface.px.bits = out.bytes.data();
     out.surface.px.topDown = true;
 }
@@ -363,8 +384,9 @@ bool blit(Target& t, const Blit& b)
                 if (syy < 0 || syy >= src->px.height || a >= e)
                     continue;
                 int bpp = src->px.bitCount / 8;
-                std::memmove(t.surface.px.row(y) + (size_t)(r.left + a) * bpp, src->px.row(syy) + (size_t)(sxx + a) * bpp,
-                             (size_t)(e - a) * bpp);
+                // A source on the destination's pixels was copied aside above.
+                copyRow(t.surface.px.row(y) + (size_t)(r.left + a) * bpp, src->px.row(syy) + (size_t)(sxx + a) * bpp,
+                        (size_t)(e - a) * bpp);
                 continue;
             }
             std::fill(valid.begin(), valid.begin() + n, 1);
