@@ -287,7 +287,7 @@ int CBitmapOverlay::WriteFlashShape(std::ostream& out, double scaleX, double sca
         SetGraphicsMode(dc, graphicsMode);
     }
 
-    const BYTE alpha = static_cast<BYTE>(std::trunc((100 - m_lTransparencyPercent) / 100.0 * 255));
+    const BYTE alpha = static_cast<BYTE>(std::trunc((100 - TransparencyPercent()) / 100.0 * 255));
     const COLORREF key = kKeyColour;
     BITMAPINFOHEADER* cutHeader = nullptr;
     BYTE* cutBits = nullptr;

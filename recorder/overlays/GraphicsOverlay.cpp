@@ -553,7 +553,7 @@ bool CGraphicsOverlay::Load(CStorage* storage)
 
 int CGraphicsOverlay::WriteFlashShape(std::ostream& out, double scaleX, double scaleY, LONG step)
 {
-    const int alpha = static_cast<int>((100 - m_lTransparencyPercent) / 100.0 * 255);
+    const int alpha = static_cast<int>((100 - std::clamp<LONG>(m_lTransparencyPercent, 0, 100)) / 100.0 * 255);
     // The bounds of the turned rectangle, relative to the anchor; the pin of
     // a pinned note stands 5 pixels above it, and a pointer's tip is kept.
     POINT c[4];

@@ -52,8 +52,11 @@ protected:
     {
         return width > 0 && height > 0 && width <= 16384 && height <= 16384 && width * height <= (int64_t(1) << 26);
     }
+    // The transparency in 0..100: a store whose load failed half way leaves
+    // whatever it read.
+    LONG TransparencyPercent() const { return std::clamp<LONG>(m_lTransparencyPercent, 0, 100); }
     // The alpha of a drawing at track alpha `alpha` after the transparency.
-    BYTE EffectiveAlpha(BYTE alpha) const { return static_cast<BYTE>(std::trunc(alpha * (100.0 - m_lTransparencyPercent) / 100.0)); }
+    BYTE EffectiveAlpha(BYTE alpha) const { return static_cast<BYTE>(std::trunc(alpha * (100.0 - TransparencyPercent()) / 100.0)); }
     // Copies place, size, natural size and switches into a clone.
     void CopyPlacementTo(CPlacedOverlay& clone) const
     {
