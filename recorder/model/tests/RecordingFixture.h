@@ -20,7 +20,7 @@
 
 namespace model_test {
 
-struct RecordingSpec {
+struct RecordingPlan {
     LONG frames = 100;
     DWORD fps = 15;
     LONG width = 32;
@@ -68,15 +68,15 @@ inline std::vector<BYTE> CursorRecordOf(LONG i)
     return BuildCursorRecord(head, { mask, {}, {}, colour });
 }
 
-inline std::vector<BYTE> FramePixels(const RecordingSpec& spec, LONG i)
+inline std::vector<BYTE> FramePixels(const RecordingPlan& plan, LONG i)
 {
-    LONG row = ((spec.width * spec.bits + 31) / 32) * 4;
-    std::vector<BYTE> bits(size_t(row * spec.height), 0);
-    for (LONG y = 0; y < spec.height; ++y) {
-        for (LONG x = 0; x < spec.width; ++x) {
-            BYTE* p = bits.data() + y * row + x * (spec.bits / 8);
-            if (spec.bits == 8) {
-                p[0] = FrameIndex(i, spec.colours);
+    LONG row = ((plan.width * plan.bits + 31) / 32) * 4;
+    std::vector<BYTE> bits(size_t(row * plan.height), 0);
+    for (LONG y = 0; y < plan.height; ++y) {
+        for (LONG x = 0; x < plan.width; ++x) {
+            BYTE* p = bits.data() + y * row + x * (plan.bits / 8);
+            if (plan.bits == 8) {
+                p[0] = FrameIndex(i, plan.colours);
             } else {
                 p[0] = FrameBlue(i), p[1] = FrameGreen(i), p[2] = FrameRed(i);
             }
@@ -85,18 +85,18 @@ inline std::vector<BYTE> FramePixels(const RecordingSpec& spec, LONG i)
     return bits;
 }
 
-inline void WriteRecording(const std::string& path, const RecordingSpec& spec)
+inline void WriteRecording(const std::string& path, const RecordingPlan& plan)
 {
     PAVIFILE file = nullptr;
     ASSERT_EQ(AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
     BITMAPINFOHEADER h {};
     h.biSize = 40;
-    h.biWidth = spec.width;
-    h.biHeight = spec.height;
+    h.biWidth = plan.width;
+    h.biHeight = plan.height;
     h.biPlanes = 1;
-    h.biBitCount = spec.bits;
-    h.biSizeImage = DWORD(((spec.width * spec.bits + 31) / 32) * 4 * spec.height);
-    h.biClrUsed = spec.bits == 8 ? spec.colours : 0;
+    h.biBitCount = plan.bits;
+    h.biSizeImage = DWORD(((plan.width * plan.bits + 31) / 32) * 4 * plan.height);
+    h.biClrUsed = plan.bits == 8 ? plan.colours : 0;
     std::vector<BYTE> format(40 + 4 * size_t(h.biClrUsed));
     std::memcpy(format.data(), &h, 40);
     for (DWORD c = 0; c < h.biClrUsed; ++c) {
@@ -106,14 +106,14 @@ inline void WriteRecording(const std::string& path, const RecordingSpec& spec)
 
     AVISTREAMINFOA vi {};
     vi.fccType = streamtypeVIDEO;
-    vi.fccHandler = spec.compress ? mmioFOURCC('q', 'v', 'l', 't') : mmioFOURCC('D', 'I', 'B', ' ');
+    vi.fccHandler = plan.compress ? mmioFOURCC('q', 'v', 'l', 't') : mmioFOURCC('D', 'I', 'B', ' ');
     vi.dwScale = 1;
-    vi.dwRate = spec.fps;
+    vi.dwRate = plan.fps;
     vi.dwSuggestedBufferSize = h.biSizeImage;
-    vi.rcFrame = { 0, 0, spec.width, spec.height };
+    vi.rcFrame = { 0, 0, plan.width, plan.height };
     PAVISTREAM raw = nullptr, video = nullptr, sound = nullptr, cursor = nullptr;
     ASSERT_EQ(AVIFileCreateStreamA(file, &raw, &vi), AVIERR_OK);
-    if (spec.compress) {
+    if (plan.compress) {
         AVICOMPRESSOPTIONS opts {};
         opts.fccType = streamtypeVIDEO;
         opts.fccHandler = vi.fccHandler;
@@ -126,10 +126,10 @@ inline void WriteRecording(const std::string& path, const RecordingSpec& spec)
         AVIStreamAddRef(video);
     }
 
-    WAVEFORMATEX wf { WAVE_FORMAT_PCM, spec.channels, spec.soundRate, 0, WORD(spec.channels * spec.soundBits / 8),
-        spec.soundBits, 0 };
+    WAVEFORMATEX wf { WAVE_FORMAT_PCM, plan.channels, plan.soundRate, 0, WORD(plan.channels * plan.soundBits / 8),
+        plan.soundBits, 0 };
     wf.nAvgBytesPerSec = wf.nSamplesPerSec * wf.nBlockAlign;
-    if (spec.sound) {
+    if (plan.sound) {
         AVISTREAMINFOA ai {};
         ai.fccType = streamtypeAUDIO;
         ai.dwScale = wf.nBlockAlign;
@@ -138,38 +138,38 @@ inline void WriteRecording(const std::string& path, const RecordingSpec& spec)
         ASSERT_EQ(AVIFileCreateStreamA(file, &sound, &ai), AVIERR_OK);
         ASSERT_EQ(AVIStreamSetFormat(sound, 0, &wf, sizeof wf), AVIERR_OK);
     }
-    if (spec.cursor) {
+    if (plan.cursor) {
         AVISTREAMINFOA ci {};
         ci.fccType = mmioFOURCC('q', 'v', 'v', 'd');
         ci.fccHandler = mmioFOURCC('c', 'u', 'r', 's');
         ci.dwScale = 1;
-        ci.dwRate = spec.fps;
+        ci.dwRate = plan.fps;
         ASSERT_EQ(AVIFileCreateStreamA(file, &cursor, &ci), AVIERR_OK);
         DWORD zero = 0;
         ASSERT_EQ(AVIStreamSetFormat(cursor, 0, &zero, 4), AVIERR_OK);
     }
     ASSERT_EQ(AVIStreamSetFormat(video, 0, format.data(), LONG(format.size())), AVIERR_OK);
-    for (LONG i = 0; i < spec.frames; ++i) {
-        std::vector<BYTE> bits = FramePixels(spec, i);
-        ASSERT_EQ(AVIStreamWrite(video, i, 1, bits.data(), LONG(bits.size()), spec.compress ? 0 : AVIIF_KEYFRAME,
+    for (LONG i = 0; i < plan.frames; ++i) {
+        std::vector<BYTE> bits = FramePixels(plan, i);
+        ASSERT_EQ(AVIStreamWrite(video, i, 1, bits.data(), LONG(bits.size()), plan.compress ? 0 : AVIIF_KEYFRAME,
                       nullptr, nullptr),
             AVIERR_OK);
     }
     if (sound) {
         std::vector<BYTE> data;
-        for (LONG s = 0; s < spec.soundSamples; ++s) {
-            for (int c = 0; c < spec.channels; ++c) {
+        for (LONG s = 0; s < plan.soundSamples; ++s) {
+            for (int c = 0; c < plan.channels; ++c) {
                 short v = SoundValue(s, c);
-                if (spec.soundBits == 8)
+                if (plan.soundBits == 8)
                     data.push_back(BYTE((v >> 8) + 128));
                 else
                     data.push_back(BYTE(v)), data.push_back(BYTE(v >> 8));
             }
         }
-        ASSERT_EQ(AVIStreamWrite(sound, 0, spec.soundSamples, data.data(), LONG(data.size()), 0, nullptr, nullptr),
+        ASSERT_EQ(AVIStreamWrite(sound, 0, plan.soundSamples, data.data(), LONG(data.size()), 0, nullptr, nullptr),
             AVIERR_OK);
     }
-    for (LONG i = 0; cursor && i < spec.cursorRecords; ++i) {
+    for (LONG i = 0; cursor && i < plan.cursorRecords; ++i) {
         std::vector<BYTE> r = CursorRecordOf(i);
         ASSERT_EQ(AVIStreamWrite(cursor, i, 1, r.empty() ? nullptr : r.data(), LONG(r.size()),
                       CursorIsKey(i) ? AVIIF_KEYFRAME : 0, nullptr, nullptr),

@@ -16,7 +16,7 @@ namespace {
 
 class FileStreams : public ::testing::Test {
 protected:
-    void SetUp() override { WriteRecording(folder / "rec.avi", spec); }
+    void SetUp() override { WriteRecording(folder / "rec.avi", plan); }
 
     template <typename T>
     T* Make()
@@ -24,7 +24,7 @@ protected:
         return held(new T(&project.pom));
     }
 
-    RecordingSpec spec;
+    RecordingPlan plan;
     ProjectFolder folder;
     Project project;
     Held held;
@@ -92,7 +92,7 @@ TEST_F(FileStreams, VideoFormatOfTrueColourFrames)
 
 TEST_F(FileStreams, PaletteFramesCarryExactlyTheFormatColours)
 {
-    RecordingSpec paletted = spec;
+    RecordingPlan paletted = plan;
     paletted.bits = 8, paletted.colours = 16, paletted.compress = false, paletted.frames = 20;
     WriteRecording(folder / "pal.avi", paletted);
     auto* video = Make<CVideoStream>();
@@ -158,7 +158,7 @@ TEST_F(FileStreams, StatisticsTotalTheFileChunks)
 {
     // The chunk sizes and key flags as an outside reader sees them, in a
     // file without the cursor track, which that reader does not know.
-    RecordingSpec plain = spec;
+    RecordingPlan plain = plan;
     plain.cursor = false;
     WriteRecording(folder / "plain.avi", plain);
     FILE* probe = popen(("ffprobe -v error -select_streams v -show_entries packet=size,flags -of csv=p=0 '"
@@ -194,13 +194,13 @@ TEST_F(FileStreams, StatisticsTotalTheFileChunks)
     auto* sound = Make<CAudioStream>();
     ASSERT_TRUE(sound->Open("rec.avi", 0, -1, FALSE));
     ASSERT_TRUE(sound->GetSampleStatistics(0, sound->GetLength(), &keyBytes, &otherBytes, &keyCount, &otherCount));
-    EXPECT_EQ(keyBytes, spec.soundSamples * 4);
-    EXPECT_EQ(keyCount + otherCount, spec.soundSamples);
+    EXPECT_EQ(keyBytes, plan.soundSamples * 4);
+    EXPECT_EQ(keyCount + otherCount, plan.soundSamples);
 
     auto* cursor = Make<CCursorStream>();
     ASSERT_TRUE(cursor->Open("rec.avi", 0, -1, FALSE));
     LONG recordBytes = 0, keys = 0;
-    for (LONG i = 0; i < spec.cursorRecords; ++i) {
+    for (LONG i = 0; i < plan.cursorRecords; ++i) {
         recordBytes += LONG(CursorRecordOf(i).size());
         keys += CursorIsKey(i);
     }
@@ -299,7 +299,7 @@ TEST_F(FileStreams, SoundReadsThroughTheConversionCache)
     EXPECT_EQ(sound->GetRate(), 22050);
     EXPECT_EQ(sound->GetMaxSampleSize(), 4);
     EXPECT_EQ(sound->GetSamplesPerBlock(), 1);
-    EXPECT_EQ(sound->GetLength(), spec.soundSamples);
+    EXPECT_EQ(sound->GetLength(), plan.soundSamples);
     LONG samples = 0, bytes = 0;
     auto* data = reinterpret_cast<short*>(sound->Read(1000, 500, &samples, &bytes));
     ASSERT_TRUE(data);
@@ -334,7 +334,7 @@ TEST_F(FileStreams, ExtendedSoundEndsInSilence)
     };
     for (Row row : { Row { 16, 2, 0x00 }, Row { 8, 1, 0x80 } }) {
         SCOPED_TRACE(row.bits);
-        RecordingSpec short_sound = spec;
+        RecordingPlan short_sound = plan;
         short_sound.soundBits = row.bits, short_sound.channels = row.channels, short_sound.soundSamples = 1000;
         WriteRecording(folder / "short.avi", short_sound);
         auto* sound = Make<CAudioStream>();
@@ -369,7 +369,7 @@ TEST_F(FileStreams, SoundSplitKeepsItsSamples)
 
 TEST_F(FileStreams, RecordingWithoutSoundHasNoSoundStream)
 {
-    RecordingSpec silent = spec;
+    RecordingPlan silent = plan;
     silent.sound = false;
     WriteRecording(folder / "mute.avi", silent);
     auto* sound = Make<CAudioStream>();

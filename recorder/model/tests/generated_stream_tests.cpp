@@ -210,7 +210,7 @@ TEST(SilenceStream, StoredFormatMustHoldWhatItDeclares)
 
 class StillStreams : public ::testing::Test {
 protected:
-    void SetUp() override { WriteRecording(folder / "rec.avi", RecordingSpec {}); }
+    void SetUp() override { WriteRecording(folder / "rec.avi", RecordingPlan {}); }
     ProjectFolder folder;
     Project project;
     Held held;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using model_test::RecordingSpec;
+using model_test::RecordingPlan;
 
 struct Clip {
     TestFolder folder;
@@ -19,14 +19,14 @@ struct Clip {
     CPOM pom { &factory };
     std::string Write(const char* name, LONG frames, DWORD fps, LONG soundSamples, bool sound = true)
     {
-        RecordingSpec spec;
-        spec.frames = frames;
-        spec.fps = fps;
-        spec.soundSamples = soundSamples;
-        spec.sound = sound;
-        spec.cursor = false;
+        RecordingPlan plan;
+        plan.frames = frames;
+        plan.fps = fps;
+        plan.soundSamples = soundSamples;
+        plan.sound = sound;
+        plan.cursor = false;
         std::string path = folder.path() + "/" + name;
-        model_test::WriteRecording(path, spec);
+        model_test::WriteRecording(path, plan);
         return path;
     }
 };
@@ -190,11 +190,11 @@ TEST(VideoClipOverlay, CloneKeepsTheSharedStreamsAliveAfterTheSource)
 TEST(VideoClipOverlay, StoredWithItsStreamsAndLoadedBack)
 {
     model_test::ProjectFolder folder;
-    RecordingSpec spec;
-    spec.frames = 20;
-    spec.fps = 10;
-    spec.cursor = false;
-    model_test::WriteRecording(folder.path() + "/clip.avi", spec);
+    RecordingPlan plan;
+    plan.frames = 20;
+    plan.fps = 10;
+    plan.cursor = false;
+    model_test::WriteRecording(folder.path() + "/clip.avi", plan);
     std::vector<BYTE> bytes;
     GUID id {};
     {

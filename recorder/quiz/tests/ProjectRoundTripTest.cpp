@@ -64,17 +64,17 @@ class ProjectRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        model_test::RecordingSpec spec;
-        spec.frames = 20;
-        spec.width = 16;
-        spec.height = 8;
-        spec.soundSamples = 22050;
-        spec.cursorRecords = 20;
-        model_test::WriteRecording(folder / "rec.avi", spec);
-        spec.cursor = false;
-        spec.frames = 10;
-        spec.fps = 10;
-        model_test::WriteRecording(folder / "clip.avi", spec);
+        model_test::RecordingPlan plan;
+        plan.frames = 20;
+        plan.width = 16;
+        plan.height = 8;
+        plan.soundSamples = 22050;
+        plan.cursorRecords = 20;
+        model_test::WriteRecording(folder / "rec.avi", plan);
+        plan.cursor = false;
+        plan.frames = 10;
+        plan.fps = 10;
+        model_test::WriteRecording(folder / "clip.avi", plan);
     }
     void TearDown() override
     {
