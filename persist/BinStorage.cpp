@@ -601,7 +601,7 @@ bool CBinStorageManager::Load(const void* data, LONG length, bool remapIds)
     ForgetInput();
     bool loaded = true;
     for (auto& [id, storage] : m_storages) {
-        if (CPersistentObject* object = m_pPOM->GetObjectA(id))
+        if (CPersistentObject* object = m_pPOM->GetObject(id))
             loaded = object->Load(storage) && loaded;
     }
     return loaded;
@@ -624,7 +624,7 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
         GUID stored = storage->GetObjectId();
         GUID id = stored;
         if (m_bRemapIds) {
-            CPersistentObject* held = m_pPOM->GetObjectA(stored);
+            CPersistentObject* held = m_pPOM->GetObject(stored);
             id = held ? held->CreateObjectId() : ID_NULL_OBJECT;
         }
         CPersistentObject* object = m_pPOM->CreateObject(storage->GetType(), id);
@@ -648,11 +648,11 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
 bool CBinStorageManager::Restore()
 {
     for (auto& [id, storage] : m_storages) {
-        if (!m_pPOM->GetObjectA(id))
+        if (!m_pPOM->GetObject(id))
             m_pPOM->CreateObject(static_cast<CBinStorage*>(storage)->GetType(), id);
     }
     for (auto& [id, storage] : m_storages) {
-        if (CPersistentObject* object = m_pPOM->GetObjectA(id))
+        if (CPersistentObject* object = m_pPOM->GetObject(id))
             object->Load(storage);
     }
     return true;
@@ -665,7 +665,7 @@ bool CBinStorageManager::GetObjectsByType(const char* type, std::list<CPersisten
     for (auto& [key, storage] : m_storages) {
         auto* stored = static_cast<CBinStorage*>(storage);
         if (type && stored->GetType() == type)
-            out.push_back(m_pPOM->GetObjectA(GetRemappedId(stored->GetObjectId())));
+            out.push_back(m_pPOM->GetObject(GetRemappedId(stored->GetObjectId())));
     }
     return true;
 }

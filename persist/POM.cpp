@@ -65,7 +65,7 @@ size_t CPOM::GuidHash::operator()(const GUID& id) const
 CPersistentObject* CPOM::CreateObject(const char* type, GUID id)
 {
     if (id != ID_NULL_OBJECT) {
-        if (CPersistentObject* held = GetObjectA(id))
+        if (CPersistentObject* held = GetObject(id))
             return held;
     }
     if (!m_pCreator)
@@ -118,7 +118,7 @@ int CPOM::GetAllObjects(std::list<CPersistentObject*>& out)
     return static_cast<int>(out.size());
 }
 
-CPersistentObject* CPOM::GetObjectA(GUID id)
+CPersistentObject* CPOM::GetObject(GUID id)
 {
     std::lock_guard guard(m_lock);
     auto it = m_index.find(id);

@@ -30,7 +30,7 @@ public:
     virtual int GetObjectsByType(CString type, std::list<CPersistentObject*>& out);
     virtual int GetAllObjects(std::list<CPersistentObject*>& out);
 
-    CPersistentObject* GetObjectA(GUID id);
+    CPersistentObject* GetObject(GUID id);
     LONG Size();
     // Deletes every held object: 0, or -1 when an exception escaped a
     // deletion (the table is then emptied without deleting the rest).

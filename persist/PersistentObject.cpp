@@ -126,5 +126,5 @@ CCreatableObject* CPersistentObject::CloneObject()
     GUID copyId = manager.GetRemappedId(m_id);
     if (copyId == ID_NULL_OBJECT || copyId == m_id)
         return nullptr;
-    return pom->GetObjectA(copyId);
+    return pom->GetObject(copyId);
 }

@@ -167,7 +167,7 @@ CStorageManager::~CStorageManager()
 
 CPersistentObject* CStorageManager::GetObjectById(GUID id)
 {
-    return m_pPOM ? m_pPOM->GetObjectA(id) : nullptr;
+    return m_pPOM ? m_pPOM->GetObject(id) : nullptr;
 }
 
 CPersistentObject* CStorageManager::GetContainedObject(GUID id)

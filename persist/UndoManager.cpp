@@ -48,7 +48,7 @@ CString CUndoState::Apply()
     // the opposite direction.
     for (const std::list<GUID>* ids : { &m_created, &m_changed }) {
         for (const GUID& id : *ids) {
-            if (CPersistentObject* object = m_pOwner->GetObjectA(id))
+            if (CPersistentObject* object = m_pOwner->GetObject(id))
                 object->SetDirty();
         }
     }
@@ -59,7 +59,7 @@ CString CUndoState::Apply()
     while (!m_created.empty()) {
         GUID id = m_created.front();
         m_created.pop_front();
-        if (CPersistentObject* object = m_pOwner->GetObjectA(id))
+        if (CPersistentObject* object = m_pOwner->GetObject(id))
             object->Delete();
     }
     return m_description;
@@ -69,7 +69,7 @@ void CUndoState::ClearDirtyFlags()
 {
     for (const std::list<GUID>* ids : { &m_created, &m_changed, &m_deleted }) {
         for (const GUID& id : *ids) {
-            if (CPersistentObject* object = m_pOwner->GetObjectA(id))
+            if (CPersistentObject* object = m_pOwner->GetObject(id))
                 object->ClearDirty();
         }
     }
@@ -104,7 +104,7 @@ CUndoState* CUndoManager::GetActiveState()
 CPersistentObject* CUndoManager::CreateObject(const char* type, GUID id)
 {
     // An object already held under the id is found, not created.
-    bool held = id != ID_NULL_OBJECT && GetObjectA(id);
+    bool held = id != ID_NULL_OBJECT && GetObject(id);
     CPersistentObject* object = CPOM::CreateObject(type, id);
     if (object && !held && m_bEnabled && !m_bSuspended)
         GetActiveState()->RecordCreated(object);

@@ -352,7 +352,7 @@ bool CXMLStorageManager::LoadSectionFromFile()
             continue;
         GUID id = stored;
         if (m_bRemapIds) {
-            CPersistentObject* held = m_pPOM->GetObjectA(stored);
+            CPersistentObject* held = m_pPOM->GetObject(stored);
             id = held ? held->CreateObjectId() : ID_NULL_OBJECT;
         }
         CPersistentObject* object = m_pPOM->CreateObject(name_of(element).c_str(), id);
@@ -369,7 +369,7 @@ bool CXMLStorageManager::LoadSectionFromFile()
         }
     }
     for (auto& [id, storage] : m_storages) {
-        if (CPersistentObject* object = m_pPOM->GetObjectA(id))
+        if (CPersistentObject* object = m_pPOM->GetObject(id))
             object->Load(storage);
     }
     return true;
@@ -399,7 +399,7 @@ bool CXMLStorageManager::Restore()
     if (!m_document)
         return false;
     for (auto& [id, storage] : m_storages) {
-        if (m_pPOM->GetObjectA(id))
+        if (m_pPOM->GetObject(id))
             continue;
         auto* xml = static_cast<CXMLStorage*>(storage);
         GUID stored;
@@ -408,7 +408,7 @@ bool CXMLStorageManager::Restore()
         m_pPOM->CreateObject(name_of(xml->GetNode()).c_str(), stored);
     }
     for (auto& [id, storage] : m_storages) {
-        if (CPersistentObject* object = m_pPOM->GetObjectA(id))
+        if (CPersistentObject* object = m_pPOM->GetObject(id))
             object->Load(storage);
     }
     return true;
@@ -470,7 +470,7 @@ bool CXMLStorageManager::GetObjectsByType(const char* type, std::list<CPersisten
             return false;
         if (m_bRemapIds)
             id = GetRemappedId(id);
-        if (CPersistentObject* object = m_pPOM->GetObjectA(id))
+        if (CPersistentObject* object = m_pPOM->GetObject(id))
             out.push_back(object);
     }
     return true;

@@ -1,10 +1,10 @@
-// What the Halvex library exports. The library is built with hidden
-// visibility; only what carries HALVEX_API is part of its interface. The
-// programs that compile their own copies of Halvex sources see the same
-// declarations with nothing exported.
+// What the Halvex library exports. Halvex sources are compiled with hidden
+// visibility (HALVEX_EXPORTS); only what carries HALVEX_API is part of the
+// library's interface. The programs that link the same objects statically
+// see the same declarations.
 #pragma once
 
-#if defined(HALVEX_LIBRARY)
+#if defined(HALVEX_EXPORTS)
 #define HALVEX_API __attribute__((visibility("default")))
 #else
 #define HALVEX_API

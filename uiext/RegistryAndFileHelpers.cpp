@@ -374,7 +374,6 @@ BOOL IsDirectoryEmpty(LPCSTR path)
     return empty;
 }
 
-#if !defined(HALVEX_LIBRARY)
 BOOL CreateDirectoryPath(LPCSTR path)
 {
     if (!path || !*path)
@@ -400,7 +399,6 @@ BOOL CreateDirectoryPath(LPCSTR path)
     }
     return TRUE;
 }
-#endif
 
 BOOL SetupForAutoComplete(HWND edit, DWORD flags)
 {

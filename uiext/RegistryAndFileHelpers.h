@@ -51,11 +51,9 @@ HRESULT ResolveShortcut(HWND window, LPCSTR shortcut, LPSTR target);
 DWORD GetFileSizeByName(LPCSTR path);
 // TRUE if the folder has no entry besides "." and "..", or cannot be listed.
 BOOL IsDirectoryEmpty(LPCSTR path);
-#if !defined(HALVEX_LIBRARY)
 // Creates the folder and its missing parents; TRUE if it exists afterwards.
-// Only the programs' copies have it.
+// Only the programs' copies offer it: the library does not export it.
 BOOL CreateDirectoryPath(LPCSTR path);
-#endif
 
 // Turns on auto-completion of file names for an edit control (a list of
 // the matching files and folders drops down as the user types a path).

@@ -1,6 +1,6 @@
 // Frames per second of the two 24-bit frame scalers, 1920x1080 to 1280x720
 // and back, beside libswscale's bilinear and area scalers on the same frames.
-#include "DibScalers.h"
+#include "recorder/capture/DibScalers.h"
 
 #include <benchmark/benchmark.h>
 

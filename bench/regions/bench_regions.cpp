@@ -15,9 +15,9 @@
 #ifdef LINTAVO_CALLOUT_CORPUS
 #include "recorder/overlays/GraphicsOverlay.h"
 
-#include "BinStorage.h"
-#include "Factory.h"
-#include "POM.h"
+#include "persist/BinStorage.h"
+#include "persist/Factory.h"
+#include "persist/POM.h"
 
 #include <fstream>
 #include <iterator>

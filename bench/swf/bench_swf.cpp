@@ -4,8 +4,8 @@
 // floor under any writer of this tag; the gap between the two is the
 // writer's own cost.
 
-#include "FlashBitmapTags.h"
-#include "FlashDisplayTags.h"
+#include "recorder/swf/FlashBitmapTags.h"
+#include "recorder/swf/FlashDisplayTags.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

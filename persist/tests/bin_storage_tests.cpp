@@ -1,6 +1,6 @@
 // The storage interface and the binary property store: its bytes, its
 // loading with and without new ids, and its refusal of damaged input.
-#include "TestObjects.h"
+#include "persist/tests/TestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +139,7 @@ TEST_F(BinStoreTest, EmptySetIsTheSixtyTwoByteRecord)
     CPOM other(&factory);
     CBinStorageManager manager(&other);
     EXPECT_TRUE(manager.Load(expected, sizeof expected, false));
-    auto* loaded = dynamic_cast<CPersistentSet*>(other.GetObjectA(SequentialId(0)));
+    auto* loaded = dynamic_cast<CPersistentSet*>(other.GetObject(SequentialId(0)));
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(loaded->items.empty());
 }
@@ -193,7 +193,7 @@ TEST_F(BinStoreTest, ObjectsInIdOrderAndUnknownTypesSkipped)
 {
     pom.CreateObject("CPersistentSet", SequentialId(0x20));
     pom.CreateObject("CPersistentSet", SequentialId(0x01));
-    std::vector<BYTE> saved = SaveRoots({ pom.GetObjectA(SequentialId(0x20)), pom.GetObjectA(SequentialId(0x01)) });
+    std::vector<BYTE> saved = SaveRoots({ pom.GetObject(SequentialId(0x20)), pom.GetObject(SequentialId(0x01)) });
     // The first record after the count is the one with the lower id.
     ASSERT_GT(saved.size(), 4u + 18 + 16);
     GUID first;
@@ -237,8 +237,8 @@ TEST_F(BinStoreTest, LoadTwiceWithAndWithoutNewIds)
     CBinStorageManager copier(&pom);
     EXPECT_TRUE(copier.Load(saved.data(), length, true));
     EXPECT_EQ(pom.Size(), 4);
-    auto* copyA = static_cast<CTestItem*>(pom.GetObjectA(copier.GetRemappedId(a->GetObjectId())));
-    auto* copyB = static_cast<CTestItem*>(pom.GetObjectA(copier.GetRemappedId(b->GetObjectId())));
+    auto* copyA = static_cast<CTestItem*>(pom.GetObject(copier.GetRemappedId(a->GetObjectId())));
+    auto* copyB = static_cast<CTestItem*>(pom.GetObject(copier.GetRemappedId(b->GetObjectId())));
     ASSERT_NE(copyA, nullptr);
     ASSERT_NE(copyB, nullptr);
     EXPECT_NE(copyA, a);
@@ -249,9 +249,9 @@ TEST_F(BinStoreTest, LoadTwiceWithAndWithoutNewIds)
     EXPECT_EQ(copier.GetRemappedId(SequentialId(0x77)), ID_NULL_OBJECT);
     std::list<CPersistentObject*> copies;
     copier.GetObjectsByType("CTestItem", copies);
-    EXPECT_EQ(copies, (std::list<CPersistentObject*> { pom.GetObjectA(std::min(copyA->GetObjectId(),
+    EXPECT_EQ(copies, (std::list<CPersistentObject*> { pom.GetObject(std::min(copyA->GetObjectId(),
                                                            copyB->GetObjectId(), GuidLess())),
-                          pom.GetObjectA(std::max(copyA->GetObjectId(), copyB->GetObjectId(), GuidLess())) }));
+                          pom.GetObject(std::max(copyA->GetObjectId(), copyB->GetObjectId(), GuidLess())) }));
 }
 
 TEST_F(BinStoreTest, FailingObjectLoadFailsTheLoadAfterTheRest)
@@ -273,7 +273,7 @@ TEST_F(BinStoreTest, RestoreRecreatesUnderStoredIds)
     item->Delete();
     EXPECT_EQ(pom.Size(), 0);
     EXPECT_TRUE(manager.Restore());
-    auto* back = static_cast<CTestItem*>(pom.GetObjectA(SequentialId(0x30)));
+    auto* back = static_cast<CTestItem*>(pom.GetObject(SequentialId(0x30)));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->number, 42);
 }
@@ -434,7 +434,7 @@ TEST_F(BinStoreTest, ReferencesAndIdentities)
     EXPECT_EQ(loose.GetPOM(), nullptr);
     storage->Save("x", SequentialId(9));
     EXPECT_TRUE(storage->LoadObject("x", loose));
-    EXPECT_EQ(pom.GetObjectA(SequentialId(9)), &loose);
+    EXPECT_EQ(pom.GetObject(SequentialId(9)), &loose);
     loose.SetPOM(nullptr, ID_NULL_OBJECT);
 
     EXPECT_FALSE(manager.RemoveStorageObject(SequentialId(2)));

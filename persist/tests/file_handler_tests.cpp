@@ -1,6 +1,7 @@
 // The file handler: whole stores to and from files, and what it answers for
 // missing, empty, damaged and foreign files.
-#include "TestObjects.h"
+#include "testing/ScratchFolder.h"
+#include "persist/tests/TestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,8 @@ struct FileFixture : ::testing::Test {
     FileFixture()
     {
         RegisterTestTypes(factory);
-        std::string pattern = (fs::temp_directory_path() / "ormet-files-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
+        folder = scratch.path();
     }
-    ~FileFixture() override { fs::remove_all(folder); }
 
     std::string Path(const char* name) const { return (fs::path(folder) / name).string(); }
     static std::vector<BYTE> ReadAll(const std::string& path)
@@ -48,6 +47,7 @@ struct FileFixture : ::testing::Test {
 
     CFactory factory;
     CPOM pom { &factory };
+    ScratchFolder scratch { "ormet-files" };
     std::string folder;
 };
 
@@ -67,7 +67,7 @@ TEST_F(FileHandlerTest, SavedProjectLoadsBackInTheBinaryForm)
     EXPECT_EQ(CFileHandler().LoadFile(Path("p.ltpr").c_str(), &other, &manager, false, true), 0);
     std::unique_ptr<CStorageManager> owned(manager);
     EXPECT_NE(dynamic_cast<CBinStorageManager*>(manager), nullptr);
-    auto* loaded = static_cast<CTestItem*>(other.GetObjectA(SequentialId(1)));
+    auto* loaded = static_cast<CTestItem*>(other.GetObject(SequentialId(1)));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->number, 7);
     EXPECT_EQ(loaded->text, "saved");

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the binary store's loader, with and without new
 // ids, into a manager whose factory knows the test types; whatever loaded is
 // written out again and must parse again.
-#include "TestObjects.h"
+#include "persist/tests/TestObjects.h"
 
 #include <cstdint>
 #include <cstdlib>

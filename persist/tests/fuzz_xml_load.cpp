@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the XML storage's loader, with and without new
 // ids; whatever loaded is written out again and must load again.
-#include "TestObjects.h"
+#include "persist/tests/TestObjects.h"
 
 #include <cstdint>
 #include <cstdlib>

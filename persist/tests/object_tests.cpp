@@ -1,6 +1,6 @@
 // Persistent objects, the object manager, the factory and the owner/child
 // mix-ins.
-#include "TestObjects.h"
+#include "persist/tests/TestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +52,12 @@ TEST_F(ObjectTest, InitializeGivesFreshIdAndClassName)
     CCountedItem item;
     item.Initialize(&pom, "", ID_NULL_OBJECT);
     EXPECT_NE(item.GetObjectId(), ID_NULL_OBJECT);
-    EXPECT_EQ(pom.GetObjectA(item.GetObjectId()), &item);
+    EXPECT_EQ(pom.GetObject(item.GetObjectId()), &item);
     EXPECT_EQ(item.GetType(), "CCountedItem");
     EXPECT_EQ(item.GetPOM(), &pom);
     GUID id = item.GetObjectId();
     item.SetPOM(nullptr, ID_NULL_OBJECT);
-    EXPECT_EQ(pom.GetObjectA(id), nullptr);
+    EXPECT_EQ(pom.GetObject(id), nullptr);
     EXPECT_EQ(item.GetPOM(), nullptr);
 }
 
@@ -68,7 +68,7 @@ TEST_F(ObjectTest, CollidingIdNeitherJoinsNorEvicts)
         CCountedItem stray;
         stray.Initialize(&pom, "", SequentialId(1));
         EXPECT_EQ(stray.GetObjectId(), SequentialId(1));
-        EXPECT_EQ(pom.GetObjectA(SequentialId(1)), held);
+        EXPECT_EQ(pom.GetObject(SequentialId(1)), held);
         // The stray does not point at a manager that does not hold it.
         EXPECT_EQ(stray.GetPOM(), nullptr);
 
@@ -79,7 +79,7 @@ TEST_F(ObjectTest, CollidingIdNeitherJoinsNorEvicts)
         EXPECT_EQ(pom.Size(), 1);
     }
     // Neither stray's destruction took the held object's entry.
-    EXPECT_EQ(pom.GetObjectA(SequentialId(1)), held);
+    EXPECT_EQ(pom.GetObject(SequentialId(1)), held);
 }
 
 TEST_F(ObjectTest, CreateObjectReusesHeldIdsAndRefusesWhatItCannotBind)
@@ -111,11 +111,11 @@ TEST_F(ObjectTest, SetPomMovesBetweenManagers)
     CTestItem* item = NewItem();
     GUID id = item->GetObjectId();
     item->SetPOM(&other, ID_NULL_OBJECT);
-    EXPECT_EQ(pom.GetObjectA(id), nullptr);
-    EXPECT_EQ(other.GetObjectA(id), item);
+    EXPECT_EQ(pom.GetObject(id), nullptr);
+    EXPECT_EQ(other.GetObject(id), item);
     item->SetPOM(&pom, SequentialId(7));
     EXPECT_EQ(other.Size(), 0);
-    EXPECT_EQ(pom.GetObjectA(SequentialId(7)), item);
+    EXPECT_EQ(pom.GetObject(SequentialId(7)), item);
 }
 
 TEST_F(ObjectTest, DirtyFlagNeedsAManager)
@@ -159,7 +159,7 @@ TEST_F(ObjectTest, CopiedManagerSharesObjects)
     item->Initialize(&pom, "", ID_NULL_OBJECT);
     {
         CPOM copy(pom);
-        EXPECT_EQ(copy.GetObjectA(item->GetObjectId()), item);
+        EXPECT_EQ(copy.GetObject(item->GetObjectId()), item);
         EXPECT_EQ(copy.GetCreator(), &factory);
     }
     // The copy deleted the shared object once, and the original no longer
@@ -302,7 +302,7 @@ TEST_F(OwnerChildTest, DeletingAnOwnerDeletesItsChildren)
     owner->Adopt(child);
     GUID childId = child->GetObjectId();
     owner->Delete();
-    EXPECT_EQ(pom.GetObjectA(childId), nullptr);
+    EXPECT_EQ(pom.GetObject(childId), nullptr);
     EXPECT_EQ(pom.Size(), 0);
 }
 

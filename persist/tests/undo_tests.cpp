@@ -1,6 +1,7 @@
 // The undo manager: recorded steps rolled back and forward, checked against
 // snapshots of the whole manager, and the limits of its queues.
-#include "TestObjects.h"
+#include "testing/ScratchFolder.h"
+#include "persist/tests/TestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -123,9 +124,9 @@ TEST_F(UndoTest, CreateUndoRedoKeepsTheId)
     EXPECT_FALSE(item->IsDirty());
 
     EXPECT_EQ(undo.Undo(1), "create");
-    EXPECT_EQ(undo.GetObjectA(id), nullptr);
+    EXPECT_EQ(undo.GetObject(id), nullptr);
     EXPECT_EQ(undo.Redo(1), "create");
-    auto* back = static_cast<CTestItem*>(undo.GetObjectA(id));
+    auto* back = static_cast<CTestItem*>(undo.GetObject(id));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->number, 17);
     EXPECT_EQ(back->text, "kept");
@@ -156,7 +157,7 @@ TEST_F(UndoTest, QueueLimitsAndEmptyQueues)
     undo.SaveState("first");
     EXPECT_EQ(undo.Undo(3), "first");
     EXPECT_EQ(undo.Redo(3), "first");
-    auto* item = static_cast<CTestItem*>(undo.GetObjectA(id));
+    auto* item = static_cast<CTestItem*>(undo.GetObject(id));
     ASSERT_NE(item, nullptr);
 
     for (int i = 0; i < 10; ++i) {
@@ -203,10 +204,10 @@ TEST_F(UndoTest, PendingStepIsRolledBackDeletionsIncluded)
     // the deleted object returns and the new one goes.
     EXPECT_EQ(undo.Undo(0), "");
     EXPECT_EQ(kept->number, 1);
-    auto* returned = static_cast<CTestItem*>(undo.GetObjectA(doomedId));
+    auto* returned = static_cast<CTestItem*>(undo.GetObject(doomedId));
     ASSERT_NE(returned, nullptr);
     EXPECT_EQ(returned->number, 2);
-    EXPECT_EQ(undo.GetObjectA(extraId), nullptr);
+    EXPECT_EQ(undo.GetObject(extraId), nullptr);
     EXPECT_EQ(undo.GetUndoCount(), 1);
     EXPECT_EQ(undo.GetRedoCount(), 0);
 
@@ -219,8 +220,8 @@ TEST_F(UndoTest, PendingStepIsRolledBackDeletionsIncluded)
 
 TEST_F(UndoTest, DebugDumpWritesEachStateIntoTheCallersFolder)
 {
-    std::string pattern = (fs::temp_directory_path() / "ormet-undo-XXXXXX").string();
-    fs::path folder = mkdtemp(pattern.data());
+    ScratchFolder scratch("ormet-undo");
+    fs::path folder = scratch.path();
     CTestItem* item = Create(1);
     undo.SaveState("one");
     Change(item, 2);
@@ -243,6 +244,5 @@ TEST_F(UndoTest, DebugDumpWritesEachStateIntoTheCallersFolder)
     EXPECT_EQ(CFileHandler().LoadFile((folder / "dump_AS_.xml").c_str(), &pom, &manager, false, true), 0);
     EXPECT_NE(dynamic_cast<CBinStorageManager*>(manager), nullptr);
     delete manager;
-    EXPECT_EQ(static_cast<CTestItem*>(pom.GetObjectA(item->GetObjectId()))->number, 1);
-    fs::remove_all(folder);
+    EXPECT_EQ(static_cast<CTestItem*>(pom.GetObject(item->GetObjectId()))->number, 1);
 }

@@ -1,7 +1,7 @@
 // The XML storage: its text, its attribute values, loading with and without
 // new ids, its refusal of foreign and hostile documents, and its agreement
 // with the binary form.
-#include "TestObjects.h"
+#include "persist/tests/TestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -178,7 +178,7 @@ TEST_F(XmlStoreTest, DocumentsThatLoad)
             CPOM other(&factory);
             CXMLStorageManager manager(&other);
             ASSERT_TRUE(manager.Load(text.data(), static_cast<LONG>(text.size()), false));
-            auto* item = static_cast<CTestItem*>(other.GetObjectA(SequentialId(1)));
+            auto* item = static_cast<CTestItem*>(other.GetObject(SequentialId(1)));
             ASSERT_NE(item, nullptr);
             EXPECT_EQ(item->number, 3);
             EXPECT_EQ(item->real, 2.5);
@@ -224,7 +224,7 @@ TEST_F(XmlStoreTest, ForeignAndHostileDocumentsAreRefused)
     CPOM other(&factory);
     CXMLStorageManager manager(&other);
     EXPECT_TRUE(manager.Load(deep.data(), static_cast<LONG>(deep.size()), false));
-    EXPECT_NE(other.GetObjectA(SequentialId(1)), nullptr);
+    EXPECT_NE(other.GetObject(SequentialId(1)), nullptr);
 }
 
 TEST_F(XmlStoreTest, ElementsWithoutObjects)
@@ -274,9 +274,9 @@ TEST_F(XmlStoreTest, LoadWithNewIdsMakesCopies)
         EXPECT_NE(copy, a);
         EXPECT_NE(copy, b);
     }
-    auto* copyA = static_cast<CTestItem*>(pom.GetObjectA(manager.GetRemappedId(SequentialId(1))));
+    auto* copyA = static_cast<CTestItem*>(pom.GetObject(manager.GetRemappedId(SequentialId(1))));
     ASSERT_NE(copyA, nullptr);
-    EXPECT_EQ(copyA->ref, pom.GetObjectA(manager.GetRemappedId(SequentialId(2))));
+    EXPECT_EQ(copyA->ref, pom.GetObject(manager.GetRemappedId(SequentialId(2))));
 }
 
 TEST_F(XmlStoreTest, StorageRemovalAndReplacement)

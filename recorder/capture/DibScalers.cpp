@@ -1,4 +1,4 @@
-#include "DibScalers.h"
+#include "recorder/capture/DibScalers.h"
 
 #include <algorithm>
 #include <cstdlib>

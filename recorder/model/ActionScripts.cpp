@@ -2,7 +2,7 @@
 // run in the overlay's clip and call the player functions of the parent clip.
 #include "recorder/model/Action.h"
 
-#include "ActionSequence.h"
+#include "recorder/swf/ActionSequence.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // transparency, the SWF bitmap and shape, clones and the project keys.
 #include "recorder/overlays/BitmapOverlay.h"
 
-#include "recorder/controls/PictureHelpers.h"
-#include "recorder/editor/readers/MediaFileReaders.h"
+#include "recorder/base/PictureHelpers.h"
+#include "recorder/readers/MediaFileReaders.h"
 #include "recorder/resources/resource.h"
 #include "recorder/swf/FlashBitmapTags.h"
 #include "recorder/swf/FlashShapes.h"

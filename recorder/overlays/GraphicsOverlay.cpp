@@ -1,8 +1,8 @@
 #include "recorder/overlays/GraphicsOverlay.h"
 
-#include "FlashBitmapTags.h"
-#include "FlashShapes.h"
-#include "FlashStyles.h"
+#include "recorder/swf/FlashBitmapTags.h"
+#include "recorder/swf/FlashShapes.h"
+#include "recorder/swf/FlashStyles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -364,7 +364,7 @@ void CGraphicsOverlay::Magnify(CDC* dc, Graphics& g)
     const HDC hdc = dc->GetSafeHdc();
     const HGDIOBJ bitmap = GetCurrentObject(hdc, OBJ_BITMAP);
     BITMAP info {};
-    if (!bitmap || !GetObjectA(bitmap, sizeof info, &info))
+    if (!bitmap || !GetObject(bitmap, sizeof info, &info))
         return;
     CRgn lens;
     if (!GetMagnifierRegion(&g, lens))

@@ -1,6 +1,6 @@
 #include "recorder/overlays/Overlay.h"
 
-#include "ActionSequence.h"
+#include "recorder/swf/ActionSequence.h"
 
 #include <map>
 #include <string>

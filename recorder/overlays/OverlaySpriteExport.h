@@ -5,7 +5,7 @@
 
 #include "recorder/overlays/Overlay.h"
 
-#include "OverlaySprite.h"
+#include "recorder/swf/OverlaySprite.h"
 
 // What the sprite writer needs of `overlay`: an animated callout (an
 // animation of 2 frames or more) gives all its steps and its loop flag,

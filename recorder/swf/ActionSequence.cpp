@@ -1,4 +1,4 @@
-#include "ActionSequence.h"
+#include "recorder/swf/ActionSequence.h"
 
 #include <windows.h>
 #undef GetClassName // the records have a GetClassName of their own

@@ -16,8 +16,8 @@
 // SetActionErrorHooks). A branch out of range is never written truncated:
 // its record fails the output stream it is written to.
 
-#include "AutoDelPtr.h"
-#include "FlashActionLists.h"
+#include "recorder/base/AutoDelPtr.h"
+#include "recorder/swf/FlashActionLists.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "FlashActionLists.h"
+#include "recorder/swf/FlashActionLists.h"
 
 #include <cstring>
 #include <sstream>

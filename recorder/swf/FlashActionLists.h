@@ -6,8 +6,8 @@
 // A record added for writing is only referenced: whoever built it deletes it
 // after the carrier was written. Records a carrier read are its own.
 
-#include "FlashActions.h"
-#include "FlashRecords.h"
+#include "recorder/swf/FlashActions.h"
+#include "recorder/swf/FlashRecords.h"
 
 #include <initializer_list>
 #include <memory>

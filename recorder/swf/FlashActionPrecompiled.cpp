@@ -1,4 +1,4 @@
-#include "FlashActions.h"
+#include "recorder/swf/FlashActions.h"
 
 #include <windows.h>
 

@@ -13,7 +13,7 @@
 // from it alone, so no record reads into its neighbour. A damaged record sets
 // failbit on the input.
 
-#include "SwfIO.h"
+#include "recorder/swf/SwfIO.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "FlashBitmapTags.h"
+#include "recorder/swf/FlashBitmapTags.h"
 
 #include <sstream>
 #include <zlib.h>

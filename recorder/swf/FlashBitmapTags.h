@@ -2,7 +2,7 @@
 // Bitmap, text field and video stream tags. Pixel data given for writing
 // stays the caller's; data read is the tag's own.
 
-#include "FlashRecords.h"
+#include "recorder/swf/FlashRecords.h"
 
 #include <string>
 #include <vector>

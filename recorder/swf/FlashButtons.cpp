@@ -1,4 +1,4 @@
-#include "FlashButtons.h"
+#include "recorder/swf/FlashButtons.h"
 
 #include <sstream>
 

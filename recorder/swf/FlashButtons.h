@@ -4,8 +4,8 @@
 // and action lists added for writing stay the caller's; what a reader
 // created is the tag's own.
 
-#include "FlashActionLists.h"
-#include "FlashDisplayTags.h"
+#include "recorder/swf/FlashActionLists.h"
+#include "recorder/swf/FlashDisplayTags.h"
 
 #include <memory>
 #include <vector>

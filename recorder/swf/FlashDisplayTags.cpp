@@ -1,4 +1,4 @@
-#include "FlashDisplayTags.h"
+#include "recorder/swf/FlashDisplayTags.h"
 
 #include <cstring>
 #include <sstream>

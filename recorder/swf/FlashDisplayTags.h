@@ -3,7 +3,7 @@
 // characters, frames, sprites, the background colour, exported and imported
 // names, labels, and the colour transform placements carry.
 
-#include "FlashRecords.h"
+#include "recorder/swf/FlashRecords.h"
 
 #include <memory>
 #include <string>

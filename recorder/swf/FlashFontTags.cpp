@@ -1,7 +1,7 @@
 // Writers of DefineFont, DefineFontInfo, DefineText(2) and code 38.
-#include "FlashFontTags.h"
+#include "recorder/swf/FlashFontTags.h"
 
-#include "SwfIO.h"
+#include "recorder/swf/SwfIO.h"
 
 #include <algorithm>
 #include <sstream>

@@ -3,8 +3,8 @@
 // DefineFontInfo, DefineText and DefineText2 with their text records, and the
 // character text record of code 38.
 
-#include "FlashRecords.h"
-#include "FlashShapes.h"
+#include "recorder/swf/FlashRecords.h"
+#include "recorder/swf/FlashShapes.h"
 
 #include <cstdint>
 #include <string>

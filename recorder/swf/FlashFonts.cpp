@@ -1,9 +1,9 @@
 // Glyph shapes from GDI outlines, DefineFont2 tags with layout and kerning,
 // and the per-movie font table with its font movie files.
-#include "FlashFonts.h"
+#include "recorder/swf/FlashFonts.h"
 
-#include "FlashDisplayTags.h"
-#include "SwfIO.h"
+#include "recorder/swf/FlashDisplayTags.h"
+#include "recorder/swf/SwfIO.h"
 
 #include <win32/atomic_file.h>
 #include <win32/unicode.h>
@@ -445,7 +445,7 @@ bool CFontManager::Insert(const std::string& key, CEmbeddedFont* font)
 bool CFontManager::AddFont(HFONT handle, const char* faceName, const char* characters)
 {
     LOGFONTA lf{};
-    if (!handle || GetObjectA(handle, sizeof lf, &lf) != (int)sizeof lf)
+    if (!handle || GetObject(handle, sizeof lf, &lf) != (int)sizeof lf)
         return false;
     lf.lfFaceName[LF_FACESIZE - 1] = 0;
     std::string face = faceName && *faceName ? faceName : lf.lfFaceName;

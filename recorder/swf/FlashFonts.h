@@ -3,8 +3,8 @@
 // records, DefineFont2 tags with layout and kerning, and the per-movie table
 // of embedded fonts with their font movie files.
 
-#include "AutoDelPtr.h"
-#include "FlashShapes.h"
+#include "recorder/base/AutoDelPtr.h"
+#include "recorder/swf/FlashShapes.h"
 
 #include <gdi/wingdi.h>
 

@@ -1,4 +1,4 @@
-#include "FlashPlaceObject2ex.h"
+#include "recorder/swf/FlashPlaceObject2ex.h"
 
 #include <sstream>
 

@@ -3,8 +3,8 @@
 // events. The sequences added for writing stay the caller's; the ones the
 // reader builds are the tag's own.
 
-#include "ActionSequence.h"
-#include "FlashDisplayTags.h"
+#include "recorder/swf/ActionSequence.h"
+#include "recorder/swf/FlashDisplayTags.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "FlashRecords.h"
+#include "recorder/swf/FlashRecords.h"
 
 #include <cmath>
 #include <cstdlib>

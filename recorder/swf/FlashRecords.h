@@ -8,7 +8,7 @@
 // them. Integers are little-endian, coordinates are twips (20 per pixel).
 // Movies are written uncompressed ("FWS").
 
-#include "SwfIO.h"
+#include "recorder/swf/SwfIO.h"
 
 #include <cstdint>
 #include <istream>

@@ -1,4 +1,4 @@
-#include "FlashShapes.h"
+#include "recorder/swf/FlashShapes.h"
 
 #include <cstdlib>
 #include <sstream>

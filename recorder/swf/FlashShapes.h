@@ -4,8 +4,8 @@
 // adding; the shape with styles carries its own fill and line style arrays
 // (which refer to the caller's styles: they must outlive the writing).
 
-#include "FlashRecords.h"
-#include "FlashStyles.h"
+#include "recorder/swf/FlashRecords.h"
+#include "recorder/swf/FlashStyles.h"
 
 #include <utility>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "FlashSoundTags.h"
+#include "recorder/swf/FlashSoundTags.h"
 
 #include <sstream>
 

@@ -2,8 +2,8 @@
 // Sound tags: the streamed sound of a movie (one head, then one block per
 // frame with sound) and the event sounds.
 
-#include "FlashBitmapTags.h"
-#include "FlashRecords.h"
+#include "recorder/swf/FlashBitmapTags.h"
+#include "recorder/swf/FlashRecords.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "FlashStyles.h"
+#include "recorder/swf/FlashStyles.h"
 
 using namespace swfio;
 

@@ -9,7 +9,7 @@
 // styles keeps them alive inside every shape that copied it, and each style
 // is deleted exactly once, with the last copy.
 
-#include "FlashRecords.h"
+#include "recorder/swf/FlashRecords.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "FlashActionLists.h"
-#include "FlashDisplayTags.h"
-#include "FlashPlaceObject2ex.h"
-#include "FlashSoundTags.h"
+#include "recorder/swf/FlashActionLists.h"
+#include "recorder/swf/FlashDisplayTags.h"
+#include "recorder/swf/FlashPlaceObject2ex.h"
+#include "recorder/swf/FlashSoundTags.h"
 
 std::unique_ptr<FlashSpriteEnabled> CreateSpriteTag(std::uint16_t code)
 {

@@ -1,8 +1,8 @@
-#include "OverlaySprite.h"
+#include "recorder/swf/OverlaySprite.h"
 
-#include "FlashActionLists.h"
-#include "FlashActions.h"
-#include "FlashDisplayTags.h"
+#include "recorder/swf/FlashActionLists.h"
+#include "recorder/swf/FlashActions.h"
+#include "recorder/swf/FlashDisplayTags.h"
 
 #include <memory>
 #include <vector>

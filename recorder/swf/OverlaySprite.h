@@ -4,7 +4,7 @@
 // timeline is prepared for the caller, not written.
 #pragma once
 
-#include "FlashPlaceObject2ex.h"
+#include "recorder/swf/FlashPlaceObject2ex.h"
 
 #include <windows.h>
 

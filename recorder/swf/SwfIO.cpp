@@ -1,4 +1,4 @@
-#include "SwfIO.h"
+#include "recorder/swf/SwfIO.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // their items, the MENUITEMTEMPLATE and MENUEX templates, ACCEL tables,
 // string tables of 16 counted UTF-16 strings a block, icon and cursor groups,
 // and the framework's tool bar resources.
-#include "rc.h"
+#include "tools/rc/rc.h"
 
 #include <algorithm>
 #include <array>

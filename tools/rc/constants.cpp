@@ -2,7 +2,7 @@
 // documented values of the window, dialog and control styles, the menu
 // types and states, the virtual keys, the language ids and the standard
 // dialog ids. This is the one table of them in the compiler.
-#include "rc.h"
+#include "tools/rc/rc.h"
 
 #include <unordered_map>
 

@@ -1,7 +1,7 @@
 // The generated C++ source: each resource as an aligned byte array and a
 // table that registers itself, at static initialisation, under the module
 // (program or shared library) that the source is linked into.
-#include "rc.h"
+#include "tools/rc/rc.h"
 
 #include <cstdio>
 #include <sstream>

@@ -1,5 +1,5 @@
 // The scanner, the preprocessor and the expression evaluator.
-#include "rc.h"
+#include "tools/rc/rc.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 //
 // The dependency file lists the script, the headers it includes and the
 // files it names, so that the build recompiles when any of them changes.
-#include "rc.h"
+#include "tools/rc/rc.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,6 +1,7 @@
 // The resource compiler run as the build runs it: faulty scripts are
 // refused with the file and line of the fault and leave no output behind;
 // a good one writes the source and a dependency file naming what it read.
+#include "testing/ScratchFolder.h"
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -29,12 +30,8 @@ class RcRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_dir = fs::temp_directory_path() / ("lintavo-rc-" + std::to_string(getpid()) + "-" + name);
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        m_dir = m_scratch.path();
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     void write(const std::string& name, const std::string& text)
     {
@@ -70,6 +67,7 @@ protected:
         return run;
     }
 
+    ScratchFolder m_scratch { "rc" };
     fs::path m_dir;
 };
 

@@ -1,7 +1,8 @@
 // Fuzz target of the resource compiler: the input is compiled as a script,
 // then read as the icon, cursor and bitmap files a script names. Every
 // failure must be a clean error.
-#include "../rc/rc.h"
+#include "testing/ScratchFolder.h"
+#include "tools/rc/rc.h"
 
 #include <unistd.h>
 
@@ -14,13 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Folder {
-    fs::path path = fs::temp_directory_path() / ("lintavo-rc-fuzz-" + std::to_string(getpid()));
-    Folder() { fs::create_directories(path); }
-    ~Folder()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+    ScratchFolder scratch { "rc-fuzz" };
+    fs::path path = scratch.path();
 };
 
 void write(const fs::path& path, const uint8_t* data, size_t size)

@@ -1,6 +1,6 @@
 // Resources compiled from data/test.rc into this program, and from
 // data/german.rc into a language module, read back through the lookups.
-#include "data/resource.h"
+#include "tools/tests/data/resource.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // The file helpers on a scratch folder of real files, folders and links.
 #include "uiext/RegistryAndFileHelpers.h"
 
-#include "platform/win32/tests/test_folder.h"
+#include "testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(m_folder.path().empty());
-        TestFolder::Write(m_folder / "file.txt", "12345");
+        ScratchFolder::Write(m_folder / "file.txt", "12345");
         fs::create_directory(m_folder / "folder");
         fs::create_directory(m_folder / "empty");
     }
@@ -33,7 +33,7 @@ protected:
         return all;
     }
 
-    TestFolder m_folder;
+    ScratchFolder m_folder;
 };
 
 TEST_F(FileHelpers, FilesAndFolders)
@@ -120,7 +120,7 @@ TEST_F(FileHelpers, SizesAndEmptyFolders)
     EXPECT_EQ(GetFileSizeByName(at("missing").c_str()), 0u);
     EXPECT_EQ(GetFileSizeByName(at("folder").c_str()), 0u);
 
-    TestFolder::Write(at("folder/.hidden"), "");
+    ScratchFolder::Write(at("folder/.hidden"), "");
     struct Case {
         std::string path;
         BOOL empty;

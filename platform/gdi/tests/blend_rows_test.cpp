@@ -1,7 +1,7 @@
 // The row-at-a-time blends and halftone filter against the per-pixel rule
 // they stand for, on random pictures whose widths leave partial vector
 // steps.
-#include "canvas.h"
+#include "testing/Canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "canvas.h"
+#include "testing/Canvas.h"
 
 #include <gdi/internal.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Fonts and text: face substitution, metrics, extents, drawing position and
 // alignment, DrawText's layout, glyph outlines and kerning. Fontconfig is
 // pinned to the project's configuration (Liberation and DejaVu only).
-#include "canvas.h"
+#include "testing/Canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "canvas.h"
+#include "testing/ScratchFolder.h"
+#include "testing/Canvas.h"
 
 #include <gdi/imagefile.h>
 #include <gtest/gtest.h>
@@ -16,12 +17,8 @@ namespace {
 
 std::string tempDir()
 {
-    static std::string dir = [] {
-        std::string d = (std::filesystem::temp_directory_path() / ("gdi-images-" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
+    static ScratchFolder dir("gdi-images");
+    return dir.path();
 }
 
 // Runs ffmpeg with an argument vector; true when it succeeded.

@@ -1,4 +1,5 @@
-#include "canvas.h"
+#include "testing/ScratchFolder.h"
+#include "testing/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,8 @@ TEST(Metafile, HandBuiltWmfPlaysDirectlyAndIntoARectangle)
 
     // Placeable, opened from a file, played twice as large.
     std::vector<BYTE> placeable = handWmf(true);
-    std::string path = (std::filesystem::temp_directory_path() / "gdi-test-picture.wmf").string();
+    ScratchFolder scratch("gdi-metafile");
+    std::string path = scratch / "picture.wmf";
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(placeable.data(), 1, placeable.size(), f);
     std::fclose(f);

@@ -126,7 +126,7 @@ typedef const MMCKINFO* LPCMMCKINFO;
 // FOURCC_MEM, pchBuffer and cchBuffer name a memory block to read from
 // instead of a file. Errors are returned in wErrorRet of that record.
 HMMIO mmioOpenA(LPSTR pszFileName, LPMMIOINFO pmmioinfo, DWORD fdwOpen);
-#define mmioOpen mmioOpenA
+inline constexpr auto& mmioOpen = mmioOpenA;
 MMRESULT mmioClose(HMMIO hmmio, UINT fuClose);
 LONG mmioRead(HMMIO hmmio, char* pch, LONG cch);
 LONG mmioWrite(HMMIO hmmio, const char* pch, LONG cch);
@@ -136,4 +136,4 @@ MMRESULT mmioAscend(HMMIO hmmio, LPMMCKINFO pmmcki, UINT fuAscend);
 MMRESULT mmioCreateChunk(HMMIO hmmio, LPMMCKINFO pmmcki, UINT fuCreate);
 MMRESULT mmioFlush(HMMIO hmmio, UINT fuFlush);
 FOURCC mmioStringToFOURCCA(LPCSTR sz, UINT uFlags);
-#define mmioStringToFOURCC mmioStringToFOURCCA
+inline constexpr auto& mmioStringToFOURCC = mmioStringToFOURCCA;

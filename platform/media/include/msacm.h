@@ -140,7 +140,7 @@ MMRESULT acmFormatEnumA(HACMDRIVER had, LPACMFORMATDETAILSA pafd, ACMFORMATENUMC
                         DWORD_PTR dwInstance, DWORD fdwEnum);
 MMRESULT acmFormatDetailsA(HACMDRIVER had, LPACMFORMATDETAILSA pafd, DWORD fdwDetails);
 MMRESULT acmFormatTagDetailsA(HACMDRIVER had, LPACMFORMATTAGDETAILSA paftd, DWORD fdwDetails);
-#define acmFormatTagEnum acmFormatTagEnumA
-#define acmFormatEnum acmFormatEnumA
-#define acmFormatDetails acmFormatDetailsA
-#define acmFormatTagDetails acmFormatTagDetailsA
+inline constexpr auto& acmFormatTagEnum = acmFormatTagEnumA;
+inline constexpr auto& acmFormatEnum = acmFormatEnumA;
+inline constexpr auto& acmFormatDetails = acmFormatDetailsA;
+inline constexpr auto& acmFormatTagDetails = acmFormatTagDetailsA;

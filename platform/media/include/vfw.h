@@ -266,15 +266,15 @@ void AVIFileExit(void);
 // Writing into an existing file without OF_CREATE is not offered
 // (AVIERR_READONLY).
 HRESULT AVIFileOpenA(PAVIFILE* ppfile, LPCSTR szFile, UINT uMode, LPCLSID lpHandler);
-#define AVIFileOpen AVIFileOpenA
+inline constexpr auto& AVIFileOpen = AVIFileOpenA;
 ULONG AVIFileAddRef(PAVIFILE pfile);
 // The last release of a written file finishes it: headers, indexes, sizes.
 ULONG AVIFileRelease(PAVIFILE pfile);
 HRESULT AVIFileInfoA(PAVIFILE pfile, LPAVIFILEINFOA pfi, LONG lSize);
-#define AVIFileInfo AVIFileInfoA
+inline constexpr auto& AVIFileInfo = AVIFileInfoA;
 HRESULT AVIFileGetStream(PAVIFILE pfile, PAVISTREAM* ppavi, DWORD fccType, LONG lParam);
 HRESULT AVIFileCreateStreamA(PAVIFILE pfile, PAVISTREAM* ppavi, AVISTREAMINFOA* psi);
-#define AVIFileCreateStream AVIFileCreateStreamA
+inline constexpr auto& AVIFileCreateStream = AVIFileCreateStreamA;
 // Closes the current interleaving record: the chunks written since the
 // previous call form one LIST 'rec '.
 HRESULT AVIFileEndRecord(PAVIFILE pfile);
@@ -282,7 +282,7 @@ HRESULT AVIFileEndRecord(PAVIFILE pfile);
 ULONG AVIStreamAddRef(PAVISTREAM pavi);
 ULONG AVIStreamRelease(PAVISTREAM pavi);
 HRESULT AVIStreamInfoA(PAVISTREAM pavi, LPAVISTREAMINFOA psi, LONG lSize);
-#define AVIStreamInfo AVIStreamInfoA
+inline constexpr auto& AVIStreamInfo = AVIStreamInfoA;
 LONG AVIStreamStart(PAVISTREAM pavi);
 LONG AVIStreamLength(PAVISTREAM pavi);
 #define AVIStreamEnd(pavi) (AVIStreamStart(pavi) + AVIStreamLength(pavi))
@@ -302,7 +302,7 @@ LONG AVIStreamSampleToTime(PAVISTREAM pavi, LONG lSample);
 LONG AVIStreamTimeToSample(PAVISTREAM pavi, LONG lTime);
 HRESULT AVIStreamOpenFromFileA(PAVISTREAM* ppavi, LPCSTR szFile, DWORD fccType, LONG lParam, UINT mode,
                                LPCLSID pclsidHandler);
-#define AVIStreamOpenFromFile AVIStreamOpenFromFileA
+inline constexpr auto& AVIStreamOpenFromFile = AVIStreamOpenFromFileA;
 
 HRESULT AVIMakeCompressedStream(PAVISTREAM* ppsCompressed, PAVISTREAM ppsSource, AVICOMPRESSOPTIONS* lpOptions,
                                 LPCLSID pclsidHandler);

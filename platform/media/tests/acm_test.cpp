@@ -212,7 +212,7 @@ TEST(AcmCodecs, EncodedSoundDecodesInFfmpeg)
         {"mu-law", WAVE_FORMAT_MULAW, 1, 30, true},
         {"mp3", WAVE_FORMAT_MPEGLAYER3, 1, 10, false},
     };
-    TestFolder dir;
+    ScratchFolder dir;
     WAVEFORMATEX pcm = Pcm(1, 22050, 16);
     // A sweep from 200 Hz up, so that the delay search has one answer.
     std::vector<int16_t> original;
@@ -253,7 +253,7 @@ TEST(AcmCodecs, EncodedSoundDecodesInFfmpeg)
         }
         std::string raw = dir / "decoded.raw";
         RunCommand("ffmpeg -v error -i '" + path + "' -f s16le -ac 1 -y '" + raw + "'");
-        std::string text = TestFolder::Read(raw);
+        std::string text = ScratchFolder::Read(raw);
         std::vector<int16_t> theirs(text.size() / 2);
         std::memcpy(theirs.data(), text.data(), theirs.size() * 2);
         ASSERT_GT(theirs.size(), original.size() / 2);

@@ -149,7 +149,7 @@ class RecordingTest : public ::testing::TestWithParam<WORD> {};
 
 TEST_P(RecordingTest, ReadsBackWhatWasRecorded)
 {
-    TestFolder dir;
+    ScratchFolder dir;
     const WORD bits = GetParam();
     const LONG frames = 12;
     Recording rec = MakeRecording(bits, frames);
@@ -315,7 +315,7 @@ double MeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
 
 TEST(ForeignFiles, FilesWrittenByFfmpegDecode)
 {
-    TestFolder dir;
+    ScratchFolder dir;
     struct Row {
         const char* name;
         const char* codec;
@@ -327,7 +327,7 @@ TEST(ForeignFiles, FilesWrittenByFfmpegDecode)
     std::string reference = dir / "ref.rgb";
     RunCommand("ffmpeg -v error -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 6 -f rawvideo -pix_fmt bgr24 -y '" +
         reference + "'");
-    std::string ref = TestFolder::Read(reference);
+    std::string ref = ScratchFolder::Read(reference);
     ASSERT_EQ(ref.size(), 6u * 64 * 48 * 3);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -349,7 +349,7 @@ TEST(ForeignFiles, FilesWrittenByFfmpegDecode)
 // The movie writer's path: a chosen compressor, sound, one record per frame.
 TEST(ForeignFiles, MjpegWithSoundPlaysInFfmpeg)
 {
-    TestFolder dir;
+    ScratchFolder dir;
     std::string path = dir / "movie.avi";
     const LONG frames = 15, width = 80, height = 60;
     {
@@ -451,7 +451,7 @@ void ExpectFrameNumbers(const std::string& path, LONG frames)
 // OpenDML structure with small RIFFs, so that many of them are made quickly.
 TEST(LargeFiles, ContinuationRiffsAreIndexed)
 {
-    TestFolder dir;
+    ScratchFolder dir;
     std::string path = dir / "odml.avi";
     uint64_t keep = lintavo::media::g_riff_limit;
     lintavo::media::g_riff_limit = 200000;
@@ -465,7 +465,7 @@ TEST(LargeFiles, ContinuationRiffsAreIndexed)
 
 TEST(LargeFiles, OverOneGigabyte)
 {
-    TestFolder dir;
+    ScratchFolder dir;
     std::string path = dir / "large.avi";
     LONG frames = WriteLargeFile(path, 1920, 1080, 1100ull << 20);
     ExpectFrameNumbers(path, frames);
@@ -477,7 +477,7 @@ TEST(LargeFiles, OverOneGigabyte)
 // is no index. The frames before the end still open.
 TEST(DamagedFiles, CrashedRecordingKeepsItsFrames)
 {
-    TestFolder dir;
+    ScratchFolder dir;
     std::string path = dir / "crash.avi";
     BITMAPINFOHEADER h = Header(kWidth, kHeight, 24);
     pid_t child = fork();
@@ -506,7 +506,7 @@ TEST(DamagedFiles, CrashedRecordingKeepsItsFrames)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    std::string whole = TestFolder::Read(path);
+    std::string whole = ScratchFolder::Read(path);
     struct Row {
         const char* name;
         size_t cut; // bytes dropped from the end
@@ -514,7 +514,7 @@ TEST(DamagedFiles, CrashedRecordingKeepsItsFrames)
     } rows[] = {{"as left", 0, 10}, {"cut inside the last frame", 5, 9}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TestFolder::Write(path, whole.substr(0, whole.size() - row.cut));
+        ScratchFolder::Write(path, whole.substr(0, whole.size() - row.cut));
         auto frames = DecodeAll(path);
         ASSERT_EQ(frames.size(), row.frames);
         for (size_t i = 0; i < frames.size(); ++i) {
@@ -533,11 +533,11 @@ TEST(DamagedFiles, CrashedRecordingKeepsItsFrames)
 // cleanly, and whatever opens can be read through to the end.
 TEST(DamagedFiles, CutAndCorruptedFilesFailCleanly)
 {
-    TestFolder dir;
+    ScratchFolder dir;
     std::string path = dir / "rec.avi";
     Recording rec = MakeRecording(8, 12);
     WriteRecording(path, 8, rec);
-    std::string whole = TestFolder::Read(path);
+    std::string whole = ScratchFolder::Read(path);
     std::mt19937 random(7);
     std::vector<std::string> damaged;
     for (int i = 0; i < 40; ++i) damaged.push_back(whole.substr(0, random() % whole.size()));
@@ -548,7 +548,7 @@ TEST(DamagedFiles, CutAndCorruptedFilesFailCleanly)
     long_sound[sound_format + 8 + 16] = char(0xF4);
     long_sound[sound_format + 8 + 17] = 0x01;
     {
-        TestFolder::Write(path, long_sound);
+        ScratchFolder::Write(path, long_sound);
         PAVISTREAM sound = nullptr;
         ASSERT_EQ(AVIStreamOpenFromFileA(&sound, path.c_str(), streamtypeAUDIO, 0, OF_READ, nullptr), AVIERR_OK);
         WAVEFORMATEX wf{};
@@ -569,7 +569,7 @@ TEST(DamagedFiles, CutAndCorruptedFilesFailCleanly)
     }
     for (size_t k = 0; k < damaged.size(); ++k) {
         SCOPED_TRACE(k);
-        TestFolder::Write(path, damaged[k]);
+        ScratchFolder::Write(path, damaged[k]);
         PAVIFILE file = nullptr;
         if (AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr) != AVIERR_OK) continue;
         for (LONG s = 0;; ++s) {
@@ -590,7 +590,7 @@ TEST(DamagedFiles, CutAndCorruptedFilesFailCleanly)
 // cursor records and sound into the same file.
 TEST(Writing, StreamsWrittenFromTwoThreads)
 {
-    TestFolder dir;
+    ScratchFolder dir;
     std::string path = dir / "threads.avi";
     const LONG frames = 150;
     BITMAPINFOHEADER h = Header(32, 24, 32);

@@ -140,7 +140,7 @@ TEST(Compressors, RunLengthPicturesDecode)
 }
 
 // A small file of uncompressed frames for the decoder tests.
-std::string SmallMovie(const TestFolder& dir)
+std::string SmallMovie(const ScratchFolder& dir)
 {
     std::string path = dir / "small.avi";
     PAVIFILE file = nullptr;
@@ -164,7 +164,7 @@ std::string SmallMovie(const TestFolder& dir)
 
 TEST(FrameDecoders, LimitRefusesAndFreesDecoders)
 {
-    TestFolder dir;
+    ScratchFolder dir;
     std::string path = SmallMovie(dir);
     PAVISTREAM a = nullptr, b = nullptr;
     ASSERT_EQ(AVIStreamOpenFromFileA(&a, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr), AVIERR_OK);

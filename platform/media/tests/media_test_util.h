@@ -2,7 +2,7 @@
 // readers (ffprobe, ffmpeg), and reading a stream back through AVIFile.
 #pragma once
 
-#include "platform/win32/tests/test_folder.h"
+#include "testing/ScratchFolder.h"
 
 #include <vfw.h>
 

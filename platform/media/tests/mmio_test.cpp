@@ -12,7 +12,7 @@ namespace {
 
 TEST(Mmio, WritesAWaveFileOthersRead)
 {
-    TestFolder dir;
+    ScratchFolder dir;
     std::string path = dir / "sound.wav";
     const char samples[] = {1, 2, 3, 4, 5}; // odd: the data chunk gets a pad byte
     {
@@ -36,7 +36,7 @@ TEST(Mmio, WritesAWaveFileOthersRead)
     EXPECT_EQ(RunCommand("python3 -c \"import wave; w = wave.open('" + path +
                          "'); print(w.getnchannels(), w.getsampwidth(), w.getframerate(), list(w.readframes(9)))\""),
               "1 1 8000 [1, 2, 3, 4, 5]\n");
-    EXPECT_EQ(TestFolder::Read(path).size(), 12u + 8 + 16 + 8 + 6);
+    EXPECT_EQ(ScratchFolder::Read(path).size(), 12u + 8 + 16 + 8 + 6);
 
     HMMIO h = mmioOpenA(path.data(), nullptr, MMIO_READ);
     ASSERT_NE(h, nullptr);
@@ -53,7 +53,7 @@ TEST(Mmio, WritesAWaveFileOthersRead)
     EXPECT_EQ(mmioAscend(h, &chunk, 0), MMSYSERR_NOERROR);
     chunk.ckid = mmioFOURCC('c', 'u', 'e', ' ');
     EXPECT_EQ(mmioDescend(h, &chunk, &riff, MMIO_FINDCHUNK), MMIOERR_CHUNKNOTFOUND);
-    EXPECT_EQ(mmioSeek(h, 0, SEEK_END), LONG(TestFolder::Read(path).size()));
+    EXPECT_EQ(mmioSeek(h, 0, SEEK_END), LONG(ScratchFolder::Read(path).size()));
     mmioClose(h, 0);
 
     MMIOINFO info{};

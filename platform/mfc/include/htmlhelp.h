@@ -28,7 +28,7 @@
 #define HH_CLOSE_ALL 0x0012
 
 HWND HtmlHelpA(HWND caller, LPCSTR file, UINT command, DWORD_PTR data);
-#define HtmlHelp HtmlHelpA
+inline constexpr auto& HtmlHelp = HtmlHelpA;
 
 namespace lintavo::help {
 

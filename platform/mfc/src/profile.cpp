@@ -100,7 +100,7 @@ BOOL ReadValue(const CWinApp& app, LPCSTR section, LPCSTR entry, DWORD& type, st
 
 } // namespace
 
-UINT CWinApp::GetProfileIntA(LPCSTR section, LPCSTR entry, int defaultValue)
+UINT CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue)
 {
     DWORD type = 0;
     std::vector<BYTE> data;
@@ -111,7 +111,7 @@ UINT CWinApp::GetProfileIntA(LPCSTR section, LPCSTR entry, int defaultValue)
     return value;
 }
 
-CString CWinApp::GetProfileStringA(LPCSTR section, LPCSTR entry, LPCSTR defaultValue)
+CString CWinApp::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue)
 {
     DWORD type = 0;
     std::vector<BYTE> data;
@@ -151,7 +151,7 @@ BOOL CWinApp::WriteProfileInt(LPCSTR section, LPCSTR entry, int value)
         == ERROR_SUCCESS;
 }
 
-BOOL CWinApp::WriteProfileStringA(LPCSTR section, LPCSTR entry, LPCSTR value)
+BOOL CWinApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value)
 {
     if (!section)
         return FALSE;
@@ -186,7 +186,7 @@ void CWinApp::LoadStdProfileSettings(UINT maxMRU)
     delete m_pRecentFileList;
     m_pRecentFileList = new CRecentFileList(0, "Recent File List", "File%d", static_cast<int>(maxMRU));
     m_pRecentFileList->ReadList();
-    m_nNumPreviewPages = GetProfileIntA("Settings", "PreviewPages", 0);
+    m_nNumPreviewPages = GetProfileInt("Settings", "PreviewPages", 0);
 }
 
 void CWinApp::SaveStdProfileSettings()
@@ -253,7 +253,7 @@ void CRecentFileList::ReadList()
     if (!app)
         return;
     for (int i = 0; i < m_nSize; ++i)
-        m_arrNames[i] = app->GetProfileStringA(m_strSectionName, EntryName(i), "");
+        m_arrNames[i] = app->GetProfileString(m_strSectionName, EntryName(i), "");
 }
 
 void CRecentFileList::WriteList()
@@ -263,6 +263,6 @@ void CRecentFileList::WriteList()
         return;
     for (int i = 0; i < m_nSize; ++i) {
         CString entry = EntryName(i);
-        app->WriteProfileStringA(m_strSectionName, entry, m_arrNames[i].IsEmpty() ? nullptr : (LPCSTR)m_arrNames[i]);
+        app->WriteProfileString(m_strSectionName, entry, m_arrNames[i].IsEmpty() ? nullptr : (LPCSTR)m_arrNames[i]);
     }
 }

@@ -1,6 +1,6 @@
 #include <afx.h>
 
-#include "../../win32/tests/test_folder.h"
+#include "testing/ScratchFolder.h"
 #include "expect_throw.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ std::pair<int, CString> file_error(F f)
 
 TEST(CFile, WriteReadSeekAndResize)
 {
-    TestFolder folder;
+    ScratchFolder folder;
     std::string name = folder / "data.bin";
     {
         CFile file(name.c_str(), CFile::modeCreate | CFile::modeReadWrite);
@@ -55,7 +55,7 @@ TEST(CFile, WriteReadSeekAndResize)
         EXPECT_EQ(file.Seek(100, CFile::begin), 100u); // past the end is allowed
         EXPECT_EQ(file_error([&] { file.Seek(-1, CFile::begin); }).first, CFileException::badSeek);
     } // closed by its destructor
-    EXPECT_EQ(TestFolder::Read(name), "ab23");
+    EXPECT_EQ(ScratchFolder::Read(name), "ab23");
 
     CFile appended;
     ASSERT_TRUE(appended.Open(name.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite));
@@ -63,7 +63,7 @@ TEST(CFile, WriteReadSeekAndResize)
     appended.Write("!", 1);
     appended.Close();
     EXPECT_EQ(appended.m_hFile, CFile::hFileNull);
-    EXPECT_EQ(TestFolder::Read(name), "ab23!");
+    EXPECT_EQ(ScratchFolder::Read(name), "ab23!");
 
     // A CFile made over a handle leaves it open for its owner.
     HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -94,8 +94,8 @@ TEST(CFile, WriteReadSeekAndResize)
 
 TEST(CFile, OpenFailuresTellTheirCause)
 {
-    TestFolder folder;
-    TestFolder::Write(folder / "present", "kept");
+    ScratchFolder folder;
+    ScratchFolder::Write(folder / "present", "kept");
     struct Case {
         std::string name;
         UINT flags;
@@ -122,7 +122,7 @@ TEST(CFile, OpenFailuresTellTheirCause)
     CFile reader((folder / "present").c_str(), CFile::modeRead | CFile::shareDenyNone);
     EXPECT_NE(file_error([&] { reader.Write("x", 1); }).first, -1);
     reader.Close();
-    EXPECT_EQ(TestFolder::Read(folder / "present"), "kept");
+    EXPECT_EQ(ScratchFolder::Read(folder / "present"), "kept");
     // A closed file refuses everything.
     char c;
     EXPECT_EQ(file_error([&] { reader.Read(&c, 1); }).first, CFileException::invalidFile);
@@ -181,7 +181,7 @@ std::vector<std::string> lines_of(const std::string& path, UINT flags = 0)
 
 TEST(CStdioFile, TextLines)
 {
-    TestFolder folder;
+    ScratchFolder folder;
     std::string name = folder / "text.txt";
     {
         CStdioFile out(name.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
@@ -190,7 +190,7 @@ TEST(CStdioFile, TextLines)
         EXPECT_EQ(out.GetPosition(), 20u); // counted in stored bytes
         EXPECT_EQ(out.GetLength(), 20u);
     }
-    EXPECT_EQ(TestFolder::Read(name), "first\r\nsecond\r\nthird");
+    EXPECT_EQ(ScratchFolder::Read(name), "first\r\nsecond\r\nthird");
     EXPECT_EQ(lines_of(name), (std::vector<std::string> { "first", "second", "third" }));
 
     struct Case {
@@ -205,12 +205,12 @@ TEST(CStdioFile, TextLines)
         { std::string(65535, 'x') + "\r\ny", { std::string(65535, 'x'), "y" }, { std::string(65535, 'x') + "\r", "y" } },
     };
     for (const Case& c : cases) {
-        TestFolder::Write(name, c.stored);
+        ScratchFolder::Write(name, c.stored);
         EXPECT_EQ(lines_of(name), c.text) << c.stored.substr(0, 20);
         EXPECT_EQ(lines_of(name, CFile::typeBinary), c.binary) << c.stored.substr(0, 20);
     }
 
-    TestFolder::Write(name, "abcdef\r\ng\r\n");
+    ScratchFolder::Write(name, "abcdef\r\ng\r\n");
     CStdioFile in(name.c_str(), CFile::modeRead);
     char buffer[5];
     EXPECT_STREQ(in.ReadString(buffer, sizeof buffer), "abcd"); // cut to the buffer
@@ -222,9 +222,9 @@ TEST(CStdioFile, TextLines)
 
 TEST(CStdioFile, ReadingThenWritingInPlace)
 {
-    TestFolder folder;
+    ScratchFolder folder;
     std::string name = folder / "edit.txt";
-    TestFolder::Write(name, "one\r\ntwo\r\nthree\r\n");
+    ScratchFolder::Write(name, "one\r\ntwo\r\nthree\r\n");
     {
         CStdioFile file(name.c_str(), CFile::modeReadWrite);
         CString line;
@@ -245,15 +245,15 @@ TEST(CStdioFile, ReadingThenWritingInPlace)
         file.SeekToEnd();
         file.WriteString("four\n");
     }
-    EXPECT_EQ(TestFolder::Read(name), "one\r\nTWO\r\nthree\r\nfour\r\n");
+    EXPECT_EQ(ScratchFolder::Read(name), "one\r\nTWO\r\nthree\r\nfour\r\n");
 }
 
 TEST(CFileFind, ListsMatchesWithTheirPaths)
 {
-    TestFolder folder;
-    TestFolder::Write(folder / "b.avi", "1234");
-    TestFolder::Write(folder / "a.avi", "");
-    TestFolder::Write(folder / "notes.txt", "");
+    ScratchFolder folder;
+    ScratchFolder::Write(folder / "b.avi", "1234");
+    ScratchFolder::Write(folder / "a.avi", "");
+    ScratchFolder::Write(folder / "notes.txt", "");
     ASSERT_EQ(mkdir((folder / "sub.avi").c_str(), 0700), 0);
 
     CFileFind find;

@@ -1,3 +1,4 @@
+#include "testing/ScratchFolder.h"
 #include <afxwin.h>
 
 #include <win32/msgbox.h>
@@ -19,15 +20,13 @@ class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/mfc-profile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
+        ASSERT_FALSE(m_scratch.path().empty());
+        m_folder = m_scratch.path();
         setenv("LINTAVO_CONFIG_DIR", m_folder.c_str(), 1);
     }
     void TearDown() override
     {
         unsetenv("LINTAVO_CONFIG_DIR");
-        std::filesystem::remove_all(m_folder);
     }
 
     // A value read straight from the registry, by full key path.
@@ -52,6 +51,7 @@ protected:
         return true;
     }
 
+    ScratchFolder m_scratch { "mfc-profile" };
     std::string m_folder;
 };
 
@@ -306,9 +306,8 @@ class HelpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/mfc-help-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
+        ASSERT_FALSE(m_scratch.path().empty());
+        m_folder = m_scratch.path();
         std::filesystem::create_directory(m_folder + "/topics");
         Write("contexts.txt", "# context numbers\n7 topics/shortcuts.htm\r\n\n27 export.htm\n31 missing.htm\n"
                               "40 ../outside.htm\n41 /etc/passwd\n");
@@ -323,10 +322,10 @@ protected:
     void TearDown() override
     {
         lintavo::help::SetLauncher(m_previous);
-        std::filesystem::remove_all(m_folder);
     }
     void Write(const std::string& name, const std::string& text) { std::ofstream(m_folder + "/" + name) << text; }
 
+    ScratchFolder m_scratch { "mfc-help" };
     std::string m_folder;
     std::vector<std::vector<std::string>> m_launched;
     lintavo::help::Launcher m_previous;

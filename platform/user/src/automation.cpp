@@ -269,6 +269,16 @@ void AnswerNextModal(std::function<void(HWND dialog)> answer)
     SetNextModalAnswer(std::move(answer));
 }
 
+bool ModalAnswerArranged()
+{
+    if (HasNextModalAnswer())
+        return true;
+    if (WaitForSingleObject(screen::WakeEvent(), 0) == WAIT_OBJECT_0)
+        return true;
+    MSG waiting;
+    return PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
+}
+
 void ClickInNextMessageBox(const char* button_text)
 {
     std::string text = button_text ? button_text : "";

@@ -321,6 +321,11 @@ void SetNextModalAnswer(std::function<void(HWND)> answer)
     NextModalAnswer() = std::move(answer);
 }
 
+bool HasNextModalAnswer()
+{
+    return bool(NextModalAnswer());
+}
+
 } // namespace lintavo::user
 
 using namespace lintavo::user;

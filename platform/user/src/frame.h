@@ -98,6 +98,7 @@ bool TrackCaptionButton(HWND window, int hit);
 // Dialog side: what runs once the next modal dialog (or message box) is
 // shown, before its loop starts.
 void SetNextModalAnswer(std::function<void(HWND)> answer);
+bool HasNextModalAnswer();
 
 // Caret side: the caret is taken off a window while it paints.
 void CaretBeforePaint(HWND window);

@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <win32/atomic_file.h>
 
-#include "test_folder.h"
+#include "testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ std::vector<std::string> FindAll(const std::string& pattern)
 
 TEST(File, DispositionsReportWhatExisted)
 {
-    TestFolder folder;
+    ScratchFolder folder;
     std::string name = folder / "a.bin";
     HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_EQ(file, INVALID_HANDLE_VALUE);
@@ -83,7 +83,7 @@ TEST(File, DispositionsReportWhatExisted)
 
 TEST(File, ReadSeekTruncateAndLargeOffsets)
 {
-    TestFolder folder;
+    ScratchFolder folder;
     std::string name = Backslashed(folder / "data.bin"); // both separators are accepted
     HANDLE file = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -140,7 +140,7 @@ TEST(File, ReadSeekTruncateAndLargeOffsets)
 
 TEST(File, WrongDirectionOfAccessIsDenied)
 {
-    TestFolder folder;
+    ScratchFolder folder;
     std::string name = folder / "one-way.bin";
     HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -160,27 +160,27 @@ TEST(File, WrongDirectionOfAccessIsDenied)
 
 TEST(FileOps, DeleteMoveCopyAndFolders)
 {
-    TestFolder folder;
+    ScratchFolder folder;
     std::string a = folder / "a.txt", b = folder / "b.txt", c = folder / "c.txt";
-    TestFolder::Write(a, "first");
-    TestFolder::Write(b, "second");
+    ScratchFolder::Write(a, "first");
+    ScratchFolder::Write(b, "second");
 
     EXPECT_FALSE(CopyFileA(a.c_str(), b.c_str(), TRUE));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_EXISTS));
-    EXPECT_EQ(TestFolder::Read(b), "second");
+    EXPECT_EQ(ScratchFolder::Read(b), "second");
     ASSERT_TRUE(CopyFileA(a.c_str(), b.c_str(), FALSE));
-    EXPECT_EQ(TestFolder::Read(b), "first");
+    EXPECT_EQ(ScratchFolder::Read(b), "first");
     ASSERT_TRUE(CopyFileA(a.c_str(), c.c_str(), TRUE));
-    EXPECT_EQ(TestFolder::Read(c), "first");
+    EXPECT_EQ(ScratchFolder::Read(c), "first");
     EXPECT_FALSE(CopyFileA((folder / "none").c_str(), c.c_str(), FALSE));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
 
-    TestFolder::Write(c, "third");
+    ScratchFolder::Write(c, "third");
     EXPECT_FALSE(MoveFileA(a.c_str(), c.c_str()));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
-    EXPECT_EQ(TestFolder::Read(c), "third");
+    EXPECT_EQ(ScratchFolder::Read(c), "third");
     ASSERT_TRUE(MoveFileExA(a.c_str(), c.c_str(), MOVEFILE_REPLACE_EXISTING));
-    EXPECT_EQ(TestFolder::Read(c), "first");
+    EXPECT_EQ(ScratchFolder::Read(c), "first");
     EXPECT_EQ(GetFileAttributesA(a.c_str()), INVALID_FILE_ATTRIBUTES);
     ASSERT_TRUE(MoveFileA(Backslashed(c).c_str(), a.c_str()));
 
@@ -192,7 +192,7 @@ TEST(FileOps, DeleteMoveCopyAndFolders)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(GetFileAttributesA(sub.c_str()), DWORD(FILE_ATTRIBUTE_DIRECTORY));
     EXPECT_FALSE(DeleteFileA(sub.c_str()));
-    TestFolder::Write(sub + "/inside", "");
+    ScratchFolder::Write(sub + "/inside", "");
     EXPECT_FALSE(RemoveDirectoryA(sub.c_str()));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_DIR_NOT_EMPTY));
     ASSERT_TRUE(DeleteFileA((sub + "/inside").c_str()));
@@ -203,9 +203,9 @@ TEST(FileOps, DeleteMoveCopyAndFolders)
 
 TEST(FileOps, ReadOnlyAttribute)
 {
-    TestFolder folder;
+    ScratchFolder folder;
     std::string a = folder / "a.txt";
-    TestFolder::Write(a, "x");
+    ScratchFolder::Write(a, "x");
     EXPECT_EQ(GetFileAttributesA(a.c_str()), DWORD(FILE_ATTRIBUTE_NORMAL));
     ASSERT_TRUE(SetFileAttributesA(a.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(GetFileAttributesA(a.c_str()), DWORD(FILE_ATTRIBUTE_READONLY));
@@ -219,9 +219,9 @@ TEST(FileOps, ReadOnlyAttribute)
 
 TEST(Find, MatchesWildcardsWithExactCase)
 {
-    TestFolder folder;
+    ScratchFolder folder;
     for (const char* name : { "clip1.avi", "clip2.avi", "clip10.avi", "Clip3.avi", "notes.txt", "clip.avi.bak" })
-        TestFolder::Write(folder / name, "12345");
+        ScratchFolder::Write(folder / name, "12345");
     CreateDirectoryA((folder / "sub").c_str(), nullptr);
 
     EXPECT_EQ(FindAll(folder / "clip?.avi"), (std::vector<std::string> { "clip1.avi", "clip2.avi" }));
@@ -249,7 +249,7 @@ TEST(Find, MatchesWildcardsWithExactCase)
 
 TEST(Paths, TempFolderIsPrivate)
 {
-    TestFolder folder;
+    ScratchFolder folder;
     setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
     char path[MAX_PATH];
     DWORD length = GetTempPathA(MAX_PATH, path);
@@ -280,7 +280,7 @@ TEST(Paths, TempFolderIsPrivate)
 
 TEST(Paths, TempFileNamesAreCreatedAndUnique)
 {
-    TestFolder folder;
+    ScratchFolder folder;
     char first[MAX_PATH], second[MAX_PATH];
     UINT a = GetTempFileNameA(folder.path().c_str(), "rec", 0, first);
     UINT b = GetTempFileNameA(folder.path().c_str(), "rec", 0, second);
@@ -297,7 +297,7 @@ TEST(Paths, TempFileNamesAreCreatedAndUnique)
 
 TEST(Paths, FullPathAndCurrentFolder)
 {
-    TestFolder folder;
+    ScratchFolder folder;
     char saved[4096];
     ASSERT_GT(GetCurrentDirectoryA(sizeof saved, saved), 0u);
     ASSERT_TRUE(SetCurrentDirectoryA(folder.path().c_str()));
@@ -329,20 +329,20 @@ TEST(Paths, FullPathAndCurrentFolder)
 
 TEST(AtomicFile, ReplacesWholeFileAndKeepsPermissions)
 {
-    TestFolder folder;
+    ScratchFolder folder;
     std::string target = folder / "project.rec";
     ASSERT_TRUE(WriteFileAtomically(target.c_str(), "version 1", 9));
-    EXPECT_EQ(TestFolder::Read(target), "version 1");
+    EXPECT_EQ(ScratchFolder::Read(target), "version 1");
     chmod(target.c_str(), 0640);
     {
         AtomicFileWriter writer(Backslashed(target).c_str());
         ASSERT_TRUE(writer.Open());
         ASSERT_TRUE(writer.Write("version", 7));
-        EXPECT_EQ(TestFolder::Read(target), "version 1"); // nothing visible before commit
+        EXPECT_EQ(ScratchFolder::Read(target), "version 1"); // nothing visible before commit
         ASSERT_TRUE(writer.Write(" 2", 2));
         ASSERT_TRUE(writer.Commit());
     }
-    EXPECT_EQ(TestFolder::Read(target), "version 2");
+    EXPECT_EQ(ScratchFolder::Read(target), "version 2");
     struct stat info {};
     stat(target.c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -351,15 +351,15 @@ TEST(AtomicFile, ReplacesWholeFileAndKeepsPermissions)
         ASSERT_TRUE(abandoned.Open());
         abandoned.Write("lost", 4);
     } // destroyed without commit
-    EXPECT_EQ(TestFolder::Read(target), "version 2");
+    EXPECT_EQ(ScratchFolder::Read(target), "version 2");
     EXPECT_EQ(FindAll(folder / "*").size(), 3u); // ".", ".." and the target: no temporary left
 }
 
 TEST(AtomicFile, FailedWriteLeavesOldFileIntact)
 {
-    TestFolder folder;
+    ScratchFolder folder;
     std::string target = folder / "settings.txt";
-    TestFolder::Write(target, "old contents");
+    ScratchFolder::Write(target, "old contents");
 
     // A full disk, made real with a file-size limit: writing past it fails
     // with EFBIG (the signal it would also raise is ignored here).
@@ -375,7 +375,7 @@ TEST(AtomicFile, FailedWriteLeavesOldFileIntact)
     signal(SIGXFSZ, previous);
     EXPECT_FALSE(ok);
     EXPECT_EQ(error, DWORD(ERROR_DISK_FULL));
-    EXPECT_EQ(TestFolder::Read(target), "old contents");
+    EXPECT_EQ(ScratchFolder::Read(target), "old contents");
     EXPECT_EQ(FindAll(folder / "*").size(), 3u);
 
     // A folder where no temporary file can be made.
@@ -384,7 +384,7 @@ TEST(AtomicFile, FailedWriteLeavesOldFileIntact)
         EXPECT_FALSE(WriteFileAtomically(target.c_str(), "new", 3));
         EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
         chmod(folder.path().c_str(), 0700);
-        EXPECT_EQ(TestFolder::Read(target), "old contents");
+        EXPECT_EQ(ScratchFolder::Read(target), "old contents");
     }
     // A folder in place of the target is not replaced.
     CreateDirectoryA((folder / "dir").c_str(), nullptr);

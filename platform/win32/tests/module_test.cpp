@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "test_folder.h"
+#include "testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +67,9 @@ TEST(Module, LoadLookUpAndUnload)
 
 TEST(Module, NeverSearchesTheCurrentFolderAndReportsFailures)
 {
-    TestFolder folder;
+    ScratchFolder folder;
     std::filesystem::copy_file(ProgramFolder() + "/test_module.so", folder / "planted.so");
-    TestFolder::Write(folder / "text.so", "not a library");
+    ScratchFolder::Write(folder / "text.so", "not a library");
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(folder.path().c_str()), 0);

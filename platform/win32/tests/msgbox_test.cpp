@@ -23,6 +23,8 @@ TEST(MessageBoxes, WithoutResponderPrintsAndAnswersTheDefaultButton)
         { "OK with Help, second is Help", MB_OK | MB_HELP | MB_DEFBUTTON2, IDOK },
         { "unknown set", 0xF, IDOK },
     };
+    // Without the test kit's responder, which fails a test on a box.
+    ScopedMessageBoxResponder none(nullptr);
     ASSERT_FALSE(GetMessageBoxResponder());
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

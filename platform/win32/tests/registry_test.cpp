@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "child_process.h"
-#include "test_folder.h"
+#include "testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace {
 
 // Points the hives at a fresh folder for the length of a test.
-class RegistryFolder : public TestFolder {
+class RegistryFolder : public ScratchFolder {
 public:
     RegistryFolder()
     {
@@ -94,7 +94,7 @@ TEST(Registry, ValuesSurviveARestart)
     RegistryFolder folder;
     ASSERT_EQ(RunThisTestAsChild("writer", { folder.setting() }), 0);
 
-    std::string text = TestFolder::Read(folder.user_file());
+    std::string text = ScratchFolder::Read(folder.user_file());
     EXPECT_NE(text.find("\"Fps\"=dword:0000000f\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[Software\\Quorvane\\Ravlo\\Settings]\n"), std::string::npos) << text;
 
@@ -175,14 +175,14 @@ TEST(Registry, DamagedStoreIsReportedAndKept)
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         RegistryFolder folder;
-        TestFolder::Write(folder.user_file(), row.contents);
+        ScratchFolder::Write(folder.user_file(), row.contents);
         HKEY key = nullptr;
         testing::internal::CaptureStderr();
         EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_BADDB);
         std::string report = testing::internal::GetCapturedStderr();
         EXPECT_NE(report.find(folder.user_file()), std::string::npos) << report;
         EXPECT_NE(report.find("damaged"), std::string::npos) << report;
-        EXPECT_EQ(TestFolder::Read(folder.user_file() + ".damaged"), row.contents);
+        EXPECT_EQ(ScratchFolder::Read(folder.user_file() + ".damaged"), row.contents);
         EXPECT_FALSE(std::filesystem::exists(folder.user_file()));
 
         // Later calls work on an empty hive; a write makes a new file and
@@ -191,12 +191,12 @@ TEST(Registry, DamagedStoreIsReportedAndKept)
         key = Create(HKEY_CURRENT_USER, "Software");
         SetDword(key, "Fps", 30);
         RegCloseKey(key);
-        EXPECT_EQ(TestFolder::Read(folder.user_file() + ".damaged"), row.contents);
-        EXPECT_NE(TestFolder::Read(folder.user_file()).find("dword:0000001e"), std::string::npos);
+        EXPECT_EQ(ScratchFolder::Read(folder.user_file() + ".damaged"), row.contents);
+        EXPECT_NE(ScratchFolder::Read(folder.user_file()).find("dword:0000001e"), std::string::npos);
     }
     // The well-formed file of the table is read as it is.
     RegistryFolder folder;
-    TestFolder::Write(folder.user_file(), good);
+    ScratchFolder::Write(folder.user_file(), good);
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_SUCCESS);
     EXPECT_EQ(QueryDword(key, "Fps"), 15u);
@@ -270,13 +270,13 @@ TEST(Registry, QueryAndEnumerationConventions)
 TEST(Registry, MachineAndClassesAreReadOnly)
 {
     RegistryFolder folder;
-    TestFolder::Write(folder / "machine.reg",
+    ScratchFolder::Write(folder / "machine.reg",
                       "Lintavo settings 1\n[HARDWARE\\DEVICEMAP\\VIDEO]\n\"MaxObjectNumber\"=dword:00000001\nend\n");
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\VIDEO", 0, KEY_READ, &key), ERROR_SUCCESS);
     EXPECT_EQ(QueryDword(key, "MaxObjectNumber"), 1u);
     RegCloseKey(key);
-    std::string before = TestFolder::Read(folder / "machine.reg");
+    std::string before = ScratchFolder::Read(folder / "machine.reg");
 
     HKEY created = nullptr;
     EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE", 0, KEY_ALL_ACCESS, &created), ERROR_ACCESS_DENIED);
@@ -284,7 +284,7 @@ TEST(Registry, MachineAndClassesAreReadOnly)
               ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegSetValueExA(HKEY_LOCAL_MACHINE, "x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&before), 4),
               ERROR_ACCESS_DENIED);
-    EXPECT_EQ(TestFolder::Read(folder / "machine.reg"), before);
+    EXPECT_EQ(ScratchFolder::Read(folder / "machine.reg"), before);
 
     // Without a classes file, web pages open through xdg-open.
     char type[64] = {};

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "child_process.h"
-#include "test_folder.h"
+#include "testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -334,7 +334,7 @@ TEST(NamedMutex, IsSharedWithOtherProcesses)
         CloseHandle(mutex);
         return;
     }
-    TestFolder runtime;
+    ScratchFolder runtime;
     std::string setting = "XDG_RUNTIME_DIR=" + runtime.path();
     setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
     HANDLE mutex = CreateMutexA(nullptr, TRUE, name);

@@ -2,6 +2,7 @@
 // that is the stream folder, so that loaded file streams have a file to open.
 #pragma once
 
+#include "testing/ScratchFolder.h"
 #include "recorder/model/AviStream.h"
 #include "recorder/model/CursorRecord.h"
 
@@ -62,18 +63,18 @@ inline bool WriteSmallRecording(const std::string& path)
     return ok;
 }
 
-// The private folder holding "rec.avi", made on first use.
+// The private folder holding "rec.avi", made on first use and removed when
+// the run ends.
 inline const std::string& FuzzFolder()
 {
-    static std::string folder = [] {
-        std::string pattern = "/tmp/lintavo-model-fuzz-XXXXXX";
-        char* made = mkdtemp(pattern.data());
-        std::string path = made ? made : "";
-        if (!path.empty() && !WriteSmallRecording(path + "/rec.avi"))
+    static ScratchFolder folder("model-fuzz");
+    static bool written = [] {
+        if (folder.path().empty() || !WriteSmallRecording(folder / "rec.avi"))
             std::abort();
-        return path;
+        return true;
     }();
-    return folder;
+    (void)written;
+    return folder.path();
 }
 
 // Reads what a stream offers at a few places; the answers do not matter,

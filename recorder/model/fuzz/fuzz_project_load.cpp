@@ -2,7 +2,7 @@
 // registered, as when a damaged project file is opened, then reads from
 // every stream that loaded. The media files the streams name are looked for
 // in a private folder that holds one small recording.
-#include "FuzzRecording.h"
+#include "recorder/model/fuzz/FuzzRecording.h"
 #include "recorder/model/Registration.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 // The interactive actions: their scripts record by record, the preview's
 // messages and browser start, the address and subject rules, and their
 // stored form.
-#include "RecordingFixture.h"
+#include "testing/RecordingFixture.h"
 #include "recorder/model/Action.h"
 
-#include "ActionSequence.h"
+#include "recorder/swf/ActionSequence.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <thread>
 
-using namespace model_test;
+using namespace testkit;
 
 namespace {
 
@@ -348,7 +348,7 @@ std::vector<BYTE> SaveAll(Project& project, const std::vector<IAction*>& actions
 template <typename T>
 T* Loaded(Project& project, IAction* original)
 {
-    return dynamic_cast<T*>(project.pom.GetObjectA(original->GetObjectId()));
+    return dynamic_cast<T*>(project.pom.GetObject(original->GetObjectId()));
 }
 
 TEST(ActionStorage, RoundTripAndClone)
@@ -382,7 +382,7 @@ TEST(ActionStorage, RoundTripAndClone)
     EXPECT_EQ(marker2->GetMarkerName(), "End");
     EXPECT_EQ(url2->GetURL(), "http://example.org");
     // The seek action is not a stored class: it is not recreated.
-    EXPECT_EQ(target.pom.GetObjectA(seek->GetObjectId()), nullptr);
+    EXPECT_EQ(target.pom.GetObject(seek->GetObjectId()), nullptr);
 
     std::unique_ptr<IAction> mailCopy(mail->Clone());
     std::unique_ptr<IAction> seekCopy(seek->Clone());

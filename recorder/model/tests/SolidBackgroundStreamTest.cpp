@@ -1,11 +1,11 @@
 // The solid background stream: its frame bytes in 24 and 8 bits, splits and
 // copies with cloned owned overlays, and its stored form.
-#include "RecordingFixture.h"
+#include "testing/RecordingFixture.h"
 #include "recorder/model/SolidBackgroundStream.h"
 
 #include <memory>
 
-using namespace model_test;
+using namespace testkit;
 
 namespace {
 
@@ -190,7 +190,7 @@ TEST(SolidBackground, StoredAndReloaded)
     target.factory.RegisterType<CTestOwnedOverlay>("");
     CBinStorageManager reader(&target.pom);
     ASSERT_TRUE(reader.Load(bytes.data(), static_cast<LONG>(bytes.size()), false));
-    auto* loaded = dynamic_cast<CSolidBackgroundStream*>(target.pom.GetObjectA(stream->GetObjectId()));
+    auto* loaded = dynamic_cast<CSolidBackgroundStream*>(target.pom.GetObject(stream->GetObjectId()));
     ASSERT_TRUE(loaded);
     Holder held(loaded);
     EXPECT_EQ(loaded->GetLength(), 25);

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace model_test {
+namespace testkit {
 
 inline std::uint32_t Tag(LONG source, LONG index) { return std::uint32_t(source * 100000 + index); }
 
@@ -126,4 +126,4 @@ private:
     std::vector<std::uint32_t> m_buffer;
 };
 
-} // namespace model_test
+} // namespace testkit

@@ -1,8 +1,8 @@
 // Edit streams (clips, reads across clips, splits, markers, storage) and
 // layered streams, over in-memory streams whose samples say where they came
 // from; and a seeded random run of edits checked against a plain model.
-#include "RecordingFixture.h"
-#include "TagStream.h"
+#include "testing/RecordingFixture.h"
+#include "recorder/model/tests/TagStream.h"
 #include "recorder/model/EditStream.h"
 #include "recorder/model/LayeredStream.h"
 #include "recorder/model/SilenceStream.h"
@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-using namespace model_test;
+using namespace testkit;
 
 namespace {
 
@@ -345,7 +345,7 @@ TEST(EditStream, StoreAndLoad)
     {
         CXMLStorageManager xml(&ws.project.pom);
         ASSERT_TRUE(edit->Save(xml.CreateStorage(edit), true));
-        TestFolder folder;
+        ScratchFolder folder;
         CFileHandler files;
         ASSERT_EQ(files.SaveFile((folder / "project.ltpr").c_str(), &xml), 0);
         Workspace third;
@@ -484,7 +484,7 @@ TEST(LayeredStream, CopiesHaveIdsOfTheirOwnAndReload)
     ASSERT_TRUE(copy && tail);
     for (IMediaStream* stream : { copy, (IMediaStream*)tail }) {
         EXPECT_NE(stream->GetObjectId(), ID_NULL_OBJECT);
-        EXPECT_EQ(ws.project.pom.GetObjectA(stream->GetObjectId()), stream);
+        EXPECT_EQ(ws.project.pom.GetObject(stream->GetObjectId()), stream);
     }
     EXPECT_NE(copy->GetObjectId(), tail->GetObjectId());
     // A plain layer is not cut: the one across the split stays here whole,

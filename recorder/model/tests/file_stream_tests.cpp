@@ -2,7 +2,7 @@
 // frame-rate conversion and the decoder list, and PCM sound through the
 // conversion cache; their statistics, splits, copies and the round trip
 // through the binary store; stored names that must not leave the project folder.
-#include "RecordingFixture.h"
+#include "testing/RecordingFixture.h"
 #include "recorder/model/AudioStream.h"
 #include "recorder/model/CursorStream.h"
 #include "recorder/model/VideoStream.h"
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <memory>
 
-using namespace model_test;
+using namespace testkit;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Project objects and the generated streams: detaching instead of deleting,
 // the reference count, the set of frame numbers, silence of both kinds and
 // still streams, and their round trip through the binary store.
-#include "RecordingFixture.h"
+#include "testing/RecordingFixture.h"
 #include "recorder/model/Action.h"
 #include "recorder/model/PersistentSet.h"
 #include "recorder/model/SilenceStream.h"
@@ -9,7 +9,7 @@
 
 #include <memory>
 
-using namespace model_test;
+using namespace testkit;
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(ProjectObjects, DeleteOnlyDetaches)
     ASSERT_NE(id, ID_NULL_OBJECT);
     EXPECT_EQ(set->GetType(), "CPersistentSet");
     set->Delete();
-    EXPECT_EQ(project.pom.GetObjectA(id), nullptr);
+    EXPECT_EQ(project.pom.GetObject(id), nullptr);
     EXPECT_EQ(set->GetPOM(), nullptr);
     EXPECT_EQ(set->GetObjectId(), id);
     EXPECT_EQ(set->GetType(), "CPersistentSet");
@@ -69,7 +69,7 @@ TEST(ProjectObjects, StoredSeekActionIsDropped)
     std::vector<BYTE> bytes = SaveObjects(project.pom, { &seek, &set });
     Project other;
     LoadObjects(other.pom, bytes);
-    EXPECT_EQ(other.pom.GetObjectA(seek.GetObjectId()), nullptr);
+    EXPECT_EQ(other.pom.GetObject(seek.GetObjectId()), nullptr);
     std::unique_ptr<CPersistentSet> loaded(Loaded<CPersistentSet>(other.pom, set.GetObjectId()));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(*loaded, (std::set<LONG> { 4 }));

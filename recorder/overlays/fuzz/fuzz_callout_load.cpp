@@ -3,9 +3,9 @@
 // a Flash character and stored again.
 #include "recorder/overlays/GraphicsOverlay.h"
 
-#include "BinStorage.h"
-#include "Factory.h"
-#include "POM.h"
+#include "persist/BinStorage.h"
+#include "persist/Factory.h"
+#include "persist/POM.h"
 
 #include <cstdint>
 #include <set>

@@ -8,9 +8,9 @@
 #include "recorder/model/AudioStream.h"
 #include "recorder/model/VideoStream.h"
 
-#include "BinStorage.h"
-#include "Factory.h"
-#include "POM.h"
+#include "persist/BinStorage.h"
+#include "persist/Factory.h"
+#include "persist/POM.h"
 
 #include <cstdint>
 #include <set>

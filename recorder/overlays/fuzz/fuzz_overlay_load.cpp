@@ -4,7 +4,7 @@
 // what loaded, and frees it all.
 #include "recorder/overlays/tests/TestOverlay.h"
 
-#include "ActionSequence.h"
+#include "recorder/swf/ActionSequence.h"
 
 #include <cstdint>
 #include <set>

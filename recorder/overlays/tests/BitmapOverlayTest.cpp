@@ -1,3 +1,4 @@
+#include "testing/ScratchFolder.h"
 #include "recorder/overlays/BitmapOverlay.h"
 
 #include "persist/Ormet.h"
@@ -17,12 +18,8 @@ namespace {
 
 std::string TempDir()
 {
-    static std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("bitmap-overlay-" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
-        return d.string();
-    }();
-    return dir;
+    static ScratchFolder dir("bitmap-overlay");
+    return dir.path();
 }
 
 // A PNG of one colour.

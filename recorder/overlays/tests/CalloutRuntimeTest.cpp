@@ -4,8 +4,8 @@
 #include "recorder/overlays/GraphicsOverlay.h"
 #include "recorder/overlays/OverlaySpriteExport.h"
 
-#include "FlashDisplayTags.h"
-#include "SwfPlayer.h"
+#include "recorder/swf/FlashDisplayTags.h"
+#include "testing/SwfPlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // character.
 #include "recorder/overlays/GraphicsOverlay.h"
 
-#include "BinStorage.h"
-#include "FlashBitmapTags.h"
-#include "Factory.h"
-#include "POM.h"
+#include "persist/BinStorage.h"
+#include "recorder/swf/FlashBitmapTags.h"
+#include "persist/Factory.h"
+#include "persist/POM.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Drawing a frame's overlays: the composited pixels of a gray-out and a
 // fading overlay, edit mode, the video-clip pass and a failing overlay.
-#include "TestOverlay.h"
+#include "recorder/overlays/tests/TestOverlay.h"
 
 #include <gtest/gtest.h>
 

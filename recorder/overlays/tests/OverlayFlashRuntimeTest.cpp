@@ -1,13 +1,13 @@
 // The actions' scripts played in a real Flash runtime: an overlay clip runs
 // them against player functions that trace what they are asked to do, and
 // the page it opens is recorded by the harness.
-#include "TestOverlay.h"
+#include "recorder/overlays/tests/TestOverlay.h"
 
 #include <gtest/gtest.h>
 
-#include "ActionSequence.h"
-#include "FlashDisplayTags.h"
-#include "SwfPlayer.h"
+#include "recorder/swf/ActionSequence.h"
+#include "recorder/swf/FlashDisplayTags.h"
+#include "testing/SwfPlayer.h"
 
 #include <cstdio>
 #include <fstream>

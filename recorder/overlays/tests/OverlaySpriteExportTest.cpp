@@ -4,9 +4,9 @@
 // overlay that draws no character an empty clip.
 #include "recorder/overlays/GraphicsOverlay.h"
 #include "recorder/overlays/OverlaySpriteExport.h"
-#include "TestOverlay.h"
+#include "recorder/overlays/tests/TestOverlay.h"
 
-#include "recorder/swf/tests/ClipReader.h"
+#include "testing/ClipReader.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-swftest::Parsed ClipOf(IOverlay& overlay, LONG& frames, FlashTagPlaceObject2ex& place)
+testkit::Parsed ClipOf(IOverlay& overlay, LONG& frames, FlashTagPlaceObject2ex& place)
 {
     FlashIDEnabled::SetIDCounter(0);
     std::ostringstream body;
@@ -24,7 +24,7 @@ swftest::Parsed ClipOf(IOverlay& overlay, LONG& frames, FlashTagPlaceObject2ex& 
     FlashTagEnd end;
     body << show << end;
     const char* source = std::getenv("LINTAVO_SOURCE_DIR");
-    return swftest::ParseClipMovie(body.str(), "/usr/bin/python3", source ? source : ".");
+    return testkit::ParseClipMovie(body.str(), "/usr/bin/python3", source ? source : ".");
 }
 
 TEST(OverlaySpriteExport, CalloutStepsLoopAndPlacement)
@@ -52,7 +52,7 @@ TEST(OverlaySpriteExport, CalloutStepsLoopAndPlacement)
         callout.SetLoopAnimation(row.loop);
         LONG frames = -1;
         FlashTagPlaceObject2ex place;
-        const swftest::Parsed parsed = ClipOf(callout, frames, place);
+        const testkit::Parsed parsed = ClipOf(callout, frames, place);
         EXPECT_EQ(frames, row.frames);
         EXPECT_EQ(parsed.clip, row.clip);
         EXPECT_EQ(parsed.bitmaps, row.frames); // each step's bitmap: 32-bit, its pixels complete
@@ -68,7 +68,7 @@ TEST(OverlaySpriteExport, OverlayWithoutCharacterGivesAnEmptyClip)
     overlay.SetSize(10, 10);
     LONG frames = -1;
     FlashTagPlaceObject2ex place;
-    const swftest::Parsed parsed = ClipOf(overlay, frames, place);
+    const testkit::Parsed parsed = ClipOf(overlay, frames, place);
     EXPECT_EQ(frames, 0);
     EXPECT_EQ(parsed.clip, "Show|ActionStop|Show|");
     EXPECT_EQ(parsed.placement, "2 0 100 120");

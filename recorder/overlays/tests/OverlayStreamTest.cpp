@@ -1,6 +1,6 @@
 // The overlay track: the examples of its editing operations, fades and
 // gray-out, queries, storage and copies.
-#include "TestOverlay.h"
+#include "recorder/overlays/tests/TestOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -341,7 +341,7 @@ TEST(OverlayTrack, SaveAndLoad)
         ASSERT_TRUE(reader.Load(data, length, false));
     }
     std::free(data);
-    auto* loaded = dynamic_cast<COverlayStream*>(target.pom.GetObjectA(track->GetObjectId()));
+    auto* loaded = dynamic_cast<COverlayStream*>(target.pom.GetObject(track->GetObjectId()));
     ASSERT_TRUE(loaded);
     loaded->AddRef();
     EXPECT_EQ(loaded->GetFadeInOutFrameCount(), 7);

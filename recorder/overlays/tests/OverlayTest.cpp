@@ -1,11 +1,11 @@
 // The overlay interface: name, geometry defaults, action lists with their
 // storage, emission and preview, clones and the reference count.
-#include "TestOverlay.h"
+#include "recorder/overlays/tests/TestOverlay.h"
 
 #include <gtest/gtest.h>
-#include "recorder/model/tests/RecordingFixture.h"
+#include "testing/RecordingFixture.h"
 
-#include "ActionSequence.h"
+#include "recorder/swf/ActionSequence.h"
 
 #include <sstream>
 
@@ -16,7 +16,7 @@ std::vector<BYTE> SaveOverlays(CPOM& pom, const std::vector<IOverlay*>& overlays
     CBinStorageManager manager(&pom);
     for (IOverlay* overlay : overlays)
         EXPECT_TRUE(overlay->Save(manager.CreateStorage(overlay), true));
-    return model_test::ManagerBytes(manager);
+    return testkit::ManagerBytes(manager);
 }
 
 void LoadInto(CPOM& pom, const std::vector<BYTE>& bytes)
@@ -105,7 +105,7 @@ TEST(Overlay, ActionsStoredInOrderAndReloaded)
 
     OverlayProject target;
     LoadInto(target.pom, bytes);
-    auto* loaded = dynamic_cast<CTestOverlay*>(target.pom.GetObjectA(overlay->GetObjectId()));
+    auto* loaded = dynamic_cast<CTestOverlay*>(target.pom.GetObject(overlay->GetObjectId()));
     ASSERT_TRUE(loaded);
     loaded->AddRef();
     ASSERT_EQ(loaded->GetOnShowActions().size(), 3u);
@@ -154,8 +154,8 @@ TEST(Overlay, ActionSharedByTwoStoredOverlaysBelongsToTheFirst)
 
     OverlayProject target;
     LoadInto(target.pom, bytes);
-    auto* a = dynamic_cast<CTestOverlay*>(target.pom.GetObjectA(first->GetObjectId()));
-    auto* b = dynamic_cast<CTestOverlay*>(target.pom.GetObjectA(second->GetObjectId()));
+    auto* a = dynamic_cast<CTestOverlay*>(target.pom.GetObject(first->GetObjectId()));
+    auto* b = dynamic_cast<CTestOverlay*>(target.pom.GetObject(second->GetObjectId()));
     ASSERT_TRUE(a && b);
     a->AddRef(), b->AddRef();
     std::size_t total = a->GetOnClickActions().size() + a->GetOnShowActions().size()

@@ -1,7 +1,7 @@
 // The overlay track against a reference that keeps one list per frame:
 // random edits, then every frame's list, the reference counts and the
 // stacking order are compared.
-#include "TestOverlay.h"
+#include "recorder/overlays/tests/TestOverlay.h"
 
 #include <gtest/gtest.h>
 

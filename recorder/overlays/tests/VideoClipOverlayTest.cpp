@@ -2,7 +2,7 @@
 
 #include "recorder/model/AudioStream.h"
 #include "recorder/model/VideoStream.h"
-#include "recorder/model/tests/RecordingFixture.h"
+#include "testing/RecordingFixture.h"
 #include "recorder/swf/FlashShapes.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@
 
 namespace {
 
-using model_test::RecordingPlan;
+using testkit::RecordingPlan;
 
 struct Clip {
-    TestFolder folder;
+    ScratchFolder folder;
     CFactory factory;
     CPOM pom { &factory };
     std::string Write(const char* name, LONG frames, DWORD fps, LONG soundSamples, bool sound = true)
@@ -26,7 +26,7 @@ struct Clip {
         plan.sound = sound;
         plan.cursor = false;
         std::string path = folder.path() + "/" + name;
-        model_test::WriteRecording(path, plan);
+        testkit::WriteRecording(path, plan);
         return path;
     }
 };
@@ -55,7 +55,7 @@ LONG ShownFrame(CVideoClipOverlay& overlay, LONG offset)
         return -1;
     const COLORREF c = GetPixel(target.dc, 5, 5);
     const LONG frame = GetBValue(c);
-    return GetGValue(c) == model_test::FrameGreen(frame) && GetRValue(c) == model_test::FrameRed(frame) ? frame : -2;
+    return GetGValue(c) == testkit::FrameGreen(frame) && GetRValue(c) == testkit::FrameRed(frame) ? frame : -2;
 }
 
 TEST(VideoClipOverlay, PictureAndSoundAreCutToTheShorter)
@@ -124,8 +124,8 @@ TEST(VideoClipOverlay, FrameSoundIsTheCallersOwnCopy)
     ASSERT_NE(second, nullptr);
     short sample[2];
     std::memcpy(sample, first, sizeof sample); // still the sound of frame 3
-    EXPECT_EQ(sample[0], model_test::SoundValue(3 * 2205, 0));
-    EXPECT_EQ(sample[1], model_test::SoundValue(3 * 2205, 1));
+    EXPECT_EQ(sample[0], testkit::SoundValue(3 * 2205, 0));
+    EXPECT_EQ(sample[1], testkit::SoundValue(3 * 2205, 1));
     delete[] first;
     delete[] second;
 
@@ -189,16 +189,16 @@ TEST(VideoClipOverlay, CloneKeepsTheSharedStreamsAliveAfterTheSource)
 
 TEST(VideoClipOverlay, StoredWithItsStreamsAndLoadedBack)
 {
-    model_test::ProjectFolder folder;
+    testkit::ProjectFolder folder;
     RecordingPlan plan;
     plan.frames = 20;
     plan.fps = 10;
     plan.cursor = false;
-    model_test::WriteRecording(folder.path() + "/clip.avi", plan);
+    testkit::WriteRecording(folder.path() + "/clip.avi", plan);
     std::vector<BYTE> bytes;
     GUID id {};
     {
-        model_test::Project project;
+        testkit::Project project;
         project.factory.RegisterType<CVideoClipOverlay>("");
         CVideoClipOverlay overlay(&project.pom);
         ASSERT_TRUE(overlay.LoadClip("clip.avi", -1, -1, FALSE)); // beside the project
@@ -207,12 +207,12 @@ TEST(VideoClipOverlay, StoredWithItsStreamsAndLoadedBack)
         overlay.SetAVSyncOffsetFrames(-2);
         overlay.SetText("me");
         id = overlay.GetObjectId();
-        bytes = model_test::SaveObjects(project.pom, { &overlay });
+        bytes = testkit::SaveObjects(project.pom, { &overlay });
     }
-    model_test::Project project;
+    testkit::Project project;
     project.factory.RegisterType<CVideoClipOverlay>("");
-    ASSERT_TRUE(model_test::LoadObjects(project.pom, bytes));
-    auto* loaded = model_test::Loaded<CVideoClipOverlay>(project.pom, id);
+    ASSERT_TRUE(testkit::LoadObjects(project.pom, bytes));
+    auto* loaded = testkit::Loaded<CVideoClipOverlay>(project.pom, id);
     ASSERT_NE(loaded, nullptr);
     loaded->AddRef(); // as the track holds it
     EXPECT_EQ(loaded->GetAVSyncOffsetFrames(), -2);

@@ -4,7 +4,7 @@
 #include "recorder/quiz/ProjectClasses.h"
 #include "recorder/quiz/QuizOverlay.h"
 
-#include "ActionSequence.h"
+#include "recorder/swf/ActionSequence.h"
 #include "recorder/model/Action.h"
 #include "recorder/overlays/OverlayStream.h"
 

@@ -13,7 +13,7 @@
 #include "recorder/model/SilenceStream.h"
 #include "recorder/model/SolidBackgroundStream.h"
 #include "recorder/model/VideoStream.h"
-#include "recorder/model/tests/RecordingFixture.h"
+#include "testing/RecordingFixture.h"
 #include "recorder/overlays/BitmapOverlay.h"
 #include "recorder/overlays/GraphicsOverlay.h"
 #include "recorder/overlays/OverlayStream.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-using model_test::ManagerBytes;
+using testkit::ManagerBytes;
 
 struct Project {
     Project() { RegisterAllProjectClasses(factory); }
@@ -64,17 +64,17 @@ class ProjectRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        model_test::RecordingPlan plan;
+        testkit::RecordingPlan plan;
         plan.frames = 20;
         plan.width = 16;
         plan.height = 8;
         plan.soundSamples = 22050;
         plan.cursorRecords = 20;
-        model_test::WriteRecording(folder / "rec.avi", plan);
+        testkit::WriteRecording(folder / "rec.avi", plan);
         plan.cursor = false;
         plan.frames = 10;
         plan.fps = 10;
-        model_test::WriteRecording(folder / "clip.avi", plan);
+        testkit::WriteRecording(folder / "clip.avi", plan);
     }
     void TearDown() override
     {
@@ -210,7 +210,7 @@ protected:
     {
         std::vector<CPersistentObject*> loaded;
         for (CPersistentObject* root : roots) {
-            CPersistentObject* object = project.pom.GetObjectA(root->GetObjectId());
+            CPersistentObject* object = project.pom.GetObject(root->GetObjectId());
             EXPECT_TRUE(object) << root->GetType();
             if (!object)
                 continue;
@@ -225,7 +225,7 @@ protected:
         return loaded;
     }
 
-    model_test::ProjectFolder folder;
+    testkit::ProjectFolder folder;
     std::vector<std::function<void()>> releases;
 };
 
@@ -233,15 +233,15 @@ TEST_F(ProjectRoundTrip, BinaryResaveIsByteIdentical)
 {
     Project source;
     std::vector<CPersistentObject*> roots = Build(source, false);
-    std::vector<BYTE> first = model_test::SaveObjects(source.pom, roots);
+    std::vector<BYTE> first = testkit::SaveObjects(source.pom, roots);
 
     Project target;
     CSettingsDialog* settings = PreBind(target);
-    ASSERT_TRUE(model_test::LoadObjects(target.pom, first));
+    ASSERT_TRUE(testkit::LoadObjects(target.pom, first));
     EXPECT_EQ(settings->value, 3);
     std::vector<CPersistentObject*> loaded = Loaded(target, roots);
     ASSERT_EQ(loaded.size(), roots.size());
-    std::vector<BYTE> second = model_test::SaveObjects(target.pom, loaded);
+    std::vector<BYTE> second = testkit::SaveObjects(target.pom, loaded);
     EXPECT_EQ(second, first);
 
     // Every registered class is in the project.
@@ -261,7 +261,7 @@ TEST_F(ProjectRoundTrip, XmlFormLoadsEveryProperty)
 {
     Project source;
     std::vector<CPersistentObject*> roots = Build(source, false);
-    std::vector<BYTE> binary = model_test::SaveObjects(source.pom, roots);
+    std::vector<BYTE> binary = testkit::SaveObjects(source.pom, roots);
     CXMLStorageManager xml(&source.pom);
     for (CPersistentObject* root : roots)
         ASSERT_TRUE(root->Save(xml.CreateStorage(root), true));
@@ -273,18 +273,18 @@ TEST_F(ProjectRoundTrip, XmlFormLoadsEveryProperty)
     ASSERT_TRUE(reader.Load(text.data(), LONG(text.size()), false));
     // Stored again in the binary form, the objects read from XML give the
     // same properties, in the same order, as the originals.
-    EXPECT_EQ(model_test::SaveObjects(target.pom, Loaded(target, roots)), binary);
+    EXPECT_EQ(testkit::SaveObjects(target.pom, Loaded(target, roots)), binary);
 }
 
 TEST_F(ProjectRoundTrip, SeekActionRecordIsDropped)
 {
     Project source;
     std::vector<CPersistentObject*> roots = Build(source, true);
-    std::vector<BYTE> bytes = model_test::SaveObjects(source.pom, roots);
+    std::vector<BYTE> bytes = testkit::SaveObjects(source.pom, roots);
 
     Project target;
     PreBind(target);
-    ASSERT_TRUE(model_test::LoadObjects(target.pom, bytes));
+    ASSERT_TRUE(testkit::LoadObjects(target.pom, bytes));
     std::vector<CPersistentObject*> loaded = Loaded(target, roots);
     ASSERT_EQ(loaded.size(), roots.size());
     std::list<CPersistentObject*> callouts;
@@ -311,7 +311,7 @@ TEST_F(ProjectRoundTrip, OverlayCopiedAndPastedWithNewIds)
     auto* original = dynamic_cast<CBitmapOverlay*>(solid->GetOwnedOverlay(0));
     ASSERT_TRUE(original);
     ASSERT_EQ(original->GetOwningSolidBackgroundStream(), solid);
-    std::vector<BYTE> clipboard = model_test::SaveObjects(source.pom, { original });
+    std::vector<BYTE> clipboard = testkit::SaveObjects(source.pom, { original });
 
     std::list<CPersistentObject*> before;
     source.pom.GetObjectsByType("CBitmapOverlay", before);

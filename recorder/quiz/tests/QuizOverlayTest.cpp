@@ -3,7 +3,7 @@
 
 #include "recorder/model/Action.h"
 #include "recorder/overlays/BitmapOverlay.h"
-#include "recorder/model/tests/RecordingFixture.h"
+#include "testing/RecordingFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +125,7 @@ TEST_F(QuizTest, ConstructionResetAndDefaults)
     Project project;
     QuizPtr quiz = Held(new CQuizOverlay(&project.pom));
     EXPECT_EQ(quiz->GetFontSize(), 18);
-    EXPECT_EQ(project.pom.GetObjectA(quiz->GetObjectId()), quiz.get());
+    EXPECT_EQ(project.pom.GetObject(quiz->GetObjectId()), quiz.get());
     EXPECT_EQ(quiz->GetType(), "CQuizOverlay");
     EXPECT_FALSE(quiz->IsUserMovableAndSizable());
     EXPECT_TRUE(quiz->HasOnClickActions());
@@ -221,14 +221,14 @@ TEST_F(QuizTest, SavedAndLoadedBack)
     quiz->SetNextButtonText("Weiter");
     CBinStorageManager manager(&source.pom);
     ASSERT_TRUE(quiz->Save(manager.CreateStorage(quiz.get()), true));
-    std::vector<BYTE> bytes = model_test::ManagerBytes(manager);
+    std::vector<BYTE> bytes = testkit::ManagerBytes(manager);
 
     quiz->SetQuizProjectUID(0);
     quiz->SetNextButtonText("");
     Project target;
     CBinStorageManager reader(&target.pom);
     ASSERT_TRUE(reader.Load(bytes.data(), LONG(bytes.size()), false));
-    auto* loaded = dynamic_cast<CQuizOverlay*>(target.pom.GetObjectA(quiz->GetObjectId()));
+    auto* loaded = dynamic_cast<CQuizOverlay*>(target.pom.GetObject(quiz->GetObjectId()));
     ASSERT_TRUE(loaded);
     QuizPtr held = Held(loaded);
     EXPECT_EQ(loaded->GetQuestions(), quiz->GetQuestions());
@@ -350,7 +350,7 @@ TEST_F(QuizTest, ActionReferencedTwiceHasOneHolder)
     IAction* shared = quiz->GetOnQuizPassedActions()[0];
     manager.GetStorage(quiz->GetObjectId())->SaveObjectRef("onQuizFailedAction_0", shared, false);
     manager.GetStorage(label->GetObjectId())->SaveObjectRef("onLButtonClickAction_0", shared, false);
-    std::vector<BYTE> bytes = model_test::ManagerBytes(manager);
+    std::vector<BYTE> bytes = testkit::ManagerBytes(manager);
     const GUID labelId = label->GetObjectId();
     const GUID sharedId = shared->GetObjectId();
     // The actions whose references were overwritten are stored but no
@@ -361,12 +361,12 @@ TEST_F(QuizTest, ActionReferencedTwiceHasOneHolder)
     Project target;
     CBinStorageManager reader(&target.pom);
     ASSERT_TRUE(reader.Load(bytes.data(), LONG(bytes.size()), false));
-    auto* loadedQuiz = dynamic_cast<CQuizOverlay*>(target.pom.GetObjectA(quiz->GetObjectId()));
-    auto* loadedLabel = dynamic_cast<CBitmapOverlay*>(target.pom.GetObjectA(labelId));
+    auto* loadedQuiz = dynamic_cast<CQuizOverlay*>(target.pom.GetObject(quiz->GetObjectId()));
+    auto* loadedLabel = dynamic_cast<CBitmapOverlay*>(target.pom.GetObject(labelId));
     ASSERT_TRUE(loadedQuiz && loadedLabel);
     QuizPtr heldQuiz = Held(loadedQuiz);
     loadedLabel->AddRef();
-    IAction* loaded = AsAction(target.pom.GetObjectA(sharedId));
+    IAction* loaded = AsAction(target.pom.GetObject(sharedId));
     ASSERT_TRUE(loaded);
     const int holders = int(std::count(loadedQuiz->GetOnQuizPassedActions().begin(), loadedQuiz->GetOnQuizPassedActions().end(), loaded))
         + int(std::count(loadedQuiz->GetOnQuizFailedActions().begin(), loadedQuiz->GetOnQuizFailedActions().end(), loaded))
@@ -374,7 +374,7 @@ TEST_F(QuizTest, ActionReferencedTwiceHasOneHolder)
     EXPECT_EQ(holders, 1);
     loadedLabel->Release();
     for (const GUID& id : orphans)
-        delete target.pom.GetObjectA(id);
+        delete target.pom.GetObject(id);
 }
 
 TEST_F(QuizTest, LastLoadedQuizSetsTheSharedTexts)

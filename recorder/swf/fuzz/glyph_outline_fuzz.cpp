@@ -2,7 +2,7 @@
 // buffer (polygon headers and curve records), then writes the shape, so
 // that counts and sizes that overrun the buffer are caught.
 
-#include "FlashFonts.h"
+#include "recorder/swf/FlashFonts.h"
 
 #include <cstdint>
 #include <sstream>

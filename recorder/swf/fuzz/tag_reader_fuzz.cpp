@@ -3,12 +3,12 @@
 // what was read is written again, so that a reader that accepts damaged
 // input cannot leave a record that its writer then trips over.
 
-#include "FlashBitmapTags.h"
-#include "FlashButtons.h"
-#include "FlashDisplayTags.h"
-#include "FlashPlaceObject2ex.h"
-#include "FlashShapes.h"
-#include "FlashSoundTags.h"
+#include "recorder/swf/FlashBitmapTags.h"
+#include "recorder/swf/FlashButtons.h"
+#include "recorder/swf/FlashDisplayTags.h"
+#include "recorder/swf/FlashPlaceObject2ex.h"
+#include "recorder/swf/FlashShapes.h"
+#include "recorder/swf/FlashSoundTags.h"
 
 #include <cstdint>
 #include <memory>

@@ -9,7 +9,7 @@
 // resource of type "PRECOMPILEDACTIONSCRIPT", so that no opaque bytes are
 // kept in the sources.
 
-#include "ActionSequence.h"
+#include "recorder/swf/ActionSequence.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,12 +1,12 @@
-#include "ActionSequence.h"
-#include "SwfTestUtil.h"
+#include "recorder/swf/ActionSequence.h"
+#include "testing/Bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <set>
 
-using namespace swftest;
+using namespace testkit;
 
 namespace {
 

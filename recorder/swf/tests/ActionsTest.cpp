@@ -1,12 +1,12 @@
-#include "FlashActionLists.h"
-#include "SwfTestUtil.h"
+#include "recorder/swf/FlashActionLists.h"
+#include "testing/Bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
-using namespace swftest;
+using namespace testkit;
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "FlashBitmapTags.h"
-#include "SwfTestUtil.h"
+#include "recorder/swf/FlashBitmapTags.h"
+#include "testing/Bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
-using namespace swftest;
+using namespace testkit;
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "ActionSequence.h"
-#include "FlashButtons.h"
-#include "FlashPlaceObject2ex.h"
-#include "SwfTestUtil.h"
+#include "recorder/swf/ActionSequence.h"
+#include "recorder/swf/FlashButtons.h"
+#include "recorder/swf/FlashPlaceObject2ex.h"
+#include "testing/Bytes.h"
 
 #include <gtest/gtest.h>
 
-using namespace swftest;
+using namespace testkit;
 
 namespace {
 

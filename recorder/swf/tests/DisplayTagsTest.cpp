@@ -1,10 +1,10 @@
-#include "FlashDisplayTags.h"
-#include "FlashSoundTags.h"
-#include "SwfTestUtil.h"
+#include "recorder/swf/FlashDisplayTags.h"
+#include "recorder/swf/FlashSoundTags.h"
+#include "testing/Bytes.h"
 
 #include <gtest/gtest.h>
 
-using namespace swftest;
+using namespace testkit;
 
 namespace {
 

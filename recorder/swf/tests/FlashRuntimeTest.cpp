@@ -1,11 +1,11 @@
 // Movies written by the library, played in a real Flash runtime: what their
 // scripts trace, what a click on a button runs, and what the stage shows.
 
-#include "ActionSequence.h"
-#include "FlashButtons.h"
-#include "FlashDisplayTags.h"
-#include "FlashShapes.h"
-#include "SwfPlayer.h"
+#include "recorder/swf/ActionSequence.h"
+#include "recorder/swf/FlashButtons.h"
+#include "recorder/swf/FlashDisplayTags.h"
+#include "recorder/swf/FlashShapes.h"
+#include "testing/SwfPlayer.h"
 
 #include <gtest/gtest.h>
 

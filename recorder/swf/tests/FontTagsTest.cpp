@@ -1,16 +1,16 @@
 // The other font and text records: DefineFont, DefineFontInfo, one-byte
 // DefineFont2, DefineText(2) and code 38, against hand-assembled bytes.
-#include "FlashFontTags.h"
-#include "FlashFonts.h"
-#include "SwfTestUtil.h"
+#include "recorder/swf/FlashFontTags.h"
+#include "recorder/swf/FlashFonts.h"
+#include "testing/Bytes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using swftest::Bytes;
-using swftest::Hex;
-using swftest::Written;
+using testkit::Bytes;
+using testkit::Hex;
+using testkit::Written;
 
 FlashShape Edge()
 {

@@ -1,8 +1,9 @@
 // Glyph shapes and embedded fonts: native outline conversion on synthetic
 // buffers, DefineFont2 bytes, glyphs rasterised back from the written tag
 // against GDI's own rendering, kerning, keys and font movie files.
-#include "FlashFonts.h"
-#include "SwfTestUtil.h"
+#include "testing/ScratchFolder.h"
+#include "recorder/swf/FlashFonts.h"
+#include "testing/Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -272,7 +273,7 @@ TEST(EmbeddedFont, ArialGlyphsLayoutAndKerning)
     font.AddChars("yoaWVA");
     font.AddChar('A');
     ASSERT_TRUE(font.CreateFont("Arial", ANSI_CHARSET, false, false));
-    Font2 f = Parse(swftest::Written(*font.GetFontTag()));
+    Font2 f = Parse(testkit::Written(*font.GetFontTag()));
     EXPECT_EQ(f.id, 7);
     EXPECT_EQ(f.flags, 0x84);
     EXPECT_EQ(f.language, 1);
@@ -340,7 +341,7 @@ TEST(EmbeddedFont, EmptyCharacterSetsAndDeviceFonts)
     FlashIDEnabled::SetIDCounter(3);
     CEmbeddedFont empty;
     ASSERT_TRUE(empty.CreateFont("Arial", ANSI_CHARSET, true, true));
-    Font2 f = Parse(swftest::Written(*empty.GetFontTag()));
+    Font2 f = Parse(testkit::Written(*empty.GetFontTag()));
     EXPECT_EQ(f.flags, 0x80 | 0x04 | 0x02 | 0x01);
     EXPECT_TRUE(f.shapes.empty());
     EXPECT_GT(f.ascent, 0);
@@ -349,8 +350,8 @@ TEST(EmbeddedFont, EmptyCharacterSetsAndDeviceFonts)
     FlashIDEnabled::SetIDCounter(1);
     CEmbeddedFont sans;
     ASSERT_TRUE(sans.CreateDeviceFont("_sans", false, false));
-    EXPECT_EQ(swftest::Hex(swftest::Written(*sans.GetFontTag())),
-              swftest::Hex(swftest::Bytes("0E 0C 01 00 04 01 05") + "_sans" + swftest::Bytes("00 00 02 00")));
+    EXPECT_EQ(testkit::Hex(testkit::Written(*sans.GetFontTag())),
+              testkit::Hex(testkit::Bytes("0E 0C 01 00 04 01 05") + "_sans" + testkit::Bytes("00 00 02 00")));
     CEmbeddedFont other;
     EXPECT_FALSE(other.CreateDeviceFont("_cursive", false, false));
 
@@ -369,7 +370,7 @@ TEST(EmbeddedFont, LargeFontsUseWideOffsets)
         shape.AddShapeRecordStraight(FlashShapeRecordStraight(1000, i % 2 ? 1000 : -1000));
     for (int i = 0; i < 300; ++i)
         tag.AddGlyph((std::uint16_t)i, shape);
-    Font2 f = Parse(swftest::Written(tag));
+    Font2 f = Parse(testkit::Written(tag));
     EXPECT_EQ(f.flags & 0x08, 0x08);
     ASSERT_EQ(f.shapes.size(), 300u);
     EXPECT_GT(f.offsets.back(), 65535u);
@@ -378,7 +379,7 @@ TEST(EmbeddedFont, LargeFontsUseWideOffsets)
 
     FlashTagDefineFont2ex narrow(0x04, "Small");
     narrow.AddGlyph('a', shape);
-    Font2 g = Parse(swftest::Written(narrow));
+    Font2 g = Parse(testkit::Written(narrow));
     EXPECT_EQ(g.flags & 0x08, 0);
     EXPECT_EQ(g.offsets[0], 4u);
 }
@@ -408,7 +409,8 @@ TEST(FontManager, KeysFileNamesAndFontMovies)
     EXPECT_EQ(m.GetFileName("../../x y/z", false, false), "______xy_z.swf");
     EXPECT_EQ(CFontManager::SafeFileKey("A-b_9.\\:"), "A-b_9___");
 
-    auto dir = std::filesystem::temp_directory_path() / ("fontmovies-" + std::to_string(getpid()));
+    ScratchFolder scratch("fontmovies");
+    std::filesystem::path dir = scratch.path();
     std::filesystem::create_directories(dir / "sub");
     m.SetOutputFolder((dir / "sub").string());
     ASSERT_TRUE(m.WriteFontMovie("Courier New", false, true));
@@ -423,7 +425,6 @@ TEST(FontManager, KeysFileNamesAndFontMovies)
     std::string movie((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(movie.substr(0, 4), std::string("FWS\x08", 4));
     EXPECT_NE(movie.find("CourierNew_bold"), std::string::npos);
-    std::filesystem::remove_all(dir);
 
     // An empty key is refused.
     ASSERT_TRUE(m.AddDeviceFont("_sans", false, false));
@@ -449,9 +450,9 @@ TEST(FontManager, OutsideParserReadsTheFontMovie)
     m.SetOutputFolder(dir);
     ASSERT_TRUE(m.WriteFontMovie("Arial", false, false));
     std::string path = dir + (dir.back() == '/' ? "" : "/") + "Arial.swf";
-    std::string tag = swftest::Written(*m.FindFont("Arial", false, false)->GetFontTag());
+    std::string tag = testkit::Written(*m.FindFont("Arial", false, false)->GetFontTag());
     int status = 0;
-    std::string output = swftest::RunAndCapture(
+    std::string output = testkit::RunAndCapture(
         {SWF_TEST_PYTHON, std::string(SWF_TEST_SOURCE_DIR) + "/tools/swfcheck/swftags.py", path}, status);
     std::remove(path.c_str());
     EXPECT_EQ(status, 0) << output;

@@ -1,18 +1,18 @@
 // A movie written by the library, read by an independent SWF parser.
 
-#include "ActionSequence.h"
-#include "FlashBitmapTags.h"
-#include "FlashButtons.h"
-#include "FlashDisplayTags.h"
-#include "FlashShapes.h"
-#include "FlashSoundTags.h"
-#include "SwfTestUtil.h"
+#include "recorder/swf/ActionSequence.h"
+#include "recorder/swf/FlashBitmapTags.h"
+#include "recorder/swf/FlashButtons.h"
+#include "recorder/swf/FlashDisplayTags.h"
+#include "recorder/swf/FlashShapes.h"
+#include "recorder/swf/FlashSoundTags.h"
+#include "testing/Bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-using namespace swftest;
+using namespace testkit;
 
 namespace {
 
@@ -25,7 +25,7 @@ struct Written {
 // Writes `tag` into `body` and notes its code and body length.
 void Add(std::ostream& body, std::vector<Written>& list, int depth, int code, FlashTag& tag)
 {
-    std::string bytes = swftest::Written(tag);
+    std::string bytes = testkit::Written(tag);
     std::size_t header = (static_cast<unsigned char>(bytes[0]) & 0x3F) == 0x3F ? 6 : 2;
     list.push_back({depth, code, bytes.size() - header});
     body << bytes;

@@ -2,17 +2,17 @@
 // its frames, placements and removals, the closing script, and the
 // placement record prepared for the main timeline.
 
-#include "FlashShapes.h"
-#include "FlashStyles.h"
-#include "OverlaySprite.h"
-#include "ClipReader.h"
+#include "recorder/swf/FlashShapes.h"
+#include "recorder/swf/FlashStyles.h"
+#include "recorder/swf/OverlaySprite.h"
+#include "testing/ClipReader.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-using namespace swftest;
+using namespace testkit;
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "FlashRecords.h"
-#include "SwfTestUtil.h"
+#include "recorder/swf/FlashRecords.h"
+#include "testing/Bytes.h"
 
 #include <gtest/gtest.h>
 
-using namespace swftest;
+using namespace testkit;
 
 namespace {
 

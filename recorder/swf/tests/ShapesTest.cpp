@@ -1,11 +1,11 @@
-#include "FlashShapes.h"
-#include "SwfTestUtil.h"
+#include "recorder/swf/FlashShapes.h"
+#include "testing/Bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-using namespace swftest;
+using namespace testkit;
 
 namespace {
 

@@ -62,8 +62,8 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                   DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
 HFONT CreateFontIndirectA(const LOGFONTA* font);
-#define CreateFont CreateFontA
-#define CreateFontIndirect CreateFontIndirectA
+inline constexpr auto& CreateFont = CreateFontA;
+inline constexpr auto& CreateFontIndirect = CreateFontIndirectA;
 
 typedef struct tagENUMLOGFONTEXA {
     LOGFONTA elfLogFont;
@@ -94,7 +94,7 @@ typedef int(CALLBACK* FONTENUMPROCA)(const LOGFONTA* font, const TEXTMETRICA* me
 // a NEWTEXTMETRICEXA. Returns the last value of `proc` (enumeration stops
 // when it returns 0).
 int EnumFontFamiliesExA(HDC dc, LOGFONTA* font, FONTENUMPROCA proc, LPARAM param, DWORD flags);
-#define EnumFontFamiliesEx EnumFontFamiliesExA
+inline constexpr auto& EnumFontFamiliesEx = EnumFontFamiliesExA;
 
 // ---------------------------------------------------------------------------
 // Text output.
@@ -116,15 +116,15 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
 // `dx`, when given, holds the distance from each character's origin to the
 // next (one entry per character, not per byte).
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx);
-#define TextOut TextOutA
-#define ExtTextOut ExtTextOutA
+inline constexpr auto& TextOut = TextOutA;
+inline constexpr auto& ExtTextOut = ExtTextOutA;
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size);
-#define GetTextExtentPoint32 GetTextExtentPoint32A
+inline constexpr auto& GetTextExtentPoint32 = GetTextExtentPoint32A;
 BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
-#define GetTextMetrics GetTextMetricsA
+inline constexpr auto& GetTextMetrics = GetTextMetricsA;
 int GetTextFaceA(HDC dc, int count, LPSTR face);
-#define GetTextFace GetTextFaceA
+inline constexpr auto& GetTextFace = GetTextFaceA;
 
 typedef struct _ABC {
     int abcA;
@@ -133,8 +133,8 @@ typedef struct _ABC {
 } ABC, *LPABC;
 BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths);
 BOOL GetCharABCWidthsA(HDC dc, UINT first, UINT last, LPABC widths);
-#define GetCharWidth32 GetCharWidth32A
-#define GetCharABCWidths GetCharABCWidthsA
+inline constexpr auto& GetCharWidth32 = GetCharWidth32A;
+inline constexpr auto& GetCharABCWidths = GetCharABCWidthsA;
 
 // ---------------------------------------------------------------------------
 // Glyph outlines and kerning.
@@ -194,11 +194,11 @@ typedef struct tagKERNINGPAIR {
 // needed is returned.
 DWORD GetGlyphOutlineA(HDC dc, UINT ch, UINT format, LPGLYPHMETRICS metrics, DWORD size, LPVOID buffer,
                        const MAT2* matrix);
-#define GetGlyphOutline GetGlyphOutlineA
+inline constexpr auto& GetGlyphOutline = GetGlyphOutlineA;
 // The font's kerning pairs among the 256 single-byte codes; with no buffer
 // (or `count` 0) the number of pairs.
 DWORD GetKerningPairsA(HDC dc, DWORD count, LPKERNINGPAIR pairs);
-#define GetKerningPairs GetKerningPairsA
+inline constexpr auto& GetKerningPairs = GetKerningPairsA;
 
 // ---------------------------------------------------------------------------
 // DrawText (a window-system function on Windows; it only draws text).
@@ -217,7 +217,7 @@ DWORD GetKerningPairsA(HDC dc, DWORD count, LPKERNINGPAIR pairs);
 #define DT_PATH_ELLIPSIS 0x00004000
 #define DT_END_ELLIPSIS 0x00008000
 int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format);
-#define DrawText DrawTextA
+inline constexpr auto& DrawText = DrawTextA;
 
 namespace gdi {
 // The Unicode character of a Windows-1252 byte.

@@ -558,7 +558,7 @@ HGDIOBJ GetStockObject(int index);
 BOOL DeleteObject(HGDIOBJ object);
 DWORD GetObjectType(HGDIOBJ object);
 int GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
-#define GetObject GetObjectA
+inline constexpr auto& GetObject = GetObjectA;
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 
@@ -585,7 +585,7 @@ HANDLE CopyImage(HANDLE image, UINT type, int width, int height, UINT flags);
 
 // Device contexts.
 HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData);
-#define CreateDC CreateDCA
+inline constexpr auto& CreateDC = CreateDCA;
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 HDC GetDC(HWND window);
@@ -733,7 +733,7 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect);
 BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state);
 BOOL DrawStateA(HDC dc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wData, int x, int y, int cx,
                 int cy, UINT flags);
-#define DrawState DrawStateA
+inline constexpr auto& DrawState = DrawStateA;
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 BOOL SetSysColors(int count, const INT* elements, const COLORREF* values);
@@ -750,7 +750,7 @@ BOOL DestroyCursor(HCURSOR cursor);
 
 // Image files and metafiles.
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags);
-#define LoadImage LoadImageA
+inline constexpr auto& LoadImage = LoadImageA;
 HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data);
 HMETAFILE GetMetaFileA(LPCSTR path);
 BOOL DeleteMetaFile(HMETAFILE metafile);
@@ -758,7 +758,7 @@ BOOL PlayMetaFile(HDC dc, HMETAFILE metafile);
 HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC reference, const METAFILEPICT* picture);
 HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data);
 HENHMETAFILE GetEnhMetaFileA(LPCSTR path);
-#define GetEnhMetaFile GetEnhMetaFileA
+inline constexpr auto& GetEnhMetaFile = GetEnhMetaFileA;
 UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT size, LPENHMETAHEADER header);
 BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE metafile, const RECT* rect);
 BOOL DeleteEnhMetaFile(HENHMETAFILE metafile);

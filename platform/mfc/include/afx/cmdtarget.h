@@ -24,87 +24,17 @@
 #include <afx/object.h>
 #include <afxstr.h>
 
-#if __has_include(<user/winuser.h>)
 #include <user/controls.h>
 #include <user/winuser.h>
-#else
-// Builds without the window system still compile the notification tables.
-typedef struct tagNMHDR {
-    HWND hwndFrom;
-    UINT_PTR idFrom;
-    UINT code;
-} NMHDR, *LPNMHDR;
-#endif
-
-#ifndef WM_NOTIFY
-#define WM_NOTIFY 0x004E
-#endif
-#ifndef WM_COMMAND
-#define WM_COMMAND 0x0111
-#endif
-#ifndef WM_USER
-#define WM_USER 0x0400
-#endif
 
 // Reflected messages: the parent hands a child's notification back to the
 // child under the message number plus this base.
-#ifndef WM_REFLECT_BASE
 #define WM_REFLECT_BASE 0xBC00
-#endif
 
 #define CN_COMMAND 0
 #define CN_UPDATE_COMMAND_UI ((UINT)(-1))
 
-// Control notification codes (the high word of a WM_COMMAND's wParam).
-#ifndef BN_CLICKED
-#define BN_CLICKED 0
-#define BN_PAINT 1
-#define BN_HILITE 2
-#define BN_UNHILITE 3
-#define BN_DISABLE 4
-#define BN_DOUBLECLICKED 5
-#define BN_SETFOCUS 6
-#define BN_KILLFOCUS 7
-#endif
-#ifndef EN_CHANGE
-#define EN_SETFOCUS 0x0100
-#define EN_KILLFOCUS 0x0200
-#define EN_CHANGE 0x0300
-#define EN_UPDATE 0x0400
-#define EN_ERRSPACE 0x0500
-#define EN_MAXTEXT 0x0501
-#define EN_HSCROLL 0x0601
-#define EN_VSCROLL 0x0602
-#endif
-#ifndef LBN_SELCHANGE
-#define LBN_ERRSPACE (-2)
-#define LBN_SELCHANGE 1
-#define LBN_DBLCLK 2
-#define LBN_SELCANCEL 3
-#define LBN_SETFOCUS 4
-#define LBN_KILLFOCUS 5
-#endif
-#ifndef CBN_SELCHANGE
-#define CBN_ERRSPACE (-1)
-#define CBN_SELCHANGE 1
-#define CBN_DBLCLK 2
-#define CBN_SETFOCUS 3
-#define CBN_KILLFOCUS 4
-#define CBN_EDITCHANGE 5
-#define CBN_EDITUPDATE 6
-#define CBN_DROPDOWN 7
-#define CBN_CLOSEUP 8
-#define CBN_SELENDOK 9
-#define CBN_SELENDCANCEL 10
-#endif
-#ifndef STN_CLICKED
-#define STN_CLICKED 0
-#define STN_DBLCLK 1
-#define STN_ENABLE 2
-#define STN_DISABLE 3
-#endif
 // Common notification codes of WM_NOTIFY.
-#ifndef NM_CLICK
 #define NM_OUTOFMEMORY (0U - 1U)
 #define NM_CLICK (0U - 2U)
 #define NM_DBLCLK (0U - 3U)
@@ -115,7 +45,6 @@ typedef struct tagNMHDR {
 #define NM_KILLFOCUS (0U - 8U)
 #define NM_CUSTOMDRAW (0U - 12U)
 #define NM_HOVER (0U - 13U)
-#endif
 
 
 class CCmdTarget;

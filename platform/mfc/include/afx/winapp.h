@@ -26,14 +26,6 @@
 #include <string>
 #include <vector>
 
-// The Win32 names of these readers are macros for their 8-bit forms; the
-// members are named after those forms so calls read the same.
-#ifndef GetProfileString
-#define GetProfileString GetProfileStringA
-#define GetProfileInt GetProfileIntA
-#define WriteProfileString WriteProfileStringA
-#endif
-
 #ifndef HELP_CONTEXT
 #define HELP_CONTEXT 0x0001
 #define HELP_QUIT 0x0002
@@ -133,11 +125,11 @@ public:
     void SetRegistryKey(LPCSTR key);
     void SetRegistryKey(UINT keyStringId);
 
-    UINT GetProfileIntA(LPCSTR section, LPCSTR entry, int defaultValue);
+    UINT GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue);
     BOOL WriteProfileInt(LPCSTR section, LPCSTR entry, int value);
-    CString GetProfileStringA(LPCSTR section, LPCSTR entry, LPCSTR defaultValue = nullptr);
+    CString GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue = nullptr);
     // A NULL entry removes the whole section; a NULL value removes the entry.
-    BOOL WriteProfileStringA(LPCSTR section, LPCSTR entry, LPCSTR value);
+    BOOL WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value);
     // On success *data is a new[] block of *bytes bytes the caller delete[]s;
     // otherwise it is NULL and *bytes 0.
     BOOL GetProfileBinary(LPCSTR section, LPCSTR entry, LPBYTE* data, UINT* bytes);

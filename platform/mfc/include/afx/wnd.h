@@ -47,12 +47,6 @@
 #define CTLCOLOR_STATIC 6
 #endif
 
-// WM_SETICON and WM_GETICON: which of a window's icons.
-#ifndef ICON_SMALL
-#define ICON_SMALL 0
-#define ICON_BIG 1
-#endif
-
 class CScrollBar;
 
 class CDataExchange;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "message_rows.h"
+#include "testing/MessageRows.h"
 
 namespace ua = lintavo::user::automation;
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "message_rows.h"
+#include "testing/MessageRows.h"
 
 #include <string>
 #include <vector>

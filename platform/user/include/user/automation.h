@@ -62,6 +62,11 @@ ControlState StateOf(HWND window);
 void AnswerNextModal(std::function<void(HWND dialog)> answer);
 // Queues a click on the button with this text in the next message box.
 void ClickInNextMessageBox(const char* button_text);
+// Whether anything can answer a modal window opened now on this thread: an
+// answer set with AnswerNextModal, or input or a message already waiting
+// for its loop. A test that opens a message box without one would wait for
+// ever on a display no user sees; the test kit fails it at once instead.
+bool ModalAnswerArranged();
 
 } // namespace lintavo::user::automation
 

@@ -67,8 +67,8 @@ int GetClipboardFormatNameA(UINT format, LPSTR name, int size);
 HWND GetClipboardOwner();
 HWND GetOpenClipboardWindow();
 DWORD GetClipboardSequenceNumber();
-#define RegisterClipboardFormat RegisterClipboardFormatA
-#define GetClipboardFormatName GetClipboardFormatNameA
+inline constexpr auto& RegisterClipboardFormat = RegisterClipboardFormatA;
+inline constexpr auto& GetClipboardFormatName = GetClipboardFormatNameA;
 
 namespace user {
 

@@ -13,7 +13,7 @@ void DragAcceptFiles(HWND window, BOOL accept);
 // answers the characters copied. 0 for a block that is not a valid list or
 // an index past its end.
 UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size);
-#define DragQueryFile DragQueryFileA
+inline constexpr auto& DragQueryFile = DragQueryFileA;
 // Where the files were dropped, in the client coordinates of the window that
 // got them; TRUE when that was in the client area.
 BOOL DragQueryPoint(HDROP drop, LPPOINT point);

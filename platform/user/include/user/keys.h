@@ -134,8 +134,8 @@ UINT MapVirtualKeyA(UINT code, UINT mapType);
 // alike. Answers the characters copied (truncated to size - 1), 0 for a key
 // without a name.
 int GetKeyNameTextA(LONG lParam, LPSTR buffer, int size);
-#define MapVirtualKey MapVirtualKeyA
-#define GetKeyNameText GetKeyNameTextA
+inline constexpr auto& MapVirtualKey = MapVirtualKeyA;
+inline constexpr auto& GetKeyNameText = GetKeyNameTextA;
 
 // A key combination taken by another registration fails with
 // ERROR_HOTKEY_ALREADY_REGISTERED; registering an id again for the same

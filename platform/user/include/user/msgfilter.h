@@ -25,5 +25,5 @@ BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam);
 // Offers the message to the calling thread's hooks; TRUE when one took it.
 BOOL CallMsgFilterA(LPMSG message, int code);
-#define SetWindowsHookEx SetWindowsHookExA
-#define CallMsgFilter CallMsgFilterA
+inline constexpr auto& SetWindowsHookEx = SetWindowsHookExA;
+inline constexpr auto& CallMsgFilter = CallMsgFilterA;

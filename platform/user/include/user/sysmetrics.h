@@ -121,7 +121,7 @@ static_assert(sizeof(NONCLIENTMETRICSA) == 344);
 // both `uiParam` and cbSize; anything else fails with
 // ERROR_INVALID_PARAMETER, as do actions this system does not have.
 BOOL SystemParametersInfoA(UINT action, UINT uiParam, PVOID pvParam, UINT winIni);
-#define SystemParametersInfo SystemParametersInfoA
+inline constexpr auto& SystemParametersInfo = SystemParametersInfoA;
 
 #define MONITOR_DEFAULTTONULL 0x00000000
 #define MONITOR_DEFAULTTOPRIMARY 0x00000001
@@ -151,7 +151,7 @@ HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags);
 HMONITOR MonitorFromWindow(HWND window, DWORD flags);
 // cbSize is sizeof(MONITORINFO) or sizeof(MONITORINFOEXA).
 BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
-#define GetMonitorInfo GetMonitorInfoA
+inline constexpr auto& GetMonitorInfo = GetMonitorInfoA;
 // With a DC, rectangles are in the DC's coordinates and limited to its clip
 // box; `clip` (in the same coordinates) limits them further.
 BOOL EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC callback, LPARAM data);

@@ -469,14 +469,14 @@ BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR class_name, LPWNDCLASSEXA info);
 int GetClassNameA(HWND window, LPSTR name, int size);
 ULONG_PTR GetClassLongPtrA(HWND window, int index);
 ULONG_PTR SetClassLongPtrA(HWND window, int index, LONG_PTR value);
-#define RegisterClass RegisterClassA
-#define RegisterClassEx RegisterClassExA
-#define UnregisterClass UnregisterClassA
-#define GetClassInfo GetClassInfoA
-#define GetClassInfoEx GetClassInfoExA
-#define GetClassName GetClassNameA
-#define GetClassLongPtr GetClassLongPtrA
-#define SetClassLongPtr SetClassLongPtrA
+inline constexpr auto& RegisterClass = RegisterClassA;
+inline constexpr auto& RegisterClassEx = RegisterClassExA;
+inline constexpr auto& UnregisterClass = UnregisterClassA;
+inline constexpr auto& GetClassInfo = GetClassInfoA;
+inline constexpr auto& GetClassInfoEx = GetClassInfoExA;
+inline constexpr auto& GetClassName = GetClassNameA;
+inline constexpr auto& GetClassLongPtr = GetClassLongPtrA;
+inline constexpr auto& SetClassLongPtr = SetClassLongPtrA;
 #define GetClassLongA(w, i) ((DWORD)GetClassLongPtrA(w, i))
 #define SetClassLongA(w, i, v) ((DWORD)SetClassLongPtrA(w, i, v))
 #define GetClassLong GetClassLongA
@@ -493,7 +493,7 @@ ULONG_PTR SetClassLongPtrA(HWND window, int index, LONG_PTR value);
 HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 #define CreateWindowA(c, n, s, x, y, w, h, p, m, i, a) CreateWindowExA(0, c, n, s, x, y, w, h, p, m, i, a)
-#define CreateWindowEx CreateWindowExA
+inline constexpr auto& CreateWindowEx = CreateWindowExA;
 #define CreateWindow CreateWindowA
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
@@ -501,17 +501,17 @@ DWORD GetWindowThreadProcessId(HWND window, LPDWORD process_id);
 
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
-#define GetWindowLongPtr GetWindowLongPtrA
-#define SetWindowLongPtr SetWindowLongPtrA
+inline constexpr auto& GetWindowLongPtr = GetWindowLongPtrA;
+inline constexpr auto& SetWindowLongPtr = SetWindowLongPtrA;
 LONG GetWindowLongA(HWND window, int index);
 LONG SetWindowLongA(HWND window, int index, LONG value);
-#define GetWindowLong GetWindowLongA
-#define SetWindowLong SetWindowLongA
+inline constexpr auto& GetWindowLong = GetWindowLongA;
+inline constexpr auto& SetWindowLong = SetWindowLongA;
 
 LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-#define CallWindowProc CallWindowProcA
-#define DefWindowProc DefWindowProcA
+inline constexpr auto& CallWindowProc = CallWindowProcA;
+inline constexpr auto& DefWindowProc = DefWindowProcA;
 
 // The tree. Top-level windows are the children of the desktop window;
 // children are kept in Z order, the topmost first.
@@ -538,25 +538,25 @@ BOOL EnumThreadWindows(DWORD thread_id, WNDENUMPROC callback, LPARAM lparam);
 // caption is compared exactly, the class without regard to case.
 HWND FindWindowA(LPCSTR class_name, LPCSTR window_name);
 HWND FindWindowExA(HWND parent, HWND after, LPCSTR class_name, LPCSTR window_name);
-#define FindWindow FindWindowA
-#define FindWindowEx FindWindowExA
+inline constexpr auto& FindWindow = FindWindowA;
+inline constexpr auto& FindWindowEx = FindWindowExA;
 
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 int GetWindowTextA(HWND window, LPSTR text, int size);
 int GetWindowTextLengthA(HWND window);
-#define SetWindowText SetWindowTextA
-#define GetWindowText GetWindowTextA
-#define GetWindowTextLength GetWindowTextLengthA
+inline constexpr auto& SetWindowText = SetWindowTextA;
+inline constexpr auto& GetWindowText = GetWindowTextA;
+inline constexpr auto& GetWindowTextLength = GetWindowTextLengthA;
 
 // Properties: named handles attached to a window, removed with it.
 BOOL SetPropA(HWND window, LPCSTR name, HANDLE data);
 HANDLE GetPropA(HWND window, LPCSTR name);
 HANDLE RemovePropA(HWND window, LPCSTR name);
 int EnumPropsA(HWND window, PROPENUMPROCA callback);
-#define SetProp SetPropA
-#define GetProp GetPropA
-#define RemoveProp RemovePropA
-#define EnumProps EnumPropsA
+inline constexpr auto& SetProp = SetPropA;
+inline constexpr auto& GetProp = GetPropA;
+inline constexpr auto& RemoveProp = RemovePropA;
+inline constexpr auto& EnumProps = EnumPropsA;
 
 // Messages.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -577,11 +577,11 @@ void PostQuitMessage(int exit_code);
 // thread.
 BOOL InSendMessage();
 BOOL ReplyMessage(LRESULT result);
-#define SendMessage SendMessageA
-#define SendMessageTimeout SendMessageTimeoutA
-#define SendNotifyMessage SendNotifyMessageA
-#define PostMessage PostMessageA
-#define PostThreadMessage PostThreadMessageA
+inline constexpr auto& SendMessage = SendMessageA;
+inline constexpr auto& SendMessageTimeout = SendMessageTimeoutA;
+inline constexpr auto& SendNotifyMessage = SendNotifyMessageA;
+inline constexpr auto& PostMessage = PostMessageA;
+inline constexpr auto& PostThreadMessage = PostThreadMessageA;
 
 // A message for `window` (and its children) or, with a null window, any
 // message of the thread, whose number lies in [first, last] (both zero: all).
@@ -594,9 +594,9 @@ BOOL WaitMessage();
 DWORD GetQueueStatus(UINT flags);
 DWORD GetMessageTime();
 DWORD GetMessagePos();
-#define GetMessage GetMessageA
-#define PeekMessage PeekMessageA
-#define DispatchMessage DispatchMessageA
+inline constexpr auto& GetMessage = GetMessageA;
+inline constexpr auto& PeekMessage = PeekMessageA;
+inline constexpr auto& DispatchMessage = DispatchMessageA;
 
 #define MWMO_WAITALL 0x0001
 #define MWMO_ALERTABLE 0x0002
@@ -613,7 +613,7 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
 // name (compared without regard to case) answers the same number, from
 // 0xC000 up.
 UINT RegisterWindowMessageA(LPCSTR name);
-#define RegisterWindowMessage RegisterWindowMessageA
+inline constexpr auto& RegisterWindowMessage = RegisterWindowMessageA;
 
 // Timers. A timer of a window is known by the window and its id (setting it
 // again replaces it); one without a window gets a new id. A due timer makes
@@ -751,7 +751,7 @@ BOOL SetCursorPos(int x, int y);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
-#define LoadCursor LoadCursorA
+inline constexpr auto& LoadCursor = LoadCursorA;
 // Clips the cursor to a screen rectangle; null frees it again.
 BOOL ClipCursor(const RECT* rect);
 BOOL GetClipCursor(LPRECT rect);
@@ -761,9 +761,9 @@ BOOL GetClipCursor(LPRECT rect);
 // of the moment they are loaded; OBM_CHECK is monochrome) and the standard
 // icons. Icons are loaded once and shared, at the standard icon size.
 HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
-#define LoadBitmap LoadBitmapA
+inline constexpr auto& LoadBitmap = LoadBitmapA;
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
-#define LoadIcon LoadIconA
+inline constexpr auto& LoadIcon = LoadIconA;
 #define OBM_CLOSE 32754
 #define OBM_UPARROW 32753
 #define OBM_DNARROW 32752
@@ -932,17 +932,17 @@ HWND CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pro
 INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialog_template, HWND owner, DLGPROC procedure,
                                 LPARAM init);
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, LPARAM init);
-#define CreateDialogParam CreateDialogParamA
-#define CreateDialogIndirectParam CreateDialogIndirectParamA
-#define DialogBoxParam DialogBoxParamA
-#define DialogBoxIndirectParam DialogBoxIndirectParamA
+inline constexpr auto& CreateDialogParam = CreateDialogParamA;
+inline constexpr auto& CreateDialogIndirectParam = CreateDialogIndirectParamA;
+inline constexpr auto& DialogBoxParam = DialogBoxParamA;
+inline constexpr auto& DialogBoxIndirectParam = DialogBoxIndirectParamA;
 #define CreateDialogA(i, n, o, p) CreateDialogParamA(i, n, o, p, 0)
 #define CreateDialog CreateDialogA
 #define DialogBoxA(i, n, o, p) DialogBoxParamA(i, n, o, p, 0)
 #define DialogBox DialogBoxA
 BOOL EndDialog(HWND dialog, INT_PTR result);
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
-#define DefDlgProc DefDlgProcA
+inline constexpr auto& DefDlgProc = DefDlgProcA;
 // The dialog base units: the average character width in the low word and
 // the height in the high word.
 LONG GetDialogBaseUnits();
@@ -954,9 +954,9 @@ BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL is_signed);
 // *translated tells whether it was one.
 UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL is_signed);
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam);
-#define SetDlgItemText SetDlgItemTextA
-#define GetDlgItemText GetDlgItemTextA
-#define SendDlgItemMessage SendDlgItemMessageA
+inline constexpr auto& SetDlgItemText = SetDlgItemTextA;
+inline constexpr auto& GetDlgItemText = GetDlgItemTextA;
+inline constexpr auto& SendDlgItemMessage = SendDlgItemMessageA;
 // Owner-drawn controls: what WM_MEASUREITEM, WM_DRAWITEM, WM_DELETEITEM and
 // WM_COMPAREITEM carry.
 #define ODT_MENU 1
@@ -1061,7 +1061,7 @@ typedef struct {
 } MSGBOXPARAMSA, *LPMSGBOXPARAMSA;
 typedef const MSGBOXPARAMSA* LPCMSGBOXPARAMSA;
 int MessageBoxIndirectA(LPCMSGBOXPARAMSA params);
-#define MessageBoxIndirect MessageBoxIndirectA
+inline constexpr auto& MessageBoxIndirect = MessageBoxIndirectA;
 // Sounds the warning of the MB_ICON* type (0xFFFFFFFF: a simple beep)
 // through the display.
 BOOL MessageBeep(UINT type);
@@ -1075,7 +1075,7 @@ BOOL MessageBeep(UINT type);
 // next tab stop), unless the focused item asks for those keys through
 // WM_GETDLGCODE. TRUE when the message was taken.
 BOOL IsDialogMessageA(HWND dialog, LPMSG message);
-#define IsDialogMessage IsDialogMessageA
+inline constexpr auto& IsDialogMessage = IsDialogMessageA;
 // The next (or previous) item with WS_TABSTOP that is visible and enabled,
 // wrapping around; `control` itself when there is no other.
 HWND NextDlgTabItem(HWND dialog, HWND control, BOOL previous);

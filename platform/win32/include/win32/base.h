@@ -69,9 +69,9 @@ LPSTR lstrcpynA(LPSTR dest, LPCSTR src, int max_count);
 LPSTR lstrcatA(LPSTR dest, LPCSTR src);
 int lstrcmpA(LPCSTR a, LPCSTR b);
 int lstrcmpiA(LPCSTR a, LPCSTR b);
-#define lstrlen lstrlenA
-#define lstrcpy lstrcpyA
-#define lstrcpyn lstrcpynA
-#define lstrcat lstrcatA
-#define lstrcmp lstrcmpA
-#define lstrcmpi lstrcmpiA
+inline constexpr auto& lstrlen = lstrlenA;
+inline constexpr auto& lstrcpy = lstrcpyA;
+inline constexpr auto& lstrcpyn = lstrcpynA;
+inline constexpr auto& lstrcat = lstrcatA;
+inline constexpr auto& lstrcmp = lstrcmpA;
+inline constexpr auto& lstrcmpi = lstrcmpiA;

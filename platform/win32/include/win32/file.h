@@ -72,7 +72,7 @@ typedef struct _WIN32_FIND_DATAA {
 // access is not supported.
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD flags_and_attributes, HANDLE template_file);
-#define CreateFile CreateFileA
+inline constexpr auto& CreateFile = CreateFileA;
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes_to_read, LPDWORD bytes_read, LPOVERLAPPED overlapped);
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes_to_write, LPDWORD bytes_written, LPOVERLAPPED overlapped);
@@ -94,12 +94,12 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR new_name, DWORD flags);
 BOOL CopyFileA(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists);
 BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES security);
 BOOL RemoveDirectoryA(LPCSTR path);
-#define DeleteFile DeleteFileA
-#define MoveFile MoveFileA
-#define MoveFileEx MoveFileExA
-#define CopyFile CopyFileA
-#define CreateDirectory CreateDirectoryA
-#define RemoveDirectory RemoveDirectoryA
+inline constexpr auto& DeleteFile = DeleteFileA;
+inline constexpr auto& MoveFile = MoveFileA;
+inline constexpr auto& MoveFileEx = MoveFileExA;
+inline constexpr auto& CopyFile = CopyFileA;
+inline constexpr auto& CreateDirectory = CreateDirectoryA;
+inline constexpr auto& RemoveDirectory = RemoveDirectoryA;
 
 // READONLY when the owner may not write, DIRECTORY for folders, NORMAL when
 // neither applies. Setting READONLY removes every write permission; clearing
@@ -107,8 +107,8 @@ BOOL RemoveDirectoryA(LPCSTR path);
 // the request only.
 DWORD GetFileAttributesA(LPCSTR name);
 BOOL SetFileAttributesA(LPCSTR name, DWORD attributes);
-#define GetFileAttributes GetFileAttributesA
-#define SetFileAttributes SetFileAttributesA
+inline constexpr auto& GetFileAttributes = GetFileAttributesA;
+inline constexpr auto& SetFileAttributes = SetFileAttributesA;
 
 // Lists the entries of one folder whose names match the last part of the
 // pattern ('*' any run, '?' one character; "*.*" means every name). The
@@ -116,8 +116,8 @@ BOOL SetFileAttributesA(LPCSTR name, DWORD attributes);
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);
 BOOL FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA data);
 BOOL FindClose(HANDLE find);
-#define FindFirstFile FindFirstFileA
-#define FindNextFile FindNextFileA
+inline constexpr auto& FindFirstFile = FindFirstFileA;
+inline constexpr auto& FindNextFile = FindNextFileA;
 
 // The private temporary folder of this user, with a trailing '/':
 // $XDG_RUNTIME_DIR/lintavo, or the system temporary folder followed by
@@ -126,15 +126,15 @@ BOOL FindClose(HANDLE find);
 // with ERROR_ACCESS_DENIED.
 DWORD GetTempPathA(DWORD buffer_length, LPSTR buffer);
 UINT GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR temp_file_name);
-#define GetTempPath GetTempPathA
-#define GetTempFileName GetTempFileNameA
+inline constexpr auto& GetTempPath = GetTempPathA;
+inline constexpr auto& GetTempFileName = GetTempFileNameA;
 
 DWORD GetFullPathNameA(LPCSTR name, DWORD buffer_length, LPSTR buffer, LPSTR* file_part);
 DWORD GetCurrentDirectoryA(DWORD buffer_length, LPSTR buffer);
 BOOL SetCurrentDirectoryA(LPCSTR path);
 BOOL GetDiskFreeSpaceExA(LPCSTR directory, PULARGE_INTEGER free_to_caller, PULARGE_INTEGER total,
                          PULARGE_INTEGER total_free);
-#define GetFullPathName GetFullPathNameA
-#define GetCurrentDirectory GetCurrentDirectoryA
-#define SetCurrentDirectory SetCurrentDirectoryA
-#define GetDiskFreeSpaceEx GetDiskFreeSpaceExA
+inline constexpr auto& GetFullPathName = GetFullPathNameA;
+inline constexpr auto& GetCurrentDirectory = GetCurrentDirectoryA;
+inline constexpr auto& SetCurrentDirectory = SetCurrentDirectoryA;
+inline constexpr auto& GetDiskFreeSpaceEx = GetDiskFreeSpaceExA;

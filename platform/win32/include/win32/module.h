@@ -33,9 +33,9 @@ HMODULE GetModuleHandleA(LPCSTR module_name);
 // small gets the path cut and terminated, the answer is `size` and the last
 // error ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR file_name, DWORD size);
-#define LoadLibrary LoadLibraryA
-#define GetModuleHandle GetModuleHandleA
-#define GetModuleFileName GetModuleFileNameA
+inline constexpr auto& LoadLibrary = LoadLibraryA;
+inline constexpr auto& GetModuleHandle = GetModuleHandleA;
+inline constexpr auto& GetModuleFileName = GetModuleFileNameA;
 
 // The module that holds an address (code or data), or NULL.
 HMODULE ModuleFromAddress(const void* address);

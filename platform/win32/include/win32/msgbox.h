@@ -68,7 +68,7 @@
 #endif
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-#define MessageBox MessageBoxA
+inline constexpr auto& MessageBox = MessageBoxA;
 
 // Answers a message box: the owner, text and caption as given (never null:
 // a null text or caption arrives as "" and "Error"), the MB_ flags, and the

@@ -82,15 +82,15 @@ LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR key_class, LPDWORD class_length, LPDWOR
 // Changes are on the disk when each call returns; this only checks the key.
 LSTATUS RegFlushKey(HKEY key);
 
-#define RegOpenKeyEx RegOpenKeyExA
-#define RegOpenKey RegOpenKeyA
-#define RegCreateKeyEx RegCreateKeyExA
-#define RegCreateKey RegCreateKeyA
-#define RegQueryValueEx RegQueryValueExA
-#define RegSetValueEx RegSetValueExA
-#define RegDeleteValue RegDeleteValueA
-#define RegDeleteKey RegDeleteKeyA
-#define RegEnumKeyEx RegEnumKeyExA
-#define RegEnumKey RegEnumKeyA
-#define RegEnumValue RegEnumValueA
-#define RegQueryInfoKey RegQueryInfoKeyA
+inline constexpr auto& RegOpenKeyEx = RegOpenKeyExA;
+inline constexpr auto& RegOpenKey = RegOpenKeyA;
+inline constexpr auto& RegCreateKeyEx = RegCreateKeyExA;
+inline constexpr auto& RegCreateKey = RegCreateKeyA;
+inline constexpr auto& RegQueryValueEx = RegQueryValueExA;
+inline constexpr auto& RegSetValueEx = RegSetValueExA;
+inline constexpr auto& RegDeleteValue = RegDeleteValueA;
+inline constexpr auto& RegDeleteKey = RegDeleteKeyA;
+inline constexpr auto& RegEnumKeyEx = RegEnumKeyExA;
+inline constexpr auto& RegEnumKey = RegEnumKeyA;
+inline constexpr auto& RegEnumValue = RegEnumValueA;
+inline constexpr auto& RegQueryInfoKey = RegQueryInfoKeyA;

@@ -112,10 +112,10 @@ DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo);
 BOOL FreeResource(HGLOBAL hResData);
 int LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax);
 BOOL EnumResourceNamesA(HMODULE hModule, LPCSTR lpType, ENUMRESNAMEPROCA lpEnumFunc, LONG_PTR lParam);
-#define FindResource FindResourceA
-#define FindResourceEx FindResourceExA
-#define LoadString LoadStringA
-#define EnumResourceNames EnumResourceNamesA
+inline constexpr auto& FindResource = FindResourceA;
+inline constexpr auto& FindResourceEx = FindResourceExA;
+inline constexpr auto& LoadString = LoadStringA;
+inline constexpr auto& EnumResourceNames = EnumResourceNamesA;
 
 // One resource of a generated table. A name or type is a string (upper case,
 // UTF-8) or, when the string is null, a 16-bit id.

@@ -71,8 +71,8 @@ HANDLE OpenEventA(DWORD access, BOOL inherit, LPCSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 BOOL PulseEvent(HANDLE event);
-#define CreateEvent CreateEventA
-#define OpenEvent OpenEventA
+inline constexpr auto& CreateEvent = CreateEventA;
+inline constexpr auto& OpenEvent = OpenEventA;
 #define EVENT_ALL_ACCESS 0x1F0003
 #define MUTEX_ALL_ACCESS 0x1F0001
 #define SEMAPHORE_ALL_ACCESS 0x1F0003
@@ -86,12 +86,12 @@ BOOL PulseEvent(HANDLE event);
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES security, BOOL initial_owner, LPCSTR name);
 HANDLE OpenMutexA(DWORD access, BOOL inherit, LPCSTR name);
 BOOL ReleaseMutex(HANDLE mutex);
-#define CreateMutex CreateMutexA
-#define OpenMutex OpenMutexA
+inline constexpr auto& CreateMutex = CreateMutexA;
+inline constexpr auto& OpenMutex = OpenMutexA;
 
 HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES security, LONG initial_count, LONG maximum_count, LPCSTR name);
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG release_count, LPLONG previous_count);
-#define CreateSemaphore CreateSemaphoreA
+inline constexpr auto& CreateSemaphore = CreateSemaphoreA;
 
 // A recursive lock for the threads of one process.
 typedef struct _CRITICAL_SECTION {

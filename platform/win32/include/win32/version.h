@@ -41,7 +41,7 @@ typedef struct _OSVERSIONINFOEXA {
 // dwOSVersionInfoSize must be the size of one of the two records, else FALSE
 // with ERROR_INSUFFICIENT_BUFFER.
 BOOL GetVersionExA(LPOSVERSIONINFOA info);
-#define GetVersionEx GetVersionExA
+inline constexpr auto& GetVersionEx = GetVersionExA;
 // Major version in the low byte, minor in the next, build in the high word,
 // whose top bit is set outside the NT family.
 DWORD GetVersion();

@@ -1,5 +1,5 @@
 // The tests' own precompiled script: trace("hi") through the constant pool.
-#include "PrecompiledScript.h"
+#include "recorder/swf/scripts/PrecompiledScript.h"
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,4 @@
-#include "CurveApprox.h"
+#include "recorder/base/CurveApprox.h"
 
 #include <algorithm>
 #include <cmath>

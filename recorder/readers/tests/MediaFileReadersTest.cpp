@@ -1,4 +1,5 @@
-#include "recorder/editor/readers/MediaFileReaders.h"
+#include "testing/ScratchFolder.h"
+#include "recorder/readers/MediaFileReaders.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,8 @@ struct Bytes {
 
 std::string tempDir()
 {
-    static std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("editor-readers-" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
-        return d.string();
-    }();
-    return dir;
+    static ScratchFolder dir("readers");
+    return dir.path();
 }
 
 std::string writeFile(const std::string& name, const std::vector<BYTE>& bytes)

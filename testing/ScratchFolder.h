@@ -1,4 +1,10 @@
 // A scratch folder made for one test and removed with everything in it.
+//
+// It lies in the folder of GoogleTest's TempDir() (TEST_TMPDIR, else
+// TMPDIR), which the test environment points into the build tree, so that
+// no test writes anywhere else. The fuzz targets share it, so it needs no
+// GoogleTest: a folder that cannot be made leaves path() empty, and every
+// use of it then fails.
 #pragma once
 
 #include <cstdlib>
@@ -8,17 +14,20 @@
 #include <string>
 #include <system_error>
 
-class TestFolder {
+class ScratchFolder {
 public:
-    TestFolder()
+    // `prefix` names the folder (a readable hint in a failure's paths).
+    explicit ScratchFolder(const std::string& prefix = "scratch")
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lintavo-win32-XXXXXX").string();
+        std::string pattern = Root() + prefix + "-XXXXXX";
         char* made = mkdtemp(pattern.data());
         if (made)
             m_path = made;
     }
-    ~TestFolder()
+    ~ScratchFolder()
     {
+        if (m_path.empty())
+            return;
         std::error_code ignored;
         // A test may have made parts read-only; give them back before removal.
         for (auto it = std::filesystem::recursive_directory_iterator(m_path, ignored);
@@ -29,6 +38,9 @@ public:
                                      ignored);
         std::filesystem::remove_all(m_path, ignored);
     }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
     const std::string& path() const { return m_path; }
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
 
@@ -41,6 +53,19 @@ public:
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << contents;
+    }
+
+    // The folder scratch folders are made in, with a trailing '/': the same
+    // as GoogleTest's TempDir().
+    static std::string Root()
+    {
+        const char* from = std::getenv("TEST_TMPDIR");
+        if (!from || !*from)
+            from = std::getenv("TMPDIR");
+        std::string root = from && *from ? from : "/tmp";
+        if (root.back() != '/')
+            root += '/';
+        return root;
     }
 
 private:

@@ -1,5 +1,5 @@
-#include "CurveApprox.h"
-#include "Identifier.h"
+#include "recorder/base/CurveApprox.h"
+#include "recorder/base/Identifier.h"
 
 #include <gtest/gtest.h>
 

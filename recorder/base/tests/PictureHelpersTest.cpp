@@ -1,6 +1,6 @@
-#include "PictureHelpers.h"
+#include "recorder/base/PictureHelpers.h"
 
-#include "HeldPicture.h"
+#include "recorder/base/tests/HeldPicture.h"
 
 #include <gtest/gtest.h>
 

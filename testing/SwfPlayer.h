@@ -1,6 +1,6 @@
 #pragma once
-// Plays a movie in a real Flash runtime for tests: runs the player script of
-// this folder (run.mjs) under the node found on PATH and returns the trace()
+// Plays a movie in a real Flash runtime for tests: runs the player script
+// tools/swfplayer/run.mjs under the node found on PATH and returns the trace()
 // lines the movie printed, and reads back the screenshot it took.
 //
 //   swfplayer::Options options;
@@ -9,9 +9,9 @@
 //   swfplayer::Result result = swfplayer::Play(path, options);
 //   EXPECT_EQ(result.status, 0) << result.errors;
 //
-// Link the target lintavo_swfplayer (defined beside the SWF writer), which
-// sets where the script is. The script needs node and chromium on PATH and
-// its packages installed ("npm ci" in this folder, as scripts/test does);
+// Link the target testkit_player, which sets where the script is. The
+// script needs node and chromium on PATH and its packages installed
+// ("npm ci" in tools/swfplayer, as scripts/test does);
 // without them a run fails, it is never skipped.
 
 #include <cerrno>
@@ -29,7 +29,7 @@
 #include <vector>
 
 #ifndef LINTAVO_SWFPLAYER_SCRIPT
-#error "LINTAVO_SWFPLAYER_SCRIPT must name run.mjs (link lintavo_swfplayer)"
+#error "LINTAVO_SWFPLAYER_SCRIPT must name run.mjs (link testkit_player)"
 #endif
 
 extern char** environ;

@@ -2,7 +2,7 @@
 // that holds them and by the file (the multimedia file functions refuse a
 // chunk that claims more bytes than there are), and metafile records by the
 // bits read (the metafile is checked record by record when it is created).
-#include "MediaFileReaders.h"
+#include "recorder/readers/MediaFileReaders.h"
 
 #include <mmsystem.h>
 

@@ -1,4 +1,4 @@
-#include "AutoDelPtr.h"
+#include "recorder/base/AutoDelPtr.h"
 
 #include <gtest/gtest.h>
 

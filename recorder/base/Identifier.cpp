@@ -1,4 +1,4 @@
-#include "Identifier.h"
+#include "recorder/base/Identifier.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "PictureHelpers.h"
+#include "recorder/base/PictureHelpers.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // The wave-file reader on arbitrary bytes: it must fail cleanly or give a
 // block of exactly the count it reports.
-#include "recorder/editor/readers/MediaFileReaders.h"
+#include "recorder/readers/MediaFileReaders.h"
 
-#include "fuzz_input_file.h"
+#include "recorder/readers/fuzz/fuzz_input_file.h"
 
 #include <cstdio>
 #include <cstdlib>

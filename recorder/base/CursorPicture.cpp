@@ -1,4 +1,4 @@
-#include "CursorPicture.h"
+#include "recorder/base/CursorPicture.h"
 
 #include <cstdint>
 #include <cstdlib>

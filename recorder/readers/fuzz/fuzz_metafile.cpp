@@ -1,8 +1,8 @@
 // The metafile reader on arbitrary bytes, each metafile it gives played into
 // a small bitmap.
-#include "recorder/editor/readers/MediaFileReaders.h"
+#include "recorder/readers/MediaFileReaders.h"
 
-#include "fuzz_input_file.h"
+#include "recorder/readers/fuzz/fuzz_input_file.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
+// Byte fixtures written as hex text, writing a record into a byte string,
+// and running an outside program (a reader of a format) for its output.
 #pragma once
-// Helpers of the SWF tests: byte fixtures written as hex text, and writing a
-// record into a byte string.
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace swftest {
+namespace testkit {
 
 // "40 00 BF 06" -> the bytes; spaces are ignored.
 inline std::string Bytes(const std::string& hex)
@@ -91,5 +91,5 @@ inline std::string RunAndCapture(const std::vector<std::string>& args, int& stat
     return out;
 }
 
-} // namespace swftest
+} // namespace testkit
 

@@ -1,6 +1,6 @@
-#include "CursorPicture.h"
+#include "recorder/base/CursorPicture.h"
 
-#include "HeldPicture.h"
+#include "recorder/base/tests/HeldPicture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // folder, and the round trip of objects through the binary store.
 #pragma once
 
-#include "platform/win32/tests/test_folder.h"
+#include "testing/ScratchFolder.h"
 #include "recorder/model/AviStream.h"
 #include "recorder/model/CursorRecord.h"
 #include "recorder/model/Registration.h"
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace model_test {
+namespace testkit {
 
 struct RecordingPlan {
     LONG frames = 100;
@@ -185,7 +185,7 @@ inline void WriteRecording(const std::string& path, const RecordingPlan& plan)
 }
 
 // A scratch folder that is the stream folder while the test runs.
-class ProjectFolder : public TestFolder {
+class ProjectFolder : public ScratchFolder {
 public:
     ProjectFolder() { SetStreamFolder(path().c_str()); }
     ~ProjectFolder()
@@ -234,7 +234,7 @@ inline bool LoadObjects(CPOM& pom, const std::vector<BYTE>& bytes)
 template <typename T>
 T* Loaded(CPOM& pom, GUID id)
 {
-    return dynamic_cast<T*>(pom.GetObjectA(id));
+    return dynamic_cast<T*>(pom.GetObject(id));
 }
 
 // Releases every stream still held by the manager's table at the end of a
@@ -257,4 +257,4 @@ struct Held {
     }
 };
 
-} // namespace model_test
+} // namespace testkit

@@ -2,10 +2,10 @@
 // outside SWF parser (tools/swfcheck), and sums up what it saw.
 #pragma once
 
-#include "SwfTestUtil.h"
+#include "testing/Bytes.h"
 
-#include "FlashDisplayTags.h"
-#include "FlashRecords.h"
+#include "recorder/swf/FlashDisplayTags.h"
+#include "recorder/swf/FlashRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-namespace swftest {
+namespace testkit {
 
 // What the outside parser sees of a movie holding the clip and its
 // placement: the clip's control tags in one line ("Show", "Place depth id",
@@ -84,4 +84,4 @@ inline Parsed ParseClipMovie(const std::string& body, const std::string& python,
     return parsed;
 }
 
-} // namespace swftest
+} // namespace testkit
