@@ -56,7 +56,6 @@ CString from_utf16(const char16_t* units, int count)
     return CString(std::move(text));
 }
 
-
 // ---- property values ----
 
 // Writes a string value: a 32-bit unit count with the terminator, then the
@@ -123,18 +122,22 @@ bool read_string(CBinStorageManager& manager, std::string& value)
 bool write_value(CBinStorageManager& manager, const CBinStorage::Property& property)
 {
     switch (property.m_type) {
-    case CBinStorage::kLong: return manager.Write(&property.m_long, sizeof property.m_long);
-    case CBinStorage::kDouble: return manager.Write(&property.m_double, sizeof property.m_double);
+    case CBinStorage::kLong:
+        return manager.Write(&property.m_long, sizeof property.m_long);
+    case CBinStorage::kDouble:
+        return manager.Write(&property.m_double, sizeof property.m_double);
     case CBinStorage::kBool: {
         BYTE byte = property.m_bool ? 1 : 0;
         return manager.Write(&byte, 1);
     }
-    case CBinStorage::kString: return write_string(manager, property.m_bytes);
+    case CBinStorage::kString:
+        return write_string(manager, property.m_bytes);
     case CBinStorage::kBinary: {
         DWORD length = static_cast<DWORD>(property.BinarySize());
         return manager.Write(&length, 4) && manager.Write(property.BinaryData(), static_cast<LONG>(length));
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -142,8 +145,10 @@ bool write_value(CBinStorageManager& manager, const CBinStorage::Property& prope
 bool read_value(CBinStorageManager& manager, CBinStorage::Property& property)
 {
     switch (property.m_type) {
-    case CBinStorage::kLong: return manager.Read(&property.m_long, sizeof property.m_long);
-    case CBinStorage::kDouble: return manager.Read(&property.m_double, sizeof property.m_double);
+    case CBinStorage::kLong:
+        return manager.Read(&property.m_long, sizeof property.m_long);
+    case CBinStorage::kDouble:
+        return manager.Read(&property.m_double, sizeof property.m_double);
     case CBinStorage::kBool: {
         // Read as a byte: a bool may only hold 0 or 1, a file byte anything.
         BYTE byte;
@@ -152,7 +157,8 @@ bool read_value(CBinStorageManager& manager, CBinStorage::Property& property)
         property.m_bool = byte != 0;
         return true;
     }
-    case CBinStorage::kString: return read_string(manager, property.m_bytes);
+    case CBinStorage::kString:
+        return read_string(manager, property.m_bytes);
     case CBinStorage::kBinary: {
         DWORD length;
         if (!manager.Read(&length, 4))
@@ -165,7 +171,8 @@ bool read_value(CBinStorageManager& manager, CBinStorage::Property& property)
         property.SetBinary(bytes, length);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -252,13 +259,20 @@ bool CBinStorage::SaveBinary(const char* name, const void* data, int length)
 bool CBinStorage::Save(const char* name, const VARIANT& value)
 {
     switch (value.vt) {
-    case VT_I2: return Save(name, static_cast<LONG>(value.iVal));
-    case VT_UI2: return Save(name, static_cast<LONG>(value.uiVal));
-    case VT_I4: return Save(name, value.lVal);
-    case VT_UI4: return Save(name, static_cast<LONG>(value.ulVal));
-    case VT_R4: return Save(name, static_cast<double>(value.fltVal));
-    case VT_R8: return Save(name, value.dblVal);
-    case VT_BOOL: return Save(name, value.boolVal != 0);
+    case VT_I2:
+        return Save(name, static_cast<LONG>(value.iVal));
+    case VT_UI2:
+        return Save(name, static_cast<LONG>(value.uiVal));
+    case VT_I4:
+        return Save(name, value.lVal);
+    case VT_UI4:
+        return Save(name, static_cast<LONG>(value.ulVal));
+    case VT_R4:
+        return Save(name, static_cast<double>(value.fltVal));
+    case VT_R8:
+        return Save(name, value.dblVal);
+    case VT_BOOL:
+        return Save(name, value.boolVal != 0);
     case VT_BSTR: {
         CString text = from_utf16(value.bstrVal, static_cast<int>(SysStringLen(value.bstrVal)));
         Property* property = SaveProperty(name, kString);
@@ -266,13 +280,15 @@ bool CBinStorage::Save(const char* name, const VARIANT& value)
             property->m_bytes.assign(text.GetString(), static_cast<size_t>(text.GetLength()));
         return property;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
 CBinStorage::PropertyList::iterator CBinStorage::Position(std::string_view name)
 {
-    return std::lower_bound(m_properties.begin(), m_properties.end(), name,
+    return std::lower_bound(
+        m_properties.begin(), m_properties.end(), name,
         [](const Property& entry, std::string_view key) { return std::string_view(entry.m_name) < key; });
 }
 

@@ -39,7 +39,7 @@ public:
     {
         static_assert(std::is_base_of_v<CCreatableObject, T>, "only creatable objects can be registered");
         static_assert(std::is_same_v<typename T::OrmetSelf, T>,
-            "a registered class names itself with ORMET_TYPE(ClassName)");
+                      "a registered class names itself with ORMET_TYPE(ClassName)");
         RegisterObject(name && *name ? name : T::StaticTypeName(), new CFactoryEntryT<T>);
     }
 

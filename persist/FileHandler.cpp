@@ -33,8 +33,8 @@ namespace {
 // is too large for a buffer with a 32-bit length).
 bool read_whole_file(const char* path, std::vector<BYTE>& bytes)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-        nullptr);
+    HANDLE file
+        = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     LARGE_INTEGER size {};
@@ -55,7 +55,7 @@ bool read_whole_file(const char* path, std::vector<BYTE>& bytes)
 }
 
 int CFileHandler::LoadFile(CString path, CPOM* pom, CStorageManager** manager, bool remapIds,
-    bool deleteStorageIfNotCreated)
+                           bool deleteStorageIfNotCreated)
 {
     if (!manager)
         return -1;

@@ -17,6 +17,5 @@ public:
     // one, else in the binary form. *manager receives the storage manager
     // that was used (the binary one after -2, none after -1); the caller
     // deletes it, which leaves the loaded objects in pom.
-    int LoadFile(CString path, CPOM* pom, CStorageManager** manager, bool remapIds,
-        bool deleteStorageIfNotCreated);
+    int LoadFile(CString path, CPOM* pom, CStorageManager** manager, bool remapIds, bool deleteStorageIfNotCreated);
 };

@@ -38,11 +38,17 @@ struct GuidOrder {
 // class body of every concrete persistent class; the members after it are
 // public until the next access specifier. CFactory::RegisterType checks that
 // a registered class names itself.
-#define ORMET_TYPE(ClassName)                                        \
-public:                                                              \
-    using OrmetSelf = ClassName;                                     \
-    static const char* StaticTypeName() { return #ClassName; }       \
-    const char* TypeName() const override { return #ClassName; }
+#define ORMET_TYPE(ClassName)                                                                                          \
+public:                                                                                                                \
+    using OrmetSelf = ClassName;                                                                                       \
+    static const char* StaticTypeName()                                                                                \
+    {                                                                                                                  \
+        return #ClassName;                                                                                             \
+    }                                                                                                                  \
+    const char* TypeName() const override                                                                              \
+    {                                                                                                                  \
+        return #ClassName;                                                                                             \
+    }
 
 // The root of everything a creator can make.
 class CCreatableObject {

@@ -280,13 +280,15 @@ void CUndoManager::DebugDump(CString prefix)
     int position = 1;
     for (CUndoState* state : m_undo) {
         CString path;
-        path.Format("%sUndo%d_%s_.xml", prefix.GetString(), position++, file_name_part(state->GetDescription()).GetString());
+        path.Format("%sUndo%d_%s_.xml", prefix.GetString(), position++,
+                    file_name_part(state->GetDescription()).GetString());
         files.SaveFile(path, &state->GetStorageManager());
     }
     position = 1;
     for (CUndoState* state : m_redo) {
         CString path;
-        path.Format("%sRedo%d_%s_.xml", prefix.GetString(), position++, file_name_part(state->GetDescription()).GetString());
+        path.Format("%sRedo%d_%s_.xml", prefix.GetString(), position++,
+                    file_name_part(state->GetDescription()).GetString());
         files.SaveFile(path, &state->GetStorageManager());
     }
 }

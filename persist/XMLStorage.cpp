@@ -106,8 +106,7 @@ bool CXMLStorage::SaveText(const char* name, const std::string& text)
     IXMLDOMDocumentPtr document;
     IXMLDOMNodePtr attribute;
     if (m_node->get_ownerDocument(document) != S_OK || !document
-        || document->createNode(NODE_ATTRIBUTE, name, "", attribute) != S_OK
-        || attribute->put_nodeValue(text) != S_OK)
+        || document->createNode(NODE_ATTRIBUTE, name, "", attribute) != S_OK || attribute->put_nodeValue(text) != S_OK)
         return false;
     return m_attributes->setNamedItem(attribute, nullptr) == S_OK;
 }
@@ -159,10 +158,12 @@ bool CXMLStorage::Save(const char* name, const VARIANT& value)
     UINT units = SysStringLen(text.bstrVal);
     std::string narrow;
     if (units > 0) {
-        int length = WideCharToMultiByte(CP_ACP, 0, text.bstrVal, static_cast<int>(units), nullptr, 0, nullptr, nullptr);
+        int length
+            = WideCharToMultiByte(CP_ACP, 0, text.bstrVal, static_cast<int>(units), nullptr, 0, nullptr, nullptr);
         narrow.resize(length > 0 ? length : 0);
         if (length > 0)
-            WideCharToMultiByte(CP_ACP, 0, text.bstrVal, static_cast<int>(units), narrow.data(), length, nullptr, nullptr);
+            WideCharToMultiByte(CP_ACP, 0, text.bstrVal, static_cast<int>(units), narrow.data(), length, nullptr,
+                                nullptr);
     }
     VariantClear(&text);
     return SaveText(name, narrow);
@@ -235,7 +236,8 @@ bool CXMLStorage::Load(const char* name, VARIANT& value)
     std::string text;
     if (!LoadText(name, text))
         return false;
-    int units = text.empty() ? 0 : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    int units
+        = text.empty() ? 0 : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::u16string wide(units > 0 ? units : 0, u'\0');
     if (units > 0)
         MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);

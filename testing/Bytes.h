@@ -92,4 +92,3 @@ inline std::string RunAndCapture(const std::vector<std::string>& args, int& stat
 }
 
 } // namespace testkit
-

@@ -14,10 +14,12 @@ struct Canvas {
     uint32_t* bits = nullptr;
     int width = 0, height = 0;
 
-    Canvas(int w, int h, COLORREF fill = RGB(255, 255, 255), int bitCount = 32) : width(w), height(h)
+    Canvas(int w, int h, COLORREF fill = RGB(255, 255, 255), int bitCount = 32)
+        : width(w)
+        , height(h)
     {
         dc = CreateCompatibleDC(nullptr);
-        BITMAPINFO bi{};
+        BITMAPINFO bi {};
         bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         bi.bmiHeader.biWidth = w;
         bi.bmiHeader.biHeight = -h;
@@ -41,7 +43,7 @@ struct Canvas {
     void clear(COLORREF c)
     {
         HBRUSH b = CreateSolidBrush(c);
-        RECT r{0, 0, width, height};
+        RECT r { 0, 0, width, height };
         FillRect(dc, &r, b);
         DeleteObject(b);
     }
@@ -68,7 +70,7 @@ struct Canvas {
     // The bounding box of the pixels of colour `ink` (empty if none).
     RECT bounds(COLORREF ink) const
     {
-        RECT r{width, height, 0, 0};
+        RECT r { width, height, 0, 0 };
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 if (color(x, y) == ink) {
@@ -78,7 +80,7 @@ struct Canvas {
                     r.bottom = std::max<LONG>(r.bottom, y + 1);
                 }
         if (r.left >= r.right)
-            r = RECT{0, 0, 0, 0};
+            r = RECT { 0, 0, 0, 0 };
         return r;
     }
 };

@@ -32,14 +32,14 @@ inline Parsed ParseClipMovie(const std::string& body, const std::string& python,
     movie << FlashHeader(8, static_cast<std::uint32_t>(body.size()), 640 * 20, 480 * 20, 15.0, 1) << body;
     // One file per process and call: test cases run side by side.
     static int calls = 0;
-    const std::string path = testing::TempDir() + "overlay_clip_" + std::to_string(getpid()) + "_" + std::to_string(++calls) + ".swf";
+    const std::string path
+        = testing::TempDir() + "overlay_clip_" + std::to_string(getpid()) + "_" + std::to_string(++calls) + ".swf";
     {
         std::ofstream file(path, std::ios::binary);
         file << movie.str();
     }
     int status = 0;
-    const std::string output
-        = RunAndCapture({ python, sourceDir + "/tools/swfcheck/swftags.py", path }, status);
+    const std::string output = RunAndCapture({ python, sourceDir + "/tools/swfcheck/swftags.py", path }, status);
     std::remove(path.c_str());
     EXPECT_EQ(status, 0) << output;
     Parsed parsed;
@@ -68,7 +68,8 @@ inline Parsed ParseClipMovie(const std::string& body, const std::string& python,
             if (lastDepth == 1)
                 parsed.clip += "Place " + std::to_string(depth) + " " + std::to_string(id) + "|";
             else
-                parsed.placement = std::to_string(depth) + " " + std::to_string(id) + " " + std::to_string(tx) + " " + std::to_string(ty);
+                parsed.placement = std::to_string(depth) + " " + std::to_string(id) + " " + std::to_string(tx) + " "
+                    + std::to_string(ty);
         } else if (kind == "lossless") {
             int id = 0, format = 0, width = 0, height = 0;
             long long size = 0;

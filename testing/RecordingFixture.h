@@ -5,10 +5,10 @@
 // folder, and the round trip of objects through the binary store.
 #pragma once
 
-#include "testing/ScratchFolder.h"
 #include "recorder/model/AviStream.h"
 #include "recorder/model/CursorRecord.h"
 #include "recorder/model/Registration.h"
+#include "testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,19 +39,40 @@ struct RecordingPlan {
 };
 
 // The colour (blue, green, red) of frame i.
-inline BYTE FrameBlue(LONG i) { return BYTE(i); }
-inline BYTE FrameGreen(LONG i) { return BYTE(200 - i); }
-inline BYTE FrameRed(LONG i) { return BYTE(7 * i); }
+inline BYTE FrameBlue(LONG i)
+{
+    return BYTE(i);
+}
+inline BYTE FrameGreen(LONG i)
+{
+    return BYTE(200 - i);
+}
+inline BYTE FrameRed(LONG i)
+{
+    return BYTE(7 * i);
+}
 // The palette index that fills 8-bit frame i.
-inline BYTE FrameIndex(LONG i, DWORD colours) { return BYTE(i % colours); }
+inline BYTE FrameIndex(LONG i, DWORD colours)
+{
+    return BYTE(i % colours);
+}
 
 // Sound sample s of channel c, as a 16-bit value (8-bit files keep the high byte + 128).
-inline short SoundValue(LONG s, int c) { return short(c == 0 ? s * 3 : -s * 5); }
+inline short SoundValue(LONG s, int c)
+{
+    return short(c == 0 ? s * 3 : -s * 5);
+}
 
 // Cursor record i: a key record with a picture every 10 records, an empty
 // record at 3, 13, 23, ..., and a head-only record otherwise.
-inline bool CursorIsKey(LONG i) { return i % 10 == 0; }
-inline bool CursorIsEmpty(LONG i) { return i % 10 == 3; }
+inline bool CursorIsKey(LONG i)
+{
+    return i % 10 == 0;
+}
+inline bool CursorIsEmpty(LONG i)
+{
+    return i % 10 == 3;
+}
 inline std::vector<BYTE> CursorRecordOf(LONG i)
 {
     if (CursorIsEmpty(i))
@@ -126,8 +147,9 @@ inline void WriteRecording(const std::string& path, const RecordingPlan& plan)
         AVIStreamAddRef(video);
     }
 
-    WAVEFORMATEX wf { WAVE_FORMAT_PCM, plan.channels, plan.soundRate, 0, WORD(plan.channels * plan.soundBits / 8),
-        plan.soundBits, 0 };
+    WAVEFORMATEX wf {
+        WAVE_FORMAT_PCM, plan.channels, plan.soundRate, 0, WORD(plan.channels * plan.soundBits / 8), plan.soundBits, 0
+    };
     wf.nAvgBytesPerSec = wf.nSamplesPerSec * wf.nBlockAlign;
     if (plan.sound) {
         AVISTREAMINFOA ai {};
@@ -152,8 +174,8 @@ inline void WriteRecording(const std::string& path, const RecordingPlan& plan)
     for (LONG i = 0; i < plan.frames; ++i) {
         std::vector<BYTE> bits = FramePixels(plan, i);
         ASSERT_EQ(AVIStreamWrite(video, i, 1, bits.data(), LONG(bits.size()), plan.compress ? 0 : AVIIF_KEYFRAME,
-                      nullptr, nullptr),
-            AVIERR_OK);
+                                 nullptr, nullptr),
+                  AVIERR_OK);
     }
     if (sound) {
         std::vector<BYTE> data;
@@ -167,13 +189,13 @@ inline void WriteRecording(const std::string& path, const RecordingPlan& plan)
             }
         }
         ASSERT_EQ(AVIStreamWrite(sound, 0, plan.soundSamples, data.data(), LONG(data.size()), 0, nullptr, nullptr),
-            AVIERR_OK);
+                  AVIERR_OK);
     }
     for (LONG i = 0; cursor && i < plan.cursorRecords; ++i) {
         std::vector<BYTE> r = CursorRecordOf(i);
         ASSERT_EQ(AVIStreamWrite(cursor, i, 1, r.empty() ? nullptr : r.data(), LONG(r.size()),
-                      CursorIsKey(i) ? AVIIF_KEYFRAME : 0, nullptr, nullptr),
-            AVIERR_OK);
+                                 CursorIsKey(i) ? AVIIF_KEYFRAME : 0, nullptr, nullptr),
+                  AVIERR_OK);
     }
     if (cursor)
         AVIStreamRelease(cursor);

@@ -114,8 +114,8 @@ inline int RunProgram(const std::vector<std::string>& args, std::string& out, st
     close(errPipe[1]);
     // Both pipes are drained together, so that neither side can fill up and
     // stop the program.
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&out, &err};
+    pollfd fds[2] = { { outPipe[0], POLLIN, 0 }, { errPipe[0], POLLIN, 0 } };
+    std::string* sinks[2] = { &out, &err };
     int open = rc == 0 ? 2 : 0;
     while (open > 0) {
         if (poll(fds, 2, -1) < 0) {
@@ -154,7 +154,7 @@ inline Result Play(const std::string& movie, const Options& options = {})
         result.errors = "node was not found on PATH";
         return result;
     }
-    std::vector<std::string> args {node, LINTAVO_SWFPLAYER_SCRIPT, movie};
+    std::vector<std::string> args { node, LINTAVO_SWFPLAYER_SCRIPT, movie };
     for (const Point& p : options.clicks) {
         args.push_back("--click");
         args.push_back(std::to_string(p.x) + "," + std::to_string(p.y));

@@ -17,8 +17,14 @@ namespace {
 
 // Multi-byte text ------------------------------------------------------------
 
-const char* mbs_chr(const char* text, char c) { return std::strchr(text, c); }
-const char* mbs_rchr(const char* text, char c) { return std::strrchr(text, c); }
+const char* mbs_chr(const char* text, char c)
+{
+    return std::strchr(text, c);
+}
+const char* mbs_rchr(const char* text, char c)
+{
+    return std::strrchr(text, c);
+}
 // Compares the first count bytes, folding ASCII letters.
 int mbs_nbicmp(const char* a, const char* b, size_t count)
 {
@@ -36,7 +42,10 @@ int mbs_nbicmp(const char* a, const char* b, size_t count)
     return 0;
 }
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
+bool is_separator(char c)
+{
+    return c == '\\' || c == '/';
+}
 
 // The first separator of either kind at or after text, or null.
 const char* first_separator(const char* text)
@@ -82,7 +91,7 @@ void copy_terminated(LPSTR buffer, int length, LPCSTR text)
 // set), then either recurses with the remainder or hands the last key to
 // at_last. The keys opened on the way are closed; the last one is closed
 // unless at_last keeps it.
-template<typename AtLast>
+template <typename AtLast>
 auto walk(HKEY key, LPCSTR path, REGSAM access, bool create, AtLast at_last, decltype(at_last(HKEY())) failed)
     -> decltype(at_last(HKEY()))
 {
@@ -97,8 +106,8 @@ auto walk(HKEY key, LPCSTR path, REGSAM access, bool create, AtLast at_last, dec
     HKEY opened = nullptr;
     LONG status = RegOpenKeyExA(key, component.c_str(), 0, access, &opened);
     if (status != ERROR_SUCCESS && create)
-        status = RegCreateKeyExA(key, component.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
-                                 &opened, nullptr);
+        status = RegCreateKeyExA(key, component.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &opened,
+                                 nullptr);
     if (status != ERROR_SUCCESS)
         return failed;
     if (!remainder)
@@ -112,12 +121,14 @@ auto walk(HKEY key, LPCSTR path, REGSAM access, bool create, AtLast at_last, dec
 
 HKEY RegOpenKeyPath(HKEY root, LPCSTR path, REGSAM access)
 {
-    return walk(root, path, access, false, [](HKEY key) { return key; }, HKEY(nullptr));
+    return walk(
+        root, path, access, false, [](HKEY key) { return key; }, HKEY(nullptr));
 }
 
 HKEY RegCreateKeyPath(HKEY root, LPCSTR path, REGSAM access)
 {
-    return walk(root, path, access, true, [](HKEY key) { return key; }, HKEY(nullptr));
+    return walk(
+        root, path, access, true, [](HKEY key) { return key; }, HKEY(nullptr));
 }
 
 int RegGetStringValue(HKEY root, LPCSTR path, LPCSTR name, LPCSTR default_value, LPSTR buffer, int buffer_length)
@@ -220,7 +231,10 @@ bool starts_with_drive(LPCSTR path)
         && (path[2] == '\0' || is_separator(path[2]));
 }
 
-bool is_network(LPCSTR path) { return path[0] == '\\' && path[1] == '\\'; }
+bool is_network(LPCSTR path)
+{
+    return path[0] == '\\' && path[1] == '\\';
+}
 
 // Where the folders of a path start, past its root, or null for a path whose
 // root has no meaning here (a drive, a share, "\" alone at the start).
@@ -323,7 +337,7 @@ HRESULT ResolveShortcut(HWND window, LPCSTR shortcut, LPSTR target)
     for (char& c : path)
         if (c == '\\')
             c = '/';
-    struct stat link {};
+    struct stat link { };
     if (lstat(path.c_str(), &link) != 0)
         return HRESULT(0x80070000u | ERROR_FILE_NOT_FOUND);
     if (!S_ISLNK(link.st_mode))

@@ -24,8 +24,8 @@ struct Canvas {
     explicit Canvas(DWORD quality)
         : font(CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, quality, 0, "Arial"))
     {
-        BITMAPINFO bi{};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), W, -H, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        BITMAPINFO bi {};
+        bi.bmiHeader = { sizeof(BITMAPINFOHEADER), W, -H, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
         void* p = nullptr;
         bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
         bits = static_cast<uint32_t*>(p);
@@ -52,8 +52,14 @@ void GdiTextOut(benchmark::State& state, DWORD quality)
         TextOutA(c.dc, 4, 8, kLine, n);
     state.SetItemsProcessed(state.iterations() * n);
 }
-void BM_GdiTextOutMono(benchmark::State& s) { GdiTextOut(s, NONANTIALIASED_QUALITY); }
-void BM_GdiTextOutGrey(benchmark::State& s) { GdiTextOut(s, ANTIALIASED_QUALITY); }
+void BM_GdiTextOutMono(benchmark::State& s)
+{
+    GdiTextOut(s, NONANTIALIASED_QUALITY);
+}
+void BM_GdiTextOutGrey(benchmark::State& s)
+{
+    GdiTextOut(s, ANTIALIASED_QUALITY);
+}
 BENCHMARK(BM_GdiTextOutMono);
 BENCHMARK(BM_GdiTextOutGrey);
 
@@ -61,7 +67,7 @@ void BM_GdiTextExtent(benchmark::State& state)
 {
     Canvas c(ANTIALIASED_QUALITY);
     int n = (int)std::strlen(kLine);
-    SIZE size{};
+    SIZE size {};
     for (auto _ : state) {
         GetTextExtentPoint32A(c.dc, kLine, n, &size);
         benchmark::DoNotOptimize(size);
@@ -77,7 +83,7 @@ void BM_GdiDrawTextParagraph(benchmark::State& state)
     for (int i = 0; i < 4; ++i)
         text += std::string(kLine) + " ";
     for (auto _ : state) {
-        RECT r{0, 0, 300, H};
+        RECT r { 0, 0, 300, H };
         DrawTextA(c.dc, text.c_str(), (int)text.size(), &r, DT_WORDBREAK | DT_END_ELLIPSIS);
     }
     state.SetItemsProcessed(state.iterations() * (int64_t)text.size());
@@ -87,8 +93,8 @@ BENCHMARK(BM_GdiDrawTextParagraph);
 // The peer: cairo with the face fontconfig gives for the same family.
 struct CairoCanvas {
     uint32_t* bits = new uint32_t[(size_t)W * H];
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data((unsigned char*)bits, CAIRO_FORMAT_RGB24, W, H, W * 4);
+    cairo_surface_t* surface
+        = cairo_image_surface_create_for_data((unsigned char*)bits, CAIRO_FORMAT_RGB24, W, H, W * 4);
     cairo_t* cr = cairo_create(surface);
     explicit CairoCanvas(cairo_antialias_t antialias)
     {
@@ -120,8 +126,14 @@ void CairoShowText(benchmark::State& state, cairo_antialias_t antialias)
     cairo_surface_flush(c.surface);
     state.SetItemsProcessed(state.iterations() * (int64_t)std::strlen(kLine));
 }
-void BM_CairoShowTextMono(benchmark::State& s) { CairoShowText(s, CAIRO_ANTIALIAS_NONE); }
-void BM_CairoShowTextGrey(benchmark::State& s) { CairoShowText(s, CAIRO_ANTIALIAS_GRAY); }
+void BM_CairoShowTextMono(benchmark::State& s)
+{
+    CairoShowText(s, CAIRO_ANTIALIAS_NONE);
+}
+void BM_CairoShowTextGrey(benchmark::State& s)
+{
+    CairoShowText(s, CAIRO_ANTIALIAS_GRAY);
+}
 BENCHMARK(BM_CairoShowTextMono);
 BENCHMARK(BM_CairoShowTextGrey);
 

@@ -18,8 +18,8 @@ struct Surface {
     Surface(int w, int h, bool premultiplied = false, int bitCount = 32)
     {
         dc = CreateCompatibleDC(nullptr);
-        BITMAPINFO bi{};
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, (WORD)bitCount, BI_RGB, 0, 0, 0, 0, 0};
+        BITMAPINFO bi {};
+        bi.bmiHeader = { sizeof(BITMAPINFOHEADER), w, -h, 1, (WORD)bitCount, BI_RGB, 0, 0, 0, 0, 0 };
         void* p = nullptr;
         bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
         bits = static_cast<uint32_t*>(p);
@@ -82,7 +82,7 @@ void GdiFillRect(benchmark::State& state)
 {
     Surface a(W, H);
     HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
-    RECT r{0, 0, W, H};
+    RECT r { 0, 0, W, H };
     for (auto _ : state)
         FillRect(a.dc, &r, brush);
     DeleteObject(brush);
@@ -117,7 +117,7 @@ void GdiTernaryRop(benchmark::State& state)
 void GdiAlphaBlend(benchmark::State& state)
 {
     Surface a(W, H, true), b(W, H);
-    BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    BLENDFUNCTION bf { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
     for (auto _ : state)
         AlphaBlend(b.dc, 0, 0, W, H, a.dc, 0, 0, W, H, bf);
     rate(state);
@@ -135,7 +135,7 @@ void GdiAlphaBlend24(benchmark::State& state)
 {
     // A premultiplied overlay onto a 24-bit frame, as movie frames are kept.
     Surface a(W, H, true), b(W, H, false, 24);
-    BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    BLENDFUNCTION bf { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
     for (auto _ : state)
         AlphaBlend(b.dc, 0, 0, W, H, a.dc, 0, 0, W, H, bf);
     rate(state);

@@ -33,23 +33,28 @@ std::vector<uint8_t> Desktop()
 {
     std::vector<uint8_t> bits(size_t(kWidth) * kHeight * 4);
     auto put = [&](int x, int y, uint32_t c) {
-        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
+        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+            return;
         std::memcpy(&bits[(size_t(y) * kWidth + size_t(x)) * 4], &c, 4);
     };
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) put(x, y, 0x003A6EA5);
+        for (int x = 0; x < kWidth; ++x)
+            put(x, y, 0x003A6EA5);
     uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1103515245u + 12345u; };
     for (int w = 0; w < 6; ++w) {
         int x0 = int(next() % 1200), y0 = int(next() % 600), ww = 400 + int(next() % 500), hh = 250 + int(next() % 400);
         for (int y = y0; y < y0 + hh; ++y)
-            for (int x = x0; x < x0 + ww; ++x) put(x, y, y < y0 + 24 ? 0x000A246A : 0x00FFFFFF);
+            for (int x = x0; x < x0 + ww; ++x)
+                put(x, y, y < y0 + 24 ? 0x000A246A : 0x00FFFFFF);
         for (int line = y0 + 32; line + 12 < y0 + hh; line += 16) {
             for (int x = x0 + 8; x < x0 + ww - 8; ++x) {
                 uint32_t r = next();
-                if ((r >> 24) % 7 == 0) x += 6; // a space between words
+                if ((r >> 24) % 7 == 0)
+                    x += 6; // a space between words
                 for (int dy = 0; dy < 11; ++dy)
-                    if ((r >> dy) & 1 && (r >> 20) % 3 != 0) put(x, line + dy, 0x00202020);
+                    if ((r >> dy) & 1 && (r >> 20) % 3 != 0)
+                        put(x, line + dy, 0x00202020);
             }
         }
     }
@@ -63,9 +68,12 @@ Frames StaticSequence()
     for (int i = 0; i < kFrames; ++i) {
         std::vector<uint8_t> f = base;
         for (int y = 0; y < 20; ++y) // the cursor
-            for (int x = 0; x < 12 - y / 2; ++x) std::memset(&f[(size_t(300 + 9 * i + y) * kWidth + size_t(500 + 13 * i + x)) * 4], 0, 4);
+            for (int x = 0; x < 12 - y / 2; ++x)
+                std::memset(&f[(size_t(300 + 9 * i + y) * kWidth + size_t(500 + 13 * i + x)) * 4], 0, 4);
         for (int y = 0; y < 14; ++y) // the clock
-            for (int x = 0; x < 48; ++x) f[(size_t(kHeight - 20 + y) * kWidth + size_t(kWidth - 60 + x)) * 4] = uint8_t((x * 7 + y * 3 + i * 29) & 0xFF);
+            for (int x = 0; x < 48; ++x)
+                f[(size_t(kHeight - 20 + y) * kWidth + size_t(kWidth - 60 + x)) * 4]
+                    = uint8_t((x * 7 + y * 3 + i * 29) & 0xFF);
         frames.push_back(std::move(f));
     }
     return frames;
@@ -79,7 +87,8 @@ Frames MotionSequence()
         std::vector<uint8_t> f(base.size());
         int shift = 23 * i; // rows scrolled
         for (int y = 0; y < kHeight; ++y) {
-            std::memcpy(&f[size_t(y) * kWidth * 4], &base[size_t((y + shift) % kHeight) * kWidth * 4], size_t(kWidth) * 4);
+            std::memcpy(&f[size_t(y) * kWidth * 4], &base[size_t((y + shift) % kHeight) * kWidth * 4],
+                        size_t(kWidth) * 4);
         }
         frames.push_back(std::move(f));
     }
@@ -92,7 +101,10 @@ const Frames& Sequence(int which)
     return which == 0 ? still : motion;
 }
 
-const char* SequenceName(int which) { return which == 0 ? "static" : "motion"; }
+const char* SequenceName(int which)
+{
+    return which == 0 ? "static" : "motion";
+}
 
 struct Result {
     double fps = 0, bytes = 0;
@@ -104,12 +116,12 @@ void Record(benchmark::State& state, const std::string& name, double seconds, do
     double frames = double(state.iterations());
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["bytes_per_frame"] = bytes / frames;
-    g_results[name] = {frames / seconds, bytes / frames};
+    g_results[name] = { frames / seconds, bytes / frames };
 }
 
 BITMAPINFOHEADER Header()
 {
-    BITMAPINFOHEADER h{};
+    BITMAPINFOHEADER h {};
     h.biSize = 40;
     h.biWidth = kWidth;
     h.biHeight = kHeight;
@@ -123,7 +135,7 @@ BITMAPINFOHEADER Header()
 bool StartQvlt(COMPVARS& cv)
 {
     BITMAPINFOHEADER h = Header();
-    cv = COMPVARS{};
+    cv = COMPVARS {};
     cv.cbSize = sizeof cv;
     cv.fccHandler = mmioFOURCC('q', 'v', 'l', 't');
     cv.lKey = kKeyEvery;
@@ -168,7 +180,8 @@ void QvltDecompress(benchmark::State& state)
     for (int n = 0; n < kKeyEvery; ++n) {
         LONG size = 0;
         BOOL key = FALSE;
-        auto* out = static_cast<uint8_t*>(ICSeqCompressFrame(&cv, 0, const_cast<uint8_t*>(frames[size_t(n) % frames.size()].data()), &key, &size));
+        auto* out = static_cast<uint8_t*>(
+            ICSeqCompressFrame(&cv, 0, const_cast<uint8_t*>(frames[size_t(n) % frames.size()].data()), &key, &size));
         packed.emplace_back(out, out + size);
     }
     std::vector<uint8_t> format(40);
@@ -190,7 +203,8 @@ void QvltDecompress(benchmark::State& state)
         auto t0 = std::chrono::steady_clock::now();
         DWORD r = ICDecompress(hic, 0, in, const_cast<uint8_t*>(p.data()), &out, picture.data());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (r != ICERR_OK) state.SkipWithError("decompress failed");
+        if (r != ICERR_OK)
+            state.SkipWithError("decompress failed");
         bytes += double(p.size());
     }
     ICClose(hic);
@@ -214,7 +228,7 @@ void FfmpegEncode(benchmark::State& state, AVCodecID id)
     ctx->width = kWidth;
     ctx->height = kHeight;
     ctx->pix_fmt = bgr24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGR0;
-    ctx->time_base = {1, 30};
+    ctx->time_base = { 1, 30 };
     ctx->gop_size = kKeyEvery;
     ctx->thread_count = 1;
     if (avcodec_open2(ctx, codec, nullptr) < 0) {
@@ -226,7 +240,8 @@ void FfmpegEncode(benchmark::State& state, AVCodecID id)
     std::vector<std::vector<uint8_t>> input;
     for (const auto& f : frames) {
         std::vector<uint8_t> c(size_t(kWidth) * kHeight * size_t(bpp));
-        for (size_t p = 0; p < size_t(kWidth) * kHeight; ++p) std::memcpy(&c[p * size_t(bpp)], &f[p * 4], size_t(bpp));
+        for (size_t p = 0; p < size_t(kWidth) * kHeight; ++p)
+            std::memcpy(&c[p * size_t(bpp)], &f[p * 4], size_t(bpp));
         input.push_back(std::move(c));
     }
     AVFrame* frame = av_frame_alloc();
@@ -270,7 +285,7 @@ void ZmbvDecode(benchmark::State& state)
     e->width = kWidth;
     e->height = kHeight;
     e->pix_fmt = AV_PIX_FMT_BGR0;
-    e->time_base = {1, 30};
+    e->time_base = { 1, 30 };
     e->gop_size = kKeyEvery;
     avcodec_open2(e, enc, nullptr);
     AVFrame* frame = av_frame_alloc();
@@ -306,7 +321,8 @@ void ZmbvDecode(benchmark::State& state)
         pkt->size = int(p.size() - AV_INPUT_BUFFER_PADDING_SIZE);
         auto t0 = std::chrono::steady_clock::now();
         avcodec_send_packet(d, pkt);
-        while (avcodec_receive_frame(d, frame) == 0) av_frame_unref(frame);
+        while (avcodec_receive_frame(d, frame) == 0)
+            av_frame_unref(frame);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         bytes += pkt->size;
     }
@@ -319,22 +335,33 @@ void ZmbvDecode(benchmark::State& state)
 }
 
 BENCHMARK(QvltCompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(kKeyEvery);
-BENCHMARK_CAPTURE(FfmpegEncode, zmbv, AV_CODEC_ID_ZMBV)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(kKeyEvery);
-BENCHMARK_CAPTURE(FfmpegEncode, flashsv, AV_CODEC_ID_FLASHSV)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(kKeyEvery);
+BENCHMARK_CAPTURE(FfmpegEncode, zmbv, AV_CODEC_ID_ZMBV)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kKeyEvery);
+BENCHMARK_CAPTURE(FfmpegEncode, flashsv, AV_CODEC_ID_FLASHSV)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kKeyEvery);
 BENCHMARK(QvltDecompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(kKeyEvery);
 BENCHMARK(ZmbvDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(kKeyEvery);
 
 void PrintRatios()
 {
     std::printf("\n%-28s %10s %14s\n", "", "fps", "bytes/frame");
-    for (auto& [name, r] : g_results) std::printf("%-28s %10.1f %14.0f\n", name.c_str(), r.fps, r.bytes);
-    for (const char* sequence : {"static", "motion"}) {
+    for (auto& [name, r] : g_results)
+        std::printf("%-28s %10.1f %14.0f\n", name.c_str(), r.fps, r.bytes);
+    for (const char* sequence : { "static", "motion" }) {
         std::string s = sequence;
         auto q = g_results.find("qvlt compress " + s);
-        if (q == g_results.end()) continue;
-        for (const char* peer : {"zmbv", "flashsv"}) {
+        if (q == g_results.end())
+            continue;
+        for (const char* peer : { "zmbv", "flashsv" }) {
             auto p = g_results.find(std::string(peer) + " compress " + s);
-            if (p == g_results.end()) continue;
+            if (p == g_results.end())
+                continue;
             std::printf("qvlt / %-7s %s: speed x%.2f, size x%.2f\n", peer, sequence, q->second.fps / p->second.fps,
                         q->second.bytes / p->second.bytes);
         }

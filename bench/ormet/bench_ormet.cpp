@@ -145,14 +145,17 @@ std::vector<Record> Records()
     for (auto* object : all) {
         auto* o = static_cast<CBenchObject*>(object);
         records.push_back({ o->GetObjectId(), o->first, o->second, o->third, o->scale, o->offset, o->rate,
-            o->name.GetString(), o->path.GetString(), o->note.GetString(),
-            o->next ? o->next->GetObjectId() : ID_NULL_OBJECT });
+                            o->name.GetString(), o->path.GetString(), o->note.GetString(),
+                            o->next ? o->next->GetObjectId() : ID_NULL_OBJECT });
     }
     return records;
 }
 
 struct ByteWriter {
-    void raw(const void* p, size_t n) { out.insert(out.end(), static_cast<const char*>(p), static_cast<const char*>(p) + n); }
+    void raw(const void* p, size_t n)
+    {
+        out.insert(out.end(), static_cast<const char*>(p), static_cast<const char*>(p) + n);
+    }
     void u32(uint32_t v) { raw(&v, 4); }
     void text(const char* s)
     {

@@ -51,7 +51,8 @@ void Own(benchmark::State& state, Scaler scale, int sw, int sh, int tw, int th)
 void Swscale(benchmark::State& state, int flags, int sw, int sh, int tw, int th)
 {
     Frame src(sw, sh), dst(tw, th);
-    SwsContext* context = sws_getContext(sw, sh, AV_PIX_FMT_BGR24, tw, th, AV_PIX_FMT_BGR24, flags, nullptr, nullptr, nullptr);
+    SwsContext* context
+        = sws_getContext(sw, sh, AV_PIX_FMT_BGR24, tw, th, AV_PIX_FMT_BGR24, flags, nullptr, nullptr, nullptr);
     if (!context) {
         state.SkipWithError("sws_getContext failed");
         return;
@@ -71,11 +72,13 @@ void Swscale(benchmark::State& state, int flags, int sw, int sh, int tw, int th)
 
 } // namespace
 
-BENCHMARK_CAPTURE(Own, bilinear_1080_to_720, &StretchDib24Bilinear, 1920, 1080, 1280, 720)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Own, bilinear_1080_to_720, &StretchDib24Bilinear, 1920, 1080, 1280, 720)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Swscale, bilinear_1080_to_720, SWS_BILINEAR, 1920, 1080, 1280, 720)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Own, area_1080_to_720, &ShrinkDib24AreaAverage, 1920, 1080, 1280, 720)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Swscale, area_1080_to_720, SWS_AREA, 1920, 1080, 1280, 720)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Own, bilinear_720_to_1080, &StretchDib24Bilinear, 1280, 720, 1920, 1080)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Own, bilinear_720_to_1080, &StretchDib24Bilinear, 1280, 720, 1920, 1080)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Swscale, bilinear_720_to_1080, SWS_BILINEAR, 1280, 720, 1920, 1080)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Own, area_720_to_1080, &ShrinkDib24AreaAverage, 1280, 720, 1920, 1080)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Swscale, area_720_to_1080, SWS_AREA, 1280, 720, 1920, 1080)->Unit(benchmark::kMillisecond);

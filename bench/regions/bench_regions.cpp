@@ -160,7 +160,8 @@ void OnGrid(benchmark::State& state, Probe&& probe)
 void VisibleRects(benchmark::State& state)
 {
     const Region region = Union();
-    OnGrid(state, [&](int x, int y) { return region.IsVisible(RectF(static_cast<REAL>(x), static_cast<REAL>(y), 20, 20)); });
+    OnGrid(state,
+           [&](int x, int y) { return region.IsVisible(RectF(static_cast<REAL>(x), static_cast<REAL>(y), 20, 20)); });
 }
 
 void PixmanVisibleRects(benchmark::State& state)
@@ -233,7 +234,9 @@ BENCHMARK(VisiblePoints)->Unit(benchmark::kMillisecond);
 BENCHMARK(PixmanVisiblePoints)->Unit(benchmark::kMillisecond);
 #ifdef LINTAVO_CALLOUT_CORPUS
 BENCHMARK_CAPTURE(CalloutScans, tall_callout, "slow-tall-callout")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(CalloutScans, long_corner_409d, "slow-409d15ba9c5eaca49954af25b1053c7c43dfc10e")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(CalloutScans, callout_f769, "slow-f76911c828324c5534aff67c2812e2e1a116964b")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CalloutScans, long_corner_409d, "slow-409d15ba9c5eaca49954af25b1053c7c43dfc10e")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CalloutScans, callout_f769, "slow-f76911c828324c5534aff67c2812e2e1a116964b")
+    ->Unit(benchmark::kMillisecond);
 #endif
 BENCHMARK_MAIN();

@@ -58,61 +58,106 @@ const std::vector<StoreRow>& StoreRows()
 {
     static const std::vector<StoreRow> rows = {
         { "abc as UTF-16", [](CStorage& s) { s.Save("s", "abc"); },
-            Bytes().u32(1).text("s").u16(3).u32(4).raw("a\0b\0c\0\0\0", 8).data },
-        { "empty string", [](CStorage& s) { s.Save("s", ""); },
-            Bytes().u32(1).text("s").u16(3).u32(1).u16(0).data },
+          Bytes().u32(1).text("s").u16(3).u32(4).raw("a\0b\0c\0\0\0", 8).data },
+        { "empty string", [](CStorage& s) { s.Save("s", ""); }, Bytes().u32(1).text("s").u16(3).u32(1).u16(0).data },
         { "non-ASCII text", [](CStorage& s) { s.Save("s", "\xC3\xA9\xF0\x9F\x98\x80"); },
-            Bytes().u32(1).text("s").u16(3).u32(4).u16(0xE9).u16(0xD83D).u16(0xDE00).u16(0).data },
+          Bytes().u32(1).text("s").u16(3).u32(4).u16(0xE9).u16(0xD83D).u16(0xDE00).u16(0).data },
         { "names ordered B, a, b",
-            [](CStorage& s) {
-                s.Save("b", 1);
-                s.Save("B", 2);
-                s.Save("a", 3);
-            },
-            Bytes().u32(3).text("B").u16(0).u32(2).text("a").u16(0).u32(3).text("b").u16(0).u32(1).data },
-        { "prefix first", [](CStorage& s) {
-                s.Save("ab", true);
-                s.Save("a", false);
-            },
-            Bytes().u32(2).text("a").u16(2).u8(0).text("ab").u16(2).u8(1).data },
+          [](CStorage& s) {
+              s.Save("b", 1);
+              s.Save("B", 2);
+              s.Save("a", 3);
+          },
+          Bytes().u32(3).text("B").u16(0).u32(2).text("a").u16(0).u32(3).text("b").u16(0).u32(1).data },
+        { "prefix first",
+          [](CStorage& s) {
+              s.Save("ab", true);
+              s.Save("a", false);
+          },
+          Bytes().u32(2).text("a").u16(2).u8(0).text("ab").u16(2).u8(1).data },
         { "double", [](CStorage& s) { s.Save("d", 0.5); }, Bytes().u32(1).text("d").u16(1).f64(0.5).data },
         { "narrow integers widen",
-            [](CStorage& s) {
-                s.Save("i", static_cast<short>(-1));
-                s.Save("u", static_cast<unsigned short>(0xFFFF));
-                s.Save("c", static_cast<unsigned char>(0xFF));
-                s.Save("l", static_cast<ULONG>(0xFFFFFFFF));
-            },
-            Bytes().u32(4).text("c").u16(0).u32(255).text("i").u16(0).u32(0xFFFFFFFF).text("l").u16(0).u32(0xFFFFFFFF)
-                .text("u").u16(0).u32(65535).data },
+          [](CStorage& s) {
+              s.Save("i", static_cast<short>(-1));
+              s.Save("u", static_cast<unsigned short>(0xFFFF));
+              s.Save("c", static_cast<unsigned char>(0xFF));
+              s.Save("l", static_cast<ULONG>(0xFFFFFFFF));
+          },
+          Bytes()
+              .u32(4)
+              .text("c")
+              .u16(0)
+              .u32(255)
+              .text("i")
+              .u16(0)
+              .u32(0xFFFFFFFF)
+              .text("l")
+              .u16(0)
+              .u32(0xFFFFFFFF)
+              .text("u")
+              .u16(0)
+              .u32(65535)
+              .data },
         { "structures as bytes",
-            [](CStorage& s) {
-                s.Save("p", POINT { 1, -2 });
-                s.Save("r", RECT { 1, 2, 3, 4 });
-                s.Save("z", SIZE { 7, 8 });
-            },
-            Bytes().u32(3).text("p").u16(5).u32(8).u32(1).u32(0xFFFFFFFE).text("r").u16(5).u32(16).u32(1).u32(2).u32(3)
-                .u32(4).text("z").u16(5).u32(8).u32(7).u32(8).data },
+          [](CStorage& s) {
+              s.Save("p", POINT { 1, -2 });
+              s.Save("r", RECT { 1, 2, 3, 4 });
+              s.Save("z", SIZE { 7, 8 });
+          },
+          Bytes()
+              .u32(3)
+              .text("p")
+              .u16(5)
+              .u32(8)
+              .u32(1)
+              .u32(0xFFFFFFFE)
+              .text("r")
+              .u16(5)
+              .u32(16)
+              .u32(1)
+              .u32(2)
+              .u32(3)
+              .u32(4)
+              .text("z")
+              .u16(5)
+              .u32(8)
+              .u32(7)
+              .u32(8)
+              .data },
         { "binary and empty binary",
-            [](CStorage& s) {
-                s.SaveBinary("x", "\x01\x02\x03", 3);
-                s.SaveBinary("y", nullptr, 5);
-            },
-            Bytes().u32(2).text("x").u16(5).u32(3).raw("\x01\x02\x03", 3).text("y").u16(5).u32(0).data },
+          [](CStorage& s) {
+              s.SaveBinary("x", "\x01\x02\x03", 3);
+              s.SaveBinary("y", nullptr, 5);
+          },
+          Bytes().u32(2).text("x").u16(5).u32(3).raw("\x01\x02\x03", 3).text("y").u16(5).u32(0).data },
         { "binary of 16 and 17 bytes, a long one replaced by a short one",
-            [](CStorage& s) {
-                s.SaveBinary("a", "0123456789abcdef", 16);
-                s.SaveBinary("b", "0123456789abcdefg", 17);
-                s.SaveBinary("c", "0123456789abcdefghij", 20);
-                s.SaveBinary("c", "xy", 2);
-            },
-            Bytes().u32(3).text("a").u16(5).u32(16).raw("0123456789abcdef", 16).text("b").u16(5).u32(17)
-                .raw("0123456789abcdefg", 17).text("c").u16(5).u32(2).raw("xy", 2).data },
-        { "second save replaces the first", [](CStorage& s) {
-                s.Save("v", 1);
-                s.Save("v", "one");
-            },
-            Bytes().u32(1).text("v").u16(3).u32(4).raw("o\0n\0e\0\0\0", 8).data },
+          [](CStorage& s) {
+              s.SaveBinary("a", "0123456789abcdef", 16);
+              s.SaveBinary("b", "0123456789abcdefg", 17);
+              s.SaveBinary("c", "0123456789abcdefghij", 20);
+              s.SaveBinary("c", "xy", 2);
+          },
+          Bytes()
+              .u32(3)
+              .text("a")
+              .u16(5)
+              .u32(16)
+              .raw("0123456789abcdef", 16)
+              .text("b")
+              .u16(5)
+              .u32(17)
+              .raw("0123456789abcdefg", 17)
+              .text("c")
+              .u16(5)
+              .u32(2)
+              .raw("xy", 2)
+              .data },
+        { "second save replaces the first",
+          [](CStorage& s) {
+              s.Save("v", 1);
+              s.Save("v", "one");
+          },
+          Bytes().u32(1).text("v").u16(3).u32(4).raw("o\0n\0e\0\0\0", 8).data },
     };
     return rows;
 }
@@ -124,13 +169,13 @@ using BinStoreTest = Fixture;
 TEST_F(BinStoreTest, EmptySetIsTheSixtyTwoByteRecord)
 {
     static constexpr BYTE expected[] = {
-        0x01, 0x00, 0x00, 0x00,                                                      // object count
-        0x0E, 0x00, 0x00, 0x00, 'C', 'P', 'e', 'r', 's', 'i', 's', 't', 'e', 'n', 't', 'S', 'e', 't',
-        0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, // id
-        0x01, 0x00, 0x00, 0x00,                                                      // property count
-        0x0A, 0x00, 0x00, 0x00, 'l', 'I', 't', 'e', 'm', 'C', 'o', 'u', 'n', 't',
-        0x00, 0x00,                                                                  // type code: long
-        0x00, 0x00, 0x00, 0x00,                                                      // 0
+        0x01, 0x00, 0x00, 0x00, // object count
+        0x0E, 0x00, 0x00, 0x00, 'C',  'P',  'e',  'r',  's',  'i',  's',  't',  'e',  'n',  't',  'S',  'e',
+        't',  0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, // id
+        0x01, 0x00, 0x00, 0x00, // property count
+        0x0A, 0x00, 0x00, 0x00, 'l',  'I',  't',  'e',  'm',  'C',  'o',  'u',  'n',  't',  0x00, 0x00, // type code:
+                                                                                                        // long
+        0x00, 0x00, 0x00, 0x00,                                                                         // 0
     };
     static_assert(sizeof expected == 62);
     auto* set = pom.CreateObject("CPersistentSet", SequentialId(0));
@@ -169,14 +214,39 @@ TEST_F(BinStoreTest, PropertyRecordsBothWays)
 TEST_F(BinStoreTest, UnorderedAndRepeatedNamesReadIntoOrder)
 {
     std::vector<BYTE> input = Record("CUnknown", SequentialId(0x10),
-        Bytes().u32(4).text("b").u16(0).u32(1).text("a").u16(3).u32(2).raw("x\0\0\0", 4)
-            .text("b").u16(1).f64(2.5).text("c").u16(0).u32(7).data);
+                                     Bytes()
+                                         .u32(4)
+                                         .text("b")
+                                         .u16(0)
+                                         .u32(1)
+                                         .text("a")
+                                         .u16(3)
+                                         .u32(2)
+                                         .raw("x\0\0\0", 4)
+                                         .text("b")
+                                         .u16(1)
+                                         .f64(2.5)
+                                         .text("c")
+                                         .u16(0)
+                                         .u32(7)
+                                         .data);
     CBinStorageManager reader(&pom);
     reader.DeleteStorageIfNotCreated(false);
     ASSERT_TRUE(reader.Load(input.data(), static_cast<LONG>(input.size()), false));
     std::vector<BYTE> expected = Record("CUnknown", SequentialId(0x10),
-        Bytes().u32(3).text("a").u16(3).u32(2).raw("x\0\0\0", 4).text("b").u16(1).f64(2.5)
-            .text("c").u16(0).u32(7).data);
+                                        Bytes()
+                                            .u32(3)
+                                            .text("a")
+                                            .u16(3)
+                                            .u32(2)
+                                            .raw("x\0\0\0", 4)
+                                            .text("b")
+                                            .u16(1)
+                                            .f64(2.5)
+                                            .text("c")
+                                            .u16(0)
+                                            .u32(7)
+                                            .data);
     EXPECT_EQ(SaveManager(reader), expected);
 }
 
@@ -249,9 +319,10 @@ TEST_F(BinStoreTest, LoadTwiceWithAndWithoutNewIds)
     EXPECT_EQ(copier.GetRemappedId(SequentialId(0x77)), ID_NULL_OBJECT);
     std::list<CPersistentObject*> copies;
     copier.GetObjectsByType("CTestItem", copies);
-    EXPECT_EQ(copies, (std::list<CPersistentObject*> { pom.GetObject(std::min(copyA->GetObjectId(),
-                                                           copyB->GetObjectId(), GuidLess())),
-                          pom.GetObject(std::max(copyA->GetObjectId(), copyB->GetObjectId(), GuidLess())) }));
+    EXPECT_EQ(copies,
+              (std::list<CPersistentObject*> {
+                  pom.GetObject(std::min(copyA->GetObjectId(), copyB->GetObjectId(), GuidLess())),
+                  pom.GetObject(std::max(copyA->GetObjectId(), copyB->GetObjectId(), GuidLess())) }));
 }
 
 TEST_F(BinStoreTest, FailingObjectLoadFailsTheLoadAfterTheRest)
@@ -292,11 +363,11 @@ TEST_F(BinStoreTest, DamagedInputFailsCleanly)
         { "type name length past the input", Bytes().u32(1).u32(0x7FFFFFFF).raw(kPadding, 32).data },
         { "property count past the input", Record("CPersistentSet", SequentialId(1), Bytes().u32(0x10000000).data) },
         { "property name length past the input",
-            Record("CPersistentSet", SequentialId(1), Bytes().u32(1).u32(0xFFFFFFF0).raw(kPadding, 32).data) },
+          Record("CPersistentSet", SequentialId(1), Bytes().u32(1).u32(0xFFFFFFF0).raw(kPadding, 32).data) },
         { "string unit count past the input",
-            Record("CPersistentSet", SequentialId(1), Bytes().u32(1).text("s").u16(3).u32(0x80000000).u16(0).data) },
+          Record("CPersistentSet", SequentialId(1), Bytes().u32(1).text("s").u16(3).u32(0x80000000).u16(0).data) },
         { "binary length past the input",
-            Record("CPersistentSet", SequentialId(1), Bytes().u32(1).text("b").u16(5).u32(0xFFFFFFFF).u8(0).data) },
+          Record("CPersistentSet", SequentialId(1), Bytes().u32(1).text("b").u16(5).u32(0xFFFFFFFF).u8(0).data) },
         { "count of 0 and trailing nothing", Bytes().u32(0).data },
     };
     for (auto& row : rows) {
@@ -381,11 +452,8 @@ TEST_F(BinStoreTest, VariantsByType)
     boolean.vt = VT_BOOL, boolean.boolVal = VARIANT_TRUE;
     unknown.vt = VT_NULL;
     Row rows[] = {
-        { "VT_I2", i2, VT_I4, -2 },
-        { "VT_UI2", ui2, VT_I4, 0xFFFE },
-        { "VT_I4", i4, VT_I4, 123456 },
-        { "VT_R4", r4, VT_R8, 0 },
-        { "VT_BOOL", boolean, VT_BOOL, 0 },
+        { "VT_I2", i2, VT_I4, -2 }, { "VT_UI2", ui2, VT_I4, 0xFFFE },   { "VT_I4", i4, VT_I4, 123456 },
+        { "VT_R4", r4, VT_R8, 0 },  { "VT_BOOL", boolean, VT_BOOL, 0 },
     };
     for (auto& row : rows) {
         SCOPED_TRACE(row.name);

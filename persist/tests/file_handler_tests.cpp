@@ -1,7 +1,7 @@
 // The file handler: whole stores to and from files, and what it answers for
 // missing, empty, damaged and foreign files.
-#include "testing/ScratchFolder.h"
 #include "persist/tests/TestObjects.h"
+#include "testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -15,10 +15,7 @@ struct Fixture : ::testing::Test {
     CFactory factory;
     CPOM pom { &factory };
 
-    CTestItem* NewItem(GUID id = ID_NULL_OBJECT)
-    {
-        return static_cast<CTestItem*>(pom.CreateObject("CTestItem", id));
-    }
+    CTestItem* NewItem(GUID id = ID_NULL_OBJECT) { return static_cast<CTestItem*>(pom.CreateObject("CTestItem", id)); }
 };
 
 // Counts its deletions, so that a test sees what the manager deletes.

@@ -1,7 +1,7 @@
 // The undo manager: recorded steps rolled back and forward, checked against
 // snapshots of the whole manager, and the limits of its queues.
-#include "testing/ScratchFolder.h"
 #include "persist/tests/TestObjects.h"
+#include "testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -234,7 +234,8 @@ TEST_F(UndoTest, DebugDumpWritesEachStateIntoTheCallersFolder)
     for (auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string> { "dump_AS_.xml", "dump_Redo1_two_.._escape_.xml", "dump_Undo1_one_.xml" }));
+    EXPECT_EQ(names,
+              (std::vector<std::string> { "dump_AS_.xml", "dump_Redo1_two_.._escape_.xml", "dump_Undo1_one_.xml" }));
 
     // Each file holds a binary store.
     CFactory other;

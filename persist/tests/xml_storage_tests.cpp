@@ -60,9 +60,9 @@ TEST_F(XmlStoreTest, ObjectElementsAndAttributeTexts)
     storage->Save("number", 5); // a second save replaces the attribute
     std::string text = SaveText(manager);
     EXPECT_EQ(text,
-        "<Document><CTestItem OId=\"" + IdText(SequentialId(1))
-            + "\" number=\"5\" real=\"0\" flag=\"-1\" text=\"a&lt;b &amp; &quot;c&quot;\" bytes=\"YWJj\" "
-              "area=\"AQAAAAIAAAADAAAABAAAAA==\"/></Document>");
+              "<Document><CTestItem OId=\"" + IdText(SequentialId(1))
+                  + "\" number=\"5\" real=\"0\" flag=\"-1\" text=\"a&lt;b &amp; &quot;c&quot;\" bytes=\"YWJj\" "
+                    "area=\"AQAAAAIAAAADAAAABAAAAA==\"/></Document>");
 }
 
 TEST_F(XmlStoreTest, ValuesReadBackAsTheirTextSays)
@@ -165,8 +165,8 @@ TEST_F(XmlStoreTest, DocumentsThatLoad)
     } rows[] = {
         { "plain", "<Document>" + element + "</Document>", { 'a', 'b', 'c', 'd', 'e', 'f' } },
         { "declaration, comment and instruction first",
-            "<?xml version=\"1.0\"?><!-- saved --><?app x?>\n<Document>\n  " + element + "\n</Document>\n",
-            { 'a', 'b', 'c', 'd', 'e', 'f' } },
+          "<?xml version=\"1.0\"?><!-- saved --><?app x?>\n<Document>\n  " + element + "\n</Document>\n",
+          { 'a', 'b', 'c', 'd', 'e', 'f' } },
         { "byte order mark", "\xEF\xBB\xBF<Document>" + element + "</Document>", { 'a', 'b', 'c', 'd', 'e', 'f' } },
     };
     for (auto& row : rows) {
@@ -203,10 +203,11 @@ TEST_F(XmlStoreTest, ForeignAndHostileDocumentsAreRefused)
         { "two roots", "<Document/><Document/>" },
         { "unclosed", deep },
         { "entity expansion",
-            "<?xml version=\"1.0\"?><!DOCTYPE Document [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
-            "<Document><CTestItem text=\"&b;\"/></Document>" },
+          "<?xml version=\"1.0\"?><!DOCTYPE Document [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
+          "<Document><CTestItem text=\"&b;\"/></Document>" },
         { "external entity",
-            "<!DOCTYPE Document [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><Document><CTestItem text=\"&x;\"/></Document>" },
+          "<!DOCTYPE Document [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><Document><CTestItem "
+          "text=\"&x;\"/></Document>" },
     };
     for (auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -288,7 +289,8 @@ TEST_F(XmlStoreTest, StorageRemovalAndReplacement)
     b->Save(manager.CreateStorage(b), false);
     EXPECT_FALSE(manager.RemoveStorageObject(SequentialId(3)));
     EXPECT_TRUE(manager.RemoveStorageObject(SequentialId(1)));
-    EXPECT_EQ(SaveText(manager), "<Document><CPersistentSet OId=\"" + IdText(SequentialId(2)) + "\" lItemCount=\"0\"/></Document>");
+    EXPECT_EQ(SaveText(manager),
+              "<Document><CPersistentSet OId=\"" + IdText(SequentialId(2)) + "\" lItemCount=\"0\"/></Document>");
 
     auto* storage = static_cast<CXMLStorage*>(manager.GetStorage(SequentialId(2)));
     IXMLDOMNodePtr element;

@@ -27,7 +27,10 @@ public:
 template <typename T>
 class CAutoDelPtr : public CAutoDelPtrBase {
 public:
-    explicit CAutoDelPtr(T* p) : m_p(p) {}
+    explicit CAutoDelPtr(T* p)
+        : m_p(p)
+    {
+    }
     ~CAutoDelPtr() override
     {
         // Text buffers are arrays; deleting them as a single object would be
@@ -75,4 +78,7 @@ T* AddAutoDelete(CBank& bank, T* p)
 {
     return bank.Hold(p);
 }
-inline char* AddAutoDeleteBuffer(CBank& bank, char* p) { return bank.Hold(p); }
+inline char* AddAutoDeleteBuffer(CBank& bank, char* p)
+{
+    return bank.Hold(p);
+}

@@ -92,7 +92,7 @@ BOOL CutOutIconPicture(const WorkPixels& work, const IconMask& mask, BITMAPINFOH
 }
 
 BOOL CutOutIconPictureIndexed(const WorkPixels& work, const RGBQUAD* colourTable, const IconMask& mask,
-    BITMAPINFOHEADER** outHeader, BYTE** outBits)
+                              BITMAPINFOHEADER** outHeader, BYTE** outBits)
 {
     if (!outHeader || !outBits)
         return FALSE;
@@ -237,7 +237,7 @@ private:
 // the work bitmap's pixels out along the mask.
 template <class Draw, class Cut>
 BOOL RenderIcon(HICON icon, HDC dc, BITMAPINFOHEADER** outHeader, BYTE** outBits, int border, int bitsPerPixel,
-    Draw draw, Cut cut)
+                Draw draw, Cut cut)
 {
     if (!outHeader || !outBits)
         return FALSE;

@@ -46,7 +46,7 @@ BOOL CutOutIconPicture(const WorkPixels& work, const IconMask& mask, BITMAPINFOH
 // each covered pixel's colour, alpha 255, in order of first appearance.
 // FALSE, outs null, when more than 256 entries would be needed.
 BOOL CutOutIconPictureIndexed(const WorkPixels& work, const RGBQUAD* colourTable, const IconMask& mask,
-    BITMAPINFOHEADER** outHeader, BYTE** outBits);
+                              BITMAPINFOHEADER** outHeader, BYTE** outBits);
 
 // The icon drawn over what the DC shows around (x, y) (logical position of
 // the icon's top-left corner), as a 32-bit cut-out with a transparent

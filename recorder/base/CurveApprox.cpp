@@ -57,15 +57,16 @@ double CubicBezierSlope(POINTF p0, POINTF p1, POINTF p2, POINTF p3, float t)
     return dy / dx;
 }
 
-BOOL ApproximateCubicPiece(POINTF p0, POINTF p1, POINTF p2, POINTF p3, float t0, float t1, int nSamples,
-    float* pError, POINTF quad[3])
+BOOL ApproximateCubicPiece(POINTF p0, POINTF p1, POINTF p2, POINTF p3, float t0, float t1, int nSamples, float* pError,
+                           POINTF quad[3])
 {
     const POINTF a = CubicBezierPoint(p0, p1, p2, p3, t0);
     const POINTF b = CubicBezierPoint(p0, p1, p2, p3, t1);
     const double sA = CubicBezierSlope(p0, p1, p2, p3, t0);
     const double sB = CubicBezierSlope(p0, p1, p2, p3, t1);
     POINTF c;
-    if (sA == sB || (std::isinf(sA) && std::isinf(sB)) || (sA == 0.0 && sB == 0.0) || std::isnan(sA) || std::isnan(sB)) {
+    if (sA == sB || (std::isinf(sA) && std::isinf(sB)) || (sA == 0.0 && sB == 0.0) || std::isnan(sA)
+        || std::isnan(sB)) {
         c = { (a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f };
     } else if (std::isinf(sA)) {
         c = { a.x, static_cast<float>(b.y + sB * (a.x - b.x)) };
@@ -84,8 +85,8 @@ BOOL ApproximateCubicPiece(POINTF p0, POINTF p1, POINTF p2, POINTF p3, float t0,
     return TRUE;
 }
 
-float CubicMaxDeviation(POINTF p0, POINTF p1, POINTF p2, POINTF p3, float t0, float t1, POINTF a, POINTF c,
-    POINTF b, int nSamples)
+float CubicMaxDeviation(POINTF p0, POINTF p1, POINTF p2, POINTF p3, float t0, float t1, POINTF a, POINTF c, POINTF b,
+                        int nSamples)
 {
     if (nSamples <= 0)
         return 0.0f;

@@ -26,14 +26,14 @@ double CubicBezierSlope(POINTF p0, POINTF p1, POINTF p2, POINTF p3, float t);
 // The quadratic (A, C, B) over [t0, t1] of the cubic: A and B the cubic's
 // points at t0 and t1, C the intersection of its tangents there. *pError is
 // the largest distance found between the two curves. Always TRUE.
-BOOL ApproximateCubicPiece(POINTF p0, POINTF p1, POINTF p2, POINTF p3, float t0, float t1, int nSamples,
-    float* pError, POINTF quad[3]);
+BOOL ApproximateCubicPiece(POINTF p0, POINTF p1, POINTF p2, POINTF p3, float t0, float t1, int nSamples, float* pError,
+                           POINTF quad[3]);
 
 // The largest of the smallest distances from nSamples points of the
 // quadratic (A, C, B) to the cubic over [t0, t1], the search along the cubic
 // moving only forward.
-float CubicMaxDeviation(POINTF p0, POINTF p1, POINTF p2, POINTF p3, float t0, float t1, POINTF a, POINTF c,
-    POINTF b, int nSamples);
+float CubicMaxDeviation(POINTF p0, POINTF p1, POINTF p2, POINTF p3, float t0, float t1, POINTF a, POINTF c, POINTF b,
+                        int nSamples);
 
 // Quadratics covering the whole cubic, three points each, in a new array the
 // caller releases with delete[]; *pCount receives the number of points. A

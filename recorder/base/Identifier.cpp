@@ -7,27 +7,59 @@ namespace {
 const char* LatinSpelling(char32_t code)
 {
     switch (code) {
-    case 0xC0: case 0xC2: return "A";
-    case 0xC4: case 0xC6: return "AE";
-    case 0xC5: return "AA";
-    case 0xC8: case 0xC9: case 0xCB: return "E";
-    case 0xCE: case 0xCF: return "I";
-    case 0xD4: return "O";
-    case 0xD8: return "OE";
-    case 0xD9: return "U";
-    case 0xDC: return "Y";
-    case 0xDF: return "ss";
-    case 0xE0: case 0xE2: return "a";
-    case 0xE4: case 0xE6: return "ae";
-    case 0xF6: case 0xF8: return "oe";
-    case 0xE5: return "aa";
-    case 0xE7: return "c";
-    case 0xE8: case 0xE9: case 0xEB: return "e";
-    case 0xEE: case 0xEF: return "i";
-    case 0xF4: return "o";
-    case 0xF9: return "u";
-    case 0xFC: return "y";
-    default: return nullptr;
+    case 0xC0:
+    case 0xC2:
+        return "A";
+    case 0xC4:
+    case 0xC6:
+        return "AE";
+    case 0xC5:
+        return "AA";
+    case 0xC8:
+    case 0xC9:
+    case 0xCB:
+        return "E";
+    case 0xCE:
+    case 0xCF:
+        return "I";
+    case 0xD4:
+        return "O";
+    case 0xD8:
+        return "OE";
+    case 0xD9:
+        return "U";
+    case 0xDC:
+        return "Y";
+    case 0xDF:
+        return "ss";
+    case 0xE0:
+    case 0xE2:
+        return "a";
+    case 0xE4:
+    case 0xE6:
+        return "ae";
+    case 0xF6:
+    case 0xF8:
+        return "oe";
+    case 0xE5:
+        return "aa";
+    case 0xE7:
+        return "c";
+    case 0xE8:
+    case 0xE9:
+    case 0xEB:
+        return "e";
+    case 0xEE:
+    case 0xEF:
+        return "i";
+    case 0xF4:
+        return "o";
+    case 0xF9:
+        return "u";
+    case 0xFC:
+        return "y";
+    default:
+        return nullptr;
     }
 }
 
@@ -36,7 +68,11 @@ const char* LatinSpelling(char32_t code)
 size_t DecodeUtf8(std::string_view text, char32_t& code)
 {
     const auto lead = static_cast<unsigned char>(text[0]);
-    size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+    size_t length = lead < 0x80       ? 1
+        : lead >= 0xC2 && lead < 0xE0 ? 2
+        : lead >= 0xE0 && lead < 0xF0 ? 3
+        : lead >= 0xF0 && lead < 0xF5 ? 4
+                                      : 0;
     if (length == 0 || length > text.size())
         return 0;
     code = length == 1 ? lead : lead & (0x7F >> length);
@@ -67,7 +103,8 @@ std::string IdentifierFromText(std::string_view text)
             code = 0xFFFD;
         }
         text.remove_prefix(length);
-        if ((code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') || code == '_') {
+        if ((code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')
+            || code == '_') {
             out += static_cast<char>(code);
         } else if (const char* spelling = LatinSpelling(code)) {
             out += spelling;

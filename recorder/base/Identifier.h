@@ -13,15 +13,19 @@
 // a result starting with '_' gets an "A" in front.
 std::string IdentifierFromText(std::string_view text);
 
-inline void MakeIdentifier(std::string& s) { s = IdentifierFromText(s); }
+inline void MakeIdentifier(std::string& s)
+{
+    s = IdentifierFromText(s);
+}
 
 // For the framework's string class (anything with GetLength() and a
 // conversion to const char*): rewrites it in place.
 template <class String>
-    requires requires(String& s) {
-        s.GetLength();
-        static_cast<const char*>(s);
-    }
+requires requires(String& s)
+{
+    s.GetLength();
+    static_cast<const char*>(s);
+}
 void MakeIdentifier(String& s)
 {
     const char* text = static_cast<const char*>(s);

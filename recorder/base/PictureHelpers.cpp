@@ -40,8 +40,8 @@ uint32_t EntryColour(const RGBQUAD* table, BYTE index)
 
 // Whether row `row` holds a pixel whose colour differs; the first such pixel
 // column in *first.
-bool RowDiffers(const BYTE* a, const BYTE* b, int width, int bitCount, const RGBQUAD* tableA,
-    const RGBQUAD* tableB, int* first)
+bool RowDiffers(const BYTE* a, const BYTE* b, int width, int bitCount, const RGBQUAD* tableA, const RGBQUAD* tableB,
+                int* first)
 {
     const int bytes = bitCount * width / 8;
     if (std::memcmp(a, b, static_cast<size_t>(bytes)) == 0)
@@ -107,9 +107,8 @@ bool SourceUsable(const BITMAPINFOHEADER* h)
 
 } // namespace
 
-
 BOOL FindChangedRect(const BITMAPINFOHEADER* a, const BYTE* aBits, const BITMAPINFOHEADER* b, const BYTE* bBits,
-    RECT* changed)
+                     RECT* changed)
 {
     if (!a || !b || !aBits || !bBits || !changed)
         return FALSE;
@@ -178,7 +177,7 @@ BOOL FindChangedRect(const BITMAPINFOHEADER* a, const BYTE* aBits, const BITMAPI
 }
 
 BOOL CropBitmapWithAlpha(const BITMAPINFOHEADER* source, const BYTE* sourceBits, RECT crop,
-    BITMAPINFOHEADER** outHeader, BYTE** outBits, const COLORREF* key, BYTE alpha)
+                         BITMAPINFOHEADER** outHeader, BYTE** outBits, const COLORREF* key, BYTE alpha)
 {
     if (outHeader)
         *outHeader = nullptr;
@@ -189,8 +188,8 @@ BOOL CropBitmapWithAlpha(const BITMAPINFOHEADER* source, const BYTE* sourceBits,
     const int width = source->biWidth, height = source->biHeight;
     // The rectangle must have a positive size and meet the picture; only its
     // overhang is made transparent.
-    if (crop.right <= crop.left || crop.bottom <= crop.top || crop.right <= 0 || crop.bottom <= 0
-        || crop.left >= width || crop.top >= height)
+    if (crop.right <= crop.left || crop.bottom <= crop.top || crop.right <= 0 || crop.bottom <= 0 || crop.left >= width
+        || crop.top >= height)
         return FALSE;
     const int64_t outWidth64 = static_cast<int64_t>(crop.right) - crop.left;
     const int64_t outHeight64 = static_cast<int64_t>(crop.bottom) - crop.top;
@@ -199,7 +198,8 @@ BOOL CropBitmapWithAlpha(const BITMAPINFOHEADER* source, const BYTE* sourceBits,
     const int outWidth = static_cast<int>(outWidth64), outHeight = static_cast<int>(outHeight64);
     const int bitCount = source->biBitCount;
     const size_t sourceStride = static_cast<size_t>(Stride(bitCount, width));
-    const size_t outStride = bitCount == 24 ? static_cast<size_t>(outWidth) * 4 : static_cast<size_t>(Stride(8, outWidth));
+    const size_t outStride
+        = bitCount == 24 ? static_cast<size_t>(outWidth) * 4 : static_cast<size_t>(Stride(8, outWidth));
     const uint64_t outSize = static_cast<uint64_t>(outStride) * static_cast<uint64_t>(outHeight);
     if (outSize > 0xFFFFFFFFu)
         return FALSE;

@@ -14,7 +14,7 @@
 // frame differs from the previous one; (0, 0, 0, 0) for equal frames. FALSE
 // when the two are not comparable (format or size differ, not 8 or 24 bits).
 BOOL FindChangedRect(const BITMAPINFOHEADER* current, const BYTE* currentBits, const BITMAPINFOHEADER* previous,
-    const BYTE* previousBits, RECT* changed);
+                     const BYTE* previousBits, RECT* changed);
 
 // Cuts `crop` (top-down picture coordinates, right and bottom exclusive) out
 // of the picture with the constant alpha, colours premultiplied. A 24-bit
@@ -24,7 +24,7 @@ BOOL FindChangedRect(const BITMAPINFOHEADER* current, const BYTE* currentBits, c
 // FALSE, with both outs null, for bad input, including an empty or inverted
 // rectangle or one that does not meet the picture.
 BOOL CropBitmapWithAlpha(const BITMAPINFOHEADER* source, const BYTE* sourceBits, RECT crop,
-    BITMAPINFOHEADER** outHeader, BYTE** outBits, const COLORREF* key, BYTE alpha);
+                         BITMAPINFOHEADER** outHeader, BYTE** outBits, const COLORREF* key, BYTE alpha);
 
 // Recolours a 32-bit cut-out of text drawn white on black: with x the
 // pixel's blue byte, red, green and blue become x * component / 255 of

@@ -77,7 +77,8 @@ std::vector<Span> AreaSpans(int sourceSize, int targetSize)
             // A span inside one source pixel (the axis grows): that pixel
             // weighs what the span covers of it.
             s.last = s.first;
-            s.firstWeight = std::min(end, static_cast<float>(s.first + 1)) - std::max(start, static_cast<float>(s.first));
+            s.firstWeight
+                = std::min(end, static_cast<float>(s.first + 1)) - std::max(start, static_cast<float>(s.first));
             s.lastWeight = 0.0f;
         }
         spans[static_cast<size_t>(j)] = s;
@@ -95,7 +96,7 @@ BYTE TruncateToByte(float v)
 } // namespace
 
 int StretchDib24Bilinear(const BITMAPINFOHEADER* source, const BYTE* sourceBits, const BITMAPINFOHEADER* target,
-    BYTE* targetBits)
+                         BYTE* targetBits)
 {
     Frame from, to;
     if (!sourceBits || !targetBits || !Usable(source, from) || !Usable(target, to))
@@ -133,7 +134,7 @@ int StretchDib24Bilinear(const BITMAPINFOHEADER* source, const BYTE* sourceBits,
 }
 
 int ShrinkDib24AreaAverage(const BITMAPINFOHEADER* source, const BYTE* sourceBits, const BITMAPINFOHEADER* target,
-    BYTE* targetBits)
+                           BYTE* targetBits)
 {
     Frame from, to;
     if (!sourceBits || !targetBits || !Usable(source, from) || !Usable(target, to))
@@ -148,8 +149,8 @@ int ShrinkDib24AreaAverage(const BITMAPINFOHEADER* source, const BYTE* sourceBit
         std::fill(totals.begin(), totals.end(), 0.0f);
         for (int y = rs.first; y <= rs.last; ++y) {
             const float rowWeight = y == rs.last && rs.last != rs.first ? rs.lastWeight
-                : y == rs.first                                       ? rs.firstWeight
-                                                                      : 1.0f;
+                : y == rs.first                                         ? rs.firstWeight
+                                                                        : 1.0f;
             if (rowWeight == 0.0f)
                 continue;
             const BYTE* line = sourceBits + static_cast<size_t>(y) * from.stride;

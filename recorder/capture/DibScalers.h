@@ -10,9 +10,9 @@
 // pixel; 0, writing nothing, unless both headers are uncompressed 24-bit
 // pictures of a positive size.
 int StretchDib24Bilinear(const BITMAPINFOHEADER* source, const BYTE* sourceBits, const BITMAPINFOHEADER* target,
-    BYTE* targetBits);
+                         BYTE* targetBits);
 
 // Average of the source area each target pixel covers; meant for shrinking,
 // and exact on an axis that grows as well. Results as StretchDib24Bilinear.
 int ShrinkDib24AreaAverage(const BITMAPINFOHEADER* source, const BYTE* sourceBits, const BITMAPINFOHEADER* target,
-    BYTE* targetBits);
+                           BYTE* targetBits);

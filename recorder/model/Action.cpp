@@ -158,7 +158,7 @@ CString CActionEmail::GetMailtoAddress() const
 int CActionEmail::Execute()
 {
     MessageBoxA(GetMainWindowHandle(), ResourceText(kEmailWarningId, kEmailWarning),
-        ResourceText(kProgramTitleId, kProgramTitle), MB_OK | MB_ICONWARNING);
+                ResourceText(kProgramTitleId, kProgramTitle), MB_OK | MB_ICONWARNING);
     return 1;
 }
 

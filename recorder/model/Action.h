@@ -19,9 +19,9 @@
 class CActionSequence;
 
 // Messages of the preview to the main window.
-inline constexpr UINT WM_ACTION_PAUSE = 0x8008;        // lParam: frame, -1 the current one
-inline constexpr UINT WM_ACTION_PLAY = 0x8009;         // lParam: -1 current, -2 current + 1, or a frame
-inline constexpr UINT WM_ACTION_GOTO_MARKER = 0x8012;  // lParam: a posted marker name, see below
+inline constexpr UINT WM_ACTION_PAUSE = 0x8008;       // lParam: frame, -1 the current one
+inline constexpr UINT WM_ACTION_PLAY = 0x8009;        // lParam: -1 current, -2 current + 1, or a frame
+inline constexpr UINT WM_ACTION_GOTO_MARKER = 0x8012; // lParam: a posted marker name, see below
 
 // The main window as the actions reach it: whoever is the main window
 // registers how a message is posted to it, and unregisters (an empty

@@ -13,7 +13,11 @@ namespace {
 // that a list holding two actions of one kind assembles into one sequence.
 class Script {
 public:
-    explicit Script(CActionSequence& seq) : m_seq(seq), m_suffix("_" + std::to_string(seq.GetCount())) {}
+    explicit Script(CActionSequence& seq)
+        : m_seq(seq)
+        , m_suffix("_" + std::to_string(seq.GetCount()))
+    {
+    }
 
     Script& Push(const char* text) { return Add(new FlashActionPushEx(text)); }
     Script& PushInt(std::int32_t value) { return Add(new FlashActionPushEx(PushInteger, value)); }

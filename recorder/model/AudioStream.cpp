@@ -112,7 +112,8 @@ BYTE* CAudioStream::GetFormat(LONG pos, LONG* size)
 BYTE* CAudioStream::Read(LONG first, LONG count, LONG* samples, LONG* bytes)
 {
     stream_rules::ClearOutputs(samples, bytes);
-    if (count <= 0 || !IsValidSample(first) || !stream_rules::RunFits(first, count) || !IsValidSample(first + count - 1) || !m_hAcmStream)
+    if (count <= 0 || !IsValidSample(first) || !stream_rules::RunFits(first, count) || !IsValidSample(first + count - 1)
+        || !m_hAcmStream)
         return nullptr;
     LONG firstBlock = FileBlockOf(first);
     LONG endBlock = FileBlockOf(first + count - 1) + 1;
@@ -154,7 +155,7 @@ BYTE* CAudioStream::Read(LONG first, LONG count, LONG* samples, LONG* bytes)
         std::vector<BYTE> source(static_cast<size_t>(blocks) * m_lSourceBlockAlign);
         LONG readBytes = 0, readSamples = 0;
         if (AVIStreamRead(m_pAviStream, convertFrom, blocks, source.data(), static_cast<LONG>(source.size()),
-                &readBytes, &readSamples)
+                          &readBytes, &readSamples)
             != AVIERR_OK) {
             DropCache();
             return nullptr;
@@ -206,8 +207,7 @@ BYTE* CAudioStream::Read(LONG first, LONG count, LONG* samples, LONG* bytes)
 BYTE* CAudioStream::ReadData(LONG count, LONG* samples, LONG* bytes)
 {
     stream_rules::ClearOutputs(samples, bytes);
-    if (count <= 0 || m_lOutputBlockAlign <= 0
-        || static_cast<long long>(count) * m_lOutputBlockAlign > kMaxCacheBytes)
+    if (count <= 0 || m_lOutputBlockAlign <= 0 || static_cast<long long>(count) * m_lOutputBlockAlign > kMaxCacheBytes)
         return nullptr;
     // The silence replaces the cache; its bookkeeping is zero, so that the
     // next read does not take it for converted sound.

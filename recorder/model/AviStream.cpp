@@ -209,7 +209,7 @@ LONG CAviStream::FileSampleSize(LONG filePos)
 }
 
 void CAviStream::CountFileSamples(LONG fileFirst, LONG count, LONG* keyBytes, LONG* otherBytes, LONG* keyCount,
-    LONG* otherCount)
+                                  LONG* otherCount)
 {
     long long totals[4] {};
     LONG fileEnd = CAviStream::GetEnd();
@@ -237,7 +237,7 @@ void CAviStream::CountFileSamples(LONG fileFirst, LONG count, LONG* keyBytes, LO
 }
 
 BOOL CAviStream::GetSampleStatistics(LONG first, LONG count, LONG* keyBytes, LONG* otherBytes, LONG* keyCount,
-    LONG* otherCount)
+                                     LONG* otherCount)
 {
     IMediaStream::GetSampleStatistics(first, count, keyBytes, otherBytes, keyCount, otherCount);
     if (count < 1 || !IsValidSample(first))

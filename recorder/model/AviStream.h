@@ -52,7 +52,7 @@ public:
     BOOL IsSame(IMediaStream* other) override { return other == this; }
     std::set<CString> GetSourceFileNames() override;
     BOOL GetSampleStatistics(LONG first, LONG count, LONG* keyBytes, LONG* otherBytes, LONG* keyCount,
-        LONG* otherCount) override;
+                             LONG* otherCount) override;
 
 protected:
     // The file's format block at a file position, or empty.
@@ -60,7 +60,7 @@ protected:
     // Byte totals and counts of key and other file samples over a run of
     // file positions (those outside the file are not counted).
     void CountFileSamples(LONG fileFirst, LONG count, LONG* keyBytes, LONG* otherBytes, LONG* keyCount,
-        LONG* otherCount);
+                          LONG* otherCount);
     // Byte size of a file sample; -1 when it cannot be read.
     LONG FileSampleSize(LONG filePos);
     // The stored name of a loaded stream, made safe and renamed by the prefix.

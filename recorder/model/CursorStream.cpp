@@ -144,7 +144,7 @@ LONG CCursorStream::GetNextSample(LONG pos)
 }
 
 BOOL CCursorStream::GetSampleStatistics(LONG first, LONG count, LONG* keyBytes, LONG* otherBytes, LONG* keyCount,
-    LONG* otherCount)
+                                        LONG* otherCount)
 {
     IMediaStream::GetSampleStatistics(first, count, keyBytes, otherBytes, keyCount, otherCount);
     if (count < 1 || !IsValidSample(first))

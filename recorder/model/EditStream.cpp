@@ -64,7 +64,7 @@ int CEditStream::FindClip(LONG pos) const
     if (pos < 0 || pos >= m_lSampleCount)
         return -1;
     auto it = std::upper_bound(m_clips.begin(), m_clips.end(), pos,
-        [](LONG value, const Clip& clip) { return value < clip.m_lBeginPos; });
+                               [](LONG value, const Clip& clip) { return value < clip.m_lBeginPos; });
     if (it == m_clips.begin())
         return -1;
     --it;
@@ -82,9 +82,8 @@ void CEditStream::UpdateClipFlags(size_t index)
         LONG ownSize = 0, beforeSize = 0;
         std::unique_ptr<BYTE[]> own(clip.m_pStream->GetFormat(0, &ownSize));
         std::unique_ptr<BYTE[]> before(GetFormat(clip.m_lBeginPos - 1, &beforeSize));
-        clip.m_bHasNewFormat = ownSize != beforeSize || (own && before && std::memcmp(own.get(), before.get(), ownSize))
-            ? TRUE
-            : FALSE;
+        clip.m_bHasNewFormat
+            = ownSize != beforeSize || (own && before && std::memcmp(own.get(), before.get(), ownSize)) ? TRUE : FALSE;
     }
     clip.m_bHasFormatChanges = clip.m_pStream->FindKeySample(0, FALSE) != -1 ? TRUE : FALSE;
 }
@@ -357,7 +356,8 @@ BYTE* CEditStream::Read(LONG first, LONG count, LONG* samples, LONG* bytes)
 {
     m_readBuffer.clear();
     stream_rules::ClearOutputs(samples, bytes);
-    if (count <= 0 || !IsValidSample(first) || !stream_rules::RunFits(first, count) || !IsValidSample(first + count - 1))
+    if (count <= 0 || !IsValidSample(first) || !stream_rules::RunFits(first, count)
+        || !IsValidSample(first + count - 1))
         return nullptr;
     int c = FindClip(first);
     if (c < 0)
@@ -531,7 +531,7 @@ BOOL CEditStream::GetSampleStatistics(LONG, LONG, LONG* keyBytes, LONG* otherByt
     for (const Clip& clip : m_clips) {
         LONG part[4] {};
         if (!clip.m_pStream->GetSampleStatistics(0, clip.m_lEndPos - clip.m_lBeginPos, &part[0], &part[1], &part[2],
-                &part[3]))
+                                                 &part[3]))
             break;
         for (int i = 0; i < 4; ++i)
             totals[i] += part[i];
@@ -739,7 +739,7 @@ bool CEditStream::CheckNewMarkerName(const char* name)
     if (Trimmed(name).IsEmpty())
         m_lastMarkerError = MarkerError::EmptyName;
     else if (text == kBeginMarkerName || text == kEndMarkerName || text == g_startDisplayName
-        || text == g_endDisplayName || IsPresentSpecialName(text))
+             || text == g_endDisplayName || IsPresentSpecialName(text))
         m_lastMarkerError = MarkerError::ReservedName;
     else if (FindMarker(text) != -1)
         m_lastMarkerError = MarkerError::DuplicateName;
@@ -750,7 +750,8 @@ bool CEditStream::CheckNewMarkerName(const char* name)
 
 CEditStream::MarkerMap::iterator CEditStream::FindEntry(const CString& name)
 {
-    return std::find_if(m_markers.begin(), m_markers.end(), [&](const auto& item) { return item.second.m_strName == name; });
+    return std::find_if(m_markers.begin(), m_markers.end(),
+                        [&](const auto& item) { return item.second.m_strName == name; });
 }
 
 namespace {

@@ -74,7 +74,7 @@ class CEditStream : public IMediaStream {
     BOOL IsSame(IMediaStream* other) override;
     std::set<CString> GetSourceFileNames() override;
     BOOL GetSampleStatistics(LONG first, LONG count, LONG* keyBytes, LONG* otherBytes, LONG* keyCount,
-        LONG* otherCount) override;
+                             LONG* otherCount) override;
 
     bool Save(CStorage* storage, bool saveReferenced) override;
     bool Load(CStorage* storage) override;

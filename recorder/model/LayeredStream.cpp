@@ -311,7 +311,8 @@ LONG CLayeredStream::GetPrevSample(LONG pos)
     LONG best = -1;
     for (int i = static_cast<int>(m_layers.size()) - 1; i >= 0; --i) {
         const Layer& layer = m_layers[size_t(i)];
-        if (layer.pStream->GetLength() <= 0 || stream_rules::SaturatingAdd(layer.lBeginPos, layer.pStream->GetStart()) >= pos)
+        if (layer.pStream->GetLength() <= 0
+            || stream_rules::SaturatingAdd(layer.lBeginPos, layer.pStream->GetStart()) >= pos)
             continue;
         LONG found = layer.pStream->GetPrevSample(Local(pos, layer.lBeginPos));
         if (found == -1)
@@ -328,7 +329,9 @@ LONG CLayeredStream::GetNextSample(LONG pos)
     LONG best = -1;
     for (int i = static_cast<int>(m_layers.size()) - 1; i >= 0; --i) {
         const Layer& layer = m_layers[size_t(i)];
-        if (layer.pStream->GetLength() <= 0 || stream_rules::SaturatingAdd(layer.lBeginPos, layer.pStream->GetEnd()) <= stream_rules::SaturatingAdd(pos, 1))
+        if (layer.pStream->GetLength() <= 0
+            || stream_rules::SaturatingAdd(layer.lBeginPos, layer.pStream->GetEnd())
+                <= stream_rules::SaturatingAdd(pos, 1))
             continue;
         LONG found = layer.pStream->GetNextSample(Local(pos, layer.lBeginPos));
         if (found == -1)
@@ -358,7 +361,8 @@ BOOL CLayeredStream::IsSame(IMediaStream* other)
         return TRUE;
     if (!walk.FirstVisit(m_sameWalkMark))
         return FALSE;
-    return std::any_of(m_layers.begin(), m_layers.end(), [&](const Layer& layer) { return layer.pStream->IsSame(other); });
+    return std::any_of(m_layers.begin(), m_layers.end(),
+                       [&](const Layer& layer) { return layer.pStream->IsSame(other); });
 }
 
 std::set<CString> CLayeredStream::GetSourceFileNames()

@@ -7,8 +7,7 @@
 thread_local int CStreamWalk::s_depth = 0;
 thread_local unsigned CStreamWalk::s_epoch = 0;
 
-BOOL IMediaStream::GetSampleStatistics(LONG, LONG, LONG* keyBytes, LONG* otherBytes, LONG* keyCount,
-    LONG* otherCount)
+BOOL IMediaStream::GetSampleStatistics(LONG, LONG, LONG* keyBytes, LONG* otherBytes, LONG* keyCount, LONG* otherCount)
 {
     stream_rules::ClearOutputs(keyBytes, otherBytes);
     stream_rules::ClearOutputs(keyCount, otherCount);

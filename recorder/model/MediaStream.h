@@ -61,7 +61,7 @@ public:
     virtual BOOL IsSame(IMediaStream* other) = 0;
     virtual std::set<CString> GetSourceFileNames() = 0;
     virtual BOOL GetSampleStatistics(LONG first, LONG count, LONG* keyBytes, LONG* otherBytes, LONG* keyCount,
-        LONG* otherCount);
+                                     LONG* otherCount);
     virtual LONG AddRef();
     virtual LONG Release();
     virtual LONG GetRefCount();
@@ -137,8 +137,14 @@ inline void ClearOutputs(LONG* a, LONG* b)
         *b = 0;
 }
 
-inline LONG SampleToTimeByRate(LONG sample, LONG rate) { return MulDiv(sample, 1000, rate); }
-inline LONG TimeToSampleByRate(LONG milliseconds, LONG rate) { return MulDiv(milliseconds, rate, 1000); }
+inline LONG SampleToTimeByRate(LONG sample, LONG rate)
+{
+    return MulDiv(sample, 1000, rate);
+}
+inline LONG TimeToSampleByRate(LONG milliseconds, LONG rate)
+{
+    return MulDiv(milliseconds, rate, 1000);
+}
 inline LONG ConvertByRates(IMediaStream* self, IMediaStream* other, LONG pos)
 {
     return other ? MulDiv(pos, self->GetRate(), other->GetRate()) : -1;

@@ -42,7 +42,8 @@ BOOL CSilenceStream::InitSound(LONG count, const WAVEFORMATEX* format, const AVI
     if (count <= 0 || !format || format->wFormatTag != WAVE_FORMAT_PCM)
         return FALSE;
     size_t size = sizeof(WAVEFORMATEX) + format->cbSize;
-    if (formatSize != -1 && (formatSize < static_cast<LONG>(sizeof(WAVEFORMATEX)) || static_cast<size_t>(formatSize) < size))
+    if (formatSize != -1
+        && (formatSize < static_cast<LONG>(sizeof(WAVEFORMATEX)) || static_cast<size_t>(formatSize) < size))
         return FALSE;
     LONG bytesPerSample = format->nChannels * (format->wBitsPerSample / 8);
     if (bytesPerSample <= 0 || !TakeInfo(info)) {
@@ -90,7 +91,8 @@ AVISTREAMINFOA* CSilenceStream::GetStreamInfo(LONG* size)
 BYTE* CSilenceStream::Read(LONG first, LONG count, LONG* samples, LONG* bytes)
 {
     stream_rules::ClearOutputs(samples, bytes);
-    if (count <= 0 || !IsValidSample(first) || !stream_rules::RunFits(first, count) || !IsValidSample(first + count - 1))
+    if (count <= 0 || !IsValidSample(first) || !stream_rules::RunFits(first, count)
+        || !IsValidSample(first + count - 1))
         return nullptr;
     return ReadData(count, samples, bytes);
 }
@@ -123,7 +125,7 @@ CSilenceStream* CSilenceStream::MakeSibling(LONG count)
     BOOL ok = FALSE;
     if (m_formatType == kSound)
         ok = sibling->InitSound(count, reinterpret_cast<const WAVEFORMATEX*>(m_outputFormat.data()), m_streamInfo,
-            static_cast<LONG>(m_outputFormat.size()));
+                                static_cast<LONG>(m_outputFormat.size()));
     else if (m_formatType == kCursor) {
         DWORD word;
         std::memcpy(&word, m_outputFormat.data(), 4);
@@ -197,7 +199,6 @@ bool CSilenceStream::Load(CStorage* storage)
 
 // ---------------------------------------------------------------- still
 
-
 CStillStream::~CStillStream()
 {
     CStillStream::Clear();
@@ -263,7 +264,8 @@ BYTE* CStillStream::Read(LONG first, LONG count, LONG* samples, LONG* bytes)
     if (count <= 0)
         return nullptr;
     m_buffer.clear();
-    if (!m_pSourceStream || !IsValidSample(first) || !stream_rules::RunFits(first, count) || !IsValidSample(first + count - 1))
+    if (!m_pSourceStream || !IsValidSample(first) || !stream_rules::RunFits(first, count)
+        || !IsValidSample(first + count - 1))
         return nullptr;
     LONG got = 0, size = 0;
     BYTE* sample = m_lSourceSample == -1 ? m_pSourceStream->ReadData(1, &got, &size)

@@ -78,7 +78,7 @@ BOOL CSolidBackgroundStream::Init(LONG count, const BITMAPINFO* bitmapInfo, cons
     void* bits = nullptr;
     if (m_hDC)
         m_hBitmap = CreateDIBSection(m_hDC, reinterpret_cast<BITMAPINFO*>(m_pOutputFormatBmi.data()), DIB_RGB_COLORS,
-            &bits, nullptr, 0);
+                                     &bits, nullptr, 0);
     if (!m_hDC || !m_hBitmap) {
         Clear();
         return FALSE;
@@ -88,7 +88,7 @@ BOOL CSolidBackgroundStream::Init(LONG count, const BITMAPINFO* bitmapInfo, cons
     if (header->biBitCount <= 8) {
         UINT colors = header->biClrUsed ? header->biClrUsed : 1u << header->biBitCount;
         SetDIBColorTable(m_hDC, 0, colors,
-            reinterpret_cast<const RGBQUAD*>(m_pOutputFormatBmi.data() + header->biSize));
+                         reinterpret_cast<const RGBQUAD*>(m_pOutputFormatBmi.data() + header->biSize));
     }
     RenderFrame();
     return TRUE;
@@ -296,8 +296,7 @@ bool CSolidBackgroundStream::Load(CStorage* storage)
         return false;
     const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(format.data());
     LONG needed = FormatSize(*header);
-    if (needed == 0 || needed > formatSize
-        || !Init(count, reinterpret_cast<const BITMAPINFO*>(format.data()), info))
+    if (needed == 0 || needed > formatSize || !Init(count, reinterpret_cast<const BITMAPINFO*>(format.data()), info))
         return false;
     SetColor(color);
     LONG overlayCount = 0;
@@ -306,7 +305,8 @@ bool CSolidBackgroundStream::Load(CStorage* storage)
     for (LONG i = 0; i < overlayCount && missing < kMaxMissingItems; ++i) {
         CString name;
         name.Format("ownedOverlay_%d", static_cast<int>(i));
-        IOwnableOverlay* overlay = storage->HasProperty(name) ? AsOwnableOverlay(storage->LoadObjectRef(name)) : nullptr;
+        IOwnableOverlay* overlay
+            = storage->HasProperty(name) ? AsOwnableOverlay(storage->LoadObjectRef(name)) : nullptr;
         missing = overlay ? 0 : missing + 1;
         if (overlay && std::find(m_ownedOverlays.begin(), m_ownedOverlays.end(), overlay) == m_ownedOverlays.end())
             AddOwnedOverlay(overlay);

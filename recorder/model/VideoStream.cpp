@@ -87,7 +87,8 @@ BOOL CVideoStream::Open(const char* name, LONG convBegin, LONG convCount, BOOL e
     LONG fileCount = 0;
     if (convCount >= 0) {
         m_lConvSampleCount = convCount;
-        long long files = convCount > 0 ? static_cast<long long>(ToFileAbsolute(convBegin + convCount - 1)) - fileBegin + 1 : 0;
+        long long files
+            = convCount > 0 ? static_cast<long long>(ToFileAbsolute(convBegin + convCount - 1)) - fileBegin + 1 : 0;
         if (files > 0x7FFFFFFF) {
             Close();
             return FALSE;
@@ -211,7 +212,8 @@ LONG CVideoStream::TimeToSample(LONG milliseconds)
 LONG CVideoStream::GetMaxSampleSize()
 {
     const BITMAPINFOHEADER& h = m_frameHeader;
-    return static_cast<LONG>(h.biSize + (h.biBitCount < 9 ? 1024 : 0) + h.biHeight * DibRowSize(h.biWidth, h.biBitCount));
+    return static_cast<LONG>(h.biSize + (h.biBitCount < 9 ? 1024 : 0)
+                             + h.biHeight * DibRowSize(h.biWidth, h.biBitCount));
 }
 
 BYTE* CVideoStream::Read(LONG first, LONG count, LONG* samples, LONG* bytes)
@@ -227,8 +229,7 @@ BYTE* CVideoStream::Read(LONG first, LONG count, LONG* samples, LONG* bytes)
     BITMAPINFOHEADER header;
     std::memcpy(&header, frame, sizeof header);
     if (!IsSaneFrameHeader(header) || header.biWidth != m_frameHeader.biWidth
-        || header.biBitCount != m_frameHeader.biBitCount
-        || std::abs(header.biHeight) != m_frameHeader.biHeight)
+        || header.biBitCount != m_frameHeader.biBitCount || std::abs(header.biHeight) != m_frameHeader.biHeight)
         return nullptr;
     LONG pixels = m_frameHeader.biHeight * DibRowSize(header.biWidth, header.biBitCount);
     if (header.biBitCount > 8) {
@@ -373,7 +374,7 @@ LONG CVideoStream::GetNextSample(LONG pos)
 }
 
 BOOL CVideoStream::GetSampleStatistics(LONG first, LONG count, LONG* keyBytes, LONG* otherBytes, LONG* keyCount,
-    LONG* otherCount)
+                                       LONG* otherCount)
 {
     IMediaStream::GetSampleStatistics(first, count, keyBytes, otherBytes, keyCount, otherCount);
     if (count < 1 || !IsValidSample(first))

@@ -54,7 +54,7 @@ class CVideoStream : public CAviStream {
     IMediaStream* CreateCopy() override;
     IMediaStream* GetSourceStream(LONG&) override { return this; }
     BOOL GetSampleStatistics(LONG first, LONG count, LONG* keyBytes, LONG* otherBytes, LONG* keyCount,
-        LONG* otherCount) override;
+                             LONG* otherCount) override;
 
     bool Save(CStorage* storage, bool saveReferenced) override;
     bool Load(CStorage* storage) override;

@@ -54,8 +54,9 @@ struct MemoryCanvas {
     HBITMAP bitmap;
     HGDIOBJ old;
     MemoryCanvas(HDC like, int width, int height)
-        : dc(CreateCompatibleDC(like)), bitmap(CreateCompatibleBitmap(like, std::max(width, 1), std::max(height, 1))),
-          old(SelectObject(dc, bitmap))
+        : dc(CreateCompatibleDC(like))
+        , bitmap(CreateCompatibleBitmap(like, std::max(width, 1), std::max(height, 1)))
+        , old(SelectObject(dc, bitmap))
     {
     }
     ~MemoryCanvas()
@@ -89,10 +90,15 @@ ImageBrowseResult BrowseForImageFile(const char* initialFile, const char* filter
 
 CBitmapOverlay::CBitmapOverlay() = default;
 
-CBitmapOverlay::CBitmapOverlay(CPOM* pom) { JoinProjectManager(*this, pom); }
+CBitmapOverlay::CBitmapOverlay(CPOM* pom)
+{
+    JoinProjectManager(*this, pom);
+}
 
-CBitmapOverlay::~CBitmapOverlay() { Reset(); }
-
+CBitmapOverlay::~CBitmapOverlay()
+{
+    Reset();
+}
 
 void CBitmapOverlay::FreePicture()
 {
@@ -130,10 +136,12 @@ BOOL CBitmapOverlay::LoadPicture(const char* path, bool setDefaultSize)
         m_emf = GetEnhMetaFileA(path);
         ENHMETAHEADER header {};
         if (m_emf && GetEnhMetaFileHeader(m_emf, sizeof header, &header))
-            m_metafileBounds = RECT { header.rclBounds.left, header.rclBounds.top, header.rclBounds.right, header.rclBounds.bottom };
+            m_metafileBounds
+                = RECT { header.rclBounds.left, header.rclBounds.top, header.rclBounds.right, header.rclBounds.bottom };
         return TRUE;
     }
-    std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromFile(reinterpret_cast<const WCHAR*>(WideText(path).c_str())));
+    std::unique_ptr<Gdiplus::Bitmap> image(
+        Gdiplus::Bitmap::FromFile(reinterpret_cast<const WCHAR*>(WideText(path).c_str())));
     HBITMAP bitmap = nullptr;
     if (!image || image->GetLastStatus() != Gdiplus::Ok
         || image->GetHBITMAP(Gdiplus::Color(255, 255, 255, 255), &bitmap) != Gdiplus::Ok || !bitmap)
@@ -172,7 +180,8 @@ void CBitmapOverlay::PlayWmf(HDC dc, int x, int y, int width, int height)
     POINT origin;
     SIZE viewport, window;
     const int mode = SetMapMode(dc, MM_ANISOTROPIC);
-    SetWindowExtEx(dc, m_metafileBounds.right - m_metafileBounds.left, m_metafileBounds.bottom - m_metafileBounds.top, &window);
+    SetWindowExtEx(dc, m_metafileBounds.right - m_metafileBounds.left, m_metafileBounds.bottom - m_metafileBounds.top,
+                   &window);
     SetViewportExtEx(dc, width, height, &viewport);
     SetViewportOrgEx(dc, x, y, &origin);
     const int saved = SaveDC(dc);
@@ -190,8 +199,8 @@ void CBitmapOverlay::DrawPicture(HDC dc, int x, int y, int width, int height)
         HDC source = CreateCompatibleDC(dc);
         HGDIOBJ old = SelectObject(source, m_picture);
         const int mode = SetStretchBltMode(dc, COLORONCOLOR);
-        StretchBlt(dc, x, y, width, height, source, 0, 0, m_imageRect.right - m_imageRect.left, m_imageRect.bottom - m_imageRect.top,
-                   SRCCOPY);
+        StretchBlt(dc, x, y, width, height, source, 0, 0, m_imageRect.right - m_imageRect.left,
+                   m_imageRect.bottom - m_imageRect.top, SRCCOPY);
         SetStretchBltMode(dc, mode);
         SelectObject(source, old);
         DeleteDC(source);
@@ -275,11 +284,13 @@ int CBitmapOverlay::WriteFlashShape(std::ostream& out, double scaleX, double sca
         const int mapMode = SetMapMode(dc, MM_ANISOTROPIC);
         SIZE window, viewport;
         SetWindowExtEx(dc, 1000, 1000, &window);
-        SetViewportExtEx(dc, static_cast<int>(std::trunc(scaleX * 1000)), static_cast<int>(std::trunc(scaleY * 1000)), &viewport);
+        SetViewportExtEx(dc, static_cast<int>(std::trunc(scaleX * 1000)), static_cast<int>(std::trunc(scaleY * 1000)),
+                         &viewport);
         const COLORREF colour = m_text.m_fontColor;
         if (textOnly)
             m_text.m_fontColor = RGB(255, 255, 255);
-        m_text.Draw(dc, 0, 0, m_iWidth, m_iHeight, 255, metafile ? Gdiplus::SmoothingModeNone : Gdiplus::SmoothingModeHighQuality);
+        m_text.Draw(dc, 0, 0, m_iWidth, m_iHeight, 255,
+                    metafile ? Gdiplus::SmoothingModeNone : Gdiplus::SmoothingModeHighQuality);
         m_text.m_fontColor = colour;
         SetViewportExtEx(dc, viewport.cx, viewport.cy, nullptr);
         SetWindowExtEx(dc, window.cx, window.cy, nullptr);
@@ -292,8 +303,8 @@ int CBitmapOverlay::WriteFlashShape(std::ostream& out, double scaleX, double sca
     BITMAPINFOHEADER* cutHeader = nullptr;
     BYTE* cutBits = nullptr;
     int id = -1;
-    if (CropBitmapWithAlpha(&info, static_cast<const BYTE*>(bits), whole, &cutHeader, &cutBits, (metafile || empty) ? &key : nullptr,
-                            alpha)) {
+    if (CropBitmapWithAlpha(&info, static_cast<const BYTE*>(bits), whole, &cutHeader, &cutBits,
+                            (metafile || empty) ? &key : nullptr, alpha)) {
         const int cutWidth = cutHeader->biWidth, cutHeight = std::abs(cutHeader->biHeight);
         if (textOnly) {
             TintAlphaBitmap(cutWidth, cutHeight, cutBits, m_text.m_fontColor);
@@ -383,7 +394,8 @@ bool CBitmapOverlay::Load(CStorage* storage)
     if (!LoadImage(path))
         return false;
     const LONG newWidth = m_iDefaultWidth, newHeight = m_iDefaultHeight;
-    if (!storage->Load("m_imageRect", m_imageRect) || !LoadPlacement(storage) || !LoadSwitches(storage) || !m_text.Load(storage))
+    if (!storage->Load("m_imageRect", m_imageRect) || !LoadPlacement(storage) || !LoadSwitches(storage)
+        || !m_text.Load(storage))
         return false;
     if (!IOverlay::Load(storage))
         return false;

@@ -17,9 +17,13 @@ Color ArgbOf(COLORREF c, int alpha)
 
 // Coordinates given as fractions of the rectangle are computed in floating
 // point and truncated, as the integer path operations take them.
-int Trunc(double v) { return static_cast<int>(v); }
+int Trunc(double v)
+{
+    return static_cast<int>(v);
+}
 
-std::vector<PointF> Fractions(int x, int y, int w, int h, const std::vector<std::pair<double, double>>& f, bool truncate)
+std::vector<PointF> Fractions(int x, int y, int w, int h, const std::vector<std::pair<double, double>>& f,
+                              bool truncate)
 {
     std::vector<PointF> points;
     for (const auto& [fx, fy] : f) {
@@ -29,33 +33,58 @@ std::vector<PointF> Fractions(int x, int y, int w, int h, const std::vector<std:
     return points;
 }
 
-PointF ToF(POINT p) { return PointF(static_cast<REAL>(p.x), static_cast<REAL>(p.y)); }
+PointF ToF(POINT p)
+{
+    return PointF(static_cast<REAL>(p.x), static_cast<REAL>(p.y));
+}
 
 } // namespace
 
-bool StyleCanHoldText(int style) { return style <= 12 || style > 26; }
+bool StyleCanHoldText(int style)
+{
+    return style <= 12 || style > 26;
+}
 bool StyleHasOutline(int style)
 {
     switch (style) {
-    case 0: case 8: case 9: case 10: case 11: case 13: case 14:
+    case 0:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 13:
+    case 14:
         return false;
     default:
         return true;
     }
 }
-bool StyleHasFill(int style) { return (style >= 1 && style <= 14) || (style >= 18 && style <= 26); }
+bool StyleHasFill(int style)
+{
+    return (style >= 1 && style <= 14) || (style >= 18 && style <= 26);
+}
 bool StyleHasSecondFillColor(int style)
 {
     return (style >= 1 && style <= 7) || style == 12 || style == 13 || style == 14 || (style >= 18 && style <= 24);
 }
-bool StyleCanRotate(int style) { return style == 7 || style == 8 || style == 12 || style == 13 || style == 14; }
-bool StyleIsMagnifier(int style) { return style >= 13 && style <= 17; }
-bool StyleIsAnimated(int style) { return style == 3 || (style >= 7 && style <= 12); }
+bool StyleCanRotate(int style)
+{
+    return style == 7 || style == 8 || style == 12 || style == 13 || style == 14;
+}
+bool StyleIsMagnifier(int style)
+{
+    return style >= 13 && style <= 17;
+}
+bool StyleIsAnimated(int style)
+{
+    return style == 3 || (style >= 7 && style <= 12);
+}
 
 double StyleAspectRatio(int style)
 {
-    static constexpr double ratios[GraphicStyleCount] = { 1.0, 2.57, 1.88, 1.71, 1.0, 1.0, 1.0, 2.0, 2.92, 1.56,
-        1.56, 1.39, 3.33, 1.0, 2.4, 1.0, 1.0, 1.0, 1.4, 1.4, 0.86, 1.0, 1.0, 1.12, 0.67, 1.27, 4.28 };
+    static constexpr double ratios[GraphicStyleCount]
+        = { 1.0, 2.57, 1.88, 1.71, 1.0, 1.0, 1.0,  2.0, 2.92, 1.56, 1.56, 1.39, 3.33, 1.0,
+            2.4, 1.0,  1.0,  1.0,  1.4, 1.4, 0.86, 1.0, 1.0,  1.12, 0.67, 1.27, 4.28 };
     return style >= 0 && style < GraphicStyleCount ? ratios[style] : 1.0;
 }
 
@@ -71,21 +100,57 @@ void RotatedCornerPoints(int x, int y, int w, int h, int orientation, POINT* p0,
     const int e = Trunc(std::sqrt(h * static_cast<double>(h) / 2.0));
     POINT a { x, y }, b {}, c {}, o {};
     switch (orientation) {
-    case 1: b = { x + w, y }; c = { x, y + h }; o = { x + w, y + h }; break;
-    case 0: b = { x - w, y }; c = { x, y - h }; o = { x - w, y - h }; break;
-    case 3: b = { x, y + w }; c = { x - h, y }; o = { x - h, y + w }; break;
-    case 2: b = { x, y - w }; c = { x + h, y }; o = { x + h, y - w }; break;
-    case 4: b = { x + d, y - d }; c = { x + e, y + e }; o = { b.x + e, b.y + e }; break;
-    case 5: b = { x + d, y + d }; c = { x - e, y + e }; o = { b.x - e, b.y + e }; break;
-    case 6: b = { x - d, y - d }; c = { x + e, y - e }; o = { b.x + e, b.y - e }; break;
-    case 7: b = { x - d, y + d }; c = { x - e, y - e }; o = { b.x - e, b.y - e }; break;
+    case 1:
+        b = { x + w, y };
+        c = { x, y + h };
+        o = { x + w, y + h };
+        break;
+    case 0:
+        b = { x - w, y };
+        c = { x, y - h };
+        o = { x - w, y - h };
+        break;
+    case 3:
+        b = { x, y + w };
+        c = { x - h, y };
+        o = { x - h, y + w };
+        break;
+    case 2:
+        b = { x, y - w };
+        c = { x + h, y };
+        o = { x + h, y - w };
+        break;
+    case 4:
+        b = { x + d, y - d };
+        c = { x + e, y + e };
+        o = { b.x + e, b.y + e };
+        break;
+    case 5:
+        b = { x + d, y + d };
+        c = { x - e, y + e };
+        o = { b.x - e, b.y + e };
+        break;
+    case 6:
+        b = { x - d, y - d };
+        c = { x + e, y - e };
+        o = { b.x + e, b.y - e };
+        break;
+    case 7:
+        b = { x - d, y + d };
+        c = { x - e, y - e };
+        o = { b.x - e, b.y - e };
+        break;
     default:
         return;
     }
-    if (p0) *p0 = a;
-    if (p1) *p1 = b;
-    if (p2) *p2 = c;
-    if (p3) *p3 = o;
+    if (p0)
+        *p0 = a;
+    if (p1)
+        *p1 = b;
+    if (p2)
+        *p2 = c;
+    if (p3)
+        *p3 = o;
 }
 
 int PointerSideOf(int x, int y, int w, int h, POINT tip)
@@ -139,13 +204,17 @@ void CCalloutFigure::RebuildFont()
 {
     std::u16string family(m_fontName.size() + 1, u'\0');
     const int units = MultiByteToWideChar(CP_ACP, 0, m_fontName.c_str(), -1, reinterpret_cast<LPWSTR>(family.data()),
-        static_cast<int>(family.size()));
+                                          static_cast<int>(family.size()));
     family.resize(units > 0 ? units - 1 : 0);
     INT style = FontStyleRegular;
-    if (m_bBold) style |= FontStyleBold;
-    if (m_bItalic) style |= FontStyleItalic;
-    if (m_bUnderline) style |= FontStyleUnderline;
-    m_font = std::make_unique<Font>(reinterpret_cast<const WCHAR*>(family.c_str()), static_cast<REAL>(m_iFontSize), style, UnitPixel);
+    if (m_bBold)
+        style |= FontStyleBold;
+    if (m_bItalic)
+        style |= FontStyleItalic;
+    if (m_bUnderline)
+        style |= FontStyleUnderline;
+    m_font = std::make_unique<Font>(reinterpret_cast<const WCHAR*>(family.c_str()), static_cast<REAL>(m_iFontSize),
+                                    style, UnitPixel);
 }
 
 void CCalloutFigure::PaintText(Graphics* g, const RectF& layout, int alpha) const
@@ -154,7 +223,7 @@ void CCalloutFigure::PaintText(Graphics* g, const RectF& layout, int alpha) cons
         return;
     std::u16string text(m_textString.size() + 1, u'\0');
     const int units = MultiByteToWideChar(CP_ACP, 0, m_textString.c_str(), -1, reinterpret_cast<LPWSTR>(text.data()),
-        static_cast<int>(text.size()));
+                                          static_cast<int>(text.size()));
     if (units <= 1)
         return;
     StringFormat format;
@@ -165,7 +234,8 @@ void CCalloutFigure::PaintText(Graphics* g, const RectF& layout, int alpha) cons
     g->DrawString(reinterpret_cast<const WCHAR*>(text.c_str()), units - 1, m_font.get(), layout, &format, &brush);
 }
 
-bool CCalloutFigure::PointerBasePoints(int side, int x, int y, int w, int h, POINT tip, POINT* base1, POINT* base2) const
+bool CCalloutFigure::PointerBasePoints(int side, int x, int y, int w, int h, POINT tip, POINT* base1,
+                                       POINT* base2) const
 {
     if (side < 0 || side > 3)
         return false;
@@ -187,10 +257,18 @@ bool CCalloutFigure::PointerBasePoints(int side, int x, int y, int w, int h, POI
     case PointerStyleCurved: {
         int m = 0;
         switch (side) {
-        case PointerSideTop: m = y - tip.y; break;
-        case PointerSideBottom: m = tip.y - (y + h); break;
-        case PointerSideLeft: m = x - tip.x; break;
-        default: m = tip.x - (x + w); break;
+        case PointerSideTop:
+            m = y - tip.y;
+            break;
+        case PointerSideBottom:
+            m = tip.y - (y + h);
+            break;
+        case PointerSideLeft:
+            m = x - tip.x;
+            break;
+        default:
+            m = tip.x - (x + w);
+            break;
         }
         if (lo + g >= t + m)
             first = lo + c / 2;
@@ -202,8 +280,10 @@ bool CCalloutFigure::PointerBasePoints(int side, int x, int y, int w, int h, POI
     }
     default:
         // Bubbles leave from no edge.
-        if (base1) *base1 = { 0, 0 };
-        if (base2) *base2 = { 0, 0 };
+        if (base1)
+            *base1 = { 0, 0 };
+        if (base2)
+            *base2 = { 0, 0 };
         return true;
     }
     // Both styles keep half a corner diameter from the corners; where the
@@ -215,18 +295,32 @@ bool CCalloutFigure::PointerBasePoints(int side, int x, int y, int w, int h, POI
     const int second = first + b;
     POINT a {}, z {};
     switch (side) {
-    case PointerSideTop: a = { first, y }; z = { second, y }; break;
-    case PointerSideRight: a = { x + w, first }; z = { x + w, second }; break;
-    case PointerSideBottom: a = { second, y + h }; z = { first, y + h }; break;
-    default: a = { x, second }; z = { x, first }; break;
+    case PointerSideTop:
+        a = { first, y };
+        z = { second, y };
+        break;
+    case PointerSideRight:
+        a = { x + w, first };
+        z = { x + w, second };
+        break;
+    case PointerSideBottom:
+        a = { second, y + h };
+        z = { first, y + h };
+        break;
+    default:
+        a = { x, second };
+        z = { x, first };
+        break;
     }
-    if (base1) *base1 = a;
-    if (base2) *base2 = z;
+    if (base1)
+        *base1 = a;
+    if (base2)
+        *base2 = z;
     return true;
 }
 
-int CCalloutFigure::AddPointer(int side, POINT base1, POINT tip, POINT base2, GraphicsPath* path, int x, int y, int w, int h,
-    long frame)
+int CCalloutFigure::AddPointer(int side, POINT base1, POINT tip, POINT base2, GraphicsPath* path, int x, int y, int w,
+                               int h, long frame)
 {
     if (!path)
         return 0;
@@ -273,7 +367,9 @@ int CCalloutFigure::AddPointer(int side, POINT base1, POINT tip, POINT base2, Gr
         const double ty = uy != 0 ? (h / 2.0) / std::abs(uy) : 1e9;
         double diameter = w / 7.0;
         double along = std::min(tx, ty) + diameter * 0.6;
-        struct Circle { double along, diameter; };
+        struct Circle {
+            double along, diameter;
+        };
         std::vector<Circle> circles;
         while (along <= length && circles.size() < 64) {
             circles.push_back({ along, diameter });
@@ -288,7 +384,8 @@ int CCalloutFigure::AddPointer(int side, POINT base1, POINT tip, POINT base2, Gr
                 continue;
             const double r = circles[i].diameter / 2.0;
             path->AddEllipse(RectF(static_cast<REAL>(cx + ux * circles[i].along - r),
-                static_cast<REAL>(cy + uy * circles[i].along - r), static_cast<REAL>(2 * r), static_cast<REAL>(2 * r)));
+                                   static_cast<REAL>(cy + uy * circles[i].along - r), static_cast<REAL>(2 * r),
+                                   static_cast<REAL>(2 * r)));
         }
         break;
     }
@@ -352,8 +449,9 @@ void CCalloutFigure::FillCallout(Paint& paint, const GraphicsPath& body, int x, 
 
     const GraphicsState lower = g->Save();
     g->IntersectClip(RectF(-10000, split, 40000, 40000));
-    LinearGradientBrush gradient(PointF(static_cast<REAL>(x), split - 1), PointF(static_cast<REAL>(x), static_cast<REAL>(y + h + 1)),
-        paint.Fill(m_fillClr1), paint.Fill(m_fillClr2));
+    LinearGradientBrush gradient(PointF(static_cast<REAL>(x), split - 1),
+                                 PointF(static_cast<REAL>(x), static_cast<REAL>(y + h + 1)), paint.Fill(m_fillClr1),
+                                 paint.Fill(m_fillClr2));
     g->FillPath(&gradient, &body);
     g->Restore(lower);
 
@@ -366,15 +464,22 @@ void CCalloutFigure::FillCallout(Paint& paint, const GraphicsPath& body, int x, 
     }
 }
 
-int CCalloutFigure::DrawFigure(Graphics* g, int x, int y, int w, int h, POINT tip, int alpha, long frame, GraphicsPath* out)
+int CCalloutFigure::DrawFigure(Graphics* g, int x, int y, int w, int h, POINT tip, int alpha, long frame,
+                               GraphicsPath* out)
 {
     if (!g && !out)
         return 0;
-    Paint paint { g, out, alpha, m_bMakeFillTransparent ? 0 : alpha,
-        Pen(ArgbOf(m_outlineClr, alpha), static_cast<REAL>(m_lOutlinePenWidth)), Matrix(), CanRotate() != FALSE };
+    Paint paint { g,
+                  out,
+                  alpha,
+                  m_bMakeFillTransparent ? 0 : alpha,
+                  Pen(ArgbOf(m_outlineClr, alpha), static_cast<REAL>(m_lOutlinePenWidth)),
+                  Matrix(),
+                  CanRotate() != FALSE };
     paint.pen.SetLineJoin(LineJoinRound);
     if (paint.rotate)
-        paint.turn.RotateAt(static_cast<REAL>(OrientationAngle(m_orientation)), PointF(static_cast<REAL>(x), static_cast<REAL>(y)));
+        paint.turn.RotateAt(static_cast<REAL>(OrientationAngle(m_orientation)),
+                            PointF(static_cast<REAL>(x), static_cast<REAL>(y)));
     const double p = AnimationProgress(frame);
 
     switch (m_graphicStyle) {
@@ -382,23 +487,37 @@ int CCalloutFigure::DrawFigure(Graphics* g, int x, int y, int w, int h, POINT ti
         if (out)
             out->AddRectangle(Rect(x, y, w, h));
         break;
-    case GraphicStyleRoundedBox: DrawRoundedBox(paint, x, y, w, h, tip, frame); break;
-    case GraphicStyleOval: DrawOval(paint, x, y, w, h, tip, frame); break;
-    case GraphicStyleCloud: DrawCloud(paint, x, y, w, h, tip, frame); break;
+    case GraphicStyleRoundedBox:
+        DrawRoundedBox(paint, x, y, w, h, tip, frame);
+        break;
+    case GraphicStyleOval:
+        DrawOval(paint, x, y, w, h, tip, frame);
+        break;
+    case GraphicStyleCloud:
+        DrawCloud(paint, x, y, w, h, tip, frame);
+        break;
     case GraphicStyleNote:
     case GraphicStyleNoteBlackPin:
     case GraphicStyleNoteBluePin:
         DrawSeparatePointer(paint, x, y, w, h, tip, frame);
         DrawNote(paint, x, y, w, h);
         break;
-    case GraphicStyleGrowingArrow: DrawGrowingArrow(paint, x, y, w, h, p); break;
-    case GraphicStyleChevron: DrawChevron(paint, x, y, w, h, p); break;
+    case GraphicStyleGrowingArrow:
+        DrawGrowingArrow(paint, x, y, w, h, p);
+        break;
+    case GraphicStyleChevron:
+        DrawChevron(paint, x, y, w, h, p);
+        break;
     case GraphicStyleMarkerCircle:
     case GraphicStyleMarkerLoop:
         DrawMarker(paint, x, y, w, h, p, frame);
         break;
-    case GraphicStyleMarkerFrame: DrawMarkerFrame(paint, x, y, w, h, p, frame); break;
-    case GraphicStylePointingHand: DrawHand(paint, x, y, w, h, p); break;
+    case GraphicStyleMarkerFrame:
+        DrawMarkerFrame(paint, x, y, w, h, p, frame);
+        break;
+    case GraphicStylePointingHand:
+        DrawHand(paint, x, y, w, h, p);
+        break;
     case GraphicStyleMagnifyingGlass:
     case GraphicStyleLensWithHandle:
     case GraphicStyleRoundMagnifier:
@@ -421,10 +540,13 @@ int CCalloutFigure::DrawFigure(Graphics* g, int x, int y, int w, int h, POINT ti
             RotatedCornerPoints(x, y, w, h, m_orientation, &c[0], &c[1], &c[2], &c[3]);
             LONG l = c[0].x, t = c[0].y, r = c[0].x, b = c[0].y;
             for (const POINT& q : c) {
-                l = std::min(l, q.x); t = std::min(t, q.y);
-                r = std::max(r, q.x); b = std::max(b, q.y);
+                l = std::min(l, q.x);
+                t = std::min(t, q.y);
+                r = std::max(r, q.x);
+                b = std::max(b, q.y);
             }
-            layout = RectF(static_cast<REAL>(l), static_cast<REAL>(t), static_cast<REAL>(r - l), static_cast<REAL>(b - t));
+            layout
+                = RectF(static_cast<REAL>(l), static_cast<REAL>(t), static_cast<REAL>(r - l), static_cast<REAL>(b - t));
         }
         PaintText(g, layout, alpha);
     }
@@ -494,7 +616,7 @@ void CCalloutFigure::DrawOval(Paint& paint, int x, int y, int w, int h, POINT ti
         const double r = denominator > 0 ? a * b / denominator : 1.0;
         const double gap = std::min(180.0, m_iPointerBaseWidth * 60.0 / std::max(r, 1.0));
         body.AddArc(static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(w), static_cast<REAL>(h),
-            static_cast<REAL>(theta + gap / 2), static_cast<REAL>(360 - gap));
+                    static_cast<REAL>(theta + gap / 2), static_cast<REAL>(360 - gap));
         PointF end, start = body.Points().front();
         body.GetLastPoint(&end);
         const POINT base1 { Trunc(end.X), Trunc(end.Y) }, base2 { Trunc(start.X), Trunc(start.Y) };
@@ -509,9 +631,10 @@ void CCalloutFigure::DrawCloud(Paint& paint, int x, int y, int w, int h, POINT t
 {
     GraphicsPath body;
     if (m_lAnimationFrameCount < 2 || AnimationProgress(frame) >= 1.0) {
-        static constexpr double arcs[9][4] = { { 0.27, 0.44, -190, 140 }, { 0.30, 0.33, -175, 155 }, { 0.30, 0.33, -135, 140 },
-            { 0.28, 0.36, -80, 115 }, { 0.23, 0.36, -35, 150 }, { 0.25, 0.30, -5, 150 }, { 0.25, 0.20, 5, 180 },
-            { 0.25, 0.32, 50, 140 }, { 0.25, 0.40, 100, 145 } };
+        static constexpr double arcs[9][4]
+            = { { 0.27, 0.44, -190, 140 }, { 0.30, 0.33, -175, 155 }, { 0.30, 0.33, -135, 140 },
+                { 0.28, 0.36, -80, 115 },  { 0.23, 0.36, -35, 150 },  { 0.25, 0.30, -5, 150 },
+                { 0.25, 0.20, 5, 180 },    { 0.25, 0.32, 50, 140 },   { 0.25, 0.40, 100, 145 } };
         GraphicsPath cloud;
         PointF end(0, 0);
         for (const auto& arc : arcs) {
@@ -520,7 +643,8 @@ void CCalloutFigure::DrawCloud(Paint& paint, int x, int y, int w, int h, POINT t
             const REAL aw = static_cast<REAL>(arc[0] * std::max(w, 1)), ah = static_cast<REAL>(arc[1] * std::max(h, 1));
             piece.AddArc(0.0f, 0.0f, aw, ah, static_cast<REAL>(arc[2]), static_cast<REAL>(arc[3]));
             const PointF first = piece.Points().front();
-            cloud.AddArc(end.X - first.X, end.Y - first.Y, aw, ah, static_cast<REAL>(arc[2]), static_cast<REAL>(arc[3]));
+            cloud.AddArc(end.X - first.X, end.Y - first.Y, aw, ah, static_cast<REAL>(arc[2]),
+                         static_cast<REAL>(arc[3]));
             cloud.GetLastPoint(&end);
         }
         cloud.CloseFigure();
@@ -560,7 +684,8 @@ void CCalloutFigure::DrawNote(Paint& paint, int x, int y, int w, int h)
     const Point sheet[5] = { { x, y }, { x + w - 18, y }, { x + w, y + 18 }, { x + w, y + h }, { x, y + h } };
     GraphicsPath page;
     page.AddPolygon(sheet, 5);
-    LinearGradientBrush gradient(Point(x + w, y - 1), Point(x, y + h + 1), paint.Fill(m_fillClr1), paint.Fill(m_fillClr2));
+    LinearGradientBrush gradient(Point(x + w, y - 1), Point(x, y + h + 1), paint.Fill(m_fillClr1),
+                                 paint.Fill(m_fillClr2));
     paint.Emit(page, &gradient, &paint.pen);
 
     const Point fold[3] = { { x + w - 18, y }, { x + w, y + 18 }, { x + w - 18, y + 18 } };
@@ -572,8 +697,10 @@ void CCalloutFigure::DrawNote(Paint& paint, int x, int y, int w, int h)
     if (m_graphicStyle == GraphicStyleNote)
         return;
     const bool blue = m_graphicStyle == GraphicStyleNoteBluePin;
-    const Color head = blue ? Color(static_cast<BYTE>(paint.alpha), 181, 226, 247) : Color(static_cast<BYTE>(paint.alpha), 255, 255, 255);
-    const Color ring = blue ? Color(static_cast<BYTE>(paint.alpha), 80, 128, 190) : Color(static_cast<BYTE>(paint.alpha), 0, 0, 0);
+    const Color head = blue ? Color(static_cast<BYTE>(paint.alpha), 181, 226, 247)
+                            : Color(static_cast<BYTE>(paint.alpha), 255, 255, 255);
+    const Color ring
+        = blue ? Color(static_cast<BYTE>(paint.alpha), 80, 128, 190) : Color(static_cast<BYTE>(paint.alpha), 0, 0, 0);
     const int m = x + w / 2;
     const Point needle[3] = { { m + 1, y + 10 }, { m - 4, y + 19 }, { m + 3, y + 13 } };
     GraphicsPath needlePath;
@@ -599,12 +726,15 @@ void CCalloutFigure::DrawGrowingArrow(Paint& paint, int x, int y, int w, int h, 
         p = head / w + 0.05;
     const double length = w * p;
     const double neck = x + length - head;
-    const PointF arrow[7] = { PointF(x, y + 0.12f * h), PointF(neck, y + 0.12f * h), PointF(neck, y), PointF(x + length, y + h / 2.0f),
-        PointF(neck, y + h), PointF(neck, y + 0.88f * h), PointF(x, y + 0.88f * h) };
+    const PointF arrow[7]
+        = { PointF(x, y + 0.12f * h),         PointF(neck, y + 0.12f * h), PointF(neck, y),
+            PointF(x + length, y + h / 2.0f), PointF(neck, y + h),         PointF(neck, y + 0.88f * h),
+            PointF(x, y + 0.88f * h) };
     GraphicsPath path;
     path.AddPolygon(arrow, 7);
     LinearGradientBrush gradient(PointF(static_cast<REAL>(x), static_cast<REAL>(y)),
-        PointF(static_cast<REAL>(x + std::max(length, 1.0)), static_cast<REAL>(y)), paint.Fill(m_fillClr1), paint.Fill(m_fillClr2));
+                                 PointF(static_cast<REAL>(x + std::max(length, 1.0)), static_cast<REAL>(y)),
+                                 paint.Fill(m_fillClr1), paint.Fill(m_fillClr2));
     // Fill colour 1 for the first two thirds of the length, then the blend.
     const Color colors[3] = { paint.Fill(m_fillClr1), paint.Fill(m_fillClr1), paint.Fill(m_fillClr2) };
     const REAL positions[3] = { 0.0f, 2.0f / 3.0f, 1.0f };
@@ -616,7 +746,8 @@ void CCalloutFigure::DrawGrowingArrow(Paint& paint, int x, int y, int w, int h, 
 void CCalloutFigure::DrawChevron(Paint& paint, int x, int y, int w, int h, double p)
 {
     auto chevron = [&](double shiftX, double shiftY) {
-        const std::vector<std::pair<double, double>> f = { { 0, 0 }, { 0.15, 0.45 }, { 0, 0.9 }, { 0.15, 0.9 }, { 0.3, 0.45 }, { 0.15, 0 } };
+        const std::vector<std::pair<double, double>> f
+            = { { 0, 0 }, { 0.15, 0.45 }, { 0, 0.9 }, { 0.15, 0.9 }, { 0.3, 0.45 }, { 0.15, 0 } };
         std::vector<PointF> points = Fractions(x, y, w, h, f, false);
         for (PointF& q : points) {
             q.X += static_cast<REAL>(shiftX);
@@ -634,7 +765,8 @@ void CCalloutFigure::DrawChevron(Paint& paint, int x, int y, int w, int h, doubl
         }
         return;
     }
-    SolidBrush shadow(Color(static_cast<BYTE>(std::clamp(static_cast<int>(paint.fillAlpha * 0.1), 0, 255)), 100, 100, 100));
+    SolidBrush shadow(
+        Color(static_cast<BYTE>(std::clamp(static_cast<int>(paint.fillAlpha * 0.1), 0, 255)), 100, 100, 100));
     GraphicsPath shade = chevron(0.67 * w, 0.05 * h);
     paint.Emit(shade, &shadow, nullptr);
     SolidBrush solid(paint.Fill(m_fillClr1));
@@ -650,8 +782,9 @@ void CCalloutFigure::DrawMarker(Paint& paint, int x, int y, int w, int h, double
     pen.SetLineCap(LineCapRound, LineCapRound, DashCapRound);
     pen.ScaleTransform(2.0f, 3.0f);
     const double first = m_graphicStyle == GraphicStyleMarkerLoop ? std::min(p, 0.75) : p;
-    stroke.AddArc(RectF(static_cast<REAL>(x + 2), static_cast<REAL>(y + 5), static_cast<REAL>(w - 4), static_cast<REAL>(h - 10)), -90.0f,
-        static_cast<REAL>(-360.0 * first));
+    stroke.AddArc(
+        RectF(static_cast<REAL>(x + 2), static_cast<REAL>(y + 5), static_cast<REAL>(w - 4), static_cast<REAL>(h - 10)),
+        -90.0f, static_cast<REAL>(-360.0 * first));
     GraphicsPath outline = stroke;
     if (paint.g && p > 0)
         paint.g->DrawPath(&pen, &stroke);
@@ -661,8 +794,9 @@ void CCalloutFigure::DrawMarker(Paint& paint, int x, int y, int w, int h, double
         Pen thin(paint.Fill(m_fillClr1), 2.0f);
         thin.SetLineCap(LineCapRound, LineCapRound, DashCapRound);
         thin.ScaleTransform(2.0f, 1.0f);
-        loop.AddArc(RectF(static_cast<REAL>(x + 2), static_cast<REAL>(y + 9), static_cast<REAL>(w - 4), static_cast<REAL>(h - 14)), -1.0f,
-            static_cast<REAL>(-352.0 * (p - 0.75)));
+        loop.AddArc(RectF(static_cast<REAL>(x + 2), static_cast<REAL>(y + 9), static_cast<REAL>(w - 4),
+                          static_cast<REAL>(h - 14)),
+                    -1.0f, static_cast<REAL>(-352.0 * (p - 0.75)));
         if (paint.g)
             paint.g->DrawPath(&thin, &loop);
         loop.Widen(&thin, nullptr, 0.25f);
@@ -688,12 +822,14 @@ void CCalloutFigure::AddTextArea(Paint& paint, int x, int y, int w, int h, long 
 // they overlap at the corners as a hand-drawn frame does.
 void CCalloutFigure::DrawMarkerFrame(Paint& paint, int x, int y, int w, int h, double p, long frame)
 {
-    struct Band { double ax, ay, bx, by; };
+    struct Band {
+        double ax, ay, bx, by;
+    };
     const Band bands[4] = {
-        { x + 6.0, y + 4.0, x + 4.0, y + h - 2.0 },       // left, downward
+        { x + 6.0, y + 4.0, x + 4.0, y + h - 2.0 },         // left, downward
         { x + 2.0, y + h - 6.0, x + w - 4.0, y + h - 8.0 }, // bottom, rightward
         { x + w - 6.0, y + h - 4.0, x + w - 8.0, y + 2.0 }, // right, upward
-        { x + w - 2.0, y + 6.0, x + 12.0, y + 4.0 },       // top, leftward
+        { x + w - 2.0, y + 6.0, x + 12.0, y + 4.0 },        // top, leftward
     };
     SolidBrush brush(paint.Fill(m_fillClr1));
     GraphicsPath all;
@@ -708,8 +844,9 @@ void CCalloutFigure::DrawMarkerFrame(Paint& paint, int x, int y, int w, int h, d
             continue;
         const double nx = -(ey - band.ay) / length, ny = (ex - band.ax) / length;
         const double start = 2.5, end = 1.5; // half widths: the pen is pressed harder where the stroke begins
-        const PointF quad[4] = { PointF(band.ax + nx * start, band.ay + ny * start), PointF(ex + nx * end, ey + ny * end),
-            PointF(ex - nx * end, ey - ny * end), PointF(band.ax - nx * start, band.ay - ny * start) };
+        const PointF quad[4]
+            = { PointF(band.ax + nx * start, band.ay + ny * start), PointF(ex + nx * end, ey + ny * end),
+                PointF(ex - nx * end, ey - ny * end), PointF(band.ax - nx * start, band.ay - ny * start) };
         GraphicsPath path;
         path.AddPolygon(quad, 4);
         if (paint.g)
@@ -731,28 +868,30 @@ void CCalloutFigure::DrawHand(Paint& paint, int x, int y, int w, int h, double p
     const double bw = 2.0 * w / 3.0;
     const double bx = x + p * w / 3.0;
     auto box = [&](double fx, double fy, double fw, double fh) {
-        return RectF(static_cast<REAL>(bx + fx * bw), static_cast<REAL>(y + fy * h), static_cast<REAL>(fw * bw), static_cast<REAL>(fh * h));
+        return RectF(static_cast<REAL>(bx + fx * bw), static_cast<REAL>(y + fy * h), static_cast<REAL>(fw * bw),
+                     static_cast<REAL>(fh * h));
     };
-    LinearGradientBrush gradient(PointF(static_cast<REAL>(bx), static_cast<REAL>(y - 1)), PointF(static_cast<REAL>(bx), static_cast<REAL>(y + h + 1)),
-        paint.Fill(m_fillClr1), paint.Fill(m_fillClr2));
+    LinearGradientBrush gradient(PointF(static_cast<REAL>(bx), static_cast<REAL>(y - 1)),
+                                 PointF(static_cast<REAL>(bx), static_cast<REAL>(y + h + 1)), paint.Fill(m_fillClr1),
+                                 paint.Fill(m_fillClr2));
     auto rounded = [&](const RectF& r, double radius) {
         GraphicsPath path;
-        AddRoundedRectangle(path, r.X, r.Y, r.Width, r.Height, static_cast<REAL>(std::min<double>(radius * 2, std::min(r.Width, r.Height))));
+        AddRoundedRectangle(path, r.X, r.Y, r.Width, r.Height,
+                            static_cast<REAL>(std::min<double>(radius * 2, std::min(r.Width, r.Height))));
         return path;
     };
     // Cuff, palm, folded fingers (back to front), pointing finger, thumb.
-    struct Part { double fx, fy, fw, fh, radius; };
+    struct Part {
+        double fx, fy, fw, fh, radius;
+    };
     const Part parts[] = {
-        { 0.00, 0.30, 0.16, 0.62, 0.04 },
-        { 0.12, 0.22, 0.44, 0.74, 0.16 },
-        { 0.42, 0.74, 0.16, 0.20, 0.10 },
-        { 0.42, 0.56, 0.22, 0.20, 0.10 },
-        { 0.42, 0.38, 0.26, 0.20, 0.10 },
-        { 0.40, 0.20, 0.60, 0.19, 0.095 },
+        { 0.00, 0.30, 0.16, 0.62, 0.04 }, { 0.12, 0.22, 0.44, 0.74, 0.16 }, { 0.42, 0.74, 0.16, 0.20, 0.10 },
+        { 0.42, 0.56, 0.22, 0.20, 0.10 }, { 0.42, 0.38, 0.26, 0.20, 0.10 }, { 0.40, 0.20, 0.60, 0.19, 0.095 },
         { 0.24, 0.04, 0.22, 0.26, 0.12 },
     };
     for (const Part& part : parts) {
-        GraphicsPath path = rounded(box(part.fx, part.fy, part.fw, part.fh), part.radius * std::min(bw, static_cast<double>(h)));
+        GraphicsPath path
+            = rounded(box(part.fx, part.fy, part.fw, part.fh), part.radius * std::min(bw, static_cast<double>(h)));
         paint.Emit(path, &gradient, &paint.pen);
     }
 }
@@ -764,15 +903,17 @@ void CCalloutFigure::DrawHand(Paint& paint, int x, int y, int w, int h, double p
 // 15 to 17: only the outline of the lens area.
 void CCalloutFigure::DrawMagnifier(Paint& paint, int x, int y, int w, int h)
 {
-    const REAL fx = static_cast<REAL>(x), fy = static_cast<REAL>(y), fw = static_cast<REAL>(w), fh = static_cast<REAL>(h);
+    const REAL fx = static_cast<REAL>(x), fy = static_cast<REAL>(y), fw = static_cast<REAL>(w),
+               fh = static_cast<REAL>(h);
     switch (m_graphicStyle) {
     case GraphicStyleMagnifyingGlass: {
         const REAL lw = fw * 0.6f, lh = fh * 0.6f; // half the size, scaled by 1.2
         GraphicsPath handle;
         const PointF along[4] = { PointF(fx + lw * 0.80f, fy + lh * 0.92f), PointF(fx + lw * 0.92f, fy + lh * 0.80f),
-            PointF(fx + fw * 0.98f, fy + fh * 0.88f), PointF(fx + fw * 0.88f, fy + fh * 0.98f) };
+                                  PointF(fx + fw * 0.98f, fy + fh * 0.88f), PointF(fx + fw * 0.88f, fy + fh * 0.98f) };
         handle.AddPolygon(along, 4);
-        LinearGradientBrush handleBrush(PointF(fx + lw, fy + lh), PointF(fx + fw, fy + fh), paint.Fill(m_fillClr1), paint.Fill(m_fillClr2));
+        LinearGradientBrush handleBrush(PointF(fx + lw, fy + lh), PointF(fx + fw, fy + fh), paint.Fill(m_fillClr1),
+                                        paint.Fill(m_fillClr2));
         paint.Emit(handle, &handleBrush, nullptr);
         GraphicsPath rim;
         rim.AddEllipse(RectF(fx - lw * 0.04f, fy - lh * 0.04f, lw * 1.08f, lh * 1.08f));
@@ -836,7 +977,8 @@ void CCalloutFigure::DrawShape(Paint& paint, int x, int y, int w, int h)
     Pen pen(ArgbOf(m_outlineClr, paint.alpha), static_cast<REAL>(m_lOutlinePenWidth));
     pen.SetLineJoin(m_graphicStyle == GraphicStyleReturnArrow ? LineJoinRound : LineJoinMiter);
     LinearGradientBrush vertical(Point(x, y - 1), Point(x, y + h + 1), paint.Fill(m_fillClr1), paint.Fill(m_fillClr2));
-    LinearGradientBrush horizontal(Point(x - 1, y), Point(x + w + 1, y), paint.Fill(m_fillClr1), paint.Fill(m_fillClr2));
+    LinearGradientBrush horizontal(Point(x - 1, y), Point(x + w + 1, y), paint.Fill(m_fillClr1),
+                                   paint.Fill(m_fillClr2));
     SolidBrush solid(paint.Fill(m_fillClr1));
     GraphicsPath path;
     auto at = [&](double fx, double fy) { return Point(Trunc(x + fx * w), Trunc(y + fy * h)); };
@@ -844,8 +986,8 @@ void CCalloutFigure::DrawShape(Paint& paint, int x, int y, int w, int h)
     switch (m_graphicStyle) {
     case GraphicStyleArrowRight:
     case GraphicStyleArrowLeft: {
-        const Point arrow[7] = { Point(x, y + h / 2), at(0.55, 0), at(0.55, 0.41), Point(x + w, y), Point(x + w, y + h), at(0.55, 0.59),
-            at(0.55, 1) };
+        const Point arrow[7] = { Point(x, y + h / 2), at(0.55, 0),    at(0.55, 0.41), Point(x + w, y),
+                                 Point(x + w, y + h), at(0.55, 0.59), at(0.55, 1) };
         path.AddPolygon(arrow, 7);
         if (m_graphicStyle == GraphicStyleArrowRight) {
             Matrix mirror;
@@ -903,16 +1045,24 @@ void CCalloutFigure::DrawShape(Paint& paint, int x, int y, int w, int h)
     }
     case GraphicStyleReturnArrow: {
         path.AddLine(static_cast<REAL>(x + 0.54 * w), static_cast<REAL>(y + 0.51 * h), static_cast<REAL>(x + 0.54 * w),
-            static_cast<REAL>(y + 0.36 * h));
+                     static_cast<REAL>(y + 0.36 * h));
         const Point head[3] = { at(0, 0.69), at(0.54, 1), at(0.54, 0.84) };
         path.AddLine(at(0.54, 0.36), head[0]);
         path.AddLine(head[0], head[1]);
         path.AddLine(head[1], head[2]);
         const std::vector<PointF> outer = Fractions(x, y, w, h,
-            { { 0.54, 0.84 }, { 0.82, 0.75 }, { 0.95, 0.64 }, { 1.0, 0.49 }, { 0.97, 0.30 }, { 0.86, 0.16 }, { 0.66, 0.06 }, { 0.47, 0 } }, false);
+                                                    { { 0.54, 0.84 },
+                                                      { 0.82, 0.75 },
+                                                      { 0.95, 0.64 },
+                                                      { 1.0, 0.49 },
+                                                      { 0.97, 0.30 },
+                                                      { 0.86, 0.16 },
+                                                      { 0.66, 0.06 },
+                                                      { 0.47, 0 } },
+                                                    false);
         path.AddCurve(outer.data(), static_cast<INT>(outer.size()), 0.55f);
-        const std::vector<PointF> inner
-            = Fractions(x, y, w, h, { { 0.47, 0 }, { 0.76, 0.26 }, { 0.76, 0.44 }, { 0.64, 0.5 }, { 0.54, 0.51 } }, false);
+        const std::vector<PointF> inner = Fractions(
+            x, y, w, h, { { 0.47, 0 }, { 0.76, 0.26 }, { 0.76, 0.44 }, { 0.64, 0.5 }, { 0.54, 0.51 } }, false);
         path.AddCurve(inner.data(), static_cast<INT>(inner.size()), 0.55f);
         path.CloseFigure();
         paint.Emit(path, &horizontal, &pen);
@@ -931,8 +1081,10 @@ void CCalloutFigure::DrawShape(Paint& paint, int x, int y, int w, int h)
         break;
     }
     case GraphicStyleLetters: {
-        const std::vector<std::pair<double, double>> letter = { { 0.04758, 0 }, { 0, 0 }, { 0.0732, 1 }, { 0.1098, 1 }, { 0.1647, 0.28 },
-            { 0.2196, 1 }, { 0.2562, 1 }, { 0.3294, 0 }, { 0.28182, 0 }, { 0.23424, 0.76 }, { 0.19398, 0 }, { 0.1464, 0 }, { 0.09516, 0.76 } };
+        const std::vector<std::pair<double, double>> letter
+            = { { 0.04758, 0 }, { 0, 0 },      { 0.0732, 1 },    { 0.1098, 1 },  { 0.1647, 0.28 },
+                { 0.2196, 1 },  { 0.2562, 1 }, { 0.3294, 0 },    { 0.28182, 0 }, { 0.23424, 0.76 },
+                { 0.19398, 0 }, { 0.1464, 0 }, { 0.09516, 0.76 } };
         const std::vector<PointF> points = Fractions(x, y, w, h, letter, true);
         GraphicsPath one;
         one.AddPolygon(points.data(), static_cast<INT>(points.size()));

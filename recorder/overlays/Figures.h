@@ -4,8 +4,8 @@
 // share (corners of the rotated rectangle, pointer side and base).
 #pragma once
 
-#include <windows.h>
 #include <gdiplus.h>
+#include <windows.h>
 
 #include <memory>
 #include <string>
@@ -45,7 +45,13 @@ enum GraphicStyle : int {
 enum PointerStyle : int { PointerStyleStraight = 0, PointerStyleCurved = 1, PointerStyleBubbles = 2 };
 
 // The edge of the body that the pointer leaves from.
-enum PointerSide : int { PointerSideNone = -1, PointerSideLeft = 0, PointerSideRight = 1, PointerSideTop = 2, PointerSideBottom = 3 };
+enum PointerSide : int {
+    PointerSideNone = -1,
+    PointerSideLeft = 0,
+    PointerSideRight = 1,
+    PointerSideTop = 2,
+    PointerSideBottom = 3
+};
 
 // Style predicates: fixed sets of styles.
 bool StyleCanHoldText(int style);
@@ -71,7 +77,8 @@ void RotatedCornerPoints(int x, int y, int w, int h, int orientation, POINT* p0,
 int PointerSideOf(int x, int y, int w, int h, POINT tip);
 
 // Appends the rectangle with corners rounded to arcs of diameter `c`.
-void AddRoundedRectangle(Gdiplus::GraphicsPath& path, Gdiplus::REAL x, Gdiplus::REAL y, Gdiplus::REAL w, Gdiplus::REAL h, Gdiplus::REAL c);
+void AddRoundedRectangle(Gdiplus::GraphicsPath& path, Gdiplus::REAL x, Gdiplus::REAL y, Gdiplus::REAL w,
+                         Gdiplus::REAL h, Gdiplus::REAL c);
 
 // Whether the animation of `frameCount` frames still changes at `frame`.
 bool AnimationRunsAt(long frameCount, bool loop, long frame);
@@ -90,11 +97,11 @@ public:
     // alpha; with `out` it appends every painted outline to `out`. 0 when
     // both are absent.
     int DrawFigure(Gdiplus::Graphics* g, int x, int y, int w, int h, POINT tip, int alpha, long frame,
-        Gdiplus::GraphicsPath* out);
+                   Gdiplus::GraphicsPath* out);
     // Appends the pointer between the two base points to `path`, by the
     // pointer style. 0 without a path.
-    int AddPointer(int side, POINT base1, POINT tip, POINT base2, Gdiplus::GraphicsPath* path, int x, int y, int w, int h,
-        long frame);
+    int AddPointer(int side, POINT base1, POINT tip, POINT base2, Gdiplus::GraphicsPath* path, int x, int y, int w,
+                   int h, long frame);
     // The pointer alone as a closed figure (body edge, tip): what the hit
     // test and the pointer region use. False without a valid side.
     bool BuildPointerFigure(Gdiplus::GraphicsPath* path, int x, int y, int w, int h, POINT tip, long frame);

@@ -21,7 +21,10 @@ constexpr LONG kMaxFontSize = 10000;
 // The largest Flash character bitmap: 16 million pixels (64 MB).
 constexpr double kMaxFlashPixels = 16.0 * 1024 * 1024;
 
-bool Within(LONG value, LONG low, LONG high) { return value >= low && value <= high; }
+bool Within(LONG value, LONG low, LONG high)
+{
+    return value >= low && value <= high;
+}
 
 std::list<RECT> ScansOf(const Region& region, LONG grow)
 {
@@ -74,7 +77,8 @@ void CGraphicsOverlay::SetPosition(LONG x, LONG y)
 
 void CGraphicsOverlay::SetSize(LONG width, LONG height)
 {
-    const int side = m_bHasPointer ? PointerSideOf(m_iXpos, m_iYpos, m_iWidth, m_iHeight, m_pointerTipPos) : PointerSideNone;
+    const int side
+        = m_bHasPointer ? PointerSideOf(m_iXpos, m_iYpos, m_iWidth, m_iHeight, m_pointerTipPos) : PointerSideNone;
     if (side == PointerSideRight || side == PointerSideBottom) {
         m_pointerTipPos.x += width - m_iWidth;
         m_pointerTipPos.y += height - m_iHeight;
@@ -98,14 +102,16 @@ void CGraphicsOverlay::ResetSize()
     Graphics g(&screen);
     std::u16string text(m_textString.size() + 1, u'\0');
     const int units = MultiByteToWideChar(CP_ACP, 0, m_textString.c_str(), -1, reinterpret_cast<LPWSTR>(text.data()),
-        static_cast<int>(text.size()));
+                                          static_cast<int>(text.size()));
     StringFormat format;
     format.SetAlignment(StringAlignmentCenter);
     format.SetTrimming(StringTrimmingEllipsisCharacter);
     RectF measured;
     const RectF layout(static_cast<REAL>(m_iXpos), static_cast<REAL>(m_iYpos), static_cast<REAL>(m_iWidth), 9999.0f);
     if (units > 1
-        && g.MeasureString(reinterpret_cast<const WCHAR*>(text.c_str()), units - 1, FontObject(), layout, &format, &measured) == Ok) {
+        && g.MeasureString(reinterpret_cast<const WCHAR*>(text.c_str()), units - 1, FontObject(), layout, &format,
+                           &measured)
+            == Ok) {
         m_iDefaultWidth = static_cast<LONG>(measured.Width + 10);
         m_iDefaultHeight = static_cast<LONG>(measured.Height + 10);
     }
@@ -286,7 +292,8 @@ BOOL CGraphicsOverlay::HitTest(POINT point)
 {
     POINT c[4];
     GetCornerPoints(c[0], c[1], c[2], c[3]);
-    const Point outline[4] = { Point(c[0].x, c[0].y), Point(c[1].x, c[1].y), Point(c[3].x, c[3].y), Point(c[2].x, c[2].y) };
+    const Point outline[4]
+        = { Point(c[0].x, c[0].y), Point(c[1].x, c[1].y), Point(c[3].x, c[3].y), Point(c[2].x, c[2].y) };
     GraphicsPath body;
     body.AddPolygon(outline, 4);
     if (body.IsVisible(point.x, point.y))
@@ -514,17 +521,18 @@ bool CGraphicsOverlay::Load(CStorage* storage)
         && integer("m_iHeight", m_iHeight) && integer("m_bHasPointer", m_bHasPointer)
         && storage->Load("m_pointerTipPos", m_pointerTipPos) && integer("m_iDefaultWidth", m_iDefaultWidth)
         && integer("m_iDefaultHeight", m_iDefaultHeight) && integer("m_bFadeInOut", m_bFadeInOut)
-        && integer("m_lTransparencyPercent", m_lTransparencyPercent) && integer("m_bGrayOutBackground", m_bGrayOutBackground)
-        && storage->Load("m_fontName", text) && (m_fontName = static_cast<const char*>(text), true)
-        && integer("m_bBold", m_bBold) && integer("m_bItalic", m_bItalic) && integer("m_bUnderline", m_bUnderline)
+        && integer("m_lTransparencyPercent", m_lTransparencyPercent)
+        && integer("m_bGrayOutBackground", m_bGrayOutBackground) && storage->Load("m_fontName", text)
+        && (m_fontName = static_cast<const char*>(text), true) && integer("m_bBold", m_bBold)
+        && integer("m_bItalic", m_bItalic) && integer("m_bUnderline", m_bUnderline)
         && integer("m_iFontSize", m_iFontSize) && colourOf("m_fontColor", m_fontColor)
         && storage->Load("m_textString", text) && (m_textString = static_cast<const char*>(text), true)
         && integer("m_graphicStyle", m_graphicStyle) && integer("m_iCornerRadius", m_iCornerRadius)
         && integer("m_iPointerBaseWidth", m_iPointerBaseWidth) && integer("m_pointerStyle", m_pointerStyle)
-        && integer("m_lOutlinePenWidth", m_lOutlinePenWidth) && integer("m_lAnimationFrameCount", m_lAnimationFrameCount)
-        && integer("m_bLoopAnimation", m_bLoopAnimation) && colourOf("m_fillClr1", m_fillClr1)
-        && colourOf("m_fillClr2", m_fillClr2) && colourOf("m_outlineClr", m_outlineClr)
-        && integer("m_orientation", m_orientation);
+        && integer("m_lOutlinePenWidth", m_lOutlinePenWidth)
+        && integer("m_lAnimationFrameCount", m_lAnimationFrameCount) && integer("m_bLoopAnimation", m_bLoopAnimation)
+        && colourOf("m_fillClr1", m_fillClr1) && colourOf("m_fillClr2", m_fillClr2)
+        && colourOf("m_outlineClr", m_outlineClr) && integer("m_orientation", m_orientation);
     if (!ok)
         return false;
     const LONG c = kMaxCoordinate;
@@ -560,8 +568,10 @@ int CGraphicsOverlay::WriteFlashShape(std::ostream& out, double scaleX, double s
     RotatedCornerPoints(0, 0, m_iWidth, m_iHeight, m_orientation, &c[0], &c[1], &c[2], &c[3]);
     LONG left = 0, top = 0, right = 0, bottom = 0;
     for (const POINT& p : c) {
-        left = std::min(left, p.x); top = std::min(top, p.y);
-        right = std::max(right, p.x); bottom = std::max(bottom, p.y);
+        left = std::min(left, p.x);
+        top = std::min(top, p.y);
+        right = std::max(right, p.x);
+        bottom = std::max(bottom, p.y);
     }
     if (m_graphicStyle == GraphicStyleNoteBlackPin || m_graphicStyle == GraphicStyleNoteBluePin)
         top -= 5;
@@ -569,8 +579,10 @@ int CGraphicsOverlay::WriteFlashShape(std::ostream& out, double scaleX, double s
     if (m_bHasPointer) {
         tip.x -= m_iXpos;
         tip.y -= m_iYpos;
-        left = std::min(left, tip.x); top = std::min(top, tip.y);
-        right = std::max(right, tip.x); bottom = std::max(bottom, tip.y);
+        left = std::min(left, tip.x);
+        top = std::min(top, tip.y);
+        right = std::max(right, tip.x);
+        bottom = std::max(bottom, tip.y);
         tip.x = std::clamp(tip.x, left, right);
         tip.y = std::clamp(tip.y, top, bottom);
     }
@@ -603,10 +615,12 @@ int CGraphicsOverlay::WriteFlashShape(std::ostream& out, double scaleX, double s
         pixels[4 * i + 3] = static_cast<std::uint8_t>(argb[i]);
     }
     FlashTagDefineBitsLossless2 bitmap(FlashTagDefineBitsLossless2::Rgb32, static_cast<std::uint16_t>(width),
-        static_cast<std::uint16_t>(height), FlashBitmapData(pixels.data(), static_cast<std::uint32_t>(pixels.size())));
+                                       static_cast<std::uint16_t>(height),
+                                       FlashBitmapData(pixels.data(), static_cast<std::uint32_t>(pixels.size())));
     out << bitmap;
 
-    const std::int32_t x0 = static_cast<std::int32_t>(left * scaleX) * 20, y0 = static_cast<std::int32_t>(top * scaleY) * 20;
+    const std::int32_t x0 = static_cast<std::int32_t>(left * scaleX) * 20,
+                       y0 = static_cast<std::int32_t>(top * scaleY) * 20;
     FlashMatrix placement;
     placement.SetScale(FlashFixed(20.0), FlashFixed(20.0));
     placement.SetTranslate(x0, y0);

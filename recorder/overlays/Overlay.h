@@ -82,7 +82,7 @@ public:
     virtual BOOL IsAnimatedAt(LONG) { return FALSE; }
     virtual BOOL HasPointer() { return FALSE; }
     virtual POINT GetPointerTipPos() { return kNoPointerTip; }
-    virtual void SetPointerTipPos(POINT) {}
+    virtual void SetPointerTipPos(POINT) { }
     virtual std::list<RECT> GetSecondaryRects(LONG) { return {}; }
     virtual std::list<RECT> GetCoveredRects(LONG) { return { GetRect() }; }
     virtual std::list<RECT> GetChangedRects(LONG frameOffset);

@@ -17,7 +17,7 @@ OverlaySpriteSource SpriteSourceOf(IOverlay& overlay)
 }
 
 void WriteOverlaySprite(IOverlay& overlay, std::ostream& out, double scaleX, double scaleY, const RECT& rect,
-    std::uint16_t depth, FlashTagPlaceObject2ex& place, LONG& frameCount)
+                        std::uint16_t depth, FlashTagPlaceObject2ex& place, LONG& frameCount)
 {
     WriteOverlaySprite(SpriteSourceOf(overlay), out, scaleX, scaleY, rect, depth, place, frameCount);
 }

@@ -15,4 +15,4 @@ OverlaySpriteSource SpriteSourceOf(IOverlay& overlay);
 // Writes the clip of `overlay` and prepares its placement (see the SWF
 // writer's WriteOverlaySprite).
 void WriteOverlaySprite(IOverlay& overlay, std::ostream& out, double scaleX, double scaleY, const RECT& rect,
-    std::uint16_t depth, FlashTagPlaceObject2ex& place, LONG& frameCount);
+                        std::uint16_t depth, FlashTagPlaceObject2ex& place, LONG& frameCount);

@@ -518,7 +518,7 @@ std::set<IOverlay*> COverlayStream::GetChangedOverlays(LONG frame, BOOL ignoreFa
             keep = false;
         else
             keep = !(m_lOverlayFadeInOutFrameCount < offset
-                && m_lOverlayFadeInOutFrameCount < std::int64_t(begin) + Length(count) - frame);
+                     && m_lOverlayFadeInOutFrameCount < std::int64_t(begin) + Length(count) - frame);
         if (!keep)
             changed.erase(overlay);
     }

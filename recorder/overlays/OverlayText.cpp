@@ -27,9 +27,11 @@ void COverlayText::SetFont(const char* name, LONG size)
         | (m_bUnderline ? Gdiplus::FontStyleUnderline : 0);
     const std::u16string family = WideText(m_fontName);
     const auto em = static_cast<Gdiplus::REAL>(size);
-    m_font = std::make_unique<Gdiplus::Font>(reinterpret_cast<const WCHAR*>(family.c_str()), em, style, Gdiplus::UnitPixel);
+    m_font = std::make_unique<Gdiplus::Font>(reinterpret_cast<const WCHAR*>(family.c_str()), em, style,
+                                             Gdiplus::UnitPixel);
     if (!m_font->IsAvailable())
-        m_font = std::make_unique<Gdiplus::Font>(Gdiplus::FontFamily::GenericSansSerif(), em, style, Gdiplus::UnitPixel);
+        m_font
+            = std::make_unique<Gdiplus::Font>(Gdiplus::FontFamily::GenericSansSerif(), em, style, Gdiplus::UnitPixel);
 }
 
 void COverlayText::SetFontStyle(BOOL bold, BOOL italic, BOOL underline)
@@ -67,12 +69,13 @@ void COverlayText::Draw(HDC dc, int x, int y, int width, int height, BYTE alpha,
     format.SetAlignment(Gdiplus::StringAlignmentCenter);
     format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
     format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-    Gdiplus::SolidBrush brush(Gdiplus::Color(alpha, GetRValue(m_fontColor), GetGValue(m_fontColor), GetBValue(m_fontColor)));
+    Gdiplus::SolidBrush brush(
+        Gdiplus::Color(alpha, GetRValue(m_fontColor), GetGValue(m_fontColor), GetBValue(m_fontColor)));
     const std::u16string text = WideText(m_textString);
-    const Gdiplus::RectF box(static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y), static_cast<Gdiplus::REAL>(width),
-                             static_cast<Gdiplus::REAL>(height));
-    graphics.DrawString(reinterpret_cast<const WCHAR*>(text.c_str()), static_cast<INT>(text.size()), m_font.get(), box, &format,
-                        &brush);
+    const Gdiplus::RectF box(static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y),
+                             static_cast<Gdiplus::REAL>(width), static_cast<Gdiplus::REAL>(height));
+    graphics.DrawString(reinterpret_cast<const WCHAR*>(text.c_str()), static_cast<INT>(text.size()), m_font.get(), box,
+                        &format, &brush);
 }
 
 void COverlayText::CopyTo(COverlayText& clone) const
@@ -98,9 +101,10 @@ void COverlayText::Save(CStorage* storage) const
 bool COverlayText::Load(CStorage* storage)
 {
     ULONG colour = 0;
-    if (!storage->Load("m_fontName", m_fontName) || !storage->Load("m_bBold", m_bBold) || !storage->Load("m_bItalic", m_bItalic)
-        || !storage->Load("m_bUnderline", m_bUnderline) || !storage->Load("m_iFontSize", m_iFontSize)
-        || !storage->Load("m_fontColor", colour) || !storage->Load("m_textString", m_textString))
+    if (!storage->Load("m_fontName", m_fontName) || !storage->Load("m_bBold", m_bBold)
+        || !storage->Load("m_bItalic", m_bItalic) || !storage->Load("m_bUnderline", m_bUnderline)
+        || !storage->Load("m_iFontSize", m_iFontSize) || !storage->Load("m_fontColor", colour)
+        || !storage->Load("m_textString", m_textString))
         return false;
     m_fontColor = colour;
     return true;
@@ -113,7 +117,8 @@ void AddStraightEdge(FlashShapeWithStyle& shape, int64_t dx, int64_t dy)
     int64_t doneX = 0, doneY = 0;
     for (int64_t i = 1; i <= pieces; ++i) {
         const int64_t x = dx * i / pieces, y = dy * i / pieces;
-        shape.AddShapeRecordStraight(FlashShapeRecordStraight(static_cast<int32_t>(x - doneX), static_cast<int32_t>(y - doneY)));
+        shape.AddShapeRecordStraight(
+            FlashShapeRecordStraight(static_cast<int32_t>(x - doneX), static_cast<int32_t>(y - doneY)));
         doneX = x, doneY = y;
     }
 }

@@ -6,8 +6,8 @@
 
 #include "persist/Ormet.h"
 
-#include <windows.h>
 #include <gdiplus.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <memory>

@@ -56,7 +56,10 @@ protected:
     // whatever it read.
     LONG TransparencyPercent() const { return std::clamp<LONG>(m_lTransparencyPercent, 0, 100); }
     // The alpha of a drawing at track alpha `alpha` after the transparency.
-    BYTE EffectiveAlpha(BYTE alpha) const { return static_cast<BYTE>(std::trunc(alpha * (100.0 - TransparencyPercent()) / 100.0)); }
+    BYTE EffectiveAlpha(BYTE alpha) const
+    {
+        return static_cast<BYTE>(std::trunc(alpha * (100.0 - TransparencyPercent()) / 100.0));
+    }
     // Copies place, size, natural size and switches into a clone.
     void CopyPlacementTo(CPlacedOverlay& clone) const
     {
@@ -82,9 +85,9 @@ protected:
     }
     bool LoadPlacement(CStorage* storage)
     {
-        return storage->Load("m_iXpos", m_iXpos) && storage->Load("m_iYpos", m_iYpos) && storage->Load("m_iWidth", m_iWidth)
-            && storage->Load("m_iHeight", m_iHeight) && storage->Load("m_iDefaultWidth", m_iDefaultWidth)
-            && storage->Load("m_iDefaultHeight", m_iDefaultHeight);
+        return storage->Load("m_iXpos", m_iXpos) && storage->Load("m_iYpos", m_iYpos)
+            && storage->Load("m_iWidth", m_iWidth) && storage->Load("m_iHeight", m_iHeight)
+            && storage->Load("m_iDefaultWidth", m_iDefaultWidth) && storage->Load("m_iDefaultHeight", m_iDefaultHeight);
     }
     void SaveSwitches(CStorage* storage) const
     {
@@ -94,7 +97,8 @@ protected:
     }
     bool LoadSwitches(CStorage* storage)
     {
-        if (!storage->Load("m_bFadeInOut", m_bFadeInOut) || !storage->Load("m_lTransparencyPercent", m_lTransparencyPercent)
+        if (!storage->Load("m_bFadeInOut", m_bFadeInOut)
+            || !storage->Load("m_lTransparencyPercent", m_lTransparencyPercent)
             || !storage->Load("m_bGrayOutBackground", m_bGrayOutBackground))
             return false;
         m_lTransparencyPercent = std::clamp<LONG>(m_lTransparencyPercent, 0, 100);

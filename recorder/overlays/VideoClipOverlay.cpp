@@ -26,12 +26,20 @@ size_t ColourTableBytes(const BITMAPINFOHEADER& header)
 
 CVideoClipOverlay::CVideoClipOverlay() = default;
 
-CVideoClipOverlay::CVideoClipOverlay(CPOM* pom) { JoinProjectManager(*this, pom); }
+CVideoClipOverlay::CVideoClipOverlay(CPOM* pom)
+{
+    JoinProjectManager(*this, pom);
+}
 
-CVideoClipOverlay::~CVideoClipOverlay() { Reset(); }
+CVideoClipOverlay::~CVideoClipOverlay()
+{
+    Reset();
+}
 
-
-IMediaStream* CVideoClipOverlay::GetAudioStream() { return m_pAudioStream; }
+IMediaStream* CVideoClipOverlay::GetAudioStream()
+{
+    return m_pAudioStream;
+}
 
 void CVideoClipOverlay::ReleaseStreams()
 {
@@ -98,7 +106,8 @@ BOOL CVideoClipOverlay::LoadClip(const char* path, LONG frameCount, LONG forcedR
         } else {
             const LONG videoForAudio = m_pVideoStream->ConvertSampleFrom(m_pAudioStream, m_pAudioStream->GetLength());
             ok = m_pVideoStream->Open(path, 0, videoForAudio, TRUE, forcedRate)
-                && m_pAudioStream->Open(path, 0, m_pAudioStream->ConvertSampleFrom(m_pVideoStream, m_pVideoStream->GetLength()), TRUE);
+                && m_pAudioStream->Open(
+                    path, 0, m_pAudioStream->ConvertSampleFrom(m_pVideoStream, m_pVideoStream->GetLength()), TRUE);
         }
         if (!ok) {
             Reset();
@@ -188,19 +197,20 @@ BOOL CVideoClipOverlay::Draw(CDC* cdc, BYTE alpha, LONG frameOffset)
         if (header.biSize < sizeof header || start >= static_cast<size_t>(bytes))
             return FALSE;
         const auto* info = reinterpret_cast<const BITMAPINFO*>(frame);
-        const int sourceWidth = m_imageRect.right - m_imageRect.left, sourceHeight = m_imageRect.bottom - m_imageRect.top;
+        const int sourceWidth = m_imageRect.right - m_imageRect.left,
+                  sourceHeight = m_imageRect.bottom - m_imageRect.top;
         if (effective == 255) {
             const int mode = SetStretchBltMode(dc, COLORONCOLOR);
-            StretchDIBits(dc, m_iXpos, m_iYpos, m_iWidth, m_iHeight, 0, 0, sourceWidth, sourceHeight, frame + start, info,
-                          DIB_RGB_COLORS, SRCCOPY);
+            StretchDIBits(dc, m_iXpos, m_iYpos, m_iWidth, m_iHeight, 0, 0, sourceWidth, sourceHeight, frame + start,
+                          info, DIB_RGB_COLORS, SRCCOPY);
             SetStretchBltMode(dc, mode);
         } else if (FitsInMemory(m_iWidth, m_iHeight)) {
             HDC memory = CreateCompatibleDC(dc);
             HBITMAP bitmap = CreateCompatibleBitmap(dc, m_iWidth, m_iHeight);
             HGDIOBJ old = SelectObject(memory, bitmap);
             SetStretchBltMode(memory, COLORONCOLOR);
-            StretchDIBits(memory, 0, 0, m_iWidth, m_iHeight, 0, 0, sourceWidth, sourceHeight, frame + start, info, DIB_RGB_COLORS,
-                          SRCCOPY);
+            StretchDIBits(memory, 0, 0, m_iWidth, m_iHeight, 0, 0, sourceWidth, sourceHeight, frame + start, info,
+                          DIB_RGB_COLORS, SRCCOPY);
             const BLENDFUNCTION blend { AC_SRC_OVER, 0, effective, 0 };
             AlphaBlend(dc, m_iXpos, m_iYpos, m_iWidth, m_iHeight, memory, 0, 0, m_iWidth, m_iHeight, blend);
             SelectObject(memory, old);
@@ -296,9 +306,9 @@ bool CVideoClipOverlay::Load(CStorage* storage)
     Reset();
     if (!storage)
         return false;
-    if (!storage->Load("m_lForcedVideoSamplesPerSecond", m_lForcedVideoSamplesPerSecond) || !storage->Load("m_imageRect", m_imageRect)
-        || !LoadPlacement(storage) || !storage->Load("m_lVideoFrameCount", m_lVideoFrameCount) || !LoadSwitches(storage)
-        || !m_text.Load(storage))
+    if (!storage->Load("m_lForcedVideoSamplesPerSecond", m_lForcedVideoSamplesPerSecond)
+        || !storage->Load("m_imageRect", m_imageRect) || !LoadPlacement(storage)
+        || !storage->Load("m_lVideoFrameCount", m_lVideoFrameCount) || !LoadSwitches(storage) || !m_text.Load(storage))
         return false;
     if (!IOverlay::Load(storage))
         return false;
@@ -306,8 +316,9 @@ bool CVideoClipOverlay::Load(CStorage* storage)
     if (!m_pVideoStream)
         return false;
     m_pVideoStream->AddRef();
-    m_pAudioStream = storage->HasProperty("m_pAudioStream") ? dynamic_cast<CAudioStream*>(storage->LoadObjectRef("m_pAudioStream"))
-                                                           : nullptr;
+    m_pAudioStream = storage->HasProperty("m_pAudioStream")
+        ? dynamic_cast<CAudioStream*>(storage->LoadObjectRef("m_pAudioStream"))
+        : nullptr;
     if (m_pAudioStream)
         m_pAudioStream->AddRef();
     if (!storage->Load("m_lAVSyncOffsetFrames", m_lAVSyncOffsetFrames))

@@ -190,20 +190,62 @@ void CQuizOverlay::Clear()
     DeleteQuizActions();
 }
 
-void CQuizOverlay::SetQuizProjectUID(LONG v) { Shared().quizProjectUID = v; }
-LONG CQuizOverlay::GetQuizProjectUID() const { return Shared().quizProjectUID; }
-void CQuizOverlay::SetShowCumulativeScoreCard(LONG v) { Shared().showCumulativeScoreCard = v; }
-LONG CQuizOverlay::GetShowCumulativeScoreCard() const { return Shared().showCumulativeScoreCard; }
-void CQuizOverlay::SetShowPrintResultButton(LONG v) { Shared().showPrintScreenButton = v; }
-LONG CQuizOverlay::GetShowPrintResultButton() const { return Shared().showPrintScreenButton; }
-void CQuizOverlay::SetShowEmailResultButton(LONG v) { Shared().showEmailResultButton = v; }
-LONG CQuizOverlay::GetShowEmailResultButton() const { return Shared().showEmailResultButton; }
-void CQuizOverlay::SetEmailAddress(CString s) { Shared().emailAddress = s; }
-CString CQuizOverlay::GetEmailAddress() const { return Shared().emailAddress; }
-void CQuizOverlay::SetEmailSubject(CString s) { Shared().emailSubject = s; }
-CString CQuizOverlay::GetEmailSubject() const { return Shared().emailSubject; }
-void CQuizOverlay::SetSharedText(QuizText which, CString s) { TextOf(Shared(), which) = s; }
-CString CQuizOverlay::GetSharedText(QuizText which) const { return TextOf(Shared(), which); }
+void CQuizOverlay::SetQuizProjectUID(LONG v)
+{
+    Shared().quizProjectUID = v;
+}
+LONG CQuizOverlay::GetQuizProjectUID() const
+{
+    return Shared().quizProjectUID;
+}
+void CQuizOverlay::SetShowCumulativeScoreCard(LONG v)
+{
+    Shared().showCumulativeScoreCard = v;
+}
+LONG CQuizOverlay::GetShowCumulativeScoreCard() const
+{
+    return Shared().showCumulativeScoreCard;
+}
+void CQuizOverlay::SetShowPrintResultButton(LONG v)
+{
+    Shared().showPrintScreenButton = v;
+}
+LONG CQuizOverlay::GetShowPrintResultButton() const
+{
+    return Shared().showPrintScreenButton;
+}
+void CQuizOverlay::SetShowEmailResultButton(LONG v)
+{
+    Shared().showEmailResultButton = v;
+}
+LONG CQuizOverlay::GetShowEmailResultButton() const
+{
+    return Shared().showEmailResultButton;
+}
+void CQuizOverlay::SetEmailAddress(CString s)
+{
+    Shared().emailAddress = s;
+}
+CString CQuizOverlay::GetEmailAddress() const
+{
+    return Shared().emailAddress;
+}
+void CQuizOverlay::SetEmailSubject(CString s)
+{
+    Shared().emailSubject = s;
+}
+CString CQuizOverlay::GetEmailSubject() const
+{
+    return Shared().emailSubject;
+}
+void CQuizOverlay::SetSharedText(QuizText which, CString s)
+{
+    TextOf(Shared(), which) = s;
+}
+CString CQuizOverlay::GetSharedText(QuizText which) const
+{
+    return TextOf(Shared(), which);
+}
 
 void CQuizOverlay::AddQuestion(const QuizQuestion& question, std::vector<QuizAnswer> answers)
 {
@@ -243,10 +285,22 @@ bool CQuizOverlay::IsPassed() const
     return GetTotalPoints() != 0 && GetScorePercentage() >= m_iMinPercentageToPass;
 }
 
-BOOL CQuizOverlay::ExecuteQuizPassedActions() { return ExecuteAll(m_onQuizPassedActions); }
-BOOL CQuizOverlay::ExecuteQuizFailedActions() { return ExecuteAll(m_onQuizFailedActions); }
-int CQuizOverlay::EmitQuizPassedActions(CActionSequence& seq) { return EmitAll(m_onQuizPassedActions, seq); }
-int CQuizOverlay::EmitQuizFailedActions(CActionSequence& seq) { return EmitAll(m_onQuizFailedActions, seq); }
+BOOL CQuizOverlay::ExecuteQuizPassedActions()
+{
+    return ExecuteAll(m_onQuizPassedActions);
+}
+BOOL CQuizOverlay::ExecuteQuizFailedActions()
+{
+    return ExecuteAll(m_onQuizFailedActions);
+}
+int CQuizOverlay::EmitQuizPassedActions(CActionSequence& seq)
+{
+    return EmitAll(m_onQuizPassedActions, seq);
+}
+int CQuizOverlay::EmitQuizFailedActions(CActionSequence& seq)
+{
+    return EmitAll(m_onQuizFailedActions, seq);
+}
 
 IOverlay* CQuizOverlay::Clone()
 {
@@ -289,7 +343,8 @@ bool CQuizOverlay::Save(CStorage* storage, bool saveReferenced)
         return false;
     const SharedSettings& shared = Shared();
     auto put = [storage](const char* key, LONG value) { storage->Save(key, value); };
-    auto putText = [storage](const char* key, const CString& value) { storage->Save(key, static_cast<const char*>(value)); };
+    auto putText
+        = [storage](const char* key, const CString& value) { storage->Save(key, static_cast<const char*>(value)); };
     SavePlacement(storage);
     SaveSwitches(storage);
     putText("m_fontName", m_text.m_fontName);
@@ -391,10 +446,14 @@ bool CQuizOverlay::LoadProperties(CStorage* storage)
         && storage->Load("m_emailAddress", shared.emailAddress) && storage->Load("m_emailSubject", shared.emailSubject)
         && storage->Load("m_bIsFinalQuiz", m_bIsFinalQuiz)
         && std::all_of(kSharedTexts.begin(), kSharedTexts.begin() + static_cast<int>(QuizText::PrintResultButton) + 1,
-                       [&](const SharedText& t) { return storage->Load(t.key, shared.texts[&t - kSharedTexts.data()]); })
+                       [&](const SharedText& t) {
+                           return storage->Load(t.key, shared.texts[&t - kSharedTexts.data()]);
+                       })
         && storage->Load("m_uiQuizIndex", quizIndex)
         && std::all_of(kSharedTexts.begin() + static_cast<int>(QuizText::Answer), kSharedTexts.end(),
-                       [&](const SharedText& t) { return storage->Load(t.key, shared.texts[&t - kSharedTexts.data()]); });
+                       [&](const SharedText& t) {
+                           return storage->Load(t.key, shared.texts[&t - kSharedTexts.data()]);
+                       });
     if (!required)
         return false;
     m_text.m_fontColor = fontColor;
@@ -405,7 +464,8 @@ bool CQuizOverlay::LoadProperties(CStorage* storage)
     SetFont(CString(m_text.m_fontName), m_text.m_iFontSize);
     storage->Load("m_lQuizProjectUID", shared.quizProjectUID);
     if (storage->HasProperty("m_pOwningSolidBackgroundStream"))
-        m_pOwningStream = dynamic_cast<CSolidBackgroundStream*>(storage->LoadObjectRef("m_pOwningSolidBackgroundStream"));
+        m_pOwningStream
+            = dynamic_cast<CSolidBackgroundStream*>(storage->LoadObjectRef("m_pOwningSolidBackgroundStream"));
 
     // Counts come from the file: a negative one is refused, and every
     // question and answer must be there, so a damaged count stops at the

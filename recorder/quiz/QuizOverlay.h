@@ -63,7 +63,10 @@ class CQuizOverlay : public CPlacedOverlay {
     // "quiz_overlay_" and the quiz index.
     CString GetName() override;
     BOOL HasOnClickActions() override { return TRUE; }
-    std::vector<std::vector<IAction*>*> GetOwnActionLists() override { return { &m_onQuizPassedActions, &m_onQuizFailedActions }; }
+    std::vector<std::vector<IAction*>*> GetOwnActionLists() override
+    {
+        return { &m_onQuizPassedActions, &m_onQuizFailedActions };
+    }
 
     bool Save(CStorage* storage, bool saveReferenced) override;
     // Fails on a missing required key, a negative count or a missing

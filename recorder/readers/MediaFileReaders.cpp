@@ -14,12 +14,18 @@
 namespace {
 
 // The reader's messages show in the caption of a box with an empty text.
-void Complain(LPCSTR message) { MessageBoxA(nullptr, "", message, MB_OK); }
+void Complain(LPCSTR message)
+{
+    MessageBoxA(nullptr, "", message, MB_OK);
+}
 
 constexpr DWORD kPlaceableKey = 0x9AC6CDD7;
 constexpr DWORD kPlaceableSize = 22;
 
-SHORT Short(const BYTE* p) { return (SHORT)(p[0] | p[1] << 8); }
+SHORT Short(const BYTE* p)
+{
+    return (SHORT)(p[0] | p[1] << 8);
+}
 
 } // namespace
 
@@ -37,14 +43,14 @@ void ReadWaveFile(LPCSTR path, BYTE** data, DWORD* size)
         Complain("Failed to open file.");
         return;
     }
-    MMCKINFO riff{};
+    MMCKINFO riff {};
     riff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
     if (mmioDescend(file, &riff, nullptr, MMIO_FINDRIFF) != MMSYSERR_NOERROR) {
         Complain("This is not a waveform-audio file.");
         mmioClose(file, 0);
         return;
     }
-    MMCKINFO chunk{};
+    MMCKINFO chunk {};
     chunk.ckid = mmioFOURCC('f', 'm', 't', ' ');
     if (mmioDescend(file, &chunk, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) {
         Complain("Waveform-audio file has no FMT chunk.");
@@ -60,7 +66,7 @@ void ReadWaveFile(LPCSTR path, BYTE** data, DWORD* size)
         return;
     }
     mmioAscend(file, &chunk, 0);
-    chunk = MMCKINFO{};
+    chunk = MMCKINFO {};
     chunk.ckid = mmioFOURCC('d', 'a', 't', 'a');
     if (mmioDescend(file, &chunk, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) {
         Complain("Waveform-audio file has no data chunk.");
@@ -94,7 +100,8 @@ HMETAFILE LoadPlaceableMetafile(LPCSTR path, RECT* bounds)
 {
     if (bounds)
         SetRectEmpty(bounds);
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file
+        = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return nullptr;
     BYTE header[kPlaceableSize];
@@ -103,7 +110,8 @@ HMETAFILE LoadPlaceableMetafile(LPCSTR path, RECT* bounds)
         CloseHandle(file);
         return nullptr;
     }
-    const bool placeable = (DWORD)(header[0] | header[1] << 8 | header[2] << 16 | (DWORD)header[3] << 24) == kPlaceableKey;
+    const bool placeable
+        = (DWORD)(header[0] | header[1] << 8 | header[2] << 16 | (DWORD)header[3] << 24) == kPlaceableKey;
     DWORD high = 0;
     const DWORD length = GetFileSize(file, &high);
     const DWORD offset = placeable ? kPlaceableSize : 0;

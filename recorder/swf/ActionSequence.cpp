@@ -38,7 +38,7 @@ void DefaultBreak()
         std::raise(SIGTRAP);
 }
 
-ActionErrorHooks g_hooks {DefaultShow, DefaultBreak};
+ActionErrorHooks g_hooks { DefaultShow, DefaultBreak };
 
 void ProgrammingError(const char* format, const char* argument)
 {
@@ -71,15 +71,21 @@ ActionErrorHooks SetActionErrorHooks(ActionErrorHooks hooks)
     return old;
 }
 
-CActionSequence::~CActionSequence() { Clear(); }
+CActionSequence::~CActionSequence()
+{
+    Clear();
+}
 
-void CActionSequence::AddAction(FlashActionRecord* record, bool owned) { m_entries.push_back({record, {}, owned}); }
+void CActionSequence::AddAction(FlashActionRecord* record, bool owned)
+{
+    m_entries.push_back({ record, {}, owned });
+}
 
 void CActionSequence::AddSequence(const CActionSequence& other)
 {
     std::vector<Entry> entries = other.m_entries; // `other` may be this sequence
     for (const Entry& e : entries)
-        m_entries.push_back({e.record, e.label, false});
+        m_entries.push_back({ e.record, e.label, false });
 }
 
 void CActionSequence::AppendToDefineFunction(FlashActionDefineFunction& function)
@@ -117,19 +123,25 @@ bool CActionSequence::AddLabel(const char* name)
             return false;
         }
     }
-    m_entries.push_back({nullptr, std::string(name), true});
+    m_entries.push_back({ nullptr, std::string(name), true });
     return true;
 }
 
 bool CActionSequence::AddBranch(FlashActionBranch* branch, const char* label)
 {
-    m_entries.push_back({branch, std::string(label), true});
+    m_entries.push_back({ branch, std::string(label), true });
     return true;
 }
 
-bool CActionSequence::AddJump(const char* label) { return label && AddBranch(new FlashActionJump(0), label); }
+bool CActionSequence::AddJump(const char* label)
+{
+    return label && AddBranch(new FlashActionJump(0), label);
+}
 
-bool CActionSequence::AddIf(const char* label) { return label && AddBranch(new FlashActionIf(0), label); }
+bool CActionSequence::AddIf(const char* label)
+{
+    return label && AddBranch(new FlashActionIf(0), label);
+}
 
 const char* CActionSequence::FormatNumber(std::int32_t value)
 {
@@ -140,7 +152,10 @@ const char* CActionSequence::FormatNumber(std::int32_t value)
 }
 
 namespace {
-std::uint16_t TextBytes(const char* text) { return static_cast<std::uint16_t>(std::strlen(text) + 1); }
+std::uint16_t TextBytes(const char* text)
+{
+    return static_cast<std::uint16_t>(std::strlen(text) + 1);
+}
 } // namespace
 
 bool CActionSequence::AddSetArrayVariable(const char* name, std::uint32_t count, const char* const* values)
@@ -166,7 +181,10 @@ void CActionSequence::AddGetArrayElement(const char* name, std::int32_t index)
     Own(new FlashActionGetMember());
 }
 
-std::uint16_t CActionSequence::GetCount() const { return static_cast<std::uint16_t>(m_entries.size()); }
+std::uint16_t CActionSequence::GetCount() const
+{
+    return static_cast<std::uint16_t>(m_entries.size());
+}
 
 std::uint32_t CActionSequence::MeasureRange(std::size_t first, std::size_t last) const
 {
@@ -177,9 +195,15 @@ std::uint32_t CActionSequence::MeasureRange(std::size_t first, std::size_t last)
     return static_cast<std::uint32_t>(s.str().size());
 }
 
-std::uint32_t CActionSequence::GetByteSize() const { return MeasureRange(0, m_entries.size()); }
+std::uint32_t CActionSequence::GetByteSize() const
+{
+    return MeasureRange(0, m_entries.size());
+}
 
-std::uint16_t CActionSequence::GetSize() const { return static_cast<std::uint16_t>(GetByteSize()); }
+std::uint16_t CActionSequence::GetSize() const
+{
+    return static_cast<std::uint16_t>(GetByteSize());
+}
 
 std::ostream& CActionSequence::Write(std::ostream& out)
 {

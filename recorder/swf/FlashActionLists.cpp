@@ -133,27 +133,43 @@ std::istream& FlashActionWith::ReadFrom(std::istream& in)
 std::unique_ptr<FlashActionRecord> FlashActionVectorImporter::CreateRecord(std::uint8_t code)
 {
     switch (code) {
-#define LINTAVO_SWF_CREATE_SIMPLE_ACTION(name, value) \
-    case value:                                      \
+#define LINTAVO_SWF_CREATE_SIMPLE_ACTION(name, value)                                                                  \
+    case value:                                                                                                        \
         return std::make_unique<FlashAction##name>();
         LINTAVO_SWF_SIMPLE_ACTIONS(LINTAVO_SWF_CREATE_SIMPLE_ACTION)
 #undef LINTAVO_SWF_CREATE_SIMPLE_ACTION
-    case 0x81: return std::make_unique<FlashActionGotoFrame>();
-    case 0x83: return std::make_unique<FlashActionGetURL>();
-    case 0x87: return std::make_unique<FlashActionStoreRegister>();
-    case 0x88: return std::make_unique<FlashActionConstantPool>();
-    case 0x8A: return std::make_unique<FlashActionWaitForFrame>();
-    case 0x8B: return std::make_unique<FlashActionSetTarget>();
-    case 0x8C: return std::make_unique<FlashActionGotoLabel>();
-    case 0x8D: return std::make_unique<FlashActionWaitForFrame2>();
-    case 0x94: return std::make_unique<FlashActionWith>();
-    case 0x96: return std::make_unique<FlashActionPush>();
-    case 0x99: return std::make_unique<FlashActionJump>();
-    case 0x9A: return std::make_unique<FlashActionGetURL2>();
-    case 0x9B: return std::make_unique<FlashActionDefineFunction>();
-    case 0x9D: return std::make_unique<FlashActionIf>();
-    case 0x9F: return std::make_unique<FlashActionGotoFrame2>();
-    default: return std::make_unique<FlashActionRecord>();
+    case 0x81:
+        return std::make_unique<FlashActionGotoFrame>();
+    case 0x83:
+        return std::make_unique<FlashActionGetURL>();
+    case 0x87:
+        return std::make_unique<FlashActionStoreRegister>();
+    case 0x88:
+        return std::make_unique<FlashActionConstantPool>();
+    case 0x8A:
+        return std::make_unique<FlashActionWaitForFrame>();
+    case 0x8B:
+        return std::make_unique<FlashActionSetTarget>();
+    case 0x8C:
+        return std::make_unique<FlashActionGotoLabel>();
+    case 0x8D:
+        return std::make_unique<FlashActionWaitForFrame2>();
+    case 0x94:
+        return std::make_unique<FlashActionWith>();
+    case 0x96:
+        return std::make_unique<FlashActionPush>();
+    case 0x99:
+        return std::make_unique<FlashActionJump>();
+    case 0x9A:
+        return std::make_unique<FlashActionGetURL2>();
+    case 0x9B:
+        return std::make_unique<FlashActionDefineFunction>();
+    case 0x9D:
+        return std::make_unique<FlashActionIf>();
+    case 0x9F:
+        return std::make_unique<FlashActionGotoFrame2>();
+    default:
+        return std::make_unique<FlashActionRecord>();
     }
 }
 

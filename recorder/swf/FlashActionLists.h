@@ -33,13 +33,17 @@ private:
 // follows the record and is not counted in its length.
 class FlashActionDefineFunction : public FlashActionRecord {
 public:
-    FlashActionDefineFunction() : FlashActionRecord(0x9B) {}
+    FlashActionDefineFunction()
+        : FlashActionRecord(0x9B)
+    {
+    }
     // The name, then the parameter names, a null pointer ending the list.
     template <typename... Params>
     explicit FlashActionDefineFunction(const char* name, Params... params)
-        : FlashActionRecord(0x9B), m_name(name ? name : "")
+        : FlashActionRecord(0x9B)
+        , m_name(name ? name : "")
     {
-        for (const char* p : std::initializer_list<const char*> {static_cast<const char*>(params)...}) {
+        for (const char* p : std::initializer_list<const char*> { static_cast<const char*>(params)... }) {
             if (!p)
                 break;
             m_params.push_back(p);
@@ -64,7 +68,10 @@ private:
 
 class FlashActionWith : public FlashActionRecord {
 public:
-    FlashActionWith() : FlashActionRecord(0x94) {}
+    FlashActionWith()
+        : FlashActionRecord(0x94)
+    {
+    }
     void AddAction(FlashActionRecord* record) { m_body.push_back(record); }
 
     std::ostream& Write(std::ostream& out) override;

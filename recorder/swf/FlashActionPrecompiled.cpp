@@ -4,7 +4,8 @@
 
 // The scripts are resources of the program's own module (the null module
 // handle), not of a language module.
-FlashActionPrecompiledData::FlashActionPrecompiledData(std::uint16_t resourceId) : FlashActionRecord(0)
+FlashActionPrecompiledData::FlashActionPrecompiledData(std::uint16_t resourceId)
+    : FlashActionRecord(0)
 {
     HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(resourceId), "PRECOMPILEDACTIONSCRIPT");
     if (!found)

@@ -285,7 +285,7 @@ FlashActionPushEx::FlashActionPushEx(double value)
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     // The high half of the double first, then the low half, each little-endian.
-    std::uint32_t halves[2] = {static_cast<std::uint32_t>(bits >> 32), static_cast<std::uint32_t>(bits)};
+    std::uint32_t halves[2] = { static_cast<std::uint32_t>(bits >> 32), static_cast<std::uint32_t>(bits) };
     m_type = PushDouble;
     for (std::uint32_t half : halves)
         for (int i = 0; i < 4; ++i)

@@ -47,7 +47,10 @@ public:
     const std::uint8_t* GetRawData() const { return m_data; }
 
 protected:
-    explicit FlashActionRecord(std::uint16_t code) : m_code(code) {}
+    explicit FlashActionRecord(std::uint16_t code)
+        : m_code(code)
+    {
+    }
     // Reads the header and then exactly the declared payload into `payload`;
     // false (and failbit) when the payload is not all there.
     bool ReadPayload(std::istream& in, std::string& payload);
@@ -65,40 +68,52 @@ private:
 
 // The records without a payload of their own: the class sets the code, the
 // base writes the header with length 0 and reads it back.
-#define LINTAVO_SWF_SIMPLE_ACTIONS(X)                                                                                \
-    X(NextFrame, 0x04) X(PreviousFrame, 0x05) X(Play, 0x06) X(Stop, 0x07) X(ToggleQuality, 0x08)                    \
-    X(StopSounds, 0x09) X(Add, 0x0A) X(Subtract, 0x0B) X(Multiply, 0x0C) X(Divide, 0x0D) X(Equals, 0x0E)             \
-    X(Less, 0x0F) X(And, 0x10) X(Or, 0x11) X(Not, 0x12) X(StringEquals, 0x13) X(StringLength, 0x14)                  \
-    X(StringExtract, 0x15) X(Pop, 0x17) X(ToInteger, 0x18) X(GetVariable, 0x1C) X(SetVariable, 0x1D)                 \
-    X(SetTarget2, 0x20) X(StringAdd, 0x21) X(GetProperty, 0x22) X(SetProperty, 0x23) X(CloneSprite, 0x24)            \
-    X(RemoveSprite, 0x25) X(Trace, 0x26) X(StartDrag, 0x27) X(EndDrag, 0x28) X(StringLess, 0x29)                     \
-    X(RandomNumber, 0x30) X(MBStringLength, 0x31) X(CharToAscii, 0x32) X(AsciiToChar, 0x33) X(GetTime, 0x34)        \
-    X(MBStringExtract, 0x35) X(MBCharToAscii, 0x36) X(MBAsciToChar, 0x37) X(Delete, 0x3A) X(Delete2, 0x3B)           \
-    X(DefineLocal, 0x3C) X(CallFunction, 0x3D) X(Return, 0x3E) X(Modulo, 0x3F) X(NewObject, 0x40)                    \
-    X(DefineLocal2, 0x41) X(InitArray, 0x42) X(InitObject, 0x43) X(TypeOf, 0x44) X(TargetPath, 0x45)                 \
-    X(Enumerate, 0x46) X(Add2, 0x47) X(Less2, 0x48) X(Equals2, 0x49) X(ToNumber, 0x4A) X(ToString, 0x4B)             \
-    X(PushDuplicate, 0x4C) X(StackSwap, 0x4D) X(GetMember, 0x4E) X(SetMember, 0x4F) X(Increment, 0x50)               \
-    X(Decrement, 0x51) X(CallMethod, 0x52) X(NewMethod, 0x53) X(BitAnd, 0x60) X(BitOr, 0x61) X(BitXor, 0x62)         \
-    X(BitLShift, 0x63) X(BitRShift, 0x64) X(BitURShift, 0x65) X(Call, 0x9E)
+#define LINTAVO_SWF_SIMPLE_ACTIONS(X)                                                                                  \
+    X(NextFrame, 0x04)                                                                                                 \
+    X(PreviousFrame, 0x05) X(Play, 0x06) X(Stop, 0x07) X(ToggleQuality, 0x08) X(StopSounds, 0x09) X(Add, 0x0A)         \
+        X(Subtract, 0x0B) X(Multiply, 0x0C) X(Divide, 0x0D) X(Equals, 0x0E) X(Less, 0x0F) X(And, 0x10) X(Or, 0x11)     \
+            X(Not, 0x12) X(StringEquals, 0x13) X(StringLength, 0x14) X(StringExtract, 0x15) X(Pop, 0x17)               \
+                X(ToInteger, 0x18) X(GetVariable, 0x1C) X(SetVariable, 0x1D) X(SetTarget2, 0x20) X(StringAdd, 0x21)    \
+                    X(GetProperty, 0x22) X(SetProperty, 0x23) X(CloneSprite, 0x24) X(RemoveSprite, 0x25)               \
+                        X(Trace, 0x26) X(StartDrag, 0x27) X(EndDrag, 0x28) X(StringLess, 0x29) X(RandomNumber, 0x30)   \
+                            X(MBStringLength, 0x31) X(CharToAscii, 0x32) X(AsciiToChar, 0x33) X(GetTime, 0x34)         \
+                                X(MBStringExtract, 0x35) X(MBCharToAscii, 0x36) X(MBAsciToChar, 0x37) X(Delete, 0x3A)  \
+                                    X(Delete2, 0x3B) X(DefineLocal, 0x3C) X(CallFunction, 0x3D) X(Return, 0x3E)        \
+                                        X(Modulo, 0x3F) X(NewObject, 0x40) X(DefineLocal2, 0x41) X(InitArray, 0x42)    \
+                                            X(InitObject, 0x43) X(TypeOf, 0x44) X(TargetPath, 0x45) X(Enumerate, 0x46) \
+                                                X(Add2, 0x47) X(Less2, 0x48) X(Equals2, 0x49) X(ToNumber, 0x4A)        \
+                                                    X(ToString, 0x4B) X(PushDuplicate, 0x4C) X(StackSwap, 0x4D)        \
+                                                        X(GetMember, 0x4E) X(SetMember, 0x4F) X(Increment, 0x50)       \
+                                                            X(Decrement, 0x51) X(CallMethod, 0x52) X(NewMethod, 0x53)  \
+                                                                X(BitAnd, 0x60) X(BitOr, 0x61) X(BitXor, 0x62)         \
+                                                                    X(BitLShift, 0x63) X(BitRShift, 0x64)              \
+                                                                        X(BitURShift, 0x65) X(Call, 0x9E)
 
-#define LINTAVO_SWF_DECLARE_SIMPLE_ACTION(name, code)                                                                \
-    class FlashAction##name : public FlashActionRecord {                                                             \
-    public:                                                                                                          \
-        static constexpr std::uint16_t kCode = code;                                                                 \
-        FlashAction##name() : FlashActionRecord(code) {}                                                             \
-        std::ostream& Write(std::ostream& out) override                                                              \
-        {                                                                                                            \
-            WriteHeader(out, 0);                                                                                     \
-            return out;                                                                                              \
-        }                                                                                                            \
-        const char* GetClassName() const override { return "FlashAction" #name; }                                   \
+#define LINTAVO_SWF_DECLARE_SIMPLE_ACTION(name, code)                                                                  \
+    class FlashAction##name : public FlashActionRecord {                                                               \
+    public:                                                                                                            \
+        static constexpr std::uint16_t kCode = code;                                                                   \
+        FlashAction##name()                                                                                            \
+            : FlashActionRecord(code)                                                                                  \
+        {                                                                                                              \
+        }                                                                                                              \
+        std::ostream& Write(std::ostream& out) override                                                                \
+        {                                                                                                              \
+            WriteHeader(out, 0);                                                                                       \
+            return out;                                                                                                \
+        }                                                                                                              \
+        const char* GetClassName() const override { return "FlashAction" #name; }                                      \
     };
 LINTAVO_SWF_SIMPLE_ACTIONS(LINTAVO_SWF_DECLARE_SIMPLE_ACTION)
 #undef LINTAVO_SWF_DECLARE_SIMPLE_ACTION
 
 class FlashActionGotoFrame : public FlashActionRecord {
 public:
-    explicit FlashActionGotoFrame(std::uint16_t frame = 0) : FlashActionRecord(0x81), m_frame(frame) {}
+    explicit FlashActionGotoFrame(std::uint16_t frame = 0)
+        : FlashActionRecord(0x81)
+        , m_frame(frame)
+    {
+    }
     std::ostream& Write(std::ostream& out) override;
     std::istream& ReadFrom(std::istream& in) override;
     const char* GetClassName() const override { return "FlashActionGotoFrame"; }
@@ -111,7 +126,9 @@ private:
 class FlashActionGetURL : public FlashActionRecord {
 public:
     FlashActionGetURL(const char* url = "", const char* target = "")
-        : FlashActionRecord(0x83), m_url(url ? url : ""), m_target(target ? target : "")
+        : FlashActionRecord(0x83)
+        , m_url(url ? url : "")
+        , m_target(target ? target : "")
     {
     }
     std::ostream& Write(std::ostream& out) override;
@@ -127,7 +144,10 @@ private:
 
 class FlashActionStoreRegister : public FlashActionRecord {
 public:
-    FlashActionStoreRegister() : FlashActionRecord(0x87) {}
+    FlashActionStoreRegister()
+        : FlashActionRecord(0x87)
+    {
+    }
     std::ostream& Write(std::ostream& out) override;
     std::istream& ReadFrom(std::istream& in) override;
     const char* GetClassName() const override { return "FlashActionStoreRegister"; }
@@ -139,12 +159,16 @@ private:
 
 class FlashActionConstantPool : public FlashActionRecord {
 public:
-    FlashActionConstantPool() : FlashActionRecord(0x88) {}
+    FlashActionConstantPool()
+        : FlashActionRecord(0x88)
+    {
+    }
     // The texts, a null pointer ending the list.
     template <typename... Texts>
-    explicit FlashActionConstantPool(const char* first, Texts... rest) : FlashActionRecord(0x88)
+    explicit FlashActionConstantPool(const char* first, Texts... rest)
+        : FlashActionRecord(0x88)
     {
-        for (const char* text : {first, static_cast<const char*>(rest)...}) {
+        for (const char* text : { first, static_cast<const char*>(rest)... }) {
             if (!text)
                 break;
             m_strings.push_back(text);
@@ -161,7 +185,10 @@ private:
 
 class FlashActionWaitForFrame : public FlashActionRecord {
 public:
-    FlashActionWaitForFrame() : FlashActionRecord(0x8A) {}
+    FlashActionWaitForFrame()
+        : FlashActionRecord(0x8A)
+    {
+    }
     std::ostream& Write(std::ostream& out) override;
     std::istream& ReadFrom(std::istream& in) override;
     const char* GetClassName() const override { return "FlashActionWaitForFrame"; }
@@ -181,7 +208,10 @@ public:
     const char* GetText() const { return m_text; }
 
 protected:
-    explicit FlashActionTextRecord(std::uint16_t code) : FlashActionRecord(code) {}
+    explicit FlashActionTextRecord(std::uint16_t code)
+        : FlashActionRecord(code)
+    {
+    }
 
 private:
     const char* m_text = "";
@@ -189,13 +219,19 @@ private:
 
 class FlashActionSetTarget : public FlashActionTextRecord {
 public:
-    FlashActionSetTarget() : FlashActionTextRecord(0x8B) {}
+    FlashActionSetTarget()
+        : FlashActionTextRecord(0x8B)
+    {
+    }
     const char* GetClassName() const override { return "FlashActionSetTarget"; }
 };
 
 class FlashActionGotoLabel : public FlashActionTextRecord {
 public:
-    FlashActionGotoLabel() : FlashActionTextRecord(0x8C) {}
+    FlashActionGotoLabel()
+        : FlashActionTextRecord(0x8C)
+    {
+    }
     const char* GetClassName() const override { return "FlashActionGotoLabel"; }
 };
 
@@ -207,7 +243,11 @@ public:
     std::uint8_t GetByte() const { return m_byte; }
 
 protected:
-    FlashActionByteRecord(std::uint16_t code, std::uint8_t value) : FlashActionRecord(code), m_byte(value) {}
+    FlashActionByteRecord(std::uint16_t code, std::uint8_t value)
+        : FlashActionRecord(code)
+        , m_byte(value)
+    {
+    }
 
 private:
     std::uint8_t m_byte;
@@ -215,20 +255,29 @@ private:
 
 class FlashActionWaitForFrame2 : public FlashActionByteRecord {
 public:
-    FlashActionWaitForFrame2() : FlashActionByteRecord(0x8D, 0) {}
+    FlashActionWaitForFrame2()
+        : FlashActionByteRecord(0x8D, 0)
+    {
+    }
     const char* GetClassName() const override { return "FlashActionWaitForFrame2"; }
 };
 
 class FlashActionGetURL2 : public FlashActionByteRecord {
 public:
-    explicit FlashActionGetURL2(std::uint8_t method = 0) : FlashActionByteRecord(0x9A, method) {}
+    explicit FlashActionGetURL2(std::uint8_t method = 0)
+        : FlashActionByteRecord(0x9A, method)
+    {
+    }
     const char* GetClassName() const override { return "FlashActionGetURL2"; }
 };
 
 // The scene bias that may follow the flags is not carried.
 class FlashActionGotoFrame2 : public FlashActionByteRecord {
 public:
-    FlashActionGotoFrame2() : FlashActionByteRecord(0x9F, 0) {}
+    FlashActionGotoFrame2()
+        : FlashActionByteRecord(0x9F, 0)
+    {
+    }
     const char* GetClassName() const override { return "FlashActionGotoFrame2"; }
 };
 
@@ -241,7 +290,11 @@ public:
     std::int16_t GetBranchOffset() const { return m_offset; }
 
 protected:
-    FlashActionBranch(std::uint16_t code, std::int16_t offset) : FlashActionRecord(code), m_offset(offset) {}
+    FlashActionBranch(std::uint16_t code, std::int16_t offset)
+        : FlashActionRecord(code)
+        , m_offset(offset)
+    {
+    }
 
 private:
     std::int16_t m_offset;
@@ -249,13 +302,19 @@ private:
 
 class FlashActionJump : public FlashActionBranch {
 public:
-    explicit FlashActionJump(std::int16_t offset = 0) : FlashActionBranch(0x99, offset) {}
+    explicit FlashActionJump(std::int16_t offset = 0)
+        : FlashActionBranch(0x99, offset)
+    {
+    }
     const char* GetClassName() const override { return "FlashActionJump"; }
 };
 
 class FlashActionIf : public FlashActionBranch {
 public:
-    explicit FlashActionIf(std::int16_t offset = 0) : FlashActionBranch(0x9D, offset) {}
+    explicit FlashActionIf(std::int16_t offset = 0)
+        : FlashActionBranch(0x9D, offset)
+    {
+    }
     const char* GetClassName() const override { return "FlashActionIf"; }
 };
 
@@ -304,7 +363,10 @@ public:
     std::uint8_t GetType() const { return m_type; }
 
 protected:
-    FlashActionPushBase() : FlashActionRecord(0x96) {}
+    FlashActionPushBase()
+        : FlashActionRecord(0x96)
+    {
+    }
 
     std::uint8_t m_type = 0;
     bool m_hasType = true;

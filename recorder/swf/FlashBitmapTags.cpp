@@ -14,11 +14,13 @@ constexpr std::size_t kMinCompressed = 60;
 // more than this many times its size; a bigger claim is a damaged tag.
 constexpr std::uint64_t kMaxInflateRatio = 1100;
 
-std::uint8_t Channel(std::int16_t v) { return v > 254 ? 255 : static_cast<std::uint8_t>(v & 0xFF); }
+std::uint8_t Channel(std::int16_t v)
+{
+    return v > 254 ? 255 : static_cast<std::uint8_t>(v & 0xFF);
+}
 } // namespace
 
-std::uint64_t FlashTagDefineBitsLosslessBase::PixelBytes(std::uint8_t format, std::uint16_t width,
-                                                         std::uint16_t height)
+std::uint64_t FlashTagDefineBitsLosslessBase::PixelBytes(std::uint8_t format, std::uint16_t width, std::uint16_t height)
 {
     auto padded = [](std::uint64_t rowBytes) { return (rowBytes + 3) / 4 * 4; };
     switch (format) {
@@ -65,7 +67,7 @@ std::ostream& FlashTagDefineBitsLosslessBase::Write(std::ostream& out)
         raw.append(reinterpret_cast<const char*>(m_data.m_pixels), m_data.m_length);
 
     uLong n = static_cast<uLong>(raw.size());
-    uLongf size = std::max<uLong>({n + n / 100 + 12, compressBound(n), static_cast<uLong>(kMinCompressed)});
+    uLongf size = std::max<uLong>({ n + n / 100 + 12, compressBound(n), static_cast<uLong>(kMinCompressed) });
     std::vector<Bytef> packed(size);
     if (compress2(packed.data(), &size, reinterpret_cast<const Bytef*>(raw.data()), n, 9) == Z_OK) {
         if (size < kMinCompressed)
@@ -110,8 +112,8 @@ std::istream& FlashTagDefineBitsLosslessBase::Read(std::istream& in)
     }
     m_data.m_owned.resize(static_cast<std::size_t>(expected));
     uLongf size = static_cast<uLongf>(expected);
-    if (uncompress(m_data.m_owned.data(), &size, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||
-        size != expected) {
+    if (uncompress(m_data.m_owned.data(), &size, packed.data(), static_cast<uLong>(packed.size())) != Z_OK
+        || size != expected) {
         // Data that does not inflate into the expected size keeps no pixels.
         m_data.m_owned.clear();
         Fail(in);
@@ -189,8 +191,9 @@ std::istream& FlashTagDefineEditBox::Read(std::istream& in)
     }
     if ((m_flags & HasMaxLength) && !GetU16(in, m_maxLength))
         return in;
-    if ((m_flags & HasLayout) && !(GetU8(in, m_alignment) && GetU16(in, m_leftMargin) &&
-                                   GetU16(in, m_rightMargin) && GetU16(in, m_indent) && GetU16(in, m_leading)))
+    if ((m_flags & HasLayout)
+        && !(GetU8(in, m_alignment) && GetU16(in, m_leftMargin) && GetU16(in, m_rightMargin) && GetU16(in, m_indent)
+             && GetU16(in, m_leading)))
         return in;
     GetString(in, m_readVariableName);
     m_variableName = m_readVariableName.c_str();
@@ -221,8 +224,8 @@ std::istream& FlashTagDefineVideoStream::Read(std::istream& in)
 {
     std::uint16_t id;
     std::uint8_t flags;
-    if (GetU16(in, id) && GetU16(in, frameCount) && GetU16(in, width) && GetU16(in, height) && GetU8(in, flags) &&
-        GetU8(in, codecId)) {
+    if (GetU16(in, id) && GetU16(in, frameCount) && GetU16(in, width) && GetU16(in, height) && GetU8(in, flags)
+        && GetU8(in, codecId)) {
         SetID(id);
         deblocking = (flags >> 1) & 0x07;
         smoothing = flags & 1;

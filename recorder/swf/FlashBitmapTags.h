@@ -12,7 +12,11 @@
 class FlashBitmapData {
 public:
     FlashBitmapData() = default;
-    FlashBitmapData(const std::uint8_t* pixels, std::uint32_t length) : m_pixels(pixels), m_length(length) {}
+    FlashBitmapData(const std::uint8_t* pixels, std::uint32_t length)
+        : m_pixels(pixels)
+        , m_length(length)
+    {
+    }
     // A copy of read data points into the copy's own buffer.
     FlashBitmapData(const FlashBitmapData& o) { *this = o; }
     FlashBitmapData& operator=(const FlashBitmapData& o)
@@ -61,7 +65,12 @@ public:
 protected:
     FlashTagDefineBitsLosslessBase(std::uint16_t code, bool alpha, std::uint8_t format, std::uint16_t width,
                                    std::uint16_t height, const FlashBitmapData& data)
-        : m_code(code), m_withAlpha(alpha), m_format(format), m_width(width), m_height(height), m_data(data)
+        : m_code(code)
+        , m_withAlpha(alpha)
+        , m_format(format)
+        , m_width(width)
+        , m_height(height)
+        , m_data(data)
     {
     }
 
@@ -110,16 +119,29 @@ public:
         UseOutlines = 0x0001,
     };
 
-    FlashTagDefineEditBox() : m_bounds(&m_readBounds) {}
+    FlashTagDefineEditBox()
+        : m_bounds(&m_readBounds)
+    {
+    }
     FlashTagDefineEditBox(const FlashTagDefineEditBox&) = delete;
     FlashTagDefineEditBox& operator=(const FlashTagDefineEditBox&) = delete;
     FlashTagDefineEditBox(FlashRect* bounds, std::uint16_t flags, std::uint16_t fontId, std::uint16_t fontHeight,
                           const FlashRGB& textColor, std::uint16_t maxLength, std::uint8_t alignment,
                           std::uint16_t leftMargin, std::uint16_t rightMargin, std::uint16_t indent,
                           std::uint16_t leading, const char* variableName, const char* initialText)
-        : m_bounds(bounds), m_flags(flags), m_fontId(fontId), m_fontHeight(fontHeight), m_color(textColor),
-          m_maxLength(maxLength), m_alignment(alignment), m_leftMargin(leftMargin), m_rightMargin(rightMargin),
-          m_indent(indent), m_leading(leading), m_variableName(variableName), m_initialText(initialText)
+        : m_bounds(bounds)
+        , m_flags(flags)
+        , m_fontId(fontId)
+        , m_fontHeight(fontHeight)
+        , m_color(textColor)
+        , m_maxLength(maxLength)
+        , m_alignment(alignment)
+        , m_leftMargin(leftMargin)
+        , m_rightMargin(rightMargin)
+        , m_indent(indent)
+        , m_leading(leading)
+        , m_variableName(variableName)
+        , m_initialText(initialText)
     {
     }
 
@@ -170,7 +192,11 @@ public:
 class FlashByteBlock {
 public:
     FlashByteBlock() = default;
-    FlashByteBlock(const std::uint8_t* data, std::uint32_t length) : m_data(data), m_length(length) {}
+    FlashByteBlock(const std::uint8_t* data, std::uint32_t length)
+        : m_data(data)
+        , m_length(length)
+    {
+    }
     FlashByteBlock(const FlashByteBlock& o) { *this = o; }
     FlashByteBlock& operator=(const FlashByteBlock& o)
     {
@@ -194,14 +220,18 @@ private:
 
 class FlashTagDefineBits : public FlashTag, public FlashIDEnabled {
 public:
-    FlashTagDefineBits(const std::uint8_t* data = nullptr, std::uint32_t length = 0) : m_jpeg(data, length) {}
+    FlashTagDefineBits(const std::uint8_t* data = nullptr, std::uint32_t length = 0)
+        : m_jpeg(data, length)
+    {
+    }
     std::ostream& Write(std::ostream& out) override;
     std::istream& Read(std::istream& in) override;
     const FlashByteBlock& GetJPEG() const { return m_jpeg; }
 
 protected:
     FlashTagDefineBits(std::uint16_t code, const std::uint8_t* data, std::uint32_t length)
-        : m_code(code), m_jpeg(data, length)
+        : m_code(code)
+        , m_jpeg(data, length)
     {
     }
 
@@ -220,7 +250,10 @@ public:
 
 class FlashTagJPEGTables : public FlashTag {
 public:
-    FlashTagJPEGTables(const std::uint8_t* data = nullptr, std::uint32_t length = 0) : m_tables(data, length) {}
+    FlashTagJPEGTables(const std::uint8_t* data = nullptr, std::uint32_t length = 0)
+        : m_tables(data, length)
+    {
+    }
     std::ostream& Write(std::ostream& out) override;
     std::istream& Read(std::istream& in) override;
     const FlashByteBlock& GetTables() const { return m_tables; }
@@ -233,7 +266,8 @@ class FlashTagDefineBitsJPEG3 : public FlashTag, public FlashIDEnabled {
 public:
     FlashTagDefineBitsJPEG3(const std::uint8_t* jpeg = nullptr, std::uint32_t jpegLength = 0,
                             const std::uint8_t* alpha = nullptr, std::uint32_t alphaLength = 0)
-        : m_jpeg(jpeg, jpegLength), m_alpha(alpha, alphaLength)
+        : m_jpeg(jpeg, jpegLength)
+        , m_alpha(alpha, alphaLength)
     {
     }
     std::ostream& Write(std::ostream& out) override;

@@ -31,8 +31,14 @@ std::istream& FlashButtonRecord::Read(std::istream& in)
     return in;
 }
 
-std::ostream& operator<<(std::ostream& out, FlashButtonRecord& r) { return r.Write(out); }
-std::istream& operator>>(std::istream& in, FlashButtonRecord& r) { return r.Read(in); }
+std::ostream& operator<<(std::ostream& out, FlashButtonRecord& r)
+{
+    return r.Write(out);
+}
+std::istream& operator>>(std::istream& in, FlashButtonRecord& r)
+{
+    return r.Read(in);
+}
 
 void FlashButtonRecordList::WriteRecords(std::ostream& body, int version) const
 {

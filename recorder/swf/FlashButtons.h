@@ -17,7 +17,11 @@ public:
     FlashButtonRecord() = default;
     FlashButtonRecord(std::uint16_t characterId, std::uint16_t depth, std::uint8_t states, const FlashMatrix& matrix,
                       const FlashColorTransform& transform)
-        : m_characterId(characterId), m_depth(depth), m_states(states), m_matrix(matrix), m_transform(transform)
+        : m_characterId(characterId)
+        , m_depth(depth)
+        , m_states(states)
+        , m_matrix(matrix)
+        , m_transform(transform)
     {
     }
     std::uint16_t GetCharacterId() const { return m_characterId; }
@@ -73,10 +77,13 @@ public:
         OverDownToIdle = 0x0100,
     };
 
-    explicit FlashTagDefineButton2(bool trackAsMenu = false) : m_trackAsMenu(trackAsMenu) {}
+    explicit FlashTagDefineButton2(bool trackAsMenu = false)
+        : m_trackAsMenu(trackAsMenu)
+    {
+    }
     void AddActionCondition(const FlashActionList& actions, std::uint16_t condition)
     {
-        m_conditions.push_back({actions, condition});
+        m_conditions.push_back({ actions, condition });
     }
     bool IsTrackAsMenu() const { return m_trackAsMenu; }
     std::size_t GetConditionCount() const { return m_conditions.size(); }

@@ -13,8 +13,8 @@ std::ostream& operator<<(std::ostream& out, FlashColorTransform& t)
     t.m_add.SetAlphaWriteMode(alpha);
     t.m_mult.SetAlphaWriteMode(alpha);
     int nbits = 0;
-    for (const FlashRGB* c : {&t.m_mult, &t.m_add}) {
-        nbits = std::max({nbits, SignedBitCount(c->GetR()), SignedBitCount(c->GetG()), SignedBitCount(c->GetB())});
+    for (const FlashRGB* c : { &t.m_mult, &t.m_add }) {
+        nbits = std::max({ nbits, SignedBitCount(c->GetR()), SignedBitCount(c->GetG()), SignedBitCount(c->GetB()) });
         if (alpha)
             nbits = std::max(nbits, SignedBitCount(c->GetA()));
     }
@@ -54,7 +54,7 @@ std::istream& operator>>(std::istream& in, FlashColorTransform& t)
     t.m_hasAdd = hasAdd;
     t.m_hasMult = hasMult;
     auto terms = [&](FlashRGB& c) {
-        std::int16_t v[4] = {c.GetR(), c.GetG(), c.GetB(), c.GetA()};
+        std::int16_t v[4] = { c.GetR(), c.GetG(), c.GetB(), c.GetA() };
         for (int i = 0; i < (alpha ? 4 : 3); ++i) {
             std::uint16_t u = 0;
             r.ReadBits(u, static_cast<int>(nbits));
@@ -74,9 +74,9 @@ std::istream& operator>>(std::istream& in, FlashColorTransform& t)
 
 void FlashTagPlaceObject2::WriteFields(std::ostream& body, bool hasClipActions)
 {
-    std::uint8_t flags = static_cast<std::uint8_t>(hasClipActions << 7 | m_hasClipDepth << 6 | m_hasName << 5 |
-                                                   m_hasRatio << 4 | m_hasColorTransform << 3 | m_hasMatrix << 2 |
-                                                   m_hasCharacter << 1 | m_move);
+    std::uint8_t flags
+        = static_cast<std::uint8_t>(hasClipActions << 7 | m_hasClipDepth << 6 | m_hasName << 5 | m_hasRatio << 4
+                                    | m_hasColorTransform << 3 | m_hasMatrix << 2 | m_hasCharacter << 1 | m_move);
     PutU8(body, flags);
     PutU16(body, m_depth);
     if (m_hasCharacter)
@@ -149,8 +149,14 @@ std::istream& FlashTagRemoveObject2::Read(std::istream& in)
     return in;
 }
 
-std::ostream& FlashTagShowFrame::Write(std::ostream& out) { return out << FlashTagHeader(1, 0); }
-std::ostream& FlashTagEnd::Write(std::ostream& out) { return out << FlashTagHeader(0, 0); }
+std::ostream& FlashTagShowFrame::Write(std::ostream& out)
+{
+    return out << FlashTagHeader(1, 0);
+}
+std::ostream& FlashTagEnd::Write(std::ostream& out)
+{
+    return out << FlashTagHeader(0, 0);
+}
 
 // ---- DefineSprite -------------------------------------------------------
 
@@ -314,8 +320,8 @@ std::istream& FlashTagPlaceObject::Read(std::istream& in)
     if (!in)
         return in;
     std::streampos here = in.tellg();
-    if (start != std::streampos(-1) && here != std::streampos(-1) &&
-        here - start < static_cast<std::streamoff>(m_length)) {
+    if (start != std::streampos(-1) && here != std::streampos(-1)
+        && here - start < static_cast<std::streamoff>(m_length)) {
         m_hasColorTransform = true;
         in >> m_colorTransform;
     }

@@ -39,11 +39,17 @@ class FlashTagPlaceObject2 : public FlashSpriteEnabled {
 public:
     FlashTagPlaceObject2() = default;
     FlashTagPlaceObject2(std::uint16_t depth, std::uint16_t characterId)
-        : m_hasCharacter(true), m_depth(depth), m_characterId(characterId)
+        : m_hasCharacter(true)
+        , m_depth(depth)
+        , m_characterId(characterId)
     {
     }
     FlashTagPlaceObject2(std::uint16_t depth, std::uint16_t characterId, const FlashMatrix& matrix)
-        : m_hasCharacter(true), m_hasMatrix(true), m_depth(depth), m_characterId(characterId), m_matrix(matrix)
+        : m_hasCharacter(true)
+        , m_hasMatrix(true)
+        , m_depth(depth)
+        , m_characterId(characterId)
+        , m_matrix(matrix)
     {
     }
 
@@ -104,8 +110,8 @@ protected:
     void WriteFields(std::ostream& body, bool hasClipActions);
 
 private:
-    bool m_hasName = false, m_hasCharacter = false, m_move = false, m_hasMatrix = false,
-         m_hasColorTransform = false, m_hasRatio = false, m_hasClipDepth = false;
+    bool m_hasName = false, m_hasCharacter = false, m_move = false, m_hasMatrix = false, m_hasColorTransform = false,
+         m_hasRatio = false, m_hasClipDepth = false;
     std::uint16_t m_depth = 0;
     std::string m_name;
     std::uint16_t m_characterId = 0;
@@ -117,7 +123,10 @@ private:
 
 class FlashTagRemoveObject2 : public FlashSpriteEnabled {
 public:
-    explicit FlashTagRemoveObject2(std::uint16_t depth = 0) : m_depth(depth) {}
+    explicit FlashTagRemoveObject2(std::uint16_t depth = 0)
+        : m_depth(depth)
+    {
+    }
     std::ostream& Write(std::ostream& out) override;
     std::istream& Read(std::istream& in) override;
     std::uint16_t GetDepth() const { return m_depth; }
@@ -158,7 +167,12 @@ private:
 
 class FlashTagBackgroundColor : public FlashTag {
 public:
-    FlashTagBackgroundColor(std::uint8_t r = 0, std::uint8_t g = 0, std::uint8_t b = 0) : m_r(r), m_g(g), m_b(b) {}
+    FlashTagBackgroundColor(std::uint8_t r = 0, std::uint8_t g = 0, std::uint8_t b = 0)
+        : m_r(r)
+        , m_g(g)
+        , m_b(b)
+    {
+    }
     std::ostream& Write(std::ostream& out) override;
     std::istream& Read(std::istream& in) override;
     std::uint8_t GetR() const { return m_r; }
@@ -200,7 +214,10 @@ public:
 
 class FlashTagImportAssets : public FlashTag, public FlashAssetList {
 public:
-    explicit FlashTagImportAssets(const char* url = "") : m_url(url ? url : "") {}
+    explicit FlashTagImportAssets(const char* url = "")
+        : m_url(url ? url : "")
+    {
+    }
     const std::string& GetURL() const { return m_url; }
     std::ostream& Write(std::ostream& out) override;
     std::istream& Read(std::istream& in) override;
@@ -213,13 +230,18 @@ class FlashTagPlaceObject : public FlashSpriteEnabled {
 public:
     FlashTagPlaceObject() = default;
     FlashTagPlaceObject(std::uint16_t characterId, std::uint16_t depth, const FlashMatrix& matrix)
-        : m_characterId(characterId), m_depth(depth), m_matrix(matrix)
+        : m_characterId(characterId)
+        , m_depth(depth)
+        , m_matrix(matrix)
     {
     }
     FlashTagPlaceObject(std::uint16_t characterId, std::uint16_t depth, const FlashMatrix& matrix,
                         const FlashColorTransform& transform)
-        : m_characterId(characterId), m_depth(depth), m_matrix(matrix), m_hasColorTransform(true),
-          m_colorTransform(transform)
+        : m_characterId(characterId)
+        , m_depth(depth)
+        , m_matrix(matrix)
+        , m_hasColorTransform(true)
+        , m_colorTransform(transform)
     {
     }
     std::ostream& Write(std::ostream& out) override;
@@ -241,7 +263,8 @@ private:
 class FlashTagRemoveObject : public FlashSpriteEnabled {
 public:
     FlashTagRemoveObject(std::uint16_t characterId = 0, std::uint16_t depth = 0)
-        : m_characterId(characterId), m_depth(depth)
+        : m_characterId(characterId)
+        , m_depth(depth)
     {
     }
     std::ostream& Write(std::ostream& out) override;
@@ -255,7 +278,10 @@ private:
 
 class FlashTagFreeCharacter : public FlashTag {
 public:
-    explicit FlashTagFreeCharacter(std::uint16_t characterId = 0) : m_characterId(characterId) {}
+    explicit FlashTagFreeCharacter(std::uint16_t characterId = 0)
+        : m_characterId(characterId)
+    {
+    }
     std::ostream& Write(std::ostream& out) override;
     std::istream& Read(std::istream& in) override;
     std::uint16_t GetCharacterId() const { return m_characterId; }
@@ -266,7 +292,10 @@ private:
 
 class FlashTagFrameLabel : public FlashTag {
 public:
-    explicit FlashTagFrameLabel(const char* label = "") : m_label(label ? label : "") {}
+    explicit FlashTagFrameLabel(const char* label = "")
+        : m_label(label ? label : "")
+    {
+    }
     std::ostream& Write(std::ostream& out) override;
     std::istream& Read(std::istream& in) override;
     const std::string& GetLabel() const { return m_label; }
@@ -285,7 +314,9 @@ public:
 
 protected:
     FlashTagOptionalText(std::uint16_t code, const char* text)
-        : m_code(code), m_hasText(text != nullptr), m_text(text ? text : "")
+        : m_code(code)
+        , m_hasText(text != nullptr)
+        , m_text(text ? text : "")
     {
     }
 
@@ -297,17 +328,26 @@ private:
 
 class FlashTagProtect : public FlashTagOptionalText {
 public:
-    explicit FlashTagProtect(const char* text = nullptr) : FlashTagOptionalText(24, text) {}
+    explicit FlashTagProtect(const char* text = nullptr)
+        : FlashTagOptionalText(24, text)
+    {
+    }
 };
 
 class FlashTagEnableDebugger : public FlashTagOptionalText {
 public:
-    explicit FlashTagEnableDebugger(const char* text = nullptr) : FlashTagOptionalText(58, text) {}
+    explicit FlashTagEnableDebugger(const char* text = nullptr)
+        : FlashTagOptionalText(58, text)
+    {
+    }
 };
 
 class FlashTagDefineBitsPointer : public FlashTag {
 public:
-    explicit FlashTagDefineBitsPointer(std::uint32_t value = 0) : m_value(value) {}
+    explicit FlashTagDefineBitsPointer(std::uint32_t value = 0)
+        : m_value(value)
+    {
+    }
     std::ostream& Write(std::ostream& out) override;
     std::istream& Read(std::istream& in) override;
     std::uint32_t GetValue() const { return m_value; }

@@ -48,8 +48,9 @@ std::ostream& FlashTagDefineFontInfo::Write(std::ostream& out)
 
 void FlashTextRecord::Write(std::ostream& out, int version, int glyphBits, int advanceBits) const
 {
-    PutU8(out, (std::uint8_t)(0x80 | (m_hasFont ? 0x08 : 0) | (m_hasColor ? 0x04 : 0) | (m_hasY ? 0x02 : 0) |
-                              (m_hasX ? 0x01 : 0)));
+    PutU8(out,
+          (std::uint8_t)(0x80 | (m_hasFont ? 0x08 : 0) | (m_hasColor ? 0x04 : 0) | (m_hasY ? 0x02 : 0)
+                         | (m_hasX ? 0x01 : 0)));
     if (m_hasFont)
         PutU16(out, m_fontId);
     if (m_hasColor) {

@@ -23,7 +23,9 @@ class FlashTagDefineFontInfo : public FlashTag {
 public:
     // Flag 0x01: the codes are written as u16, else as single bytes.
     FlashTagDefineFontInfo(std::uint16_t fontId, const char* name, std::uint8_t flags)
-        : m_fontId(fontId), m_name(name ? name : ""), m_flags(flags)
+        : m_fontId(fontId)
+        , m_name(name ? name : "")
+        , m_flags(flags)
     {
     }
     void AddCode(std::uint16_t code) { m_codes.push_back(code); }
@@ -65,7 +67,7 @@ public:
         m_hasY = true;
         m_y = y;
     }
-    void AddGlyph(std::uint32_t index, std::int32_t advance) { m_glyphs.push_back({index, advance}); }
+    void AddGlyph(std::uint32_t index, std::int32_t advance) { m_glyphs.push_back({ index, advance }); }
     const std::vector<FlashGlyphEntry>& GetGlyphs() const { return m_glyphs; }
 
     // `version` 1 (DefineText: RGB) or 2 (DefineText2: RGBA).
@@ -86,7 +88,10 @@ public:
 
 protected:
     FlashTagDefineTextBase(const FlashRect& bounds, const FlashMatrix& matrix, int version, std::uint16_t code)
-        : m_bounds(bounds), m_matrix(matrix), m_version(version), m_code(code)
+        : m_bounds(bounds)
+        , m_matrix(matrix)
+        , m_version(version)
+        , m_code(code)
     {
     }
 
@@ -100,7 +105,8 @@ private:
 
 class FlashTagDefineText : public FlashTagDefineTextBase {
 public:
-    FlashTagDefineText(const FlashRect& bounds, const FlashMatrix& matrix) : FlashTagDefineTextBase(bounds, matrix, 1, 11)
+    FlashTagDefineText(const FlashRect& bounds, const FlashMatrix& matrix)
+        : FlashTagDefineTextBase(bounds, matrix, 1, 11)
     {
     }
 };
@@ -116,7 +122,10 @@ public:
 // Code 38: a character id and a text.
 class FlashTagCharacterText : public FlashTag, public FlashIDEnabled {
 public:
-    explicit FlashTagCharacterText(const char* text) : m_text(text ? text : "") {}
+    explicit FlashTagCharacterText(const char* text)
+        : m_text(text ? text : "")
+    {
+    }
     std::ostream& Write(std::ostream& out) override;
 
 private:

@@ -132,7 +132,8 @@ bool CShapeGlyph::LoadNative(const void* buffer, std::size_t size, bool superscr
         } else {
             std::int32_t kx = cx(s.cx), ky = cy(s.cy);
             FlashShapeRecordCurved c;
-            c.Set((std::int16_t)(kx - penX), (std::int16_t)(ky - penY), (std::int16_t)(ex - kx), (std::int16_t)(ey - ky));
+            c.Set((std::int16_t)(kx - penX), (std::int16_t)(ky - penY), (std::int16_t)(ex - kx),
+                  (std::int16_t)(ey - ky));
             AddShapeRecordCurved(c);
         }
         include(ex, ey);
@@ -146,9 +147,9 @@ bool CShapeGlyph::LoadNative(const void* buffer, std::size_t size, bool superscr
 bool CShapeGlyph::LoadOutline(HDC dc, unsigned char ch, GLYPHMETRICS& metrics, bool superscript, bool subscript,
                               FlashRect& bounds)
 {
-    MAT2 m{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    MAT2 m { { 0, 1 }, { 0, 0 }, { 0, 0 }, { 0, 1 } };
     if (superscript || subscript)
-        m.eM11 = m.eM22 = FIXED{0x8000, 0};
+        m.eM11 = m.eM22 = FIXED { 0x8000, 0 };
     DWORD size = GetGlyphOutlineA(dc, ch, GGO_NATIVE, &metrics, 0, nullptr, &m);
     if (size == GDI_ERROR)
         return false;
@@ -175,7 +176,10 @@ std::ostream& operator<<(std::ostream& out, const FlashKerningRecord& r)
     return out;
 }
 
-std::ostream& FlashTagDefineFont2ex::Write(std::ostream& out) { return WriteFont2(out, true, 1); }
+std::ostream& FlashTagDefineFont2ex::Write(std::ostream& out)
+{
+    return WriteFont2(out, true, 1);
+}
 
 std::ostream& FlashTagDefineFont2ex::WriteFont2(std::ostream& out, bool wideCodes, std::uint8_t language)
 {
@@ -239,12 +243,15 @@ std::ostream& FlashTagDefineFont2ex::WriteFont2(std::ostream& out, bool wideCode
     return out;
 }
 
-CEmbeddedFont::~CEmbeddedFont() { delete m_tag; }
+CEmbeddedFont::~CEmbeddedFont()
+{
+    delete m_tag;
+}
 
 std::uint16_t CEmbeddedFont::WideCode(unsigned char ch)
 {
-    char s[1] = {(char)ch};
-    WCHAR w[2] = {0, 0};
+    char s[1] = { (char)ch };
+    WCHAR w[2] = { 0, 0 };
     UINT page = ch < 0x80 ? CP_ACP : CP_WINDOWS_1252;
     if (MultiByteToWideChar(page, 0, s, 1, w, 2) != 1)
         return 0;
@@ -297,7 +304,7 @@ bool CEmbeddedFont::CreateFont(const char* faceName, BYTE charSet, bool italic, 
         return false;
     }
     HFONT font = ::CreateFontA(-1024, 0, 0, 0, bold ? 700 : 400, italic, FALSE, FALSE, charSet, OUT_TT_ONLY_PRECIS,
-                             CLIP_EMBEDDED, PROOF_QUALITY, 0, face.c_str());
+                               CLIP_EMBEDDED, PROOF_QUALITY, 0, face.c_str());
     if (!font) {
         DeleteDC(dc);
         delete m_tag;
@@ -309,7 +316,7 @@ bool CEmbeddedFont::CreateFont(const char* faceName, BYTE charSet, bool italic, 
     std::vector<std::int16_t> advances;
     for (const auto& [code, ch] : m_chars) {
         auto* glyph = Hold(new CShapeGlyph);
-        GLYPHMETRICS gm{};
+        GLYPHMETRICS gm {};
         FlashRect b;
         if (!glyph->LoadOutline(dc, ch, gm, superscript, subscript, b))
             continue;
@@ -317,7 +324,8 @@ bool CEmbeddedFont::CreateFont(const char* faceName, BYTE charSet, bool italic, 
         std::int16_t advance = (std::int16_t)(gm.gmCellIncX - 20);
         m_tag->AddAdvance(advance);
         std::int32_t xmin = gm.gmptGlyphOrigin.x, ymin = gm.gmptGlyphOrigin.y;
-        m_tag->AddBounds(FlashRect(xmin, ymin, xmin + (std::int32_t)gm.gmBlackBoxX, ymin + (std::int32_t)gm.gmBlackBoxY));
+        m_tag->AddBounds(
+            FlashRect(xmin, ymin, xmin + (std::int32_t)gm.gmBlackBoxX, ymin + (std::int32_t)gm.gmBlackBoxY));
         Glyph g;
         g.advance = advance;
         g.xmin = b.GetX1();
@@ -351,10 +359,10 @@ bool CEmbeddedFont::CreateDeviceFont(const char* name, bool italic, bool bold)
     if (!name)
         return false;
     StartTag(name, italic, bold);
-    const char* face = std::strcmp(name, "_sans") == 0        ? "Arial"
-                       : std::strcmp(name, "_serif") == 0     ? "Times New Roman"
-                       : std::strcmp(name, "_typewriter") == 0 ? "Courier New"
-                                                               : nullptr;
+    const char* face = std::strcmp(name, "_sans") == 0 ? "Arial"
+        : std::strcmp(name, "_serif") == 0             ? "Times New Roman"
+        : std::strcmp(name, "_typewriter") == 0        ? "Courier New"
+                                                       : nullptr;
     if (!face)
         return false;
     HDC dc = CreateCompatibleDC(nullptr);
@@ -363,8 +371,8 @@ bool CEmbeddedFont::CreateDeviceFont(const char* name, bool italic, bool bold)
         m_tag = nullptr;
         return false;
     }
-    HFONT font = ::CreateFontA(-1024, 0, 0, 0, bold ? 700 : 400, italic, FALSE, FALSE, ANSI_CHARSET,
-                             OUT_TT_ONLY_PRECIS, CLIP_EMBEDDED, PROOF_QUALITY, 0, face);
+    HFONT font = ::CreateFontA(-1024, 0, 0, 0, bold ? 700 : 400, italic, FALSE, FALSE, ANSI_CHARSET, OUT_TT_ONLY_PRECIS,
+                               CLIP_EMBEDDED, PROOF_QUALITY, 0, face);
     if (font) {
         HGDIOBJ old = SelectObject(dc, font);
         ::GetTextMetricsA(dc, &m_metrics);
@@ -444,7 +452,7 @@ bool CFontManager::Insert(const std::string& key, CEmbeddedFont* font)
 
 bool CFontManager::AddFont(HFONT handle, const char* faceName, const char* characters)
 {
-    LOGFONTA lf{};
+    LOGFONTA lf {};
     if (!handle || GetObject(handle, sizeof lf, &lf) != (int)sizeof lf)
         return false;
     lf.lfFaceName[LF_FACESIZE - 1] = 0;

@@ -35,7 +35,9 @@ public:
 class FlashKerningRecord : public FlashVersionEnabled {
 public:
     FlashKerningRecord(std::uint16_t first, std::uint16_t second, std::int16_t adjustment)
-        : m_first(first), m_second(second), m_adjustment(adjustment)
+        : m_first(first)
+        , m_second(second)
+        , m_adjustment(adjustment)
     {
     }
     std::uint16_t GetFirst() const { return m_first; }
@@ -52,7 +54,11 @@ private:
 class FlashTagDefineFont2ex : public FlashTag, public FlashIDEnabled {
 public:
     // `name` stays the caller's.
-    FlashTagDefineFont2ex(std::uint8_t flags, const char* name) : m_flags(flags), m_name(name ? name : "") {}
+    FlashTagDefineFont2ex(std::uint8_t flags, const char* name)
+        : m_flags(flags)
+        , m_name(name ? name : "")
+    {
+    }
 
     std::ostream& Write(std::ostream& out) override;
     std::istream& Read(std::istream& in) override { return in; }
@@ -107,7 +113,10 @@ private:
 // code 0.
 class FlashTagDefineFont2 : public FlashTagDefineFont2ex {
 public:
-    FlashTagDefineFont2(std::uint8_t flags, const char* name) : FlashTagDefineFont2ex(flags, name) {}
+    FlashTagDefineFont2(std::uint8_t flags, const char* name)
+        : FlashTagDefineFont2ex(flags, name)
+    {
+    }
     std::ostream& Write(std::ostream& out) override { return WriteFont2(out, false, 0); }
 };
 
@@ -143,7 +152,7 @@ private:
 
     std::map<std::uint16_t, unsigned char> m_chars; // wide code -> ANSI character
     std::map<std::uint16_t, Glyph> m_glyphs;
-    TEXTMETRICA m_metrics{};
+    TEXTMETRICA m_metrics {};
     FlashTagDefineFont2ex* m_tag = nullptr;
 };
 

@@ -26,7 +26,7 @@ public:
     void AddClipAction(std::uint16_t events, CActionSequence* sequence)
     {
         m_hasClipActions = true;
-        m_clipActions.push_back({events, sequence});
+        m_clipActions.push_back({ events, sequence });
         m_allEvents |= events;
     }
     bool HasClipActions() const { return m_hasClipActions; }

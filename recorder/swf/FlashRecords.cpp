@@ -30,8 +30,14 @@ void FlashIDEnabled::SetIDCounter(std::uint16_t next)
     g_idExhausted = false;
 }
 
-std::uint32_t FlashIDEnabled::GetIDCounter() { return g_idCounter; }
-bool FlashIDEnabled::IDCounterExhausted() { return g_idExhausted; }
+std::uint32_t FlashIDEnabled::GetIDCounter()
+{
+    return g_idCounter;
+}
+bool FlashIDEnabled::IDCounterExhausted()
+{
+    return g_idExhausted;
+}
 
 bool FlashIDEnabled::CheckID(std::ostream& out) const
 {
@@ -68,8 +74,14 @@ std::istream& FlashTagHeader::Read(std::istream& in)
     return in;
 }
 
-std::ostream& operator<<(std::ostream& out, const FlashTagHeader& h) { return h.Write(out); }
-std::istream& operator>>(std::istream& in, FlashTagHeader& h) { return h.Read(in); }
+std::ostream& operator<<(std::ostream& out, const FlashTagHeader& h)
+{
+    return h.Write(out);
+}
+std::istream& operator>>(std::istream& in, FlashTagHeader& h)
+{
+    return h.Read(in);
+}
 
 void WriteTag(std::ostream& out, std::uint16_t code, const std::string& body)
 {
@@ -181,10 +193,22 @@ int BitsOf(std::uint64_t v)
 }
 } // namespace
 
-int UnsignedBitCount(std::int32_t v) { return v > 0 ? BitsOf(static_cast<std::uint64_t>(v)) : 0; }
-int UnsignedBitCount(std::int16_t v) { return UnsignedBitCount(static_cast<std::int32_t>(v)); }
-int SignedBitCount(std::int32_t v) { return BitsOf(static_cast<std::uint64_t>(std::llabs(static_cast<long long>(v)))) + 1; }
-int SignedBitCount(std::int16_t v) { return SignedBitCount(static_cast<std::int32_t>(v)); }
+int UnsignedBitCount(std::int32_t v)
+{
+    return v > 0 ? BitsOf(static_cast<std::uint64_t>(v)) : 0;
+}
+int UnsignedBitCount(std::int16_t v)
+{
+    return UnsignedBitCount(static_cast<std::int32_t>(v));
+}
+int SignedBitCount(std::int32_t v)
+{
+    return BitsOf(static_cast<std::uint64_t>(std::llabs(static_cast<long long>(v)))) + 1;
+}
+int SignedBitCount(std::int16_t v)
+{
+    return SignedBitCount(static_cast<std::int32_t>(v));
+}
 
 std::int32_t SignExtend(std::uint32_t v, int count)
 {
@@ -218,8 +242,8 @@ void FlashRect::Union(const FlashRect& r)
 
 std::ostream& operator<<(std::ostream& out, const FlashRect& r)
 {
-    int nbits = std::max({SignedBitCount(r.m_xmin), SignedBitCount(r.m_ymin), SignedBitCount(r.m_xmax),
-                          SignedBitCount(r.m_ymax)});
+    int nbits = std::max(
+        { SignedBitCount(r.m_xmin), SignedBitCount(r.m_ymin), SignedBitCount(r.m_xmax), SignedBitCount(r.m_ymax) });
     if (nbits > 31) {
         // The 5-bit width field cannot describe such a value.
         out.setstate(std::ios::failbit);
@@ -242,7 +266,7 @@ std::istream& operator>>(std::istream& in, FlashRect& r)
     int nbits = first >> 3;
     in.putback(static_cast<char>(first));
     FlashBitReader br(in, 5);
-    std::uint32_t v[4] = {0, 0, 0, 0};
+    std::uint32_t v[4] = { 0, 0, 0, 0 };
     for (auto& x : v)
         br.ReadBits(x, nbits);
     r.m_xmin = SignExtend(v[0], nbits);
@@ -332,7 +356,10 @@ std::istream& operator>>(std::istream& in, FlashMatrix& m)
 // ---- colour -------------------------------------------------------------
 
 namespace {
-std::uint8_t Channel(std::int16_t v) { return v >= 255 ? 255 : static_cast<std::uint8_t>(v & 0xFF); }
+std::uint8_t Channel(std::int16_t v)
+{
+    return v >= 255 ? 255 : static_cast<std::uint8_t>(v & 0xFF);
+}
 } // namespace
 
 std::ostream& operator<<(std::ostream& out, const FlashRGB& c)
@@ -362,15 +389,21 @@ std::istream& operator>>(std::istream& in, FlashRGB& c)
 
 FlashHeader::FlashHeader(std::uint8_t version, std::uint32_t bodyLength, std::int32_t width, std::int32_t height,
                          double frameRate, std::uint16_t frameCount)
-    : m_version(version), m_bodyLength(bodyLength), m_size(0, 0, width, height), m_frameRate(frameRate),
-      m_frameCount(frameCount)
+    : m_version(version)
+    , m_bodyLength(bodyLength)
+    , m_size(0, 0, width, height)
+    , m_frameRate(frameRate)
+    , m_frameCount(frameCount)
 {
 }
 
 FlashHeader::FlashHeader(std::uint8_t version, std::uint32_t bodyLength, std::int32_t width, std::int32_t height,
                          std::uint16_t frameRate88, std::uint16_t frameCount)
-    : m_version(version), m_bodyLength(bodyLength), m_size(0, 0, width, height), m_frameRate(frameRate88),
-      m_frameCount(frameCount)
+    : m_version(version)
+    , m_bodyLength(bodyLength)
+    , m_size(0, 0, width, height)
+    , m_frameRate(frameRate88)
+    , m_frameCount(frameCount)
 {
 }
 

@@ -31,8 +31,14 @@ protected:
 };
 
 // Every tag writes and reads itself through its virtual Write and Read.
-inline std::ostream& operator<<(std::ostream& out, FlashTag& tag) { return tag.Write(out); }
-inline std::istream& operator>>(std::istream& in, FlashTag& tag) { return tag.Read(in); }
+inline std::ostream& operator<<(std::ostream& out, FlashTag& tag)
+{
+    return tag.Write(out);
+}
+inline std::istream& operator>>(std::istream& in, FlashTag& tag)
+{
+    return tag.Read(in);
+}
 
 // Base of the tags that may stand inside a sprite.
 class FlashSpriteEnabled : public FlashTag {
@@ -87,7 +93,11 @@ protected:
 class FlashTagHeader {
 public:
     FlashTagHeader() = default;
-    FlashTagHeader(std::uint16_t code, std::uint32_t length) : m_code(code), m_length(length) {}
+    FlashTagHeader(std::uint16_t code, std::uint32_t length)
+        : m_code(code)
+        , m_length(length)
+    {
+    }
     virtual std::ostream& Write(std::ostream& out) const;
     virtual std::istream& Read(std::istream& in);
     virtual ~FlashTagHeader() = default;
@@ -121,7 +131,11 @@ std::ostream& operator<<(std::ostream& out, const FlashBitWriter& w);
 // next unread bit. Destroying the reader aligns it.
 class FlashBitReader {
 public:
-    FlashBitReader(std::istream& in, int offset = 0) : m_in(in), m_offset(offset) {}
+    FlashBitReader(std::istream& in, int offset = 0)
+        : m_in(in)
+        , m_offset(offset)
+    {
+    }
     ~FlashBitReader() { Align(); }
 
     template <typename T>
@@ -151,7 +165,10 @@ class FlashRect {
 public:
     FlashRect() = default;
     FlashRect(std::int32_t xmin, std::int32_t ymin, std::int32_t xmax, std::int32_t ymax)
-        : m_xmin(xmin), m_ymin(ymin), m_xmax(xmax), m_ymax(ymax)
+        : m_xmin(xmin)
+        , m_ymin(ymin)
+        , m_xmax(xmax)
+        , m_ymax(ymax)
     {
     }
     void Union(const FlashRect& r);
@@ -173,11 +190,16 @@ private:
 class FlashFixed {
 public:
     FlashFixed() = default;
-    FlashFixed(std::int16_t whole, std::uint16_t fraction) : m_whole(whole), m_fraction(fraction) {}
+    FlashFixed(std::int16_t whole, std::uint16_t fraction)
+        : m_whole(whole)
+        , m_fraction(fraction)
+    {
+    }
     explicit FlashFixed(double x);
     std::int32_t ConvertToRaw() const
     {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(m_whole)) << 16 | m_fraction);
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(m_whole)) << 16
+                                         | m_fraction);
     }
     static FlashFixed FromRaw(std::int32_t raw)
     {
@@ -197,7 +219,11 @@ class FlashFixed16 {
 public:
     FlashFixed16() = default;
     explicit FlashFixed16(double x);
-    explicit FlashFixed16(std::uint16_t v) : m_whole(v >> 8), m_fraction(v & 0xFF) {}
+    explicit FlashFixed16(std::uint16_t v)
+        : m_whole(v >> 8)
+        , m_fraction(v & 0xFF)
+    {
+    }
     std::uint16_t ConvertToRaw() const { return static_cast<std::uint16_t>(m_whole << 8 | m_fraction); }
     std::uint8_t GetWhole() const { return m_whole; }
     std::uint8_t GetFraction() const { return m_fraction; }
@@ -254,9 +280,18 @@ private:
 class FlashRGB {
 public:
     FlashRGB() = default;
-    FlashRGB(std::int16_t r, std::int16_t g, std::int16_t b) : m_r(r), m_g(g), m_b(b) {}
+    FlashRGB(std::int16_t r, std::int16_t g, std::int16_t b)
+        : m_r(r)
+        , m_g(g)
+        , m_b(b)
+    {
+    }
     FlashRGB(std::int16_t r, std::int16_t g, std::int16_t b, std::int16_t a)
-        : m_r(r), m_g(g), m_b(b), m_a(a), m_hasAlpha(true)
+        : m_r(r)
+        , m_g(g)
+        , m_b(b)
+        , m_a(a)
+        , m_hasAlpha(true)
     {
     }
     void SetAlphaWriteMode(bool hasAlpha) { m_hasAlpha = hasAlpha; }

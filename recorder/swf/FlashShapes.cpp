@@ -145,13 +145,13 @@ void FlashShapeRecordStraight::Read(FlashBitReader& r, FlashShapeContext&)
 
 void FlashShapeRecordCurved::Write(FlashBitWriter& w, FlashShapeContext&)
 {
-    int c = std::max({SignedBitCount(m_controlDX), SignedBitCount(m_controlDY), SignedBitCount(m_anchorDX),
-                      SignedBitCount(m_anchorDY)});
+    int c = std::max({ SignedBitCount(m_controlDX), SignedBitCount(m_controlDY), SignedBitCount(m_anchorDX),
+                       SignedBitCount(m_anchorDY) });
     int numBits = std::max(c - 2, 1);
     w.WriteBits(1, 1);
     w.WriteBits(0, 1);
     w.WriteBits(numBits, 4);
-    for (std::int16_t v : {m_controlDX, m_controlDY, m_anchorDX, m_anchorDY})
+    for (std::int16_t v : { m_controlDX, m_controlDY, m_anchorDX, m_anchorDY })
         w.WriteBits(v, numBits + 2);
 }
 
@@ -160,7 +160,7 @@ void FlashShapeRecordCurved::Read(FlashBitReader& r, FlashShapeContext&)
     std::uint32_t numBits = 0;
     r.ReadBits(numBits, 4);
     int n = static_cast<int>(numBits) + 2;
-    std::int16_t* fields[] = {&m_controlDX, &m_controlDY, &m_anchorDX, &m_anchorDY};
+    std::int16_t* fields[] = { &m_controlDX, &m_controlDY, &m_anchorDX, &m_anchorDY };
     for (std::int16_t* f : fields) {
         std::uint32_t v = 0;
         r.ReadBits(v, n);
@@ -168,7 +168,10 @@ void FlashShapeRecordCurved::Read(FlashBitReader& r, FlashShapeContext&)
     }
 }
 
-void FlashShapeRecordEnd::Write(FlashBitWriter& w, FlashShapeContext&) { w.WriteBits(0, 6); }
+void FlashShapeRecordEnd::Write(FlashBitWriter& w, FlashShapeContext&)
+{
+    w.WriteBits(0, 6);
+}
 
 // ---- shapes -------------------------------------------------------------
 

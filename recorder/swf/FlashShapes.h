@@ -28,7 +28,12 @@ public:
 class FlashShapeRecordChange : public FlashShapeRecord {
 public:
     FlashShapeRecordChange() = default;
-    FlashShapeRecordChange(std::int32_t x, std::int32_t y) : m_moveTo(true), m_moveX(x), m_moveY(y) {}
+    FlashShapeRecordChange(std::int32_t x, std::int32_t y)
+        : m_moveTo(true)
+        , m_moveX(x)
+        , m_moveY(y)
+    {
+    }
 
     FlashShapeRecordChange& ChangeFillStyle0(std::uint16_t index)
     {
@@ -85,7 +90,11 @@ private:
 class FlashShapeRecordStraight : public FlashShapeRecord {
 public:
     FlashShapeRecordStraight() = default;
-    FlashShapeRecordStraight(std::int32_t dx, std::int32_t dy) : m_dx(dx), m_dy(dy) {}
+    FlashShapeRecordStraight(std::int32_t dx, std::int32_t dy)
+        : m_dx(dx)
+        , m_dy(dy)
+    {
+    }
     void Write(FlashBitWriter& w, FlashShapeContext& ctx) override;
     void Read(FlashBitReader& r, FlashShapeContext& ctx) override;
     std::int32_t GetDX() const { return m_dx; }
@@ -119,7 +128,7 @@ private:
 class FlashShapeRecordEnd : public FlashShapeRecord {
 public:
     void Write(FlashBitWriter& w, FlashShapeContext& ctx) override;
-    void Read(FlashBitReader&, FlashShapeContext&) override {}
+    void Read(FlashBitReader&, FlashShapeContext&) override { }
 };
 
 class FlashShape {
@@ -199,7 +208,9 @@ public:
 
 protected:
     FlashTagDefineShapeBase(const FlashShapeWithStyle& shape, int version, std::uint16_t code)
-        : m_shape(shape), m_version(version), m_code(code)
+        : m_shape(shape)
+        , m_version(version)
+        , m_code(code)
     {
     }
 
@@ -212,10 +223,16 @@ private:
 
 class FlashTagDefineShape2 : public FlashTagDefineShapeBase {
 public:
-    explicit FlashTagDefineShape2(const FlashShapeWithStyle& shape = {}) : FlashTagDefineShapeBase(shape, 2, 22) {}
+    explicit FlashTagDefineShape2(const FlashShapeWithStyle& shape = {})
+        : FlashTagDefineShapeBase(shape, 2, 22)
+    {
+    }
 };
 
 class FlashTagDefineShape3 : public FlashTagDefineShapeBase {
 public:
-    explicit FlashTagDefineShape3(const FlashShapeWithStyle& shape = {}) : FlashTagDefineShapeBase(shape, 3, 32) {}
+    explicit FlashTagDefineShape3(const FlashShapeWithStyle& shape = {})
+        : FlashTagDefineShapeBase(shape, 3, 32)
+    {
+    }
 };

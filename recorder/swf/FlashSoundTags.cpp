@@ -8,8 +8,9 @@ std::ostream& FlashTagSoundStreamHeadBase::Write(std::ostream& out)
 {
     out << FlashTagHeader(m_code, 4);
     PutU8(out, static_cast<std::uint8_t>((playbackRate & 3) << 2 | (playbackSize & 1) << 1 | (playbackType & 1)));
-    PutU8(out, static_cast<std::uint8_t>((compression & 0x0F) << 4 | (streamRate & 3) << 2 | (streamSize & 1) << 1 |
-                                         (streamType & 1)));
+    PutU8(out,
+          static_cast<std::uint8_t>((compression & 0x0F) << 4 | (streamRate & 3) << 2 | (streamSize & 1) << 1
+                                    | (streamType & 1)));
     PutU16(out, sampleCount);
     return out;
 }
@@ -78,8 +79,8 @@ bool FlashTagDefineSound::ReadSound(std::istream& in, bool mp3, std::uint16_t& s
 {
     std::uint32_t head = mp3 ? 9 : 7;
     std::uint16_t id;
-    if (m_length < head || !GetU16(in, id) || !GetU8(in, m_format) || !GetU32(in, m_sampleCount) ||
-        (mp3 && !GetU16(in, seek)))
+    if (m_length < head || !GetU16(in, id) || !GetU8(in, m_format) || !GetU32(in, m_sampleCount)
+        || (mp3 && !GetU16(in, seek)))
         return Fail(in);
     SetID(id);
     return m_sound.Get(in, m_length - head);

@@ -24,7 +24,10 @@ public:
     std::uint16_t sampleCount = 0;
 
 protected:
-    explicit FlashTagSoundStreamHeadBase(std::uint16_t code) : m_code(code) {}
+    explicit FlashTagSoundStreamHeadBase(std::uint16_t code)
+        : m_code(code)
+    {
+    }
 
 private:
     std::uint16_t m_code;
@@ -32,17 +35,26 @@ private:
 
 class FlashTagSoundStreamHead2 : public FlashTagSoundStreamHeadBase {
 public:
-    FlashTagSoundStreamHead2() : FlashTagSoundStreamHeadBase(45) {}
+    FlashTagSoundStreamHead2()
+        : FlashTagSoundStreamHeadBase(45)
+    {
+    }
 };
 
 class FlashTagSoundStreamHead : public FlashTagSoundStreamHeadBase {
 public:
-    FlashTagSoundStreamHead() : FlashTagSoundStreamHeadBase(18) {}
+    FlashTagSoundStreamHead()
+        : FlashTagSoundStreamHeadBase(18)
+    {
+    }
 };
 
 class FlashTagSoundStreamBlock : public FlashSpriteEnabled {
 public:
-    FlashTagSoundStreamBlock(const std::uint8_t* data = nullptr, std::uint32_t length = 0) : m_block(data, length) {}
+    FlashTagSoundStreamBlock(const std::uint8_t* data = nullptr, std::uint32_t length = 0)
+        : m_block(data, length)
+    {
+    }
     std::ostream& Write(std::ostream& out) override;
     std::istream& Read(std::istream& in) override;
     const FlashByteBlock& GetData() const { return m_block; }
@@ -65,7 +77,9 @@ class FlashTagDefineSound : public FlashTag, public FlashIDEnabled {
 public:
     FlashTagDefineSound(std::uint8_t format = 0, std::uint32_t sampleCount = 0, const std::uint8_t* data = nullptr,
                         std::uint32_t length = 0)
-        : m_format(format), m_sampleCount(sampleCount), m_sound(data, length)
+        : m_format(format)
+        , m_sampleCount(sampleCount)
+        , m_sound(data, length)
     {
     }
     std::ostream& Write(std::ostream& out) override;
@@ -89,7 +103,8 @@ class FlashTagDefineSoundMP3 : public FlashTagDefineSound {
 public:
     FlashTagDefineSoundMP3(std::uint8_t format = 0, std::uint32_t sampleCount = 0, std::uint16_t seekSamples = 0,
                            const std::uint8_t* data = nullptr, std::uint32_t length = 0)
-        : FlashTagDefineSound(format, sampleCount, data, length), m_seek(seekSamples)
+        : FlashTagDefineSound(format, sampleCount, data, length)
+        , m_seek(seekSamples)
     {
     }
     std::ostream& Write(std::ostream& out) override;
@@ -128,7 +143,9 @@ public:
 
 class FlashTagStartSound : public FlashTag {
 public:
-    FlashTagStartSound(std::uint16_t soundId = 0, const FlashSoundInfo& info = {}) : m_soundId(soundId), m_info(info)
+    FlashTagStartSound(std::uint16_t soundId = 0, const FlashSoundInfo& info = {})
+        : m_soundId(soundId)
+        , m_info(info)
     {
     }
     std::ostream& Write(std::ostream& out) override;

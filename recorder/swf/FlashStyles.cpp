@@ -4,11 +4,20 @@ using namespace swfio;
 
 namespace {
 // Colours carry alpha in DefineShape3 and later.
-void SetAlphaFor(FlashRGB& c, int version) { c.SetAlphaWriteMode(version > 2); }
+void SetAlphaFor(FlashRGB& c, int version)
+{
+    c.SetAlphaWriteMode(version > 2);
+}
 } // namespace
 
-std::ostream& operator<<(std::ostream& out, FlashFillStyle& s) { return s.Write(out); }
-std::istream& operator>>(std::istream& in, FlashFillStyle& s) { return s.Read(in); }
+std::ostream& operator<<(std::ostream& out, FlashFillStyle& s)
+{
+    return s.Write(out);
+}
+std::istream& operator>>(std::istream& in, FlashFillStyle& s)
+{
+    return s.Read(in);
+}
 
 std::ostream& FlashFillStyleSolid::Write(std::ostream& out)
 {

@@ -30,7 +30,10 @@ std::istream& operator>>(std::istream& in, FlashFillStyle& s);
 class FlashFillStyleSolid : public FlashFillStyle {
 public:
     FlashFillStyleSolid() = default;
-    explicit FlashFillStyleSolid(const FlashRGB& c) : m_color(c) {}
+    explicit FlashFillStyleSolid(const FlashRGB& c)
+        : m_color(c)
+    {
+    }
     std::ostream& Write(std::ostream& out) override;
     std::istream& Read(std::istream& in) override;
     const FlashRGB& GetColor() const { return m_color; }
@@ -43,7 +46,9 @@ class FlashFillStyleBitmap : public FlashFillStyle {
 public:
     FlashFillStyleBitmap() = default;
     FlashFillStyleBitmap(std::uint16_t bitmapId, const FlashMatrix& matrix, bool repeating)
-        : m_bitmapId(bitmapId), m_matrix(matrix), m_repeating(repeating)
+        : m_bitmapId(bitmapId)
+        , m_matrix(matrix)
+        , m_repeating(repeating)
     {
         m_type = repeating ? 0x40 : 0x41;
     }
@@ -93,7 +98,11 @@ private:
 class FlashLineStyle : public FlashVersionEnabled {
 public:
     FlashLineStyle() = default;
-    FlashLineStyle(std::uint16_t width, const FlashRGB& color) : m_width(width), m_color(color) {}
+    FlashLineStyle(std::uint16_t width, const FlashRGB& color)
+        : m_width(width)
+        , m_color(color)
+    {
+    }
     std::uint16_t GetWidth() const { return m_width; }
     const FlashRGB& GetColor() const { return m_color; }
 

@@ -22,7 +22,7 @@ FlashMatrix RotateFieldsMatrix(std::int32_t translateX, std::int32_t translateY)
 } // namespace
 
 void WriteOverlaySprite(const OverlaySpriteSource& source, std::ostream& out, double scaleX, double scaleY,
-    const RECT& rect, std::uint16_t depth, FlashTagPlaceObject2ex& place, LONG& frameCount)
+                        const RECT& rect, std::uint16_t depth, FlashTagPlaceObject2ex& place, LONG& frameCount)
 {
     const bool animated = source.animationFrameCount >= 2;
     const LONG lastStep = animated ? source.animationFrameCount : 0;
@@ -43,7 +43,8 @@ void WriteOverlaySprite(const OverlaySpriteSource& source, std::ostream& out, do
     };
     add(std::make_unique<FlashTagShowFrame>()); // the first frame is empty
     for (std::size_t j = 0; j < ids.size(); ++j) {
-        add(std::make_unique<FlashTagPlaceObject2>(static_cast<std::uint16_t>(j + 1), ids[j], RotateFieldsMatrix(0, 0)));
+        add(std::make_unique<FlashTagPlaceObject2>(static_cast<std::uint16_t>(j + 1), ids[j],
+                                                   RotateFieldsMatrix(0, 0)));
         if (j > 0)
             add(std::make_unique<FlashTagRemoveObject2>(static_cast<std::uint16_t>(j)));
         add(std::make_unique<FlashTagShowFrame>());
@@ -68,6 +69,6 @@ void WriteOverlaySprite(const OverlaySpriteSource& source, std::ostream& out, do
     // Twips, truncated toward zero and kept whole: a 16-bit field would wrap
     // past 1638 pixels.
     place.SetMatrix(RotateFieldsMatrix(static_cast<std::int32_t>(rect.left * scaleX * 20),
-        static_cast<std::int32_t>(rect.top * scaleY * 20)));
+                                       static_cast<std::int32_t>(rect.top * scaleY * 20)));
     place.SetName(source.name.c_str());
 }

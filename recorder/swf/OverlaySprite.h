@@ -33,4 +33,4 @@ struct OverlaySpriteSource {
 // receives the number of steps placed. Steps without a character are
 // skipped, so that no frame places an undefined character.
 void WriteOverlaySprite(const OverlaySpriteSource& source, std::ostream& out, double scaleX, double scaleY,
-    const RECT& rect, std::uint16_t depth, FlashTagPlaceObject2ex& place, LONG& frameCount);
+                        const RECT& rect, std::uint16_t depth, FlashTagPlaceObject2ex& place, LONG& frameCount);

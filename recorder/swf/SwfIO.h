@@ -17,7 +17,10 @@
 
 namespace swfio {
 
-inline void PutU8(std::ostream& out, std::uint8_t v) { out.put(static_cast<char>(v)); }
+inline void PutU8(std::ostream& out, std::uint8_t v)
+{
+    out.put(static_cast<char>(v));
+}
 inline void PutU16(std::ostream& out, std::uint16_t v)
 {
     out.put(static_cast<char>(v & 0xFF));

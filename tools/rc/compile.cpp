@@ -66,12 +66,12 @@ constexpr uint16_t kRtCursor = 1, kRtBitmap = 2, kRtIcon = 3, kRtMenu = 4, kRtDi
                    kRtAccelerator = 9, kRtRcdata = 10, kRtGroupCursor = 12, kRtGroupIcon = 14, kRtHtml = 23,
                    kRtManifest = 24, kRtDlginit = 240, kRtToolbar = 241;
 
-constexpr uint32_t WS_POPUP = 0x80000000, WS_CHILD = 0x40000000, WS_VISIBLE = 0x10000000,
-                   WS_CAPTION = 0x00C00000, WS_BORDER = 0x00800000, WS_SYSMENU = 0x00080000,
-                   WS_GROUP = 0x00020000, WS_TABSTOP = 0x00010000, DS_SETFONT = 0x40, DS_FIXEDSYS = 0x8;
+constexpr uint32_t WS_POPUP = 0x80000000, WS_CHILD = 0x40000000, WS_VISIBLE = 0x10000000, WS_CAPTION = 0x00C00000,
+                   WS_BORDER = 0x00800000, WS_SYSMENU = 0x00080000, WS_GROUP = 0x00020000, WS_TABSTOP = 0x00010000,
+                   DS_SETFONT = 0x40, DS_FIXEDSYS = 0x8;
 
-constexpr uint16_t MF_GRAYED = 0x1, MF_DISABLED = 0x2, MF_CHECKED = 0x8, MF_POPUP = 0x10,
-                   MF_MENUBARBREAK = 0x20, MF_MENUBREAK = 0x40, MF_END = 0x80, MF_HELP = 0x4000;
+constexpr uint16_t MF_GRAYED = 0x1, MF_DISABLED = 0x2, MF_CHECKED = 0x8, MF_POPUP = 0x10, MF_MENUBARBREAK = 0x20,
+                   MF_MENUBREAK = 0x40, MF_END = 0x80, MF_HELP = 0x4000;
 constexpr uint32_t MFT_SEPARATOR = 0x800;
 
 constexpr uint16_t FVIRTKEY = 0x1, FNOINVERT = 0x2, FSHIFT = 0x4, FCONTROL = 0x8, FALT = 0x10;
@@ -121,8 +121,14 @@ std::string upper(std::string s)
     return s;
 }
 
-uint16_t read16(const std::vector<uint8_t>& d, size_t at) { return uint16_t(d[at] | (d[at + 1] << 8)); }
-uint32_t read32(const std::vector<uint8_t>& d, size_t at) { return uint32_t(read16(d, at)) | uint32_t(read16(d, at + 2)) << 16; }
+uint16_t read16(const std::vector<uint8_t>& d, size_t at)
+{
+    return uint16_t(d[at] | (d[at + 1] << 8));
+}
+uint32_t read32(const std::vector<uint8_t>& d, size_t at)
+{
+    return uint32_t(read16(d, at)) | uint32_t(read16(d, at + 2)) << 16;
+}
 
 std::vector<uint8_t> read_binary(const std::string& path, const std::string& where)
 {
@@ -388,8 +394,8 @@ private:
             skip_block();
         } else {
             static const std::pair<const char*, uint16_t> keyword_types[] = {
-                { "BITMAP", kRtBitmap }, { "RCDATA", kRtRcdata }, { "HTML", kRtHtml },
-                { "RT_RCDATA", kRtRcdata }, { "RT_HTML", kRtHtml }, { "RT_MANIFEST", kRtManifest },
+                { "BITMAP", kRtBitmap },    { "RCDATA", kRtRcdata }, { "HTML", kRtHtml },
+                { "RT_RCDATA", kRtRcdata }, { "RT_HTML", kRtHtml },  { "RT_MANIFEST", kRtManifest },
                 { "DLGINIT", kRtDlginit },
             };
             Id type;
@@ -408,8 +414,8 @@ private:
 
     void memory_options()
     {
-        static const char* const options[] = { "PRELOAD", "LOADONCALL", "FIXED", "MOVEABLE", "DISCARDABLE",
-                                               "PURE", "IMPURE", "SHARED", "NONSHARED" };
+        static const char* const options[]
+            = { "PRELOAD", "LOADONCALL", "FIXED", "MOVEABLE", "DISCARDABLE", "PURE", "IMPURE", "SHARED", "NONSHARED" };
         for (;;) {
             bool found = false;
             for (const char* o : options)
@@ -943,8 +949,12 @@ private:
     uint16_t menu_flags()
     {
         static const std::pair<const char*, uint16_t> options[] = {
-            { "CHECKED", MF_CHECKED }, { "GRAYED", MF_GRAYED }, { "HELP", MF_HELP }, { "INACTIVE", MF_DISABLED },
-            { "MENUBARBREAK", MF_MENUBARBREAK }, { "MENUBREAK", MF_MENUBREAK },
+            { "CHECKED", MF_CHECKED },
+            { "GRAYED", MF_GRAYED },
+            { "HELP", MF_HELP },
+            { "INACTIVE", MF_DISABLED },
+            { "MENUBARBREAK", MF_MENUBARBREAK },
+            { "MENUBREAK", MF_MENUBREAK },
         };
         uint16_t flags = 0;
         for (;;) {
@@ -1068,8 +1078,8 @@ private:
             bool ascii = false;
             for (;;) {
                 static const std::pair<const char*, uint16_t> options[] = {
-                    { "VIRTKEY", FVIRTKEY }, { "ASCII", 0 }, { "NOINVERT", FNOINVERT },
-                    { "SHIFT", FSHIFT }, { "CONTROL", FCONTROL }, { "ALT", FALT },
+                    { "VIRTKEY", FVIRTKEY }, { "ASCII", 0 },          { "NOINVERT", FNOINVERT },
+                    { "SHIFT", FSHIFT },     { "CONTROL", FCONTROL }, { "ALT", FALT },
                 };
                 size_t ahead = is_punct(",") ? 1 : 0;
                 const char* found = nullptr;

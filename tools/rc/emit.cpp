@@ -59,8 +59,8 @@ std::string emit_source(const std::vector<Resource>& resources, const std::strin
     for (size_t i = 0; i < resources.size(); ++i) {
         const Resource& r = resources[i];
         out << "    { " << (r.type.numeric ? "nullptr" : name_literal(r.type.name)) << ", " << r.type.number << ", "
-            << (r.name.numeric ? "nullptr" : name_literal(r.name.name)) << ", " << r.name.number << ", "
-            << r.language << ", " << r.data.size() << "u, data_" << i << " },\n";
+            << (r.name.numeric ? "nullptr" : name_literal(r.name.name)) << ", " << r.name.number << ", " << r.language
+            << ", " << r.data.size() << "u, data_" << i << " },\n";
     }
     if (resources.empty())
         out << "    { nullptr, 0, nullptr, 0, 0, 0u, nullptr },\n";

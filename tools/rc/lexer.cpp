@@ -30,8 +30,14 @@ void append_utf8(std::string& out, uint32_t cp)
     }
 }
 
-bool is_identifier_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool is_identifier_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool is_identifier_start(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool is_identifier_char(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // Reads a string literal starting at the opening quote; returns the decoded
 // text. Escapes as in C; "" inside the string is one quote; an unknown
@@ -60,17 +66,38 @@ std::string read_string(const std::string& text, size_t& i, const std::string& w
             throw Error(where, "unterminated string");
         char e = text[i++];
         switch (e) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case 'a': out += '\a'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'v': out += '\v'; break;
-        case '\\': out += '\\'; break;
-        case '"': out += '"'; break;
-        case '\'': out += '\''; break;
-        case 'x': case 'X': {
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'a':
+            out += '\a';
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'v':
+            out += '\v';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case '"':
+            out += '"';
+            break;
+        case '\'':
+            out += '\'';
+            break;
+        case 'x':
+        case 'X': {
             uint32_t cp = 0;
             int digits = 0;
             while (digits < 4 && i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i]))) {
@@ -122,8 +149,8 @@ bool is_header_path(const std::string& path)
 bool is_system_header(std::string name)
 {
     std::transform(name.begin(), name.end(), name.begin(), ::tolower);
-    static const char* const known[] = { "windows.h", "winres.h", "winresrc.h", "afxres.h", "winuser.h",
-                                         "commctrl.h", "richedit.h", "dlgs.h", "winver.h", "afxres.rc" };
+    static const char* const known[] = { "windows.h",  "winres.h",   "winresrc.h", "afxres.h", "winuser.h",
+                                         "commctrl.h", "richedit.h", "dlgs.h",     "winver.h", "afxres.rc" };
     return std::find_if(std::begin(known), std::end(known), [&](const char* k) { return name == k; })
         != std::end(known);
 }
@@ -192,8 +219,8 @@ std::vector<Token> tokenize(const std::string& text, int file, int line, const s
             uint64_t v = 0;
             for (size_t k = digits; k < n.size(); ++k) {
                 int d = std::isdigit(static_cast<unsigned char>(n[k])) ? n[k] - '0'
-                    : std::isxdigit(static_cast<unsigned char>(n[k])) ? std::tolower(n[k]) - 'a' + 10
-                                                                        : 99;
+                    : std::isxdigit(static_cast<unsigned char>(n[k]))  ? std::tolower(n[k]) - 'a' + 10
+                                                                       : 99;
                 if (d >= base)
                     throw Error(here(), "bad number \"" + text.substr(start, i - start) + "\"");
                 v = v * uint64_t(base) + uint64_t(d);
@@ -260,8 +287,7 @@ bool Preprocessor::active() const
     return m_conditionals.empty() || (m_conditionals.back().taking && m_conditionals.back().parent_active);
 }
 
-std::optional<std::string> Preprocessor::resolve(const std::string& name, const std::string& from_dir,
-                                                 bool angle) const
+std::optional<std::string> Preprocessor::resolve(const std::string& name, const std::string& from_dir, bool angle) const
 {
     std::string n = name;
     std::replace(n.begin(), n.end(), '\\', '/');
@@ -496,8 +522,8 @@ bool Expressions::starts_expression(const std::vector<Token>& t, size_t pos)
         return true;
     if (k.kind == Token::Identifier)
         return true;
-    return k.kind == Token::Punct && (k.text == "(" || k.text == "-" || k.text == "~" || k.text == "!"
-                                      || k.text == "+");
+    return k.kind == Token::Punct
+        && (k.text == "(" || k.text == "-" || k.text == "~" || k.text == "!" || k.text == "+");
 }
 
 int64_t Expressions::value(const std::vector<Token>& tokens, size_t& pos) const
@@ -531,7 +557,7 @@ namespace {
 const std::vector<std::vector<std::string>>& levels()
 {
     static const std::vector<std::vector<std::string>> l = {
-        { "||" }, { "&&" }, { "|" }, { "^" }, { "&" }, { "==", "!=" }, { "<", ">", "<=", ">=" },
+        { "||" },       { "&&" },     { "|" },           { "^" }, { "&" }, { "==", "!=" }, { "<", ">", "<=", ">=" },
         { "<<", ">>" }, { "+", "-" }, { "*", "/", "%" },
     };
     return l;
@@ -574,7 +600,7 @@ int64_t Expressions::binary(const std::vector<Token>& t, size_t& pos, int level,
             : o == "*"   ? left * right
             : o == "/"   ? left / right
                          : left % right;
-        left = int64_t(int32_t(uint32_t(uint64_t(left)))) ;
+        left = int64_t(int32_t(uint32_t(uint64_t(left))));
     }
 }
 
@@ -585,7 +611,11 @@ int64_t Expressions::unary(const std::vector<Token>& t, size_t& pos, int depth) 
     // hostile script from exhausting the stack.
     struct Nesting {
         int& n;
-        explicit Nesting(int& count) : n(count) { ++n; }
+        explicit Nesting(int& count)
+            : n(count)
+        {
+            ++n;
+        }
         ~Nesting() { --n; }
     } nesting(m_nesting);
     if (m_nesting > 256)

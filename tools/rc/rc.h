@@ -19,16 +19,18 @@ namespace rc {
 // An error in the script or in a file it names, reported as "file:line: ...".
 struct Error : std::runtime_error {
     Error(std::string where, const std::string& what)
-        : std::runtime_error(where.empty() ? what : where + ": " + what) {}
+        : std::runtime_error(where.empty() ? what : where + ": " + what)
+    {
+    }
 };
 
 struct Token {
     enum Kind { Identifier, Number, String, Punct, End } kind { End };
-    std::string text;      // identifier, punctuation, or the string's decoded UTF-8
-    uint32_t value { 0 };  // a number's value
-    bool is_long { false };  // a number with an L suffix (a DWORD in raw data)
-    bool wide { false };   // an L"..." string
-    int file { 0 };        // index into Preprocessor::files()
+    std::string text;       // identifier, punctuation, or the string's decoded UTF-8
+    uint32_t value { 0 };   // a number's value
+    bool is_long { false }; // a number with an L suffix (a DWORD in raw data)
+    bool wide { false };    // an L"..." string
+    int file { 0 };         // index into Preprocessor::files()
     int line { 0 };
 };
 
@@ -61,8 +63,8 @@ private:
         bool function_like { false };
     };
     struct Conditional {
-        bool taking { false };   // the current branch is taken
-        bool taken { false };    // some branch of this #if was taken
+        bool taking { false }; // the current branch is taken
+        bool taken { false };  // some branch of this #if was taken
         bool parent_active { true };
     };
     std::vector<std::string> m_include_dirs;
@@ -86,10 +88,14 @@ std::optional<uint32_t> builtin_constant(const std::string& name);
 class Expressions {
 public:
     enum class Mode {
-        Script,        // unknown names are errors; the built-in constants apply
-        Condition,     // a #if line: defined(NAME), unknown names are 0
+        Script,    // unknown names are errors; the built-in constants apply
+        Condition, // a #if line: defined(NAME), unknown names are 0
     };
-    Expressions(const Preprocessor& pp, Mode mode) : m_pp(pp), m_mode(mode) {}
+    Expressions(const Preprocessor& pp, Mode mode)
+        : m_pp(pp)
+        , m_mode(mode)
+    {
+    }
 
     // The expression starting at pos; pos moves past it.
     int64_t value(const std::vector<Token>& tokens, size_t& pos) const;
@@ -114,7 +120,8 @@ struct Id {
     bool numeric { true };
     uint16_t number { 0 };
     std::string name;
-    bool operator<(const Id& o) const {
+    bool operator<(const Id& o) const
+    {
         if (numeric != o.numeric)
             return numeric;
         return numeric ? number < o.number : name < o.name;

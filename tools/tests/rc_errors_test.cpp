@@ -28,10 +28,7 @@ struct Outcome {
 
 class RcRun : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = m_scratch.path();
-    }
+    void SetUp() override { m_dir = m_scratch.path(); }
 
     void write(const std::string& name, const std::string& text)
     {
@@ -47,11 +44,12 @@ protected:
     Outcome compile(const std::string& script)
     {
         write("script.rc", script);
-        std::string program = RC_PROGRAM, output = (m_dir / "out.cpp").string(),
-                    depfile = (m_dir / "out.d").string(), input = (m_dir / "script.rc").string(),
-                    errors = (m_dir / "errors.txt").string();
-        std::vector<char*> argv = { program.data(), const_cast<char*>("-o"), output.data(),
-                                    const_cast<char*>("--depfile"), depfile.data(), input.data(), nullptr };
+        std::string program = RC_PROGRAM, output = (m_dir / "out.cpp").string(), depfile = (m_dir / "out.d").string(),
+                    input = (m_dir / "script.rc").string(), errors = (m_dir / "errors.txt").string();
+        std::vector<char*> argv = { program.data(), const_cast<char*>("-o"),
+                                    output.data(),  const_cast<char*>("--depfile"),
+                                    depfile.data(), input.data(),
+                                    nullptr };
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -27,7 +27,10 @@ Found find(HMODULE module, LPCSTR name, LPCSTR type)
     return { static_cast<const uint8_t*>(LockResource(LoadResource(module, r))), SizeofResource(module, r) };
 }
 
-std::vector<uint8_t> bytes(const Found& f) { return std::vector<uint8_t>(f.data, f.data + f.size); }
+std::vector<uint8_t> bytes(const Found& f)
+{
+    return std::vector<uint8_t>(f.data, f.data + f.size);
+}
 
 std::vector<uint8_t> file(const std::string& name)
 {
@@ -90,10 +93,10 @@ TEST(ResourceStrings, LoadFromTheProgram)
         const char* expected;
     };
     const Case cases[] = {
-        { IDS_HELLO, 256, "Hello, world" },  // a macro joined to a literal
+        { IDS_HELLO, 256, "Hello, world" }, // a macro joined to a literal
         { IDS_ESCAPES, 256, "tab\there\nline \"quoted\" \\x41=A A say \"hi\"" },
         { IDS_UTF8, 256, "Grüße – 日本 😀" },
-        { IDS_LAST_OF_BLOCK, 256, "last" },   // slot 15 of its block
+        { IDS_LAST_OF_BLOCK, 256, "last" }, // slot 15 of its block
         { IDS_SECOND_BLOCK, 256, "second block" },
         { DERIVED_ID, 256, "derived" },       // an id computed from macros
         { IDS_LONG, 8, "0123456" },           // truncated to the buffer
@@ -127,7 +130,8 @@ TEST(ResourceData, FilesAndInlineBlocks)
     // A bitmap is the file without its 14-byte file header.
     std::vector<uint8_t> bmp = file("two.bmp");
     ASSERT_GT(bmp.size(), 14u);
-    EXPECT_EQ(bytes(find(nullptr, MAKEINTRESOURCEA(IDB_TWO), RT_BITMAP)), std::vector<uint8_t>(bmp.begin() + 14, bmp.end()));
+    EXPECT_EQ(bytes(find(nullptr, MAKEINTRESOURCEA(IDB_TWO), RT_BITMAP)),
+              std::vector<uint8_t>(bmp.begin() + 14, bmp.end()));
     // Inline data: narrow text as bytes, numbers as words, L numbers as
     // double words, wide text as UTF-16.
     const std::vector<uint8_t> inline_data = { 'a', 'b', 0x34, 0x12, 0xBC, 0x9A, 0x78, 0x56, 0xE9, 0x00 };
@@ -155,7 +159,8 @@ TEST(ResourceData, IconBecomesImageAndGroup)
     EXPECT_EQ(r.u16(), 32); // bits
     EXPECT_EQ(r.u32(), 48u);
     uint16_t image = r.u16();
-    EXPECT_EQ(bytes(find(nullptr, MAKEINTRESOURCEA(image), RT_ICON)), std::vector<uint8_t>(ico.begin() + 22, ico.end()));
+    EXPECT_EQ(bytes(find(nullptr, MAKEINTRESOURCEA(image), RT_ICON)),
+              std::vector<uint8_t>(ico.begin() + 22, ico.end()));
 }
 
 TEST(ResourceData, CursorCarriesItsHotSpot)
@@ -204,23 +209,23 @@ TEST(ResourceTemplates, DialogExLayout)
     Found f = find(nullptr, MAKEINTRESOURCEA(IDD_ABOUT), RT_DIALOG);
     ASSERT_NE(f.data, nullptr);
     Reader r { f.data, f.size };
-    EXPECT_EQ(r.u16(), 1);      // version
-    EXPECT_EQ(r.u16(), 0xFFFF); // extended template
-    EXPECT_EQ(r.u32(), 0u);     // help id
-    EXPECT_EQ(r.u32(), DWORD(0x80));                       // WS_EX_TOOLWINDOW
+    EXPECT_EQ(r.u16(), 1);                                                         // version
+    EXPECT_EQ(r.u16(), 0xFFFF);                                                    // extended template
+    EXPECT_EQ(r.u32(), 0u);                                                        // help id
+    EXPECT_EQ(r.u32(), DWORD(0x80));                                               // WS_EX_TOOLWINDOW
     EXPECT_EQ(r.u32(), DWORD(0x80 | 0x80000000 | 0x00C00000 | 0x00080000 | 0x40)); // + DS_SETFONT
-    EXPECT_EQ(r.u16(), 4);      // items
+    EXPECT_EQ(r.u16(), 4);                                                         // items
     EXPECT_EQ(r.u16(), 10);
     EXPECT_EQ(r.u16(), 20);
     EXPECT_EQ(r.u16(), 200);
     EXPECT_EQ(r.u16(), 100);
-    EXPECT_EQ(r.id(), u"");     // menu
-    EXPECT_EQ(r.id(), u"");     // class
+    EXPECT_EQ(r.id(), u""); // menu
+    EXPECT_EQ(r.id(), u""); // class
     EXPECT_EQ(r.text(), u"About");
-    EXPECT_EQ(r.u16(), 8);      // points
-    EXPECT_EQ(r.u16(), 400);    // weight
-    EXPECT_EQ(r.u8(), 0);       // italic
-    EXPECT_EQ(r.u8(), 1);       // character set
+    EXPECT_EQ(r.u16(), 8);   // points
+    EXPECT_EQ(r.u16(), 400); // weight
+    EXPECT_EQ(r.u8(), 0);    // italic
+    EXPECT_EQ(r.u8(), 1);    // character set
     EXPECT_EQ(r.text(), u"MS Shell Dlg");
 
     struct Item {

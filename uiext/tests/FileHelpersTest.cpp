@@ -50,12 +50,12 @@ TEST_F(FileHelpers, FilesAndFolders)
         { m_folder.path() + "\\folder", FALSE, TRUE },
         { at("missing"), FALSE, FALSE },
         { at("missing/"), FALSE, FALSE },
-        { "/", FALSE, TRUE },                 // the root
+        { "/", FALSE, TRUE }, // the root
         { "", FALSE, FALSE },
         { "\\", FALSE, FALSE },
-        { "C:", FALSE, FALSE },               // no drives here
+        { "C:", FALSE, FALSE }, // no drives here
         { "C:\\", FALSE, FALSE },
-        { "\\\\server", FALSE, FALSE },       // nor shares
+        { "\\\\server", FALSE, FALSE }, // nor shares
         { "\\\\server\\share", FALSE, FALSE },
         { "/" + std::string(MAX_PATH - 1, 'a'), FALSE, FALSE }, // too long
     };
@@ -80,7 +80,7 @@ TEST_F(FileHelpers, CanCreateDirectoryPathLeavesNothingBehind)
         { at("folder/new"), TRUE },
         { at("folder"), TRUE },
         { "/", TRUE },
-        { at("file.txt/below"), FALSE },                      // a file in the way
+        { at("file.txt/below"), FALSE },                            // a file in the way
         { at("one/two/") + std::string(300, 'x') + "/end", FALSE }, // fails after making two
         { "", FALSE },
         { "\\rooted", FALSE },
@@ -165,11 +165,8 @@ TEST_F(FileHelpers, ResolveShortcutFollowsLinks)
         bool resolves;
     };
     const Case cases[] = {
-        { at("link"), true },
-        { at("link-to-link"), true },
-        { at("file.txt"), false }, // not a shortcut
-        { at("dangling"), false },
-        { at("missing"), false },
+        { at("link"), true },      { at("link-to-link"), true }, { at("file.txt"), false }, // not a shortcut
+        { at("dangling"), false }, { at("missing"), false },
     };
     for (const Case& c : cases) {
         std::strcpy(buffer, "stale");

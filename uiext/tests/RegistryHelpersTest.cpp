@@ -86,8 +86,8 @@ TEST_F(RegistryHelpers, StringsAlongKeyPaths)
 TEST_F(RegistryHelpers, StringResultAlwaysEndsWithinTheBuffer)
 {
     const std::string key = path("Lengths");
-    store(key, "Fits", REG_SZ, "abcdefg", 8);         // seven characters and the terminator
-    store(key, "TooLong", REG_SZ, "abcdefgh", 9);     // cannot be read into eight bytes
+    store(key, "Fits", REG_SZ, "abcdefg", 8);     // seven characters and the terminator
+    store(key, "TooLong", REG_SZ, "abcdefgh", 9); // cannot be read into eight bytes
     store(key, "Unterminated", REG_BINARY, "abcdefgh", 8);
     store(key, "CutCharacter", REG_BINARY, "abcdef\xC3\xBC", 8);
     struct Case {

@@ -25,16 +25,24 @@ bool Inside(const RECT& inner, const RECT& outer)
         && inner.bottom <= outer.bottom;
 }
 
-bool Empty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
+bool Empty(const RECT& rect)
+{
+    return rect.right <= rect.left || rect.bottom <= rect.top;
+}
 
 int VirtualKeyOfButton(MouseButton button)
 {
     switch (button) {
-    case MouseButton::Left: return 0x01;   // VK_LBUTTON
-    case MouseButton::Right: return 0x02;  // VK_RBUTTON
-    case MouseButton::Middle: return 0x04; // VK_MBUTTON
-    case MouseButton::X1: return 0x05;     // VK_XBUTTON1
-    case MouseButton::X2: return 0x06;     // VK_XBUTTON2
+    case MouseButton::Left:
+        return 0x01; // VK_LBUTTON
+    case MouseButton::Right:
+        return 0x02; // VK_RBUTTON
+    case MouseButton::Middle:
+        return 0x04; // VK_MBUTTON
+    case MouseButton::X1:
+        return 0x05; // VK_XBUTTON1
+    case MouseButton::X2:
+        return 0x06; // VK_XBUTTON2
     }
     return 0;
 }
@@ -89,7 +97,10 @@ bool CheckMonitors(ScreenConfig& config, std::string* error)
 }
 
 // 0..255 to the nearest of the six levels of the 8-bit palette's cube.
-uint32_t CubeLevel(uint32_t value) { return (value * 5 + 127) / 255 * 51; }
+uint32_t CubeLevel(uint32_t value)
+{
+    return (value * 5 + 127) / 255 * 51;
+}
 
 } // namespace
 
@@ -153,7 +164,10 @@ std::vector<Monitor> HeadlessPresenter::Monitors() const
     return m_config.monitors;
 }
 
-uint32_t* HeadlessPresenter::Pixels() { return m_pixels.data(); }
+uint32_t* HeadlessPresenter::Pixels()
+{
+    return m_pixels.data();
+}
 
 int HeadlessPresenter::Stride() const
 {

@@ -122,20 +122,34 @@ const KeyInfo g_keys[] = {
 UINT GenericVirtualKey(UINT virtualKey)
 {
     switch (virtualKey) {
-    case 0xA0: case 0xA1: return 0x10; // VK_LSHIFT, VK_RSHIFT -> VK_SHIFT
-    case 0xA2: case 0xA3: return 0x11; // VK_LCONTROL, VK_RCONTROL -> VK_CONTROL
-    case 0xA4: case 0xA5: return 0x12; // VK_LMENU, VK_RMENU -> VK_MENU
-    default: return virtualKey;
+    case 0xA0:
+    case 0xA1:
+        return 0x10; // VK_LSHIFT, VK_RSHIFT -> VK_SHIFT
+    case 0xA2:
+    case 0xA3:
+        return 0x11; // VK_LCONTROL, VK_RCONTROL -> VK_CONTROL
+    case 0xA4:
+    case 0xA5:
+        return 0x12; // VK_LMENU, VK_RMENU -> VK_MENU
+    default:
+        return virtualKey;
     }
 }
 
 const KeyInfo* KeyByVirtualKey(UINT virtualKey)
 {
     switch (virtualKey) {
-    case 0x10: virtualKey = 0xA0; break;
-    case 0x11: virtualKey = 0xA2; break;
-    case 0x12: virtualKey = 0xA4; break;
-    default: break;
+    case 0x10:
+        virtualKey = 0xA0;
+        break;
+    case 0x11:
+        virtualKey = 0xA2;
+        break;
+    case 0x12:
+        virtualKey = 0xA4;
+        break;
+    default:
+        break;
     }
     // The Enter key of the main block comes first, so VK_RETURN finds it.
     for (const KeyInfo& key : g_keys)

@@ -24,7 +24,10 @@ InputEvent MakeEvent(InputEvent::Kind kind, POINT point)
 
 } // namespace
 
-void Presenter::InjectMouseMove(POINT point) { Inject(MakeEvent(InputEvent::Kind::MouseMove, point)); }
+void Presenter::InjectMouseMove(POINT point)
+{
+    Inject(MakeEvent(InputEvent::Kind::MouseMove, point));
+}
 
 void Presenter::InjectMouseButton(POINT point, MouseButton button, bool down)
 {
@@ -129,8 +132,9 @@ bool Presenter::MatchesPicture(const char* path, const RECT* area, int tolerance
     if (count == 0)
         return true;
     char where[200];
-    std::snprintf(where, sizeof where, "%zu pixels differ, the first at (%zu, %zu): 0x%06X where the picture has 0x%06X",
-                  count, first % (size_t)shown.width, first / (size_t)shown.width, shown.pixels[first] & 0xFFFFFF,
+    std::snprintf(where, sizeof where,
+                  "%zu pixels differ, the first at (%zu, %zu): 0x%06X where the picture has 0x%06X", count,
+                  first % (size_t)shown.width, first / (size_t)shown.width, shown.pixels[first] & 0xFFFFFF,
                   expected.pixels[first] & 0xFFFFFF);
     return differ(where);
 }
@@ -191,7 +195,8 @@ Chosen MakeChosen()
         }
         chosen.presenter = presenter;
     } else if (name == "x11") {
-        chosen.error = "the X11 display is not part of this build; set LINTAVO_DISPLAY=headless to use the in-memory screen";
+        chosen.error
+            = "the X11 display is not part of this build; set LINTAVO_DISPLAY=headless to use the in-memory screen";
     } else {
         chosen.error = "LINTAVO_DISPLAY=\"" + name + "\" names no display (headless or x11)";
     }

@@ -16,7 +16,10 @@ using display::Monitor;
 using display::MouseButton;
 using display::ScreenConfig;
 
-uint32_t At(display::Presenter& p, int x, int y) { return p.Pixels()[(size_t)y * p.Width() + x] & 0xFFFFFF; }
+uint32_t At(display::Presenter& p, int x, int y)
+{
+    return p.Pixels()[(size_t)y * p.Width() + x] & 0xFFFFFF;
+}
 
 Monitor MakeMonitor(RECT bounds, bool primary, RECT work = {})
 {
@@ -38,10 +41,13 @@ TEST(Presenter, ConfigureRefusesScreensThatBreakTheRules)
         { "too tall", { 100, 20000, 32, {} } },
         { "depth 15", { 100, 100, 15, {} } },
         { "no primary", { 200, 100, 32, { MakeMonitor({ 0, 0, 100, 100 }, false) } } },
-        { "two primaries", { 200, 100, 32, { MakeMonitor({ 0, 0, 100, 100 }, true), MakeMonitor({ 100, 0, 200, 100 }, true) } } },
+        { "two primaries",
+          { 200, 100, 32, { MakeMonitor({ 0, 0, 100, 100 }, true), MakeMonitor({ 100, 0, 200, 100 }, true) } } },
         { "primary not at origin", { 200, 100, 32, { MakeMonitor({ 100, 0, 200, 100 }, true) } } },
-        { "outside the screen", { 200, 100, 32, { MakeMonitor({ 0, 0, 100, 100 }, true), MakeMonitor({ 100, 0, 300, 100 }, false) } } },
-        { "overlapping", { 200, 100, 32, { MakeMonitor({ 0, 0, 120, 100 }, true), MakeMonitor({ 100, 0, 200, 100 }, false) } } },
+        { "outside the screen",
+          { 200, 100, 32, { MakeMonitor({ 0, 0, 100, 100 }, true), MakeMonitor({ 100, 0, 300, 100 }, false) } } },
+        { "overlapping",
+          { 200, 100, 32, { MakeMonitor({ 0, 0, 120, 100 }, true), MakeMonitor({ 100, 0, 200, 100 }, false) } } },
         { "work area outside", { 200, 100, 32, { MakeMonitor({ 0, 0, 100, 100 }, true, { 0, 0, 150, 100 }) } } },
     };
     auto presenter = display::MakeHeadless({ 64, 48, 16, {} });
@@ -58,7 +64,9 @@ TEST(Presenter, ConfigureRefusesScreensThatBreakTheRules)
 
 TEST(Presenter, MonitorsComePrimaryFirstAndNamed)
 {
-    ScreenConfig config { 300, 100, 24,
+    ScreenConfig config { 300,
+                          100,
+                          24,
                           { MakeMonitor({ 200, 0, 300, 100 }, false),
                             MakeMonitor({ 0, 0, 200, 100 }, true, { 0, 0, 200, 80 }) } };
     auto presenter = display::MakeHeadless(config);
@@ -257,11 +265,11 @@ TEST(Presenter, InjectedInputQueuesInOrderAndWakesThePump)
     }
 
     // Releasing one side leaves the generic modifier down while the other is.
-    presenter->InjectKey(0xA0, true);  // VK_LSHIFT
-    presenter->InjectKey(0xA1, true);  // VK_RSHIFT
+    presenter->InjectKey(0xA0, true); // VK_LSHIFT
+    presenter->InjectKey(0xA1, true); // VK_RSHIFT
     presenter->InjectKey(0xA0, false);
     EXPECT_TRUE(presenter->IsKeyDown(0x10));
-    presenter->InjectKey(0x11, true);  // VK_CONTROL
+    presenter->InjectKey(0x11, true); // VK_CONTROL
     presenter->InjectMouseButton({ 1, 1 }, MouseButton::X2, true);
     while (auto event = presenter->TakeInput())
         if (event->kind == InputEvent::Kind::MouseButton) {

@@ -12,10 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gdi::ImageData image;
     if (gdi::DecodeImage(data, size, image) && image.pixels.size() != (size_t)image.width * image.height)
         std::abort();
-    for (bool packed : {false, true})
+    for (bool packed : { false, true })
         if (HBITMAP bm = gdi::DibSectionFromBmp(data, size, packed))
             DeleteObject(bm);
-    for (bool cursor : {false, true})
+    for (bool cursor : { false, true })
         if (HICON icon = gdi::IconFromFile(data, size, 0, 0, cursor)) {
             HDC dc = CreateCompatibleDC(nullptr);
             HBITMAP bm = CreateBitmap(16, 16, 1, 32, nullptr);

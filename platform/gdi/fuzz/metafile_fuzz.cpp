@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bm = CreateBitmap(48, 48, 1, 32, nullptr);
     HGDIOBJ old = SelectObject(dc, bm);
-    RECT r{0, 0, 48, 48};
+    RECT r { 0, 0, 48, 48 };
     if (HMETAFILE mf = SetMetaFileBitsEx((UINT)size, data)) {
         PlayMetaFile(dc, mf);
         DeleteMetaFile(mf);

@@ -22,13 +22,15 @@ bool sameFormat(const Surface& a, const Surface& b)
         return std::memcmp(a.masks, b.masks, sizeof(a.masks)) == 0;
     if (isMonochrome(a) && isMonochrome(b))
         return true;
-    return a.paletteSize == b.paletteSize && a.palette && b.palette &&
-           std::memcmp(a.palette, b.palette, sizeof(RGBQUAD) * a.paletteSize) == 0;
+    return a.paletteSize == b.paletteSize && a.palette && b.palette
+        && std::memcmp(a.palette, b.palette, sizeof(RGBQUAD) * a.paletteSize) == 0;
 }
 
 Converter::Converter(const Surface& from, const Surface& to, COLORREF text, COLORREF back, COLORREF srcBk,
                      bool ownColors)
-    : m_from(from), m_to(to), m_srcBk(srcBk & 0xFFFFFF)
+    : m_from(from)
+    , m_to(to)
+    , m_srcBk(srcBk & 0xFFFFFF)
 {
     bool monoFrom = isMonochrome(from), monoTo = isMonochrome(to);
     if (monoFrom && monoTo) {
@@ -47,19 +49,22 @@ Converter::Converter(const Surface& from, const Surface& to, COLORREF text, COLO
 uint32_t Converter::convert(uint32_t v) const
 {
     switch (m_mode) {
-    case Mode::MonoToColour: return v ? m_one : m_zero;
-    case Mode::ColourToMono: return decode(m_from, v) == m_srcBk ? 1 : 0;
-    default: return encode(m_to, decode(m_from, v));
+    case Mode::MonoToColour:
+        return v ? m_one : m_zero;
+    case Mode::ColourToMono:
+        return decode(m_from, v) == m_srcBk ? 1 : 0;
+    default:
+        return encode(m_to, decode(m_from, v));
     }
 }
 
 RECT visiblePart(const Target& t, const RECT& dest)
 {
     RECT c = clipBounds(t);
-    RECT v{std::max<LONG>(dest.left, c.left + t.origin.x), std::max<LONG>(dest.top, c.top + t.origin.y),
-           std::min<LONG>(dest.right, c.right + t.origin.x), std::min<LONG>(dest.bottom, c.bottom + t.origin.y)};
+    RECT v { std::max<LONG>(dest.left, c.left + t.origin.x), std::max<LONG>(dest.top, c.top + t.origin.y),
+             std::min<LONG>(dest.right, c.right + t.origin.x), std::min<LONG>(dest.bottom, c.bottom + t.origin.y) };
     if (v.left >= v.right || v.top >= v.bottom)
-        return RECT{0, 0, 0, 0};
+        return RECT { 0, 0, 0, 0 };
     return v;
 }
 
@@ -111,16 +116,16 @@ Weights halftoneAxis(int destCount, int first, int count, int srcOrigin, int src
             for (int s = (int)std::floor(a); s < (int)std::ceil(b); ++s) {
                 double cover = std::min<double>(b, s + 1) - std::max<double>(a, s);
                 if (cover > 1e-9)
-                    taps.push_back({srcOrigin + s, cover / scale});
+                    taps.push_back({ srcOrigin + s, cover / scale });
             }
         } else {
             double c = (k + 0.5) * scale - 0.5;
             int s0 = (int)std::floor(c);
             double f = c - s0;
             int lo = std::clamp(s0, 0, srcCount - 1), hi = std::clamp(s0 + 1, 0, srcCount - 1);
-            taps.push_back({srcOrigin + lo, 1 - f});
+            taps.push_back({ srcOrigin + lo, 1 - f });
             if (f > 1e-9)
-                taps.push_back({srcOrigin + hi, f});
+                taps.push_back({ srcOrigin + hi, f });
         }
     }
     return w;
@@ -215,7 +220,7 @@ void halftoneRow(const std::vector<std::pair<const uint32_t*, double>>& rowTaps,
         q = _mm_packs_epi32(q, q);
         out[i] = (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(q, q));
 #else
-        double acc[4] = {0, 0, 0, 0};
+        double acc[4] = { 0, 0, 0, 0 };
         for (auto& [row, wy] : rowTaps)
             for (int k = t0; k < t1; ++k) {
                 uint32_t v = row[cols.index[k]];
@@ -276,7 +281,7 @@ void takeSnapshot(const Surface& s, Snapshot& out)
 
 uint32_t averagePixels(const Surface& to, const std::vector<std::pair<uint32_t, double>>& samples)
 {
-    double acc[4] = {0, 0, 0, 0};
+    double acc[4] = { 0, 0, 0, 0 };
     bool argb = to.px.bitCount == 32;
     for (auto& [v, w] : samples) {
         if (argb) {
@@ -309,7 +314,7 @@ bool blit(Target& t, const Blit& b)
         return true;
     int dx0 = std::min(b.x, b.x + b.w), dy0 = std::min(b.y, b.y + b.h);
     int dw = std::abs(b.w), dh = std::abs(b.h);
-    RECT dest{dx0 + t.origin.x, dy0 + t.origin.y, dx0 + t.origin.x + dw, dy0 + t.origin.y + dh};
+    RECT dest { dx0 + t.origin.x, dy0 + t.origin.y, dx0 + t.origin.x + dw, dy0 + t.origin.y + dh };
 
     Paint pattern;
     if (needPattern)
@@ -361,8 +366,8 @@ bool blit(Target& t, const Blit& b)
     bool andMode = mode == BLACKONWHITE;
 
     // The fast path: unstretched copies between surfaces of one format.
-    bool plainCopy = needSource && !stretched && !mirrorX && !mirrorY && fore == 0xCC && back == 0xCC &&
-                     sameFormat(*src, t.surface) && src->px.bitCount >= 8 && !b.mask;
+    bool plainCopy = needSource && !stretched && !mirrorX && !mirrorY && fore == 0xCC && back == 0xCC
+        && sameFormat(*src, t.surface) && src->px.bitCount >= 8 && !b.mask;
 
     std::vector<uint32_t> P(vw), S(vw), D(vw), D2(vw);
     std::vector<uint8_t> opaque(vw), valid(vw);
@@ -370,8 +375,8 @@ bool blit(Target& t, const Blit& b)
     FlatTaps colTaps;
     std::vector<std::pair<const uint32_t*, double>> rowTaps;
     for (const RECT& c : t.clip) {
-        RECT r{std::max(c.left, dest.left), std::max(c.top, dest.top), std::min(c.right, dest.right),
-               std::min(c.bottom, dest.bottom)};
+        RECT r { std::max(c.left, dest.left), std::max(c.top, dest.top), std::min(c.right, dest.right),
+                 std::min(c.bottom, dest.bottom) };
         if (r.left >= r.right || r.top >= r.bottom)
             continue;
         int n = r.right - r.left;
@@ -420,7 +425,7 @@ bool blit(Target& t, const Blit& b)
                 rowTaps.clear();
                 for (auto& [yy, wy] : wrows.at(iy))
                     if (yy >= 0 && yy < src->px.height)
-                        rowTaps.push_back({reinterpret_cast<const uint32_t*>(src->px.row(yy)), wy});
+                        rowTaps.push_back({ reinterpret_cast<const uint32_t*>(src->px.row(yy)), wy });
 #if defined(__x86_64__) || defined(__i386__)
                 if (__builtin_cpu_supports("avx2"))
                     halftoneRowAvx2(rowTaps, colTaps, i0 - vx, n, S.data(), valid.data());
@@ -435,7 +440,7 @@ bool blit(Target& t, const Blit& b)
                         for (auto& [yy, wy] : wrows.at(iy))
                             for (auto& [xx, wx] : wcols.at(k))
                                 if (inSource(xx, yy))
-                                    samples.push_back({conv(readPixel(*src, xx, yy)), wx * wy});
+                                    samples.push_back({ conv(readPixel(*src, xx, yy)), wx * wy });
                         if (samples.empty())
                             valid[i] = 0;
                         else
@@ -467,8 +472,8 @@ bool blit(Target& t, const Blit& b)
                 applyRop3(back, P.data(), S.data(), D3.data(), n, valueMaskD);
                 for (int i = 0; i < n; ++i) {
                     int mx = b.mx + i0 + i, my = b.my + iy;
-                    bool bit = mx >= 0 && my >= 0 && mx < b.mask->px.width && my < b.mask->px.height &&
-                               readPixel(*b.mask, mx, my);
+                    bool bit = mx >= 0 && my >= 0 && mx < b.mask->px.width && my < b.mask->px.height
+                        && readPixel(*b.mask, mx, my);
                     if (!bit)
                         D2[i] = D3[i];
                 }
@@ -771,7 +776,7 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, i
     bool perPixel = (bf.AlphaFormat & AC_SRC_ALPHA) && s.px.bitCount == 32;
     uint32_t sca = bf.SourceConstantAlpha;
     bool argbDest = t.surface.px.bitCount == 32;
-    RECT dr{b.x + t.origin.x, b.y + t.origin.y, b.x + t.origin.x + b.w, b.y + t.origin.y + b.h};
+    RECT dr { b.x + t.origin.x, b.y + t.origin.y, b.x + t.origin.x + b.w, b.y + t.origin.y + b.h };
     RECT vis = visiblePart(t, dr);
     AxisMap cols = mapAxis(b.w, vis.left - dr.left, vis.right - vis.left, b.sx, b.sw, false, false);
     AxisMap rows = mapAxis(b.h, vis.top - dr.top, vis.bottom - vis.top, b.sy, b.sh, false, false);
@@ -790,8 +795,8 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, i
         bool scaled = b.sw != b.w || b.sh != b.h;
         std::vector<uint32_t> gathered, dest24;
         for (const RECT& c : t.clip) {
-            RECT r{std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
-                   std::min(c.bottom, dr.bottom)};
+            RECT r { std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
+                     std::min(c.bottom, dr.bottom) };
             int n = r.right - r.left;
             if (n <= 0)
                 continue;
@@ -829,8 +834,8 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, i
     if (argb(s) && argb(t.surface)) {
         // Both sides 0xAARRGGBB: the same formula on the bytes directly.
         for (const RECT& c : t.clip) {
-            RECT r{std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
-                   std::min(c.bottom, dr.bottom)};
+            RECT r { std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
+                     std::min(c.bottom, dr.bottom) };
             for (int yy = r.top; yy < r.bottom; ++yy) {
                 const uint32_t* srow = reinterpret_cast<const uint32_t*>(s.px.row(rows.startAt(yy - dr.top)));
                 uint32_t* drow = reinterpret_cast<uint32_t*>(t.surface.px.row(yy));
@@ -866,8 +871,8 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, i
         return TRUE;
     }
     for (const RECT& c : t.clip) {
-        RECT r{std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
-               std::min(c.bottom, dr.bottom)};
+        RECT r { std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
+                 std::min(c.bottom, dr.bottom) };
         for (int yy = r.top; yy < r.bottom; ++yy)
             for (int xx = r.left; xx < r.right; ++xx) {
                 int sx = cols.startAt(xx - dr.left), sy = rows.startAt(yy - dr.top);
@@ -926,15 +931,15 @@ BOOL TransparentBlt(HDC dest, int x, int y, int w, int h, HDC src, int xs, int y
         s = snap.surface;
     }
     Converter conv(s, t.surface, dc->s.textColor, dc->s.bkColor, sdc->s.bkColor, false);
-    RECT dr{b.x + t.origin.x, b.y + t.origin.y, b.x + t.origin.x + b.w, b.y + t.origin.y + b.h};
+    RECT dr { b.x + t.origin.x, b.y + t.origin.y, b.x + t.origin.x + b.w, b.y + t.origin.y + b.h };
     RECT vis = visiblePart(t, dr);
     AxisMap cols = mapAxis(b.w, vis.left - dr.left, vis.right - vis.left, b.sx, b.sw, false, false);
     AxisMap rows = mapAxis(b.h, vis.top - dr.top, vis.bottom - vis.top, b.sy, b.sh, false, false);
     COLORREF keyColor = key & 0xFFFFFF;
     bool monoSource = isMonochrome(s);
     for (const RECT& c : t.clip) {
-        RECT r{std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
-               std::min(c.bottom, dr.bottom)};
+        RECT r { std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
+                 std::min(c.bottom, dr.bottom) };
         for (int yy = r.top; yy < r.bottom; ++yy)
             for (int xx = r.left; xx < r.right; ++xx) {
                 int sx = cols.startAt(xx - dr.left), sy = rows.startAt(yy - dr.top);
@@ -976,7 +981,7 @@ void gradientRect(Target& t, DC* dc, const TRIVERTEX& a, const TRIVERTEX& b, boo
     // along the gradient starts it.
     if ((vertical ? q.y < p.y : q.x < p.x))
         std::swap(first, last);
-    RECT r{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+    RECT r { std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y) };
     int n = vertical ? r.bottom - r.top : r.right - r.left;
     if (r.left >= r.right || r.top >= r.bottom)
         return;
@@ -985,33 +990,35 @@ void gradientRect(Target& t, DC* dc, const TRIVERTEX& a, const TRIVERTEX& b, boo
     int from = std::max(0, (int)((vertical ? c.top - r.top : c.left - r.left))),
         to = std::min(n, (int)((vertical ? c.bottom - r.top : c.right - r.left)));
     for (int i = from; i < to; ++i) {
-        Paint paint = solidPaint(t, RGB(lerp16(first->Red, last->Red, i, n), lerp16(first->Green, last->Green, i, n),
-                                        lerp16(first->Blue, last->Blue, i, n)));
+        Paint paint = solidPaint(t,
+                                 RGB(lerp16(first->Red, last->Red, i, n), lerp16(first->Green, last->Green, i, n),
+                                     lerp16(first->Blue, last->Blue, i, n)));
         uint32_t alpha = lerp16(first->Alpha, last->Alpha, i, n);
         if (t.surface.px.bitCount == 32)
             paint.value = (paint.value & 0xFFFFFF) | (alpha << 24);
-        RECT part = vertical ? RECT{r.left, r.top + i, r.right, r.top + i + 1} : RECT{r.left + i, r.top, r.left + i + 1, r.bottom};
+        RECT part = vertical ? RECT { r.left, r.top + i, r.right, r.top + i + 1 }
+                             : RECT { r.left + i, r.top, r.left + i + 1, r.bottom };
         fillRect(t, part, paint, 0xF0);
     }
 }
 
 void gradientTriangle(Target& t, DC* dc, const TRIVERTEX& a, const TRIVERTEX& b, const TRIVERTEX& c)
 {
-    POINT p[3] = {toDevice(dc, a.x, a.y), toDevice(dc, b.x, b.y), toDevice(dc, c.x, c.y)};
-    const TRIVERTEX* v[3] = {&a, &b, &c};
+    POINT p[3] = { toDevice(dc, a.x, a.y), toDevice(dc, b.x, b.y), toDevice(dc, c.x, c.y) };
+    const TRIVERTEX* v[3] = { &a, &b, &c };
     double det = (double)(p[1].y - p[2].y) * (p[0].x - p[2].x) + (double)(p[2].x - p[1].x) * (p[0].y - p[2].y);
     if (det == 0)
         return;
     std::vector<Span> spans;
     RECT limit = clipBounds(t);
-    polygonSpans({{p[0], p[1], p[2]}}, ALTERNATE, spans, &limit);
+    polygonSpans({ { p[0], p[1], p[2] } }, ALTERNATE, spans, &limit);
     for (const Span& s : spans)
         for (int x = std::max(s.x0, (int)limit.left); x < std::min(s.x1, (int)limit.right); ++x) {
             double px = x + 0.5, py = s.y + 0.5;
             // Barycentric weights of the pixel centre.
             double l0 = ((p[1].y - p[2].y) * (px - p[2].x) + (p[2].x - p[1].x) * (py - p[2].y)) / det;
             double l1 = ((p[2].y - p[0].y) * (px - p[2].x) + (p[0].x - p[2].x) * (py - p[2].y)) / det;
-            double w[3] = {l0, l1, 1 - l0 - l1};
+            double w[3] = { l0, l1, 1 - l0 - l1 };
             auto ch = [&](COLOR16 TRIVERTEX::*m) {
                 double sum = w[0] * (v[0]->*m) + w[1] * (v[1]->*m) + w[2] * (v[2]->*m);
                 return (uint32_t)std::clamp((int)std::lround(sum), 0, 0xFFFF) >> 8;
@@ -1035,7 +1042,8 @@ BOOL GradientFill(HDC handle, PTRIVERTEX vertices, ULONG count, PVOID mesh, ULON
             if (rects[i].UpperLeft >= count || rects[i].LowerRight >= count)
                 return FALSE;
         for (ULONG i = 0; i < meshCount; ++i)
-            gradientRect(t, dc, vertices[rects[i].UpperLeft], vertices[rects[i].LowerRight], mode == GRADIENT_FILL_RECT_V);
+            gradientRect(t, dc, vertices[rects[i].UpperLeft], vertices[rects[i].LowerRight],
+                         mode == GRADIENT_FILL_RECT_V);
         return TRUE;
     }
     if (mode == GRADIENT_FILL_TRIANGLE) {
@@ -1076,12 +1084,15 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF color)
     POINT p = toDevice(dc, x, y);
     uint32_t v = encode(t.surface, color);
     for (const RECT& c : t.clip)
-        if (p.x + t.origin.x >= c.left && p.x + t.origin.x < c.right && p.y + t.origin.y >= c.top &&
-            p.y + t.origin.y < c.bottom) {
+        if (p.x + t.origin.x >= c.left && p.x + t.origin.x < c.right && p.y + t.origin.y >= c.top
+            && p.y + t.origin.y < c.bottom) {
             writePixel(t.surface, p.x + t.origin.x, p.y + t.origin.y, v);
             return decode(t.surface, v);
         }
     return CLR_INVALID;
 }
 
-BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) { return SetPixel(dc, x, y, color) != CLR_INVALID; }
+BOOL SetPixelV(HDC dc, int x, int y, COLORREF color)
+{
+    return SetPixel(dc, x, y, color) != CLR_INVALID;
+}

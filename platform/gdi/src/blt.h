@@ -27,7 +27,7 @@ struct Blit {
     // else the background one (high byte of `rop`).
     const Surface* mask = nullptr;
     int mx = 0, my = 0;
-    int stretchMode = 0;            // 0: the DC's
+    int stretchMode = 0; // 0: the DC's
 };
 
 bool blit(Target& t, const Blit& b);

@@ -43,7 +43,7 @@ struct Affine {
         auto fit = [](double v) {
             return std::isfinite(v) ? (LONG)std::clamp(std::floor(v + 0.5), -536870912.0, 536870912.0) : 0;
         };
-        return POINT{fit(a * x + c * y + e), fit(b * x + d * y + f)};
+        return POINT { fit(a * x + c * y + e), fit(b * x + d * y + f) };
     }
 };
 
@@ -80,7 +80,7 @@ Affine combined(const DC* dc)
     if (dc->s.graphicsMode != GM_ADVANCED)
         return page;
     const XFORM& w = dc->s.world;
-    Affine world{w.eM11, w.eM12, w.eM21, w.eM22, w.eDx, w.eDy};
+    Affine world { w.eM11, w.eM12, w.eM21, w.eM22, w.eDx, w.eDy };
     return multiply(world, page);
 }
 
@@ -145,7 +145,10 @@ DC* lookupDC(HDC handle)
     return liveDCs().count(dc) ? dc : nullptr;
 }
 
-BitmapObject* DC::bitmapObject() const { return lookupAs<BitmapObject>(s.bitmap, OBJ_BITMAP); }
+BitmapObject* DC::bitmapObject() const
+{
+    return lookupAs<BitmapObject>(s.bitmap, OBJ_BITMAP);
+}
 
 bool makeTarget(DC* dc, Target& t)
 {
@@ -155,7 +158,7 @@ bool makeTarget(DC* dc, Target& t)
     t.dc = dc;
     t.surface = bm->surface();
     t.origin = dc->deviceOrigin;
-    RECT base{0, 0, bm->width, bm->height};
+    RECT base { 0, 0, bm->width, bm->height };
     if (dc->hasVisible) {
         base.left = std::max(base.left, dc->visible.left);
         base.top = std::max(base.top, dc->visible.top);
@@ -175,13 +178,19 @@ bool makeTarget(DC* dc, Target& t)
     return true;
 }
 
-POINT toDevice(const DC* dc, int x, int y) { return combined(dc).apply(x, y); }
-POINT toDevice(const DC* dc, POINT p) { return combined(dc).apply(p.x, p.y); }
+POINT toDevice(const DC* dc, int x, int y)
+{
+    return combined(dc).apply(x, y);
+}
+POINT toDevice(const DC* dc, POINT p)
+{
+    return combined(dc).apply(p.x, p.y);
+}
 
 RECT toDeviceRect(const DC* dc, int left, int top, int right, int bottom)
 {
     POINT a = toDevice(dc, left, top), b = toDevice(dc, right, bottom);
-    return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    return RECT { std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y) };
 }
 
 double deviceScaleX(const DC* dc)
@@ -199,7 +208,7 @@ double deviceScaleY(const DC* dc)
 XFORM logicalToDevice(const DC* dc)
 {
     Affine m = combined(dc);
-    return XFORM{(FLOAT)m.a, (FLOAT)m.b, (FLOAT)m.c, (FLOAT)m.d, (FLOAT)m.e, (FLOAT)m.f};
+    return XFORM { (FLOAT)m.a, (FLOAT)m.b, (FLOAT)m.c, (FLOAT)m.d, (FLOAT)m.e, (FLOAT)m.f };
 }
 
 bool GetDCPixelBuffer(HDC handle, PixelBuffer* out)
@@ -311,7 +320,10 @@ HDC CreateDCOnBitmap(HBITMAP bitmap, POINT origin, const RECT& visible)
     return handle;
 }
 
-HBITMAP ScreenBitmap() { return screenObject(); }
+HBITMAP ScreenBitmap()
+{
+    return screenObject();
+}
 
 } // namespace gdi
 
@@ -419,11 +431,20 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object)
         break;
     }
     case OBJ_PEN:
-    case OBJ_EXTPEN: slot = &dc->s.pen; break;
-    case OBJ_BRUSH: slot = &dc->s.brush; break;
-    case OBJ_FONT: slot = &dc->s.font; break;
-    case OBJ_PAL: slot = &dc->s.palette; break;
-    default: return nullptr;
+    case OBJ_EXTPEN:
+        slot = &dc->s.pen;
+        break;
+    case OBJ_BRUSH:
+        slot = &dc->s.brush;
+        break;
+    case OBJ_FONT:
+        slot = &dc->s.font;
+        break;
+    case OBJ_PAL:
+        slot = &dc->s.palette;
+        break;
+    default:
+        return nullptr;
     }
     HGDIOBJ previous = *slot;
     if (previous == object)
@@ -448,12 +469,18 @@ HGDIOBJ GetCurrentObject(HDC handle, UINT type)
         return nullptr;
     switch (type) {
     case OBJ_PEN:
-    case OBJ_EXTPEN: return dc->s.pen;
-    case OBJ_BRUSH: return dc->s.brush;
-    case OBJ_FONT: return dc->s.font;
-    case OBJ_BITMAP: return dc->s.bitmap;
-    case OBJ_PAL: return dc->s.palette;
-    default: return nullptr;
+    case OBJ_EXTPEN:
+        return dc->s.pen;
+    case OBJ_BRUSH:
+        return dc->s.brush;
+    case OBJ_FONT:
+        return dc->s.font;
+    case OBJ_BITMAP:
+        return dc->s.bitmap;
+    case OBJ_PAL:
+        return dc->s.palette;
+    default:
+        return nullptr;
     }
 }
 
@@ -463,28 +490,45 @@ int GetDeviceCaps(HDC handle, int index)
         return 0;
     BitmapObject* screen = screenObject();
     switch (index) {
-    case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZSIZE: return (int)std::lround(screen->width * 25.4 / g_logPixels);
-    case VERTSIZE: return (int)std::lround(screen->height * 25.4 / g_logPixels);
+    case DRIVERVERSION:
+        return 0x4000;
+    case TECHNOLOGY:
+        return DT_RASDISPLAY;
+    case HORZSIZE:
+        return (int)std::lround(screen->width * 25.4 / g_logPixels);
+    case VERTSIZE:
+        return (int)std::lround(screen->height * 25.4 / g_logPixels);
     case HORZRES:
-    case DESKTOPHORZRES: return screen->width;
+    case DESKTOPHORZRES:
+        return screen->width;
     case VERTRES:
-    case DESKTOPVERTRES: return screen->height;
-    case BITSPIXEL: return g_reportedScreenDepth ? g_reportedScreenDepth : screen->bitCount;
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
+    case DESKTOPVERTRES:
+        return screen->height;
+    case BITSPIXEL:
+        return g_reportedScreenDepth ? g_reportedScreenDepth : screen->bitCount;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return -1;
     case NUMBRUSHES:
-    case NUMPENS: return -1;
-    case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+    case NUMPENS:
+        return -1;
+    case RASTERCAPS:
+        return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
     case LOGPIXELSX:
-    case LOGPIXELSY: return g_logPixels;
+    case LOGPIXELSY:
+        return g_logPixels;
     case SIZEPALETTE:
-    case NUMRESERVED: return 0;
-    case COLORRES: return 24;
-    case VREFRESH: return 60;
-    case SHADEBLENDCAPS: return SB_CONST_ALPHA | SB_PIXEL_ALPHA;
-    default: return 0;
+    case NUMRESERVED:
+        return 0;
+    case COLORRES:
+        return 24;
+    case VREFRESH:
+        return 60;
+    case SHADEBLENDCAPS:
+        return SB_CONST_ALPHA | SB_PIXEL_ALPHA;
+    default:
+        return 0;
     }
 }
 
@@ -501,25 +545,39 @@ int SetMapMode(HDC handle, int mode)
     DCState& s = dc->s;
     int units = 0;
     switch (mode) {
-    case MM_TEXT: s.windowExt = {1, 1}; s.viewportExt = {1, 1}; break;
-    case MM_LOMETRIC: units = 254; break;
-    case MM_HIMETRIC: units = 2540; break;
-    case MM_LOENGLISH: units = 100; break;
-    case MM_HIENGLISH: units = 1000; break;
-    case MM_TWIPS: units = 1440; break;
+    case MM_TEXT:
+        s.windowExt = { 1, 1 };
+        s.viewportExt = { 1, 1 };
+        break;
+    case MM_LOMETRIC:
+        units = 254;
+        break;
+    case MM_HIMETRIC:
+        units = 2540;
+        break;
+    case MM_LOENGLISH:
+        units = 100;
+        break;
+    case MM_HIENGLISH:
+        units = 1000;
+        break;
+    case MM_TWIPS:
+        units = 1440;
+        break;
     case MM_ISOTROPIC:
         if (old != MM_ANISOTROPIC && old != MM_ISOTROPIC) {
-            s.windowExt = {1, 1};
-            s.viewportExt = {1, 1};
+            s.windowExt = { 1, 1 };
+            s.viewportExt = { 1, 1 };
         }
         fixIsotropic(s);
         break;
-    default: break;
+    default:
+        break;
     }
     if (units) {
         // Fixed units per inch, y growing upwards.
-        s.windowExt = {units, units};
-        s.viewportExt = {g_logPixels, -g_logPixels};
+        s.windowExt = { units, units };
+        s.viewportExt = { g_logPixels, -g_logPixels };
     }
     return old;
 }
@@ -530,44 +588,44 @@ int GetMapMode(HDC handle)
     return dc ? dc->s.mapMode : 0;
 }
 
-#define DC_POINT_SETTER(Name, field)                                  \
-    BOOL Name(HDC handle, int x, int y, LPPOINT old)                  \
-    {                                                                 \
-        DC* dc = lookupDC(handle);                                    \
-        if (!dc)                                                      \
-            return FALSE;                                             \
-        if (old)                                                      \
-            *old = dc->s.field;                                       \
-        dc->s.field = POINT{x, y};                                    \
-        return TRUE;                                                  \
+#define DC_POINT_SETTER(Name, field)                                                                                   \
+    BOOL Name(HDC handle, int x, int y, LPPOINT old)                                                                   \
+    {                                                                                                                  \
+        DC* dc = lookupDC(handle);                                                                                     \
+        if (!dc)                                                                                                       \
+            return FALSE;                                                                                              \
+        if (old)                                                                                                       \
+            *old = dc->s.field;                                                                                        \
+        dc->s.field = POINT { x, y };                                                                                  \
+        return TRUE;                                                                                                   \
     }
 DC_POINT_SETTER(SetWindowOrgEx, windowOrg)
 DC_POINT_SETTER(SetViewportOrgEx, viewportOrg)
 DC_POINT_SETTER(SetBrushOrgEx, brushOrg)
 
-#define DC_POINT_OFFSETTER(Name, field)                               \
-    BOOL Name(HDC handle, int x, int y, LPPOINT old)                  \
-    {                                                                 \
-        DC* dc = lookupDC(handle);                                    \
-        if (!dc)                                                      \
-            return FALSE;                                             \
-        if (old)                                                      \
-            *old = dc->s.field;                                       \
-        dc->s.field.x += x;                                           \
-        dc->s.field.y += y;                                           \
-        return TRUE;                                                  \
+#define DC_POINT_OFFSETTER(Name, field)                                                                                \
+    BOOL Name(HDC handle, int x, int y, LPPOINT old)                                                                   \
+    {                                                                                                                  \
+        DC* dc = lookupDC(handle);                                                                                     \
+        if (!dc)                                                                                                       \
+            return FALSE;                                                                                              \
+        if (old)                                                                                                       \
+            *old = dc->s.field;                                                                                        \
+        dc->s.field.x += x;                                                                                            \
+        dc->s.field.y += y;                                                                                            \
+        return TRUE;                                                                                                   \
     }
 DC_POINT_OFFSETTER(OffsetWindowOrgEx, windowOrg)
 DC_POINT_OFFSETTER(OffsetViewportOrgEx, viewportOrg)
 
-#define DC_GETTER(Name, Type, field)                                  \
-    BOOL Name(HDC handle, Type* out)                                  \
-    {                                                                 \
-        DC* dc = lookupDC(handle);                                    \
-        if (!dc || !out)                                              \
-            return FALSE;                                             \
-        *out = dc->s.field;                                           \
-        return TRUE;                                                  \
+#define DC_GETTER(Name, Type, field)                                                                                   \
+    BOOL Name(HDC handle, Type* out)                                                                                   \
+    {                                                                                                                  \
+        DC* dc = lookupDC(handle);                                                                                     \
+        if (!dc || !out)                                                                                               \
+            return FALSE;                                                                                              \
+        *out = dc->s.field;                                                                                            \
+        return TRUE;                                                                                                   \
     }
 DC_GETTER(GetWindowOrgEx, POINT, windowOrg)
 DC_GETTER(GetViewportOrgEx, POINT, viewportOrg)
@@ -589,13 +647,19 @@ static BOOL setExtent(HDC handle, int x, int y, LPSIZE old, bool window)
         return TRUE;
     if (x == 0 || y == 0)
         return FALSE;
-    ext = SIZE{x, y};
+    ext = SIZE { x, y };
     fixIsotropic(dc->s);
     return TRUE;
 }
 
-BOOL SetWindowExtEx(HDC dc, int x, int y, LPSIZE old) { return setExtent(dc, x, y, old, true); }
-BOOL SetViewportExtEx(HDC dc, int x, int y, LPSIZE old) { return setExtent(dc, x, y, old, false); }
+BOOL SetWindowExtEx(HDC dc, int x, int y, LPSIZE old)
+{
+    return setExtent(dc, x, y, old, true);
+}
+BOOL SetViewportExtEx(HDC dc, int x, int y, LPSIZE old)
+{
+    return setExtent(dc, x, y, old, false);
+}
 
 static BOOL scaleExtent(HDC handle, int xn, int xd, int yn, int yd, LPSIZE old, bool window)
 {
@@ -636,8 +700,8 @@ int GetGraphicsMode(HDC handle)
 // is taken.
 static bool finiteTransform(const XFORM& x)
 {
-    return std::isfinite(x.eM11) && std::isfinite(x.eM12) && std::isfinite(x.eM21) && std::isfinite(x.eM22) &&
-           std::isfinite(x.eDx) && std::isfinite(x.eDy);
+    return std::isfinite(x.eM11) && std::isfinite(x.eM12) && std::isfinite(x.eM21) && std::isfinite(x.eM22)
+        && std::isfinite(x.eDx) && std::isfinite(x.eDy);
 }
 
 BOOL SetWorldTransform(HDC handle, const XFORM* xform)
@@ -672,7 +736,7 @@ BOOL ModifyWorldTransform(HDC handle, const XFORM* xform, DWORD mode)
     if (!dc || dc->s.graphicsMode != GM_ADVANCED)
         return FALSE;
     if (mode == MWT_IDENTITY) {
-        dc->s.world = XFORM{1, 0, 0, 1, 0, 0};
+        dc->s.world = XFORM { 1, 0, 0, 1, 0, 0 };
         return TRUE;
     }
     if (!xform)
@@ -725,42 +789,41 @@ BOOL DPtoLP(HDC handle, LPPOINT points, int count)
 // ---------------------------------------------------------------------------
 // Attributes.
 
-#define DC_ATTRIBUTE(Set, Get, Type, field, check)                    \
-    Type Set(HDC handle, Type value)                                  \
-    {                                                                 \
-        DC* dc = lookupDC(handle);                                    \
-        if (!dc || !(check))                                          \
-            return (Type)0;                                           \
-        Type old = dc->s.field;                                       \
-        dc->s.field = value;                                          \
-        return old;                                                   \
-    }                                                                 \
-    Type Get(HDC handle)                                              \
-    {                                                                 \
-        DC* dc = lookupDC(handle);                                    \
-        return dc ? dc->s.field : (Type)0;                            \
+#define DC_ATTRIBUTE(Set, Get, Type, field, check)                                                                     \
+    Type Set(HDC handle, Type value)                                                                                   \
+    {                                                                                                                  \
+        DC* dc = lookupDC(handle);                                                                                     \
+        if (!dc || !(check))                                                                                           \
+            return (Type)0;                                                                                            \
+        Type old = dc->s.field;                                                                                        \
+        dc->s.field = value;                                                                                           \
+        return old;                                                                                                    \
+    }                                                                                                                  \
+    Type Get(HDC handle)                                                                                               \
+    {                                                                                                                  \
+        DC* dc = lookupDC(handle);                                                                                     \
+        return dc ? dc->s.field : (Type)0;                                                                             \
     }
 DC_ATTRIBUTE(SetBkMode, GetBkMode, int, bkMode, value == TRANSPARENT || value == OPAQUE)
 DC_ATTRIBUTE(SetROP2, GetROP2, int, rop2, value >= R2_BLACK && value <= R2_WHITE)
 DC_ATTRIBUTE(SetStretchBltMode, GetStretchBltMode, int, stretchMode, value >= BLACKONWHITE && value <= HALFTONE)
 DC_ATTRIBUTE(SetPolyFillMode, GetPolyFillMode, int, polyFillMode, value == ALTERNATE || value == WINDING)
-DC_ATTRIBUTE(SetArcDirection, GetArcDirection, int, arcDirection,
-             value == AD_COUNTERCLOCKWISE || value == AD_CLOCKWISE)
+DC_ATTRIBUTE(SetArcDirection, GetArcDirection, int, arcDirection, value == AD_COUNTERCLOCKWISE || value == AD_CLOCKWISE)
 
-#define DC_COLOR(Set, Get, field)                                     \
-    COLORREF Set(HDC handle, COLORREF value)                          \
-    {                                                                 \
-        DC* dc = lookupDC(handle);                                    \
-        if (!dc)                                                      \
-            return CLR_INVALID;                                       \
-        COLORREF old = dc->s.field;                                   \
-        dc->s.field = value & 0x00FFFFFF;                             \
-        return old;                                                   \
-    }                                                                 \
-    COLORREF Get(HDC handle)                                          \
-    {                                                                 \
-        DC* dc = lookupDC(handle);                                    \
-        return dc ? dc->s.field : CLR_INVALID;                        \
+#define DC_COLOR(Set, Get, field)                                                                                      \
+    COLORREF Set(HDC handle, COLORREF value)                                                                           \
+    {                                                                                                                  \
+        DC* dc = lookupDC(handle);                                                                                     \
+        if (!dc)                                                                                                       \
+            return CLR_INVALID;                                                                                        \
+        COLORREF old = dc->s.field;                                                                                    \
+        dc->s.field = value & 0x00FFFFFF;                                                                              \
+        return old;                                                                                                    \
+    }                                                                                                                  \
+    COLORREF Get(HDC handle)                                                                                           \
+    {                                                                                                                  \
+        DC* dc = lookupDC(handle);                                                                                     \
+        return dc ? dc->s.field : CLR_INVALID;                                                                         \
     }
 DC_COLOR(SetBkColor, GetBkColor, bkColor)
 DC_COLOR(SetTextColor, GetTextColor, textColor)

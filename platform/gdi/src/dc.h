@@ -17,7 +17,10 @@ namespace gdi {
 // Every GDI object behind an HGDIOBJ. A handle is the object's address; the
 // table of live objects tells a valid handle from a stale one.
 struct GdiObject {
-    explicit GdiObject(DWORD t) : type(t) {}
+    explicit GdiObject(DWORD t)
+        : type(t)
+    {
+    }
     virtual ~GdiObject() = default;
     // GetObject: writes at most `size` bytes of the object's description to
     // `out` (or only answers the full size when `out` is null).
@@ -25,7 +28,7 @@ struct GdiObject {
 
     DWORD type;
     bool stock = false;
-    int selections = 0;     // DCs this object is currently selected into
+    int selections = 0; // DCs this object is currently selected into
     bool deletePending = false;
 };
 
@@ -33,7 +36,11 @@ struct GdiObject {
 HGDIOBJ registerObject(GdiObject* object);
 // The live object behind a handle, optionally of one type; null otherwise.
 GdiObject* lookupObject(HGDIOBJ handle, DWORD type = 0);
-template <class T> T* lookupAs(HGDIOBJ handle, DWORD type) { return static_cast<T*>(lookupObject(handle, type)); }
+template <class T>
+T* lookupAs(HGDIOBJ handle, DWORD type)
+{
+    return static_cast<T*>(lookupObject(handle, type));
+}
 // Destroys an object that is no longer selected anywhere.
 void destroyObject(GdiObject* object);
 // Selection counting: an object deleted while selected goes when released.
@@ -49,12 +56,15 @@ struct Surface {
     PixelBuffer px;
     const RGBQUAD* palette = nullptr; // for 1/4/8 bits per pixel
     int paletteSize = 0;
-    DWORD masks[3] = {0, 0, 0};       // red, green, blue for 16 and 32 bits
-    bool monoDevice = false;          // a monochrome bitmap: 0 is black, 1 white
+    DWORD masks[3] = { 0, 0, 0 }; // red, green, blue for 16 and 32 bits
+    bool monoDevice = false;      // a monochrome bitmap: 0 is black, 1 white
 };
 
 struct BitmapObject : GdiObject {
-    BitmapObject() : GdiObject(OBJ_BITMAP) {}
+    BitmapObject()
+        : GdiObject(OBJ_BITMAP)
+    {
+    }
     int describe(int size, void* out) const override;
     Surface surface() const;
 
@@ -65,11 +75,11 @@ struct BitmapObject : GdiObject {
     bool topDown = true;
     bool dibSection = false;
     DWORD compression = BI_RGB;
-    DWORD masks[3] = {0, 0, 0};
+    DWORD masks[3] = { 0, 0, 0 };
     std::vector<RGBQUAD> colors;
     BYTE* bits = nullptr;
-    std::unique_ptr<BYTE[]> storage;  // null when the memory belongs to someone else
-    BITMAPINFOHEADER header{};        // of a DIB section
+    std::unique_ptr<BYTE[]> storage; // null when the memory belongs to someone else
+    BITMAPINFOHEADER header {};      // of a DIB section
     struct DC* selectedIn = nullptr;
 };
 
@@ -81,21 +91,27 @@ BitmapObject* newBitmap(int width, int height, int bitCount, bool topDown, bool 
 BitmapObject* cloneBitmap(const BitmapObject* src);
 
 struct BrushObject : GdiObject {
-    BrushObject() : GdiObject(OBJ_BRUSH) {}
+    BrushObject()
+        : GdiObject(OBJ_BRUSH)
+    {
+    }
     int describe(int size, void* out) const override;
 
     UINT style = BS_SOLID;
     COLORREF color = 0;
     int hatch = 0;
-    bool dcBrush = false;             // the stock DC_BRUSH: colour from the DC
+    bool dcBrush = false;                  // the stock DC_BRUSH: colour from the DC
     std::unique_ptr<BitmapObject> pattern; // own copy of a pattern brush's bitmap
 };
 
 struct PenObject : GdiObject {
-    PenObject() : GdiObject(OBJ_PEN) {}
+    PenObject()
+        : GdiObject(OBJ_PEN)
+    {
+    }
     int describe(int size, void* out) const override;
 
-    UINT style = PS_SOLID;            // with end cap, join and type bits
+    UINT style = PS_SOLID; // with end cap, join and type bits
     int width = 1;
     COLORREF color = 0;
     bool dcPen = false;
@@ -105,7 +121,10 @@ struct PenObject : GdiObject {
 };
 
 struct RegionObject : GdiObject {
-    RegionObject() : GdiObject(OBJ_REGION) {}
+    RegionObject()
+        : GdiObject(OBJ_REGION)
+    {
+    }
     Region rgn;
 };
 
@@ -132,15 +151,15 @@ struct DCState {
     int mapMode = MM_TEXT;
     int graphicsMode = GM_COMPATIBLE;
     int arcDirection = AD_COUNTERCLOCKWISE;
-    POINT windowOrg{0, 0};
-    POINT viewportOrg{0, 0};
-    SIZE windowExt{1, 1};
-    SIZE viewportExt{1, 1};
-    XFORM world{1, 0, 0, 1, 0, 0};
-    POINT position{0, 0};             // current position, logical
-    POINT brushOrg{0, 0};
+    POINT windowOrg { 0, 0 };
+    POINT viewportOrg { 0, 0 };
+    SIZE windowExt { 1, 1 };
+    SIZE viewportExt { 1, 1 };
+    XFORM world { 1, 0, 0, 1, 0, 0 };
+    POINT position { 0, 0 }; // current position, logical
+    POINT brushOrg { 0, 0 };
     bool hasClip = false;
-    Region clip;                      // device coordinates
+    Region clip; // device coordinates
     COLORREF dcBrushColor = RGB(255, 255, 255);
     COLORREF dcPenColor = RGB(0, 0, 0);
     // Text state, kept here for the text functions.
@@ -155,9 +174,9 @@ struct DC {
     Kind kind = Kind::Memory;
     DCState s;
     std::vector<DCState> saved;
-    POINT deviceOrigin{0, 0};         // device (0,0) in surface pixels
+    POINT deviceOrigin { 0, 0 }; // device (0,0) in surface pixels
     bool hasVisible = false;
-    RECT visible{0, 0, 0, 0};         // surface pixels
+    RECT visible { 0, 0, 0, 0 }; // surface pixels
     bool inPath = false;
     Path path;
     bool pathValid = false;
@@ -172,7 +191,7 @@ DC* lookupDC(HDC dc);
 // rectangles in surface pixels.
 struct Target {
     Surface surface;
-    POINT origin{0, 0};
+    POINT origin { 0, 0 };
     std::vector<RECT> clip;
     DC* dc = nullptr;
 };

@@ -59,7 +59,10 @@ SysColors& sys()
     return *s;
 }
 
-COLORREF sysColor(int i) { return GetSysColor(i); }
+COLORREF sysColor(int i)
+{
+    return GetSysColor(i);
+}
 
 void fillColor(HDC dc, const RECT& r, COLORREF c)
 {
@@ -73,13 +76,13 @@ void fillColor(HDC dc, const RECT& r, COLORREF c)
 void ring(HDC dc, RECT& r, UINT flags, COLORREF tl, COLORREF br)
 {
     if (flags & BF_TOP)
-        fillColor(dc, RECT{r.left, r.top, r.right - ((flags & BF_RIGHT) ? 1 : 0), r.top + 1}, tl);
+        fillColor(dc, RECT { r.left, r.top, r.right - ((flags & BF_RIGHT) ? 1 : 0), r.top + 1 }, tl);
     if (flags & BF_LEFT)
-        fillColor(dc, RECT{r.left, r.top, r.left + 1, r.bottom - ((flags & BF_BOTTOM) ? 1 : 0)}, tl);
+        fillColor(dc, RECT { r.left, r.top, r.left + 1, r.bottom - ((flags & BF_BOTTOM) ? 1 : 0) }, tl);
     if (flags & BF_BOTTOM)
-        fillColor(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, br);
+        fillColor(dc, RECT { r.left, r.bottom - 1, r.right, r.bottom }, br);
     if (flags & BF_RIGHT)
-        fillColor(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, br);
+        fillColor(dc, RECT { r.right - 1, r.top, r.right, r.bottom }, br);
     if (flags & BF_LEFT)
         ++r.left;
     if (flags & BF_TOP)
@@ -124,20 +127,20 @@ void glyphState(HDC dc, const RECT& r, const char* const* rows, int n, UINT stat
     }
 }
 
-const char* const kCheck[] = {"......#", ".....##", "#...###", "##.###.", "#####..", ".###...", "..#...."};
-const char* const kBullet[] = {".##.", "####", "####", ".##."};
-const char* const kClose[] = {"##....##", ".##..##.", "..####..", "...##...", "..####..", ".##..##.", "##....##"};
-const char* const kMin[] = {"......", "......", "......", "......", "......", "######", "######"};
-const char* const kMax[] = {"#########", "#########", "#.......#", "#.......#", "#.......#", "#.......#",
-                            "#.......#", "#########"};
-const char* const kRestore[] = {"..######", "..######", "..#....#", "######.#", "######.#", "#....###",
-                                "#....#..", "#....#..", "######.."};
-const char* const kHelp[] = {"..####..", ".##..##.", ".....##.", "....##..", "...##...", "........", "...##...",
-                             "...##..."};
-const char* const kUp[] = {"...#...", "..###..", ".#####.", "#######"};
-const char* const kDown[] = {"#######", ".#####.", "..###..", "...#..."};
-const char* const kLeft[] = {"...#", "..##", ".###", "####", ".###", "..##", "...#"};
-const char* const kRight[] = {"#...", "##..", "###.", "####", "###.", "##..", "#..."};
+const char* const kCheck[] = { "......#", ".....##", "#...###", "##.###.", "#####..", ".###...", "..#...." };
+const char* const kBullet[] = { ".##.", "####", "####", ".##." };
+const char* const kClose[] = { "##....##", ".##..##.", "..####..", "...##...", "..####..", ".##..##.", "##....##" };
+const char* const kMin[] = { "......", "......", "......", "......", "......", "######", "######" };
+const char* const kMax[]
+    = { "#########", "#########", "#.......#", "#.......#", "#.......#", "#.......#", "#.......#", "#########" };
+const char* const kRestore[]
+    = { "..######", "..######", "..#....#", "######.#", "######.#", "#....###", "#....#..", "#....#..", "######.." };
+const char* const kHelp[]
+    = { "..####..", ".##..##.", ".....##.", "....##..", "...##...", "........", "...##...", "...##..." };
+const char* const kUp[] = { "...#...", "..###..", ".#####.", "#######" };
+const char* const kDown[] = { "#######", ".#####.", "..###..", "...#..." };
+const char* const kLeft[] = { "...#", "..##", ".###", "####", ".###", "..##", "...#" };
+const char* const kRight[] = { "#...", "##..", "###.", "####", "###.", "##..", "#..." };
 
 BOOL drawButton(HDC dc, RECT r, UINT state)
 {
@@ -151,7 +154,7 @@ BOOL drawButton(HDC dc, RECT r, UINT state)
     }
     // Check boxes and radio buttons are drawn in a square at the left.
     int side = std::min(r.right - r.left, r.bottom - r.top);
-    RECT box{r.left, r.top + (r.bottom - r.top - side) / 2, r.left + side, 0};
+    RECT box { r.left, r.top + (r.bottom - r.top - side) / 2, r.left + side, 0 };
     box.bottom = box.top + side;
     bool radio = kind == DFCS_BUTTONRADIO || kind == DFCS_BUTTONRADIOIMAGE || kind == DFCS_BUTTONRADIOMASK;
     COLORREF inside = (state & (DFCS_PUSHED | DFCS_INACTIVE)) ? sysColor(COLOR_BTNFACE) : sysColor(COLOR_WINDOW);
@@ -183,7 +186,7 @@ BOOL drawButton(HDC dc, RECT r, UINT state)
         return TRUE;
     }
     circle(box, sysColor(COLOR_BTNSHADOW), sysColor(COLOR_BTNHIGHLIGHT));
-    RECT in{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
+    RECT in { box.left + 1, box.top + 1, box.right - 1, box.bottom - 1 };
     circle(in, sysColor(COLOR_3DDKSHADOW), inside);
     if (state & DFCS_CHECKED) {
         COLORREF ink = (state & DFCS_INACTIVE) ? sysColor(COLOR_GRAYTEXT) : sysColor(COLOR_WINDOWTEXT);
@@ -195,7 +198,10 @@ BOOL drawButton(HDC dc, RECT r, UINT state)
 } // namespace
 
 namespace gdi {
-void SetSysColorChangeHook(SysColorHook hook) { sys().hook = std::move(hook); }
+void SetSysColorChangeHook(SysColorHook hook)
+{
+    sys().hook = std::move(hook);
+}
 } // namespace gdi
 
 DWORD GetSysColor(int index)
@@ -316,14 +322,16 @@ BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state)
         return FALSE;
     RECT r = *rect;
     switch (type) {
-    case DFC_BUTTON: return drawButton(dc, r, state);
+    case DFC_BUTTON:
+        return drawButton(dc, r, state);
     case DFC_CAPTION:
     case DFC_SCROLL: {
         if (type == DFC_SCROLL && (state & 0xFF) == DFCS_SCROLLSIZEGRIP) {
             // Three pairs of diagonal lines in the bottom-right corner.
             for (int k = 0; k < 3; ++k) {
                 int off = 4 * k + 1;
-                line(dc, r.right - 1, r.bottom - 1 - off - 1, r.right - 1 - off - 1, r.bottom - 1, sysColor(COLOR_BTNHIGHLIGHT));
+                line(dc, r.right - 1, r.bottom - 1 - off - 1, r.right - 1 - off - 1, r.bottom - 1,
+                     sysColor(COLOR_BTNHIGHLIGHT));
                 line(dc, r.right - 1, r.bottom - 1 - off, r.right - 1 - off, r.bottom - 1, sysColor(COLOR_BTNSHADOW));
             }
             return TRUE;
@@ -338,21 +346,41 @@ BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state)
         UINT kind = state & 0xFF;
         if (type == DFC_CAPTION) {
             switch (kind) {
-            case DFCS_CAPTIONCLOSE: rows = kClose, n = 7; break;
-            case DFCS_CAPTIONMIN: rows = kMin, n = 7; break;
-            case DFCS_CAPTIONMAX: rows = kMax, n = 8; break;
-            case DFCS_CAPTIONRESTORE: rows = kRestore, n = 9; break;
-            case DFCS_CAPTIONHELP: rows = kHelp, n = 8; break;
-            default: return FALSE;
+            case DFCS_CAPTIONCLOSE:
+                rows = kClose, n = 7;
+                break;
+            case DFCS_CAPTIONMIN:
+                rows = kMin, n = 7;
+                break;
+            case DFCS_CAPTIONMAX:
+                rows = kMax, n = 8;
+                break;
+            case DFCS_CAPTIONRESTORE:
+                rows = kRestore, n = 9;
+                break;
+            case DFCS_CAPTIONHELP:
+                rows = kHelp, n = 8;
+                break;
+            default:
+                return FALSE;
             }
         } else {
             switch (kind) {
-            case DFCS_SCROLLUP: rows = kUp, n = 4; break;
+            case DFCS_SCROLLUP:
+                rows = kUp, n = 4;
+                break;
             case DFCS_SCROLLDOWN:
-            case DFCS_SCROLLCOMBOBOX: rows = kDown, n = 4; break;
-            case DFCS_SCROLLLEFT: rows = kLeft, n = 7; break;
-            case DFCS_SCROLLRIGHT: rows = kRight, n = 7; break;
-            default: return FALSE;
+            case DFCS_SCROLLCOMBOBOX:
+                rows = kDown, n = 4;
+                break;
+            case DFCS_SCROLLLEFT:
+                rows = kLeft, n = 7;
+                break;
+            case DFCS_SCROLLRIGHT:
+                rows = kRight, n = 7;
+                break;
+            default:
+                return FALSE;
             }
         }
         glyphState(dc, in, rows, n, state, sysColor(COLOR_BTNTEXT));
@@ -362,14 +390,22 @@ BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state)
         // Menu marks are black on white, for use as masks.
         fillColor(dc, r, RGB(255, 255, 255));
         switch (state & 0xFF) {
-        case DFCS_MENUCHECK: glyph(dc, r, kCheck, 7, RGB(0, 0, 0)); return TRUE;
-        case DFCS_MENUBULLET: glyph(dc, r, kBullet, 4, RGB(0, 0, 0)); return TRUE;
+        case DFCS_MENUCHECK:
+            glyph(dc, r, kCheck, 7, RGB(0, 0, 0));
+            return TRUE;
+        case DFCS_MENUBULLET:
+            glyph(dc, r, kBullet, 4, RGB(0, 0, 0));
+            return TRUE;
         case DFCS_MENUARROW:
-        case DFCS_MENUARROWRIGHT: glyph(dc, r, kRight, 7, RGB(0, 0, 0)); return TRUE;
-        default: return FALSE;
+        case DFCS_MENUARROWRIGHT:
+            glyph(dc, r, kRight, 7, RGB(0, 0, 0));
+            return TRUE;
+        default:
+            return FALSE;
         }
     }
-    default: return FALSE;
+    default:
+        return FALSE;
     }
 }
 
@@ -387,13 +423,15 @@ bool paintStateImage(HDC dc, DRAWSTATEPROC proc, LPARAM data, WPARAM wData, int 
         DeleteDC(mem);
         return ok;
     }
-    case DST_ICON: return DrawIconEx(dc, x, y, (HICON)data, cx, cy, 0, nullptr, DI_NORMAL);
+    case DST_ICON:
+        return DrawIconEx(dc, x, y, (HICON)data, cx, cy, 0, nullptr, DI_NORMAL);
     case DST_COMPLEX:
         if (!proc)
             return false;
         SetViewportOrgEx(dc, x, y, nullptr);
         return proc(dc, data, wData, cx, cy);
-    default: return false; // text goes through the font layer
+    default:
+        return false; // text goes through the font layer
     }
 }
 
@@ -408,17 +446,17 @@ BOOL DrawStateA(HDC dc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wD
     if (kind == DST_TEXT || kind == DST_PREFIXTEXT)
         return FALSE;
     if ((cx == 0 || cy == 0) && kind == DST_BITMAP) {
-        BITMAP bm{};
+        BITMAP bm {};
         if (!GetObject((HBITMAP)data, sizeof(bm), &bm))
             return FALSE;
         cx = cx ? cx : bm.bmWidth;
         cy = cy ? cy : bm.bmHeight;
     }
     if ((cx == 0 || cy == 0) && kind == DST_ICON) {
-        ICONINFO ii{};
+        ICONINFO ii {};
         if (!GetIconInfo((HICON)data, &ii))
             return FALSE;
-        BITMAP bm{};
+        BITMAP bm {};
         GetObject(ii.hbmMask, sizeof(bm), &bm);
         cx = cx ? cx : bm.bmWidth;
         cy = cy ? cy : (ii.hbmColor ? bm.bmHeight : bm.bmHeight / 2);
@@ -465,7 +503,7 @@ BOOL DrawStateA(HDC dc, HBRUSH brush, DRAWSTATEPROC proc, LPARAM data, WPARAM wD
     } else {
         // DSS_UNION: the image dithered with the highlight colour.
         HBITMAP pat = CreateBitmap(2, 2, 1, 1, nullptr);
-        BYTE rows[4] = {0x40, 0, 0x80, 0};
+        BYTE rows[4] = { 0x40, 0, 0x80, 0 };
         SetBitmapBits(pat, 4, rows);
         HBRUSH dither = CreatePatternBrush(pat);
         paintStateImage(dc, proc, data, wData, x, y, cx, cy, kind);

@@ -9,7 +9,8 @@ namespace gdi {
 
 namespace {
 
-template <class T> T readAt(const BYTE* p, size_t offset)
+template <class T>
+T readAt(const BYTE* p, size_t offset)
 {
     T v;
     std::memcpy(&v, p + offset, sizeof(T));
@@ -21,15 +22,15 @@ template <class T> T readAt(const BYTE* p, size_t offset)
 std::vector<RGBQUAD> defaultPalette(int bitCount)
 {
     std::vector<RGBQUAD> pal;
-    auto add = [&](int r, int g, int b) { pal.push_back(RGBQUAD{(BYTE)b, (BYTE)g, (BYTE)r, 0}); };
+    auto add = [&](int r, int g, int b) { pal.push_back(RGBQUAD { (BYTE)b, (BYTE)g, (BYTE)r, 0 }); };
     if (bitCount == 1) {
         add(0, 0, 0);
         add(255, 255, 255);
     } else if (bitCount == 4) {
-        static const int vga[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-                                       {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-                                       {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-                                       {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+        static const int vga[16][3]
+            = { { 0, 0, 0 },     { 128, 0, 0 },     { 0, 128, 0 },     { 128, 128, 0 },  { 0, 0, 128 }, { 128, 0, 128 },
+                { 0, 128, 128 }, { 192, 192, 192 }, { 128, 128, 128 }, { 255, 0, 0 },    { 0, 255, 0 }, { 255, 255, 0 },
+                { 0, 0, 255 },   { 255, 0, 255 },   { 0, 255, 255 },   { 255, 255, 255 } };
         for (auto& c : vga)
             add(c[0], c[1], c[2]);
     } else if (bitCount == 8) {
@@ -56,7 +57,7 @@ bool parseDib(const void* data, size_t size, DibInfo& out, size_t& headerBytes)
     DWORD hs = readAt<DWORD>(p, 0);
     if (hs > size || hs < 12)
         return false;
-    out = DibInfo{};
+    out = DibInfo {};
     size_t offset = hs;
     DWORD clrUsed = 0;
     bool core = hs == sizeof(BITMAPCOREHEADER);
@@ -119,7 +120,7 @@ bool parseDib(const void* data, size_t size, DibInfo& out, size_t& headerBytes)
             return false;
         for (size_t i = 0; i < count; ++i) {
             const BYTE* c = p + offset + i * entry;
-            out.colors.push_back(RGBQUAD{c[0], c[1], c[2], 0});
+            out.colors.push_back(RGBQUAD { c[0], c[1], c[2], 0 });
         }
         offset += count * entry;
     } else if (clrUsed && !core) {
@@ -192,10 +193,11 @@ HBITMAP createDibSection(const DibInfo& info, void** bits)
 void convertSurface(const Surface& from, const Surface& to, int rows)
 {
     int width = std::min(from.px.width, to.px.width);
-    rows = std::min({rows, from.px.height, to.px.height});
-    bool same = from.px.bitCount == to.px.bitCount && std::memcmp(from.masks, to.masks, sizeof(from.masks)) == 0 &&
-                (from.px.bitCount > 8 || (from.paletteSize == to.paletteSize && from.palette && to.palette &&
-                                          std::memcmp(from.palette, to.palette, 4 * from.paletteSize) == 0));
+    rows = std::min({ rows, from.px.height, to.px.height });
+    bool same = from.px.bitCount == to.px.bitCount && std::memcmp(from.masks, to.masks, sizeof(from.masks)) == 0
+        && (from.px.bitCount > 8
+            || (from.paletteSize == to.paletteSize && from.palette && to.palette
+                && std::memcmp(from.palette, to.palette, 4 * from.paletteSize) == 0));
     std::vector<uint32_t> row(width);
     for (int y = 0; y < rows; ++y) {
         if (same && from.px.bitCount >= 8) {
@@ -284,8 +286,8 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     return createDibSection(d, bits);
 }
 
-HBITMAP CreateDIBitmap(HDC handle, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
-                       const BITMAPINFO* info, UINT usage)
+HBITMAP CreateDIBitmap(HDC handle, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage)
 {
     if (!header)
         return nullptr;
@@ -337,9 +339,13 @@ int GetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, LPVOID bits, LPBIT
         if (bpp == 16 && bm->bitCount == 16) {
             std::memcpy(masks, bm->masks, sizeof(bm->masks));
         } else if (bpp == 16) {
-            masks[0] = 0xF800; masks[1] = 0x07E0; masks[2] = 0x001F;
+            masks[0] = 0xF800;
+            masks[1] = 0x07E0;
+            masks[2] = 0x001F;
         } else {
-            masks[0] = 0xFF0000; masks[1] = 0xFF00; masks[2] = 0xFF;
+            masks[0] = 0xFF0000;
+            masks[1] = 0xFF00;
+            masks[2] = 0xFF;
         }
     }
     if (!bits)
@@ -358,12 +364,18 @@ int GetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, LPVOID bits, LPBIT
         if (h.biCompression == BI_BITFIELDS)
             std::memcpy(d.masks, info->bmiColors, sizeof(d.masks));
         else if (bpp == 16) {
-            d.masks[0] = 0x7C00; d.masks[1] = 0x3E0; d.masks[2] = 0x1F;
+            d.masks[0] = 0x7C00;
+            d.masks[1] = 0x3E0;
+            d.masks[2] = 0x1F;
         } else {
-            d.masks[0] = 0xFF0000; d.masks[1] = 0xFF00; d.masks[2] = 0xFF;
+            d.masks[0] = 0xFF0000;
+            d.masks[1] = 0xFF00;
+            d.masks[2] = 0xFF;
         }
     } else if (bpp == 24) {
-        d.masks[0] = 0xFF0000; d.masks[1] = 0xFF00; d.masks[2] = 0xFF;
+        d.masks[0] = 0xFF0000;
+        d.masks[1] = 0xFF00;
+        d.masks[2] = 0xFF;
     }
     Surface to = dibSurface(d, bits);
     Surface from = bm->surface();
@@ -392,7 +404,7 @@ int SetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, const void* bits, 
         return 0;
     if (start >= (UINT)bm->height)
         return 0;
-    lines = std::min<UINT>({lines, (UINT)bm->height - start, (UINT)d.height});
+    lines = std::min<UINT>({ lines, (UINT)bm->height - start, (UINT)d.height });
     Surface from = dibSurface(d, bits), to = bm->surface();
     // `bits` holds `lines` scan lines, counted from the bottom (or from the
     // top for a top-down description).
@@ -456,7 +468,7 @@ UINT SetDIBColorTable(HDC handle, UINT start, UINT count, const RGBQUAD* colors)
         return 0;
     count = std::min<UINT>(count, (UINT)bm->colors.size() - start);
     for (UINT i = 0; i < count; ++i)
-        bm->colors[start + i] = RGBQUAD{colors[i].rgbBlue, colors[i].rgbGreen, colors[i].rgbRed, 0};
+        bm->colors[start + i] = RGBQUAD { colors[i].rgbBlue, colors[i].rgbGreen, colors[i].rgbRed, 0 };
     return count;
 }
 

@@ -10,11 +10,11 @@ namespace gdi {
 
 struct DibInfo {
     int width = 0;
-    int height = 0;       // positive
+    int height = 0; // positive
     bool topDown = false;
     int bitCount = 0;
     DWORD compression = BI_RGB;
-    DWORD masks[3] = {0, 0, 0};
+    DWORD masks[3] = { 0, 0, 0 };
     std::vector<RGBQUAD> colors;
     int stride = 0;
     size_t imageBytes() const { return (size_t)stride * height; }

@@ -15,13 +15,13 @@ constexpr double kPi = 3.14159265358979323846;
 
 struct Pen {
     bool none = true;
-    int width = 1;                    // device pixels
+    int width = 1; // device pixels
     int style = PS_SOLID;
     UINT cap = PS_ENDCAP_ROUND;
     Paint fore, back;
     bool opaqueGaps = false;
     bool insideFrame = false;
-    std::vector<int> dashes;          // on, off, on, off ... in pixels
+    std::vector<int> dashes; // on, off, on, off ... in pixels
 };
 
 Pen currentPen(Target& t, DC* dc)
@@ -34,32 +34,44 @@ Pen currentPen(Target& t, DC* dc)
     pen.style = p->styleKind();
     bool geometric = !p->extended || (p->style & PS_TYPE_MASK) == PS_GEOMETRIC;
     // Wider than 2^16 pixels is wider than any surface: such pens are cut.
-    pen.width = geometric && p->width > 0
-                    ? (int)std::clamp(std::lround(p->width * deviceScaleX(dc)), 1L, 1L << 16)
-                    : 1;
+    pen.width = geometric && p->width > 0 ? (int)std::clamp(std::lround(p->width * deviceScaleX(dc)), 1L, 1L << 16) : 1;
     pen.cap = p->extended ? (p->style & PS_ENDCAP_MASK) : PS_ENDCAP_ROUND;
     pen.insideFrame = pen.style == PS_INSIDEFRAME;
     pen.fore = solidPaint(t, p->dcPen ? dc->s.dcPenColor : p->color);
     pen.back = solidPaint(t, dc->s.bkColor);
     pen.opaqueGaps = dc->s.bkMode == OPAQUE;
     switch (pen.style) {
-    case PS_DASH: pen.dashes = {18, 6}; break;
-    case PS_DOT: pen.dashes = {3, 3}; break;
-    case PS_DASHDOT: pen.dashes = {9, 6, 3, 6}; break;
-    case PS_DASHDOTDOT: pen.dashes = {9, 3, 3, 3, 3, 3}; break;
-    case PS_ALTERNATE: pen.dashes = {1, 1}; break;
+    case PS_DASH:
+        pen.dashes = { 18, 6 };
+        break;
+    case PS_DOT:
+        pen.dashes = { 3, 3 };
+        break;
+    case PS_DASHDOT:
+        pen.dashes = { 9, 6, 3, 6 };
+        break;
+    case PS_DASHDOTDOT:
+        pen.dashes = { 9, 3, 3, 3, 3, 3 };
+        break;
+    case PS_ALTERNATE:
+        pen.dashes = { 1, 1 };
+        break;
     case PS_USERSTYLE:
         for (DWORD d : p->userStyle)
             pen.dashes.push_back(std::max<int>(1, (int)d));
         break;
-    default: break;
+    default:
+        break;
     }
     if (pen.width > 1)
         pen.dashes.clear();
     return pen;
 }
 
-uint8_t penRop(DC* dc) { return rop2ToRop3(dc->s.rop2); }
+uint8_t penRop(DC* dc)
+{
+    return rop2ToRop3(dc->s.rop2);
+}
 
 // A one-pixel line from a to b, b excluded; the style position carries on
 // from one segment to the next.
@@ -72,7 +84,7 @@ void thinLine(Target& t, const Pen& pen, uint8_t rop, POINT a, POINT b, int& sty
         period += d;
     // Only the steps whose pixels can fall inside the clip are walked.
     RECT c = clipBounds(t);
-    c = RECT{c.left + t.origin.x, c.top + t.origin.y, c.right + t.origin.x, c.bottom + t.origin.y};
+    c = RECT { c.left + t.origin.x, c.top + t.origin.y, c.right + t.origin.x, c.bottom + t.origin.y };
     double lo = 0, hi = n;
     auto within = [&](int64_t from, int64_t delta, LONG low, LONG high) {
         if (delta == 0) {
@@ -86,7 +98,8 @@ void thinLine(Target& t, const Pen& pen, uint8_t rop, POINT a, POINT b, int& sty
     };
     within(a.x, dx, c.left, c.right);
     within(a.y, dy, c.top, c.bottom);
-    int64_t first = (int64_t)std::max(0.0, std::floor(lo)), last = (int64_t)std::min<double>((double)n, std::ceil(hi) + 1);
+    int64_t first = (int64_t)std::max(0.0, std::floor(lo)),
+            last = (int64_t)std::min<double>((double)n, std::ceil(hi) + 1);
     int64_t base = styleStep;
     styleStep = (int)((base + n) % std::max(period, 1)); // the dash phase carries on
     for (int64_t i = first; i < last; ++i) {
@@ -155,7 +168,7 @@ void thickSegment(POINT a, POINT b, int width, UINT cap, const RECT& limit, std:
             if (in && start == INT32_MIN)
                 start = x;
             else if (!in && start != INT32_MIN) {
-                out.push_back(Span{y, start, x});
+                out.push_back(Span { y, start, x });
                 start = INT32_MIN;
             }
         }
@@ -173,8 +186,8 @@ void stroke(Target& t, DC* dc, const std::vector<POINT>& pts, bool closed)
     if (pen.width <= 1) {
         int step = 0;
         for (size_t i = 0; i < segments; ++i) {
-            POINT a{pts[i].x + t.origin.x, pts[i].y + t.origin.y};
-            POINT b{pts[(i + 1) % pts.size()].x + t.origin.x, pts[(i + 1) % pts.size()].y + t.origin.y};
+            POINT a { pts[i].x + t.origin.x, pts[i].y + t.origin.y };
+            POINT b { pts[(i + 1) % pts.size()].x + t.origin.x, pts[(i + 1) % pts.size()].y + t.origin.y };
             thinLine(t, pen, rop, a, b, step);
         }
         return;
@@ -215,14 +228,14 @@ void pathAdd(DC* dc, const std::vector<POINT>& pts, bool closed, bool newFigure)
 
 void flattenBezier(POINT p0, POINT p1, POINT p2, POINT p3, std::vector<POINT>& out)
 {
-    double len = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
-                 std::hypot(p3.x - p2.x, p3.y - p2.y);
+    double len = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y)
+        + std::hypot(p3.x - p2.x, p3.y - p2.y);
     int n = std::clamp((int)std::ceil(len / 2), 2, 512);
     for (int i = 1; i <= n; ++i) {
         double u = (double)i / n, v = 1 - u;
         double x = v * v * v * p0.x + 3 * v * v * u * p1.x + 3 * v * u * u * p2.x + u * u * u * p3.x;
         double y = v * v * v * p0.y + 3 * v * v * u * p1.y + 3 * v * u * u * p2.y + u * u * u * p3.y;
-        POINT p{(LONG)std::lround(x), (LONG)std::lround(y)};
+        POINT p { (LONG)std::lround(x), (LONG)std::lround(y) };
         if (out.empty() || out.back().x != p.x || out.back().y != p.y)
             out.push_back(p);
     }
@@ -245,7 +258,7 @@ std::vector<POINT> arcPoints(DC* dc, const RECT& box, POINT start, POINT end)
     std::vector<POINT> out;
     for (int i = 0; i <= n; ++i) {
         double a = a0 + (ccw ? 1 : -1) * sweep * i / n;
-        POINT p{(LONG)std::lround(cx + rx * std::cos(a)), (LONG)std::lround(cy - ry * std::sin(a))};
+        POINT p { (LONG)std::lround(cx + rx * std::cos(a)), (LONG)std::lround(cy - ry * std::sin(a)) };
         if (out.empty() || out.back().x != p.x || out.back().y != p.y)
             out.push_back(p);
     }
@@ -263,7 +276,7 @@ BOOL arcShape(HDC handle, int l, int t_, int r, int b, int xs, int ys, int xe, i
     RECT box = toDeviceRect(dc, l, t_, r, b);
     std::vector<POINT> pts = arcPoints(dc, box, toDevice(dc, xs, ys), toDevice(dc, xe, ye));
     if (kind == ArcKind::Pie)
-        pts.push_back(POINT{(box.left + box.right - 1) / 2, (box.top + box.bottom - 1) / 2});
+        pts.push_back(POINT { (box.left + box.right - 1) / 2, (box.top + box.bottom - 1) / 2 });
     if (dc->inPath) {
         pathAdd(dc, pts, kind != ArcKind::Arc, true);
         return TRUE;
@@ -271,7 +284,7 @@ BOOL arcShape(HDC handle, int l, int t_, int r, int b, int xs, int ys, int xe, i
     if (kind != ArcKind::Arc) {
         std::vector<Span> spans;
         RECT limit = clipBounds(t);
-        polygonSpans({pts}, ALTERNATE, spans, &limit);
+        polygonSpans({ pts }, ALTERNATE, spans, &limit);
         fillSpans(t, spans, brushPaint(t), 0xF0);
         stroke(t, dc, pts, true);
     } else {
@@ -290,7 +303,7 @@ void coverRect(const RECT& r, int, int, std::vector<Span>& out, const RECT* limi
     int y0 = limit ? std::max(r.top, limit->top) : r.top, y1 = limit ? std::min(r.bottom, limit->bottom) : r.bottom;
     for (int y = y0; y < y1; ++y)
         if (r.left < r.right)
-            out.push_back(Span{y, (int)r.left, (int)r.right});
+            out.push_back(Span { y, (int)r.left, (int)r.right });
 }
 void coverEllipse(const RECT& r, int, int, std::vector<Span>& out, const RECT* limit)
 {
@@ -309,23 +322,29 @@ BOOL figure(HDC handle, int l, int t_, int r, int b, int cw, int ch, Coverage co
         return FALSE;
     RECT box = toDeviceRect(dc, l, t_, r, b);
     auto corner = [](double v) { return (int)std::min(v, 1073741824.0); };
-    int sw = corner(std::fabs((double)cw) * deviceScaleX(dc) + 0.5), sh = corner(std::fabs((double)ch) * deviceScaleY(dc) + 0.5);
+    int sw = corner(std::fabs((double)cw) * deviceScaleX(dc) + 0.5),
+        sh = corner(std::fabs((double)ch) * deviceScaleY(dc) + 0.5);
     if (dc->inPath) {
         std::vector<POINT> pts;
         if (isRect) {
-            pts = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+            pts = {
+                { box.left, box.top }, { box.right, box.top }, { box.right, box.bottom }, { box.left, box.bottom }
+            };
         } else {
             // The outline as a polygon: four quarter ellipses joined by
             // the straight sides (none for a full ellipse).
-            double rx = cover == coverEllipse ? (box.right - box.left) / 2.0 : std::min<double>(sw, box.right - box.left) / 2.0;
-            double ry = cover == coverEllipse ? (box.bottom - box.top) / 2.0 : std::min<double>(sh, box.bottom - box.top) / 2.0;
+            double rx = cover == coverEllipse ? (box.right - box.left) / 2.0
+                                              : std::min<double>(sw, box.right - box.left) / 2.0;
+            double ry = cover == coverEllipse ? (box.bottom - box.top) / 2.0
+                                              : std::min<double>(sh, box.bottom - box.top) / 2.0;
             int n = std::clamp((int)std::ceil(std::max(rx, ry) / 2), 2, 256);
-            const double cx[4] = {box.right - rx, box.left + rx, box.left + rx, box.right - rx};
-            const double cy[4] = {box.top + ry, box.top + ry, box.bottom - ry, box.bottom - ry};
+            const double cx[4] = { box.right - rx, box.left + rx, box.left + rx, box.right - rx };
+            const double cy[4] = { box.top + ry, box.top + ry, box.bottom - ry, box.bottom - ry };
             for (int q = 0; q < 4; ++q)
                 for (int i = 0; i <= n; ++i) {
                     double a = (q + (double)i / n) * kPi / 2;
-                    POINT p{(LONG)std::lround(cx[q] + rx * std::cos(a)), (LONG)std::lround(cy[q] - ry * std::sin(a))};
+                    POINT p { (LONG)std::lround(cx[q] + rx * std::cos(a)),
+                              (LONG)std::lround(cy[q] - ry * std::sin(a)) };
                     if (pts.empty() || pts.back().x != p.x || pts.back().y != p.y)
                         pts.push_back(p);
                 }
@@ -344,7 +363,7 @@ BOOL figure(HDC handle, int l, int t_, int r, int b, int cw, int ch, Coverage co
         return TRUE;
     std::vector<Span> outer, inner;
     int pw = pen.none ? 0 : pen.width;
-    RECT in{box.left + pw, box.top + pw, box.right - pw, box.bottom - pw};
+    RECT in { box.left + pw, box.top + pw, box.right - pw, box.bottom - pw };
     if (pen.none)
         in = box;
     RECT limit = clipBounds(t);
@@ -356,8 +375,10 @@ BOOL figure(HDC handle, int l, int t_, int r, int b, int cw, int ch, Coverage co
         Region frame = Region::combine(whole, interior, RGN_DIFF);
         if (pen.width == 1 && !pen.dashes.empty() && isRect) {
             // Styled outlines follow the pen's dash pattern around the box.
-            std::vector<POINT> pts = {{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1},
-                                      {box.left, box.bottom - 1}};
+            std::vector<POINT> pts = { { box.left, box.top },
+                                       { box.right - 1, box.top },
+                                       { box.right - 1, box.bottom - 1 },
+                                       { box.left, box.bottom - 1 } };
             stroke(t, dc, pts, true);
         } else {
             fillRegion(t, frame, pen.fore, penRop(dc));
@@ -395,9 +416,9 @@ BOOL MoveToEx(HDC handle, int x, int y, LPPOINT old)
         return FALSE;
     if (old)
         *old = dc->s.position;
-    dc->s.position = POINT{x, y};
+    dc->s.position = POINT { x, y };
     if (dc->inPath)
-        pathAdd(dc, {toDevice(dc, x, y)}, false, true);
+        pathAdd(dc, { toDevice(dc, x, y) }, false, true);
     return TRUE;
 }
 
@@ -417,14 +438,14 @@ BOOL LineTo(HDC handle, int x, int y)
     if (!dc || !makeTarget(dc, t))
         return FALSE;
     POINT from = toDevice(dc, dc->s.position), to = toDevice(dc, x, y);
-    dc->s.position = POINT{x, y};
+    dc->s.position = POINT { x, y };
     if (dc->inPath) {
         if (dc->path.figures.empty() || dc->path.figures.back().empty())
-            pathAdd(dc, {from}, false, dc->path.figures.empty());
-        pathAdd(dc, {to}, false, false);
+            pathAdd(dc, { from }, false, dc->path.figures.empty());
+        pathAdd(dc, { to }, false, false);
         return TRUE;
     }
-    stroke(t, dc, {from, to}, false);
+    stroke(t, dc, { from, to }, false);
     return TRUE;
 }
 
@@ -448,7 +469,7 @@ BOOL PolylineTo(HDC handle, const POINT* pts, DWORD count)
     DC* dc = lookupDC(handle);
     if (!dc || !pts || count == 0)
         return FALSE;
-    std::vector<POINT> all{dc->s.position};
+    std::vector<POINT> all { dc->s.position };
     all.insert(all.end(), pts, pts + count);
     BOOL ok = Polyline(handle, all.data(), (int)all.size());
     dc->s.position = pts[count - 1];
@@ -472,7 +493,7 @@ BOOL Polygon(HDC handle, const POINT* pts, int count)
     DC* dc = lookupDC(handle);
     if (!dc || !pts || count < 2)
         return FALSE;
-    return polygons(handle, {devicePoints(dc, pts, count)});
+    return polygons(handle, { devicePoints(dc, pts, count) });
 }
 
 BOOL PolyPolygon(HDC handle, const POINT* pts, const INT* counts, int n)
@@ -490,8 +511,14 @@ BOOL PolyPolygon(HDC handle, const POINT* pts, const INT* counts, int n)
     return polygons(handle, figures);
 }
 
-BOOL Rectangle(HDC dc, int l, int t, int r, int b) { return figure(dc, l, t, r, b, 0, 0, coverRect, true); }
-BOOL Ellipse(HDC dc, int l, int t, int r, int b) { return figure(dc, l, t, r, b, 0, 0, coverEllipse, false); }
+BOOL Rectangle(HDC dc, int l, int t, int r, int b)
+{
+    return figure(dc, l, t, r, b, 0, 0, coverRect, true);
+}
+BOOL Ellipse(HDC dc, int l, int t, int r, int b)
+{
+    return figure(dc, l, t, r, b, 0, 0, coverEllipse, false);
+}
 BOOL RoundRect(HDC dc, int l, int t, int r, int b, int w, int h)
 {
     return figure(dc, l, t, r, b, w, h, coverRound, false);
@@ -517,7 +544,7 @@ BOOL PolyBezier(HDC handle, const POINT* pts, DWORD count)
     if (!dc || !pts || count < 4 || (count - 1) % 3 != 0 || !makeTarget(dc, t))
         return FALSE;
     std::vector<POINT> d = devicePoints(dc, pts, (int)count);
-    std::vector<POINT> flat{d[0]};
+    std::vector<POINT> flat { d[0] };
     for (DWORD i = 0; i + 3 < count; i += 3)
         flattenBezier(d[i], d[i + 1], d[i + 2], d[i + 3], flat);
     if (dc->inPath) {
@@ -526,10 +553,10 @@ BOOL PolyBezier(HDC handle, const POINT* pts, DWORD count)
     }
     // Unlike a polyline, a curve includes its end point.
     POINT last = flat.back();
-    flat.push_back(POINT{last.x + 1, last.y});
+    flat.push_back(POINT { last.x + 1, last.y });
     std::vector<POINT> body(flat.begin(), flat.end() - 1);
     stroke(t, dc, body, false);
-    stroke(t, dc, {last, POINT{last.x + 1, last.y}}, false);
+    stroke(t, dc, { last, POINT { last.x + 1, last.y } }, false);
     return TRUE;
 }
 
@@ -538,7 +565,7 @@ BOOL PolyBezierTo(HDC handle, const POINT* pts, DWORD count)
     DC* dc = lookupDC(handle);
     if (!dc || !pts || count < 3 || count % 3 != 0)
         return FALSE;
-    std::vector<POINT> all{dc->s.position};
+    std::vector<POINT> all { dc->s.position };
     all.insert(all.end(), pts, pts + count);
     if (dc->inPath) {
         std::vector<POINT> d = devicePoints(dc, all.data(), (int)all.size());
@@ -546,7 +573,7 @@ BOOL PolyBezierTo(HDC handle, const POINT* pts, DWORD count)
         for (size_t i = 0; i + 3 < d.size(); i += 3)
             flattenBezier(d[i], d[i + 1], d[i + 2], d[i + 3], flat);
         if (dc->path.figures.empty() || dc->path.figures.back().empty())
-            pathAdd(dc, {d[0]}, false, dc->path.figures.empty());
+            pathAdd(dc, { d[0] }, false, dc->path.figures.empty());
         pathAdd(dc, flat, false, false);
         dc->s.position = pts[count - 1];
         return TRUE;
@@ -588,7 +615,8 @@ int FrameRect(HDC handle, const RECT* rect, HBRUSH brush)
     if (r.left >= r.right || r.top >= r.bottom)
         return 0;
     Paint p = brushPaint(t, brush);
-    Region outer = Region::fromRect(r), inner = Region::fromRect(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
+    Region outer = Region::fromRect(r),
+           inner = Region::fromRect(RECT { r.left + 1, r.top + 1, r.right - 1, r.bottom - 1 });
     fillRegion(t, Region::combine(outer, inner, RGN_DIFF), p, 0xF0);
     return 1;
 }
@@ -600,7 +628,7 @@ BOOL InvertRect(HDC handle, const RECT* rect)
     if (!dc || !rect || !makeTarget(dc, t))
         return FALSE;
     RECT r = toDeviceRect(dc, rect->left, rect->top, rect->right, rect->bottom);
-    fillRect(t, r, Paint{}, 0x55);
+    fillRect(t, r, Paint {}, 0x55);
     return TRUE;
 }
 
@@ -614,7 +642,7 @@ BOOL BeginPath(HDC handle)
         return FALSE;
     dc->inPath = true;
     dc->pathValid = false;
-    dc->path = Path{};
+    dc->path = Path {};
     return TRUE;
 }
 
@@ -635,7 +663,7 @@ BOOL AbortPath(HDC handle)
         return FALSE;
     dc->inPath = false;
     dc->pathValid = false;
-    dc->path = Path{};
+    dc->path = Path {};
     return TRUE;
 }
 
@@ -679,13 +707,22 @@ static BOOL usePath(HDC handle, bool fill, bool strokeIt)
                 stroke(t, dc, figures[k++], fill || dc->path.closed[i]);
     }
     dc->pathValid = false;
-    dc->path = Path{};
+    dc->path = Path {};
     return TRUE;
 }
 
-BOOL FillPath(HDC dc) { return usePath(dc, true, false); }
-BOOL StrokePath(HDC dc) { return usePath(dc, false, true); }
-BOOL StrokeAndFillPath(HDC dc) { return usePath(dc, true, true); }
+BOOL FillPath(HDC dc)
+{
+    return usePath(dc, true, false);
+}
+BOOL StrokePath(HDC dc)
+{
+    return usePath(dc, false, true);
+}
+BOOL StrokeAndFillPath(HDC dc)
+{
+    return usePath(dc, true, true);
+}
 
 HRGN PathToRegion(HDC handle)
 {
@@ -695,7 +732,7 @@ HRGN PathToRegion(HDC handle)
     std::vector<Span> spans;
     polygonSpans(pathFigures(dc), dc->s.polyFillMode, spans);
     dc->pathValid = false;
-    dc->path = Path{};
+    dc->path = Path {};
     auto* o = new RegionObject;
     // Like the path, the region is in device pixels.
     o->rgn = Region::fromSpans(std::move(spans));
@@ -710,7 +747,7 @@ BOOL SelectClipPath(HDC handle, int mode)
     std::vector<Span> spans;
     polygonSpans(pathFigures(dc), dc->s.polyFillMode, spans);
     dc->pathValid = false;
-    dc->path = Path{};
+    dc->path = Path {};
     auto* o = new RegionObject;
     o->rgn = Region::fromSpans(std::move(spans));
     HRGN h = registerObject(o);

@@ -32,7 +32,7 @@ struct Layout {
         size_t start = 0;
         for (size_t i = 0; i <= s.size(); ++i) {
             if (i == s.size() || (s[i] == '\t' && (format & DT_EXPANDTABS))) {
-                SIZE sz{0, 0};
+                SIZE sz { 0, 0 };
                 GetTextExtentPoint32A(dc, s.data() + start, (int)(i - start), &sz);
                 x += sz.cx;
                 if (i < s.size() && tabWidth > 0)
@@ -53,7 +53,7 @@ struct Layout {
                 int n = (int)(i - start);
                 if (n > 0)
                     ExtTextOutA(dc, x + pos, y, options, clip, s.data() + start, (UINT)n, nullptr);
-                SIZE sz{0, 0};
+                SIZE sz { 0, 0 };
                 GetTextExtentPoint32A(dc, s.data() + start, n, &sz);
                 pos += sz.cx;
                 if (i < s.size() && tabWidth > 0)
@@ -152,10 +152,10 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
         return 0;
     if (count < 0)
         count = (int)std::strlen(text);
-    TEXTMETRICA tm{};
+    TEXTMETRICA tm {};
     if (!GetTextMetricsA(dc, &tm))
         return 0;
-    Layout l{dc, format, 8 * std::max<int>(1, tm.tmAveCharWidth)};
+    Layout l { dc, format, 8 * std::max<int>(1, tm.tmAveCharWidth) };
     std::string all(text, (size_t)count);
     int limit = rect->right - rect->left;
 
@@ -192,9 +192,9 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
             for (auto& piece : wrap(l, stripped.text, limit)) {
                 at = std::min(stripped.text.find(piece, at), stripped.text.size());
                 int underline = stripped.underline >= (int)at && stripped.underline < (int)(at + piece.size())
-                                    ? stripped.underline - (int)at
-                                    : -1;
-                lines.push_back(Line{piece, underline});
+                    ? stripped.underline - (int)at
+                    : -1;
+                lines.push_back(Line { piece, underline });
                 at += piece.size();
             }
         } else {
@@ -241,10 +241,11 @@ int DrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
         if (line.underline >= 0) {
             int from = l.width(line.text.substr(0, (size_t)line.underline));
             size_t n = 1;
-            while (line.underline + n < line.text.size() && ((unsigned char)line.text[line.underline + n] & 0xC0) == 0x80)
+            while (line.underline + n < line.text.size()
+                   && ((unsigned char)line.text[line.underline + n] & 0xC0) == 0x80)
                 ++n;
             int to = l.width(line.text.substr(0, line.underline + n));
-            RECT u{x + from, y + tm.tmAscent + 1, x + to, y + tm.tmAscent + 2};
+            RECT u { x + from, y + tm.tmAscent + 1, x + to, y + tm.tmAscent + 2 };
             if (clip)
                 IntersectRect(&u, &u, clip);
             gdi::fillTextRect(dc, u, GetTextColor(dc));

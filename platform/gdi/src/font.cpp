@@ -35,20 +35,20 @@ struct FaceSubstitute {
     const char* family;
 };
 constexpr FaceSubstitute kFaceTable[] = {
-    {"Arial", "Liberation Sans"},
-    {"Helvetica", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"},
-    {"Times", "Liberation Serif"},
-    {"Courier New", "Liberation Mono"},
-    {"Courier", "Liberation Mono"},
-    {"MS Sans Serif", "DejaVu Sans"},
-    {"MS Shell Dlg", "DejaVu Sans"},
-    {"MS Shell Dlg 2", "DejaVu Sans"},
-    {"Microsoft Sans Serif", "DejaVu Sans"},
-    {"Tahoma", "DejaVu Sans"},
-    {"Verdana", "DejaVu Sans"},
-    {"System", "DejaVu Sans"},
-    {"Marlett", kSymbolFamily},
+    { "Arial", "Liberation Sans" },
+    { "Helvetica", "Liberation Sans" },
+    { "Times New Roman", "Liberation Serif" },
+    { "Times", "Liberation Serif" },
+    { "Courier New", "Liberation Mono" },
+    { "Courier", "Liberation Mono" },
+    { "MS Sans Serif", "DejaVu Sans" },
+    { "MS Shell Dlg", "DejaVu Sans" },
+    { "MS Shell Dlg 2", "DejaVu Sans" },
+    { "Microsoft Sans Serif", "DejaVu Sans" },
+    { "Tahoma", "DejaVu Sans" },
+    { "Verdana", "DejaVu Sans" },
+    { "System", "DejaVu Sans" },
+    { "Marlett", kSymbolFamily },
 };
 
 FT_Library library()
@@ -164,12 +164,15 @@ std::string standInFamily(const char* name, BYTE pitchAndFamily)
         if (family == kSymbolFamily || familyInstalled(family))
             return family;
     }
-    LOGFONTA lf{};
+    LOGFONTA lf {};
     lf.lfPitchAndFamily = pitchAndFamily;
     return defaultFamily(lf);
 }
 
-int roundPx(double v) { return (int)std::lround(v); }
+int roundPx(double v)
+{
+    return (int)std::lround(v);
+}
 
 } // namespace
 
@@ -299,7 +302,10 @@ bool ResolveFace(const char* name, int weight, bool italic, BYTE pitchAndFamily,
     return true;
 }
 
-FT_UInt glyphIndex(const RealFont& f, char32_t ch) { return FT_Get_Char_Index(f.face, ch); }
+FT_UInt glyphIndex(const RealFont& f, char32_t ch)
+{
+    return FT_Get_Char_Index(f.face, ch);
+}
 
 bool loadGlyph(const RealFont& f, FT_UInt glyph, FT_Int32 flags)
 {
@@ -326,7 +332,10 @@ int glyphAdvance(const RealFont& f, FT_UInt glyph)
     return px;
 }
 
-char32_t codePoint(UINT ch) { return ch <= 0xFF ? (char32_t)win1252ToUnicode((BYTE)ch) : (char32_t)ch; }
+char32_t codePoint(UINT ch)
+{
+    return ch <= 0xFF ? (char32_t)win1252ToUnicode((BYTE)ch) : (char32_t)ch;
+}
 
 std::u32string decodeText(const char* text, int count)
 {
@@ -344,7 +353,7 @@ std::u32string decodeText(const char* text, int count)
             else
                 cp = (cp << 6) | (s[i + k] & 0x3F);
         }
-        static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+        static constexpr char32_t kMin[5] = { 0, 0, 0x80, 0x800, 0x10000 };
         if (ok && (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
             ok = false;
         if (!ok) {
@@ -378,13 +387,13 @@ void ensureStockFonts()
             const char* face;
         };
         const Stock fonts[] = {
-            {SYSTEM_FONT, 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "System"},
-            {DEVICE_DEFAULT_FONT, 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "System"},
-            {ANSI_VAR_FONT, 13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif"},
-            {DEFAULT_GUI_FONT, -11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Shell Dlg"},
-            {ANSI_FIXED_FONT, 12, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier New"},
-            {OEM_FIXED_FONT, 12, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier New"},
-            {SYSTEM_FIXED_FONT, 16, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier New"},
+            { SYSTEM_FONT, 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "System" },
+            { DEVICE_DEFAULT_FONT, 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS, "System" },
+            { ANSI_VAR_FONT, 13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif" },
+            { DEFAULT_GUI_FONT, -11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS, "MS Shell Dlg" },
+            { ANSI_FIXED_FONT, 12, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier New" },
+            { OEM_FIXED_FONT, 12, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier New" },
+            { SYSTEM_FIXED_FONT, 16, FW_NORMAL, FIXED_PITCH | FF_MODERN, "Courier New" },
         };
         for (const auto& s : fonts) {
             auto* f = new FontObject;
@@ -418,7 +427,7 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
                   DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                   DWORD pitchAndFamily, LPCSTR faceName)
 {
-    LOGFONTA lf{};
+    LOGFONTA lf {};
     lf.lfHeight = height;
     lf.lfWidth = width;
     lf.lfEscapement = escapement;
@@ -447,7 +456,7 @@ int32_t toFixed(FT_Pos v)
 
 void putPoint(std::vector<BYTE>& out, const FT_Vector& p)
 {
-    int32_t xy[2] = {toFixed(p.x), toFixed(p.y)};
+    int32_t xy[2] = { toFixed(p.x), toFixed(p.y) };
     const BYTE* b = (const BYTE*)xy;
     out.insert(out.end(), b, b + 8);
 }
@@ -482,16 +491,17 @@ std::vector<BYTE> nativeOutline(const FT_Outline& o)
                 k = i;
                 break;
             }
-        auto at = [&](int i) { return P{o.points[first + (i % n)], FT_CURVE_TAG(o.tags[first + (i % n)])}; };
+        auto at = [&](int i) { return P { o.points[first + (i % n)], FT_CURVE_TAG(o.tags[first + (i % n)]) }; };
         if (k >= 0) {
             for (int i = 0; i <= n; ++i)
                 q.push_back(at(k + i));
         } else {
-            FT_Vector mid{(o.points[first].x + o.points[first + 1].x) / 2, (o.points[first].y + o.points[first + 1].y) / 2};
-            q.push_back({mid, FT_CURVE_TAG_ON});
+            FT_Vector mid { (o.points[first].x + o.points[first + 1].x) / 2,
+                            (o.points[first].y + o.points[first + 1].y) / 2 };
+            q.push_back({ mid, FT_CURVE_TAG_ON });
             for (int i = 1; i <= n; ++i)
                 q.push_back(at(i));
-            q.push_back({mid, FT_CURVE_TAG_ON});
+            q.push_back({ mid, FT_CURVE_TAG_ON });
         }
         size_t headerAt = out.size();
         out.resize(out.size() + 16);
@@ -526,13 +536,13 @@ std::vector<BYTE> nativeOutline(const FT_Outline& o)
             }
             if (pts.empty())
                 continue;
-            WORD head[2] = {type, (WORD)pts.size()};
+            WORD head[2] = { type, (WORD)pts.size() };
             const BYTE* hb = (const BYTE*)head;
             out.insert(out.end(), hb, hb + 4);
             for (const auto& p : pts)
                 putPoint(out, p);
         }
-        TTPOLYGONHEADER h{};
+        TTPOLYGONHEADER h {};
         h.cb = (DWORD)(out.size() - headerAt);
         h.dwType = TT_POLYGON_TYPE;
         int32_t sx = toFixed(q[0].v.x), sy = toFixed(q[0].v.y);
@@ -548,11 +558,10 @@ std::vector<BYTE> nativeOutline(const FT_Outline& o)
 
 namespace {
 
-
 void fillMetrics(const RealFont& f, double scale, TEXTMETRICA& tm)
 {
     auto logical = [scale](int px) { return (LONG)std::lround(px / (scale > 0 ? scale : 1.0)); };
-    tm = TEXTMETRICA{};
+    tm = TEXTMETRICA {};
     tm.tmAscent = logical(f.ascent);
     tm.tmDescent = logical(f.descent);
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
@@ -574,11 +583,15 @@ void fillMetrics(const RealFont& f, double scale, TEXTMETRICA& tm)
     BYTE family = FT_IS_FIXED_WIDTH(f.face) ? FF_MODERN : (f.lf.lfPitchAndFamily & 0xF0);
     if (family == FF_DONTCARE)
         family = FF_SWISS;
-    tm.tmPitchAndFamily = (BYTE)(family | TMPF_VECTOR | TMPF_TRUETYPE | (FT_IS_FIXED_WIDTH(f.face) ? 0 : TMPF_FIXED_PITCH));
+    tm.tmPitchAndFamily
+        = (BYTE)(family | TMPF_VECTOR | TMPF_TRUETYPE | (FT_IS_FIXED_WIDTH(f.face) ? 0 : TMPF_FIXED_PITCH));
     tm.tmCharSet = f.lf.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : f.lf.lfCharSet;
 }
 
-FT_Fixed fixedValue(const FIXED& f) { return (FT_Fixed)((int32_t)((uint32_t)(uint16_t)f.value << 16 | f.fract)); }
+FT_Fixed fixedValue(const FIXED& f)
+{
+    return (FT_Fixed)((int32_t)((uint32_t)(uint16_t)f.value << 16 | f.fract));
+}
 
 } // namespace
 
@@ -641,7 +654,7 @@ BOOL GetCharABCWidthsA(HDC hdc, UINT first, UINT last, LPABC widths)
     for (UINT c = first; c <= last; ++c) {
         FT_UInt g = glyphIndex(f, codePoint(c));
         int advance = glyphAdvance(f, g);
-        ABC abc{0, (UINT)std::max(advance, 0), 0};
+        ABC abc { 0, (UINT)std::max(advance, 0), 0 };
         if (loadGlyph(f, g) && f.face->glyph->outline.n_points > 0) {
             FT_BBox box;
             FT_Outline_Get_CBox(&f.face->glyph->outline, &box);
@@ -655,8 +668,7 @@ BOOL GetCharABCWidthsA(HDC hdc, UINT first, UINT last, LPABC widths)
     return TRUE;
 }
 
-DWORD GetGlyphOutlineA(HDC hdc, UINT ch, UINT format, LPGLYPHMETRICS gm, DWORD size, LPVOID buffer,
-                       const MAT2* matrix)
+DWORD GetGlyphOutlineA(HDC hdc, UINT ch, UINT format, LPGLYPHMETRICS gm, DWORD size, LPVOID buffer, const MAT2* matrix)
 {
     DC* dc = lookupDC(hdc);
     if (!dc || !gm || !matrix)
@@ -672,12 +684,13 @@ DWORD GetGlyphOutlineA(HDC hdc, UINT ch, UINT format, LPGLYPHMETRICS gm, DWORD s
     if (!loadGlyph(f, glyph))
         return GDI_ERROR;
     FT_Outline& outline = f.face->glyph->outline;
-    FT_Matrix m{fixedValue(matrix->eM11), fixedValue(matrix->eM21), fixedValue(matrix->eM12), fixedValue(matrix->eM22)};
+    FT_Matrix m { fixedValue(matrix->eM11), fixedValue(matrix->eM21), fixedValue(matrix->eM12),
+                  fixedValue(matrix->eM22) };
     FT_Outline_Transform(&outline, &m);
-    FT_Vector advance{(FT_Pos)glyphAdvance(f, glyph) * 64, 0};
+    FT_Vector advance { (FT_Pos)glyphAdvance(f, glyph) * 64, 0 };
     FT_Vector_Transform(&advance, &m);
 
-    GLYPHMETRICS metrics{};
+    GLYPHMETRICS metrics {};
     metrics.gmCellIncX = (short)std::lround(advance.x / 64.0);
     metrics.gmCellIncY = (short)std::lround(advance.y / 64.0);
     metrics.gmBlackBoxX = metrics.gmBlackBoxY = 1;
@@ -690,7 +703,7 @@ DWORD GetGlyphOutlineA(HDC hdc, UINT ch, UINT format, LPGLYPHMETRICS gm, DWORD s
         top = (int)std::ceil(box.yMax / 64.0);
         metrics.gmBlackBoxX = (UINT)std::max(1, (int)std::ceil(box.xMax / 64.0) - left);
         metrics.gmBlackBoxY = (UINT)std::max(1, top - (int)std::floor(box.yMin / 64.0));
-        metrics.gmptGlyphOrigin = POINT{left, top};
+        metrics.gmptGlyphOrigin = POINT { left, top };
     }
     *gm = metrics;
     if (kind == GGO_METRICS)
@@ -704,7 +717,7 @@ DWORD GetGlyphOutlineA(HDC hdc, UINT ch, UINT format, LPGLYPHMETRICS gm, DWORD s
         FT_Outline_Translate(&outline, -(FT_Pos)left * 64, -(FT_Pos)(top - h) * 64);
         int pitch = kind == GGO_BITMAP ? ((w + 31) / 32) * 4 : (w + 3) & ~3;
         std::vector<BYTE> pixels((size_t)(kind == GGO_BITMAP ? pitch : w) * h);
-        FT_Bitmap bm{};
+        FT_Bitmap bm {};
         bm.rows = (unsigned)h;
         bm.width = (unsigned)w;
         bm.pitch = kind == GGO_BITMAP ? pitch : w;
@@ -785,15 +798,15 @@ DWORD GetKerningPairsA(HDC hdc, DWORD count, LPKERNINGPAIR pairs)
                 continue;
             long units = 0;
             if (legacy) {
-                FT_Vector k{0, 0};
+                FT_Vector k { 0, 0 };
                 if (FT_Get_Kerning(f.face, glyphs[a], glyphs[b], FT_KERNING_UNSCALED, &k) == 0)
                     units = k.x;
-            } else if (auto it = gpos.find({glyphs[a], glyphs[b]}); it != gpos.end()) {
+            } else if (auto it = gpos.find({ glyphs[a], glyphs[b] }); it != gpos.end()) {
                 units = it->second;
             }
             int amount = (int)std::lround(units * scale);
             if (amount != 0)
-                found.push_back(KERNINGPAIR{(WORD)a, (WORD)b, amount});
+                found.push_back(KERNINGPAIR { (WORD)a, (WORD)b, amount });
         }
     }
     if (!pairs || count == 0)
@@ -831,8 +844,8 @@ int EnumFontFamiliesExA(HDC hdc, LOGFONTA* font, FONTENUMPROCA proc, LPARAM para
         // The Windows names whose stand-in is installed are families too.
         std::vector<std::string> installed = families;
         for (const auto& s : kFaceTable)
-            if (s.family == std::string(kSymbolFamily) ||
-                std::find(installed.begin(), installed.end(), s.family) != installed.end())
+            if (s.family == std::string(kSymbolFamily)
+                || std::find(installed.begin(), installed.end(), s.family) != installed.end())
                 families.emplace_back(s.windows);
         std::sort(families.begin(), families.end());
         families.erase(std::unique(families.begin(), families.end()), families.end());
@@ -847,8 +860,8 @@ int EnumFontFamiliesExA(HDC hdc, LOGFONTA* font, FONTENUMPROCA proc, LPARAM para
         BYTE charSet = strcasecmp(substituteFace(family.c_str()), kSymbolFamily) == 0 ? SYMBOL_CHARSET : ANSI_CHARSET;
         if (asked != DEFAULT_CHARSET && asked != charSet)
             continue;
-        ENUMLOGFONTEXA elf{};
-        NEWTEXTMETRICEXA ntm{};
+        ENUMLOGFONTEXA elf {};
+        NEWTEXTMETRICEXA ntm {};
         {
             std::lock_guard<std::recursive_mutex> guard(fontLock());
             LOGFONTA& lf = elf.elfLogFont;
@@ -865,8 +878,8 @@ int EnumFontFamiliesExA(HDC hdc, LOGFONTA* font, FONTENUMPROCA proc, LPARAM para
             fillMetrics(f, 1.0, ntm.ntmTm.tm);
             lf.lfHeight = ntm.ntmTm.tm.tmHeight;
             lf.lfWidth = ntm.ntmTm.tm.tmAveCharWidth;
-            lf.lfPitchAndFamily = (BYTE)((ntm.ntmTm.tm.tmPitchAndFamily & 0xF0) |
-                                         (FT_IS_FIXED_WIDTH(f.face) ? FIXED_PITCH : VARIABLE_PITCH));
+            lf.lfPitchAndFamily = (BYTE)((ntm.ntmTm.tm.tmPitchAndFamily & 0xF0)
+                                         | (FT_IS_FIXED_WIDTH(f.face) ? FIXED_PITCH : VARIABLE_PITCH));
             ntm.ntmTm.ntmSizeEM = f.face->units_per_EM;
             ntm.ntmTm.ntmCellHeight = (UINT)ntm.ntmTm.tm.tmHeight;
             ntm.ntmTm.ntmAvgWidth = (UINT)ntm.ntmTm.tm.tmAveCharWidth;

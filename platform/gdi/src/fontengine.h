@@ -16,9 +16,12 @@
 namespace gdi {
 
 struct FontObject : GdiObject {
-    FontObject() : GdiObject(OBJ_FONT) {}
+    FontObject()
+        : GdiObject(OBJ_FONT)
+    {
+    }
     int describe(int size, void* out) const override;
-    LOGFONTA lf{};
+    LOGFONTA lf {};
 };
 
 // Every FreeType call runs under this lock: faces are shared between DCs.
@@ -28,10 +31,10 @@ std::recursive_mutex& fontLock();
 // metrics GDI reports, all in device pixels.
 struct RealFont {
     FT_Face face = nullptr;
-    double emX = 0;             // pixels per em, horizontally and vertically
+    double emX = 0; // pixels per em, horizontally and vertically
     double emY = 0;
-    int ascent = 0;             // usWinAscent, scaled
-    int descent = 0;            // usWinDescent, scaled
+    int ascent = 0;  // usWinAscent, scaled
+    int descent = 0; // usWinDescent, scaled
     int externalLeading = 0;
     int aveWidth = 0;
     int maxWidth = 0;
@@ -41,12 +44,12 @@ struct RealFont {
     bool antialias = false;
     bool underline = false;
     bool strikeOut = false;
-    double escapement = 0;      // radians, counter-clockwise
-    int underlinePos = 0;       // below the baseline, pixels
+    double escapement = 0; // radians, counter-clockwise
+    int underlinePos = 0;  // below the baseline, pixels
     int underlineThickness = 1;
-    int strikePos = 0;          // above the baseline
-    LOGFONTA lf{};
-    std::string family;         // the face's family name
+    int strikePos = 0; // above the baseline
+    LOGFONTA lf {};
+    std::string family; // the face's family name
 };
 
 // Realises the DC's selected font (under fontLock()). False when no face

@@ -26,7 +26,10 @@ struct Reader {
     uint32_t u32(size_t at) { return (uint32_t)u16(at) << 16 | u16(at + 2); }
 };
 
-int valueSize(uint16_t format) { return 2 * std::popcount((unsigned)(format & 0xFF)); }
+int valueSize(uint16_t format)
+{
+    return 2 * std::popcount((unsigned)(format & 0xFF));
+}
 
 // The x advance of a value record, or 0.
 int xAdvance(Reader& r, size_t at, uint16_t format)
@@ -108,8 +111,8 @@ void pairSubtable(Reader& r, size_t at, const std::set<uint32_t>& glyphs,
             for (size_t i = 0; i < count && r.ok; ++i) {
                 size_t rec = set + 2 + recordSize * i;
                 uint32_t b = r.u16(rec);
-                if (glyphs.count(b) && !found.count({a, b}))
-                    found[{a, b}] = xAdvance(r, rec + 2, vf1);
+                if (glyphs.count(b) && !found.count({ a, b }))
+                    found[{ a, b }] = xAdvance(r, rec + 2, vf1);
             }
         } else if (format == 2) {
             size_t class1 = at + r.u16(at + 8), class2 = at + r.u16(at + 10);
@@ -121,10 +124,10 @@ void pairSubtable(Reader& r, size_t at, const std::set<uint32_t>& glyphs,
                 if (!r.ok)
                     return;
                 int c2 = classOf(r, class2, b);
-                if (c2 >= count2 || found.count({a, b}))
+                if (c2 >= count2 || found.count({ a, b }))
                     continue;
                 size_t rec = at + 16 + ((size_t)c1 * count2 + c2) * (recordSize - 2);
-                found[{a, b}] = xAdvance(r, rec, vf1);
+                found[{ a, b }] = xAdvance(r, rec, vf1);
             }
         }
     }
@@ -136,7 +139,7 @@ std::map<std::pair<uint32_t, uint32_t>, int> gposPairKerning(const uint8_t* data
                                                              const std::set<uint32_t>& glyphs)
 {
     std::map<std::pair<uint32_t, uint32_t>, int> total;
-    Reader r{data, size};
+    Reader r { data, size };
     size_t features = r.u16(6), lookups = r.u16(8);
     if (!r.ok || r.u16(0) != 1)
         return total;
@@ -159,7 +162,7 @@ std::map<std::pair<uint32_t, uint32_t>, int> gposPairKerning(const uint8_t* data
     for (uint16_t index : kernLookups) {
         if (index >= lookupCount)
             continue;
-        Reader lr{data, size};
+        Reader lr { data, size };
         size_t lookup = lookups + lr.u16(lookups + 2 + 2 * (size_t)index);
         uint16_t type = lr.u16(lookup), subtables = lr.u16(lookup + 4);
         std::map<std::pair<uint32_t, uint32_t>, int> found;
@@ -175,7 +178,7 @@ std::map<std::pair<uint32_t, uint32_t>, int> gposPairKerning(const uint8_t* data
             }
             if (subType != 2 || !lr.ok)
                 continue;
-            Reader sr{data, size};
+            Reader sr { data, size };
             std::map<std::pair<uint32_t, uint32_t>, int> part = found;
             pairSubtable(sr, sub, glyphs, part);
             if (sr.ok)

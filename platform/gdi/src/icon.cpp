@@ -16,9 +16,9 @@ namespace {
 struct Icon {
     bool isIcon = true;
     DWORD hotX = 0, hotY = 0;
-    std::unique_ptr<BitmapObject> mask;   // monochrome; twice as tall without colour
-    std::unique_ptr<BitmapObject> color;  // may be null
-    bool shared = false;                  // a standard cursor: never destroyed
+    std::unique_ptr<BitmapObject> mask;  // monochrome; twice as tall without colour
+    std::unique_ptr<BitmapObject> color; // may be null
+    bool shared = false;                 // a standard cursor: never destroyed
     int width() const { return mask->width; }
     int height() const { return color ? mask->height : mask->height / 2; }
 };
@@ -65,13 +65,13 @@ bool hasAlpha(const BitmapObject* bm)
 void blendStraight(Target& t, const Blit& b)
 {
     const Surface& s = *b.src;
-    RECT dr{b.x + t.origin.x, b.y + t.origin.y, b.x + t.origin.x + b.w, b.y + t.origin.y + b.h};
+    RECT dr { b.x + t.origin.x, b.y + t.origin.y, b.x + t.origin.x + b.w, b.y + t.origin.y + b.h };
     RECT vis = visiblePart(t, dr);
     AxisMap cols = mapAxis(b.w, vis.left - dr.left, vis.right - vis.left, b.sx, b.sw, false, false);
     AxisMap rows = mapAxis(b.h, vis.top - dr.top, vis.bottom - vis.top, b.sy, b.sh, false, false);
     for (const RECT& c : t.clip) {
-        RECT r{std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
-               std::min(c.bottom, dr.bottom)};
+        RECT r { std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
+                 std::min(c.bottom, dr.bottom) };
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) {
                 uint32_t sv = readPixel(s, cols.startAt(x - dr.left), rows.startAt(y - dr.top));
@@ -102,26 +102,104 @@ struct CursorShape {
 std::vector<CursorShape> cursorShapes()
 {
     std::vector<CursorShape> v;
-    v.push_back({32512, {0, 0}, {{{0, 0}, {0, 16}, {4, 12}, {7, 19}, {9, 18}, {6, 11}, {11, 11}}}, {}});
-    v.push_back({32515, {15, 15}, {}, {{{15, 2}, {15, 29}}, {{2, 15}, {29, 15}}}});
-    v.push_back({32513, {15, 15}, {}, {{{12, 4}, {15, 5}, {18, 4}}, {{15, 5}, {15, 26}}, {{12, 27}, {15, 26}, {18, 27}}}});
-    v.push_back({32514, {15, 15}, {{{8, 2}, {23, 2}, {23, 6}, {16, 15}, {23, 24}, {23, 28}, {8, 28}, {8, 24}, {15, 15}, {8, 6}}}, {}});
-    v.push_back({32644, {15, 15}, {{{2, 15}, {7, 10}, {7, 13}, {23, 13}, {23, 10}, {28, 15}, {23, 20}, {23, 17}, {7, 17}, {7, 20}}}, {}});
-    v.push_back({32645, {15, 15}, {{{15, 2}, {20, 7}, {17, 7}, {17, 23}, {20, 23}, {15, 28}, {10, 23}, {13, 23}, {13, 7}, {10, 7}}}, {}});
-    v.push_back({32642, {15, 15}, {{{4, 4}, {11, 4}, {9, 6}, {24, 21}, {26, 19}, {26, 26}, {19, 26}, {21, 24}, {6, 9}, {4, 11}}}, {}});
-    v.push_back({32643, {15, 15}, {{{26, 4}, {26, 11}, {24, 9}, {9, 24}, {11, 26}, {4, 26}, {4, 19}, {6, 21}, {21, 6}, {19, 4}}}, {}});
-    v.push_back({32646, {15, 15},
-                 {{{15, 1}, {19, 5}, {17, 5}, {17, 13}, {25, 13}, {25, 11}, {29, 15}, {25, 19}, {25, 17}, {17, 17}, {17, 25},
-                   {19, 25}, {15, 29}, {11, 25}, {13, 25}, {13, 17}, {5, 17}, {5, 19}, {1, 15}, {5, 11}, {5, 13}, {13, 13},
-                   {13, 5}, {11, 5}}},
-                 {}});
-    v.push_back({32649, {6, 0},
-                 {{{5, 1}, {8, 1}, {8, 10}, {17, 11}, {20, 13}, {20, 20}, {17, 26}, {8, 26}, {2, 17}, {2, 14}, {5, 15}}},
-                 {}});
-    CursorShape no{32648, {15, 15}, {}, {{{8, 22}, {22, 8}}}};
+    v.push_back(
+        { 32512, { 0, 0 }, { { { 0, 0 }, { 0, 16 }, { 4, 12 }, { 7, 19 }, { 9, 18 }, { 6, 11 }, { 11, 11 } } }, {} });
+    v.push_back({ 32515, { 15, 15 }, {}, { { { 15, 2 }, { 15, 29 } }, { { 2, 15 }, { 29, 15 } } } });
+    v.push_back(
+        { 32513,
+          { 15, 15 },
+          {},
+          { { { 12, 4 }, { 15, 5 }, { 18, 4 } }, { { 15, 5 }, { 15, 26 } }, { { 12, 27 }, { 15, 26 }, { 18, 27 } } } });
+    v.push_back({ 32514,
+                  { 15, 15 },
+                  { { { 8, 2 },
+                      { 23, 2 },
+                      { 23, 6 },
+                      { 16, 15 },
+                      { 23, 24 },
+                      { 23, 28 },
+                      { 8, 28 },
+                      { 8, 24 },
+                      { 15, 15 },
+                      { 8, 6 } } },
+                  {} });
+    v.push_back({ 32644,
+                  { 15, 15 },
+                  { { { 2, 15 },
+                      { 7, 10 },
+                      { 7, 13 },
+                      { 23, 13 },
+                      { 23, 10 },
+                      { 28, 15 },
+                      { 23, 20 },
+                      { 23, 17 },
+                      { 7, 17 },
+                      { 7, 20 } } },
+                  {} });
+    v.push_back({ 32645,
+                  { 15, 15 },
+                  { { { 15, 2 },
+                      { 20, 7 },
+                      { 17, 7 },
+                      { 17, 23 },
+                      { 20, 23 },
+                      { 15, 28 },
+                      { 10, 23 },
+                      { 13, 23 },
+                      { 13, 7 },
+                      { 10, 7 } } },
+                  {} });
+    v.push_back({ 32642,
+                  { 15, 15 },
+                  { { { 4, 4 },
+                      { 11, 4 },
+                      { 9, 6 },
+                      { 24, 21 },
+                      { 26, 19 },
+                      { 26, 26 },
+                      { 19, 26 },
+                      { 21, 24 },
+                      { 6, 9 },
+                      { 4, 11 } } },
+                  {} });
+    v.push_back({ 32643,
+                  { 15, 15 },
+                  { { { 26, 4 },
+                      { 26, 11 },
+                      { 24, 9 },
+                      { 9, 24 },
+                      { 11, 26 },
+                      { 4, 26 },
+                      { 4, 19 },
+                      { 6, 21 },
+                      { 21, 6 },
+                      { 19, 4 } } },
+                  {} });
+    v.push_back({ 32646,
+                  { 15, 15 },
+                  { { { 15, 1 },  { 19, 5 },  { 17, 5 },  { 17, 13 }, { 25, 13 }, { 25, 11 }, { 29, 15 }, { 25, 19 },
+                      { 25, 17 }, { 17, 17 }, { 17, 25 }, { 19, 25 }, { 15, 29 }, { 11, 25 }, { 13, 25 }, { 13, 17 },
+                      { 5, 17 },  { 5, 19 },  { 1, 15 },  { 5, 11 },  { 5, 13 },  { 13, 13 }, { 13, 5 },  { 11, 5 } } },
+                  {} });
+    v.push_back({ 32649,
+                  { 6, 0 },
+                  { { { 5, 1 },
+                      { 8, 1 },
+                      { 8, 10 },
+                      { 17, 11 },
+                      { 20, 13 },
+                      { 20, 20 },
+                      { 17, 26 },
+                      { 8, 26 },
+                      { 2, 17 },
+                      { 2, 14 },
+                      { 5, 15 } } },
+                  {} });
+    CursorShape no { 32648, { 15, 15 }, {}, { { { 8, 22 }, { 22, 8 } } } };
     no.circle = true;
     v.push_back(no);
-    v.push_back({32516, {15, 1}, {{{15, 1}, {22, 8}, {18, 8}, {18, 28}, {12, 28}, {12, 8}, {8, 8}}}, {}});
+    v.push_back(
+        { 32516, { 15, 1 }, { { { 15, 1 }, { 22, 8 }, { 18, 8 }, { 18, 28 }, { 12, 28 }, { 12, 8 }, { 8, 8 } } }, {} });
     return v;
 }
 
@@ -171,7 +249,7 @@ HICON makeCursor(const CursorShape& shape)
     SelectObject(dc, old);
     DeleteObject(thick);
     DeleteDC(dc);
-    ICONINFO ii{FALSE, (DWORD)shape.hot.x, (DWORD)shape.hot.y, bm, nullptr};
+    ICONINFO ii { FALSE, (DWORD)shape.hot.x, (DWORD)shape.hot.y, bm, nullptr };
     HICON icon = CreateIconIndirect(&ii);
     DeleteObject(bm);
     if (Icon* i = lookupIcon(icon))
@@ -248,7 +326,10 @@ BOOL DestroyIcon(HICON handle)
     return TRUE;
 }
 
-BOOL DestroyCursor(HCURSOR cursor) { return DestroyIcon(cursor); }
+BOOL DestroyCursor(HCURSOR cursor)
+{
+    return DestroyIcon(cursor);
+}
 
 HICON CopyIcon(HICON handle)
 {
@@ -318,7 +399,10 @@ BOOL DrawIconEx(HDC handle, int x, int y, HICON hicon, int w, int h, UINT step, 
     return ok;
 }
 
-BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL); }
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon)
+{
+    return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+}
 
 HANDLE CopyImage(HANDLE image, UINT type, int w, int h, UINT flags)
 {
@@ -336,8 +420,8 @@ HANDLE CopyImage(HANDLE image, UINT type, int w, int h, UINT flags)
     auto* bm = lookupAs<BitmapObject>(image, OBJ_BITMAP);
     if (!bm)
         return nullptr;
-    if ((flags & LR_COPYRETURNORG) && (w == 0 || w == bm->width) && (h == 0 || h == bm->height) &&
-        !(flags & (LR_MONOCHROME | LR_CREATEDIBSECTION)))
+    if ((flags & LR_COPYRETURNORG) && (w == 0 || w == bm->width) && (h == 0 || h == bm->height)
+        && !(flags & (LR_MONOCHROME | LR_CREATEDIBSECTION)))
         return image;
     w = w ? w : bm->width;
     h = h ? h : bm->height;
@@ -348,7 +432,7 @@ HANDLE CopyImage(HANDLE image, UINT type, int w, int h, UINT flags)
         struct {
             BITMAPINFOHEADER h;
             RGBQUAD colors[256];
-        } info{};
+        } info {};
         info.h.biSize = sizeof(BITMAPINFOHEADER);
         info.h.biWidth = w;
         info.h.biHeight = bm->dibSection && bm->topDown ? -h : h;
@@ -370,7 +454,7 @@ HANDLE CopyImage(HANDLE image, UINT type, int w, int h, UINT flags)
         return nullptr;
     Target t;
     t.surface = dst->surface();
-    t.clip.push_back(RECT{0, 0, w, h});
+    t.clip.push_back(RECT { 0, 0, w, h });
     Surface src = bm->surface();
     Blit b;
     b.w = w;

@@ -35,14 +35,18 @@ bool fail(std::string* error, const char* message)
     return false;
 }
 
-template <class T> T readLE(const BYTE* p)
+template <class T>
+T readLE(const BYTE* p)
 {
     T v;
     std::memcpy(&v, p, sizeof(T));
     return v;
 }
 
-bool sizeOk(uint64_t w, uint64_t h) { return w > 0 && h > 0 && w * h <= kMaxPixels; }
+bool sizeOk(uint64_t w, uint64_t h)
+{
+    return w > 0 && h > 0 && w * h <= kMaxPixels;
+}
 
 void finish(ImageData& out)
 {
@@ -61,7 +65,8 @@ ImageFormat DetectImageFormat(const BYTE* d, size_t n)
         return ImageFormat::Jpeg;
     if (n >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0))
         return ImageFormat::Gif;
-    if (n >= 6 && readLE<WORD>(d) == 0 && (readLE<WORD>(d + 2) == 1 || readLE<WORD>(d + 2) == 2) && readLE<WORD>(d + 4) > 0)
+    if (n >= 6 && readLE<WORD>(d) == 0 && (readLE<WORD>(d + 2) == 1 || readLE<WORD>(d + 2) == 2)
+        && readLE<WORD>(d + 4) > 0)
         return readLE<WORD>(d + 2) == 1 ? ImageFormat::Icon : ImageFormat::Cursor;
     return ImageFormat::Unknown;
 }
@@ -69,11 +74,17 @@ ImageFormat DetectImageFormat(const BYTE* d, size_t n)
 bool DecodeImage(const BYTE* data, size_t size, ImageData& out, std::string* error)
 {
     switch (DetectImageFormat(data, size)) {
-    case ImageFormat::Bmp: return DecodeBmp(data, size, out, error);
-    case ImageFormat::Png: return DecodePng(data, size, out, error);
-    case ImageFormat::Jpeg: return DecodeJpeg(data, size, out, error);
-    case ImageFormat::Gif: return DecodeGif(data, size, out, error);
-    default: out = ImageData{}; return fail(error, "not a BMP, PNG, JPEG or GIF file");
+    case ImageFormat::Bmp:
+        return DecodeBmp(data, size, out, error);
+    case ImageFormat::Png:
+        return DecodePng(data, size, out, error);
+    case ImageFormat::Jpeg:
+        return DecodeJpeg(data, size, out, error);
+    case ImageFormat::Gif:
+        return DecodeGif(data, size, out, error);
+    default:
+        out = ImageData {};
+        return fail(error, "not a BMP, PNG, JPEG or GIF file");
     }
 }
 
@@ -109,7 +120,7 @@ bool locateDib(const BYTE* data, size_t size, bool packed, DibInfo& info, const 
 
 bool DecodeBmp(const BYTE* data, size_t size, ImageData& out, std::string* error)
 {
-    out = ImageData{};
+    out = ImageData {};
     DibInfo info;
     const BYTE* bits = nullptr;
     if (!locateDib(data, size, false, info, bits, error))
@@ -159,8 +170,8 @@ HBITMAP DibSectionFromBmp(const BYTE* data, size_t size, bool packed, std::strin
 
 bool DecodePng(const BYTE* data, size_t size, ImageData& out, std::string* error)
 {
-    out = ImageData{};
-    png_image image{};
+    out = ImageData {};
+    png_image image {};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, size))
         return fail(error, image.message[0] ? image.message : "damaged PNG file");
@@ -270,9 +281,9 @@ void jpegWarning(j_common_ptr info, int level)
 
 bool DecodeJpeg(const BYTE* data, size_t size, ImageData& out, std::string* error)
 {
-    out = ImageData{};
-    jpeg_decompress_struct info{};
-    JpegError err{};
+    out = ImageData {};
+    jpeg_decompress_struct info {};
+    JpegError err {};
     info.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegFail;
     err.mgr.emit_message = jpegWarning;
@@ -282,7 +293,7 @@ bool DecodeJpeg(const BYTE* data, size_t size, ImageData& out, std::string* erro
     auto row = std::make_unique<std::vector<BYTE>>();
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
-        out = ImageData{};
+        out = ImageData {};
         return fail(error, err.message[0] ? err.message : "damaged JPEG file");
     }
     jpeg_create_decompress(&info);
@@ -300,7 +311,7 @@ bool DecodeJpeg(const BYTE* data, size_t size, ImageData& out, std::string* erro
     row->resize((size_t)w * comps);
     while (info.output_scanline < info.output_height) {
         int y = (int)info.output_scanline;
-        JSAMPROW rows[1] = {row->data()};
+        JSAMPROW rows[1] = { row->data() };
         jpeg_read_scanlines(&info, rows, 1);
         const BYTE* p = row->data();
         for (int x = 0; x < w; ++x, p += comps) {
@@ -417,10 +428,10 @@ bool GifWithinLimits(const BYTE* data, size_t size, std::string* error)
 
 bool DecodeGif(const BYTE* data, size_t size, ImageData& out, std::string* error)
 {
-    out = ImageData{};
+    out = ImageData {};
     if (!GifWithinLimits(data, size, error))
         return false;
-    GifSource src{data, size, 0};
+    GifSource src { data, size, 0 };
     int code = 0;
     GifFileType* gif = DGifOpen(&src, gifRead, &code);
     if (!gif)
@@ -439,7 +450,7 @@ bool DecodeGif(const BYTE* data, size_t size, ImageData& out, std::string* error
         close();
         return fail(error, "GIF frame without colours");
     }
-    GraphicsControlBlock gcb{};
+    GraphicsControlBlock gcb {};
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     DGifSavedExtensionToGCB(gif, 0, &gcb);
     int w = gif->SWidth, h = gif->SHeight;
@@ -491,7 +502,7 @@ bool ReadImageFile(const char* path, ImageData& out, std::string* error)
 {
     std::vector<BYTE> bytes;
     if (!ReadFileBytes(path, bytes)) {
-        out = ImageData{};
+        out = ImageData {};
         return fail(error, "cannot read the file");
     }
     return DecodeImage(bytes.data(), bytes.size(), out, error);
@@ -501,7 +512,7 @@ HBITMAP BitmapFromImage(const ImageData& image, bool premultiply)
 {
     if (!sizeOk(image.width, image.height) || image.pixels.size() != (size_t)image.width * image.height)
         return nullptr;
-    BITMAPINFO bi{};
+    BITMAPINFO bi {};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = image.width;
     bi.bmiHeader.biHeight = -image.height;
@@ -526,7 +537,7 @@ HBITMAP BitmapFromImage(const ImageData& image, bool premultiply)
 
 bool ImageFromBitmap(HBITMAP bitmap, ImageData& out, bool keepAlpha)
 {
-    out = ImageData{};
+    out = ImageData {};
     auto* bm = lookupAs<BitmapObject>(bitmap, OBJ_BITMAP);
     if (!bm || !bm->bits)
         return false;
@@ -573,7 +584,8 @@ HICON IconFromFile(const BYTE* data, size_t size, int width, int height, bool cu
     for (size_t i = 0; i < count; ++i) {
         const BYTE* e = data + 6 + i * 16;
         int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
-        long score = (long)std::abs(w - width) * 1000 + std::abs(h - height) * 1000 - (cursor ? 0 : readLE<WORD>(e + 6));
+        long score
+            = (long)std::abs(w - width) * 1000 + std::abs(h - height) * 1000 - (cursor ? 0 : readLE<WORD>(e + 6));
         if (bestScore < 0 || score < bestScore) {
             bestScore = score;
             best = i;
@@ -638,7 +650,8 @@ HICON IconFromFile(const BYTE* data, size_t size, int width, int height, bool cu
         if (auto* m = lookupAs<BitmapObject>(mask, OBJ_BITMAP))
             convertSurface(from, m->surface(), info.height);
     }
-    ICONINFO ii{cursor ? FALSE : TRUE, cursor ? readLE<WORD>(e + 4) : 0u, cursor ? readLE<WORD>(e + 6) : 0u, mask, colour};
+    ICONINFO ii { cursor ? FALSE : TRUE, cursor ? readLE<WORD>(e + 4) : 0u, cursor ? readLE<WORD>(e + 6) : 0u, mask,
+                  colour };
     HICON icon = mask && colour ? CreateIconIndirect(&ii) : nullptr;
     DeleteObject(mask);
     DeleteObject(colour);
@@ -656,7 +669,7 @@ namespace {
 // Scales a bitmap to the size asked for (0 keeps a dimension).
 HBITMAP sized(HBITMAP bm, int w, int h)
 {
-    BITMAP info{};
+    BITMAP info {};
     if (!bm || (!w && !h) || !GetObject(bm, sizeof(info), &info))
         return bm;
     if ((w == 0 || w == info.bmWidth) && (h == 0 || h == info.bmHeight))
@@ -700,8 +713,8 @@ HICON iconFromResources(HINSTANCE instance, LPCSTR name, int w, int h, bool curs
     }
     const BYTE* e = group + 6 + 14 * best;
     size_t imageSize = 0;
-    const BYTE* image = resourceBytes(instance, MAKEINTRESOURCEA(readLE<WORD>(e + 12)), cursor ? RT_CURSOR : RT_ICON,
-                                      imageSize);
+    const BYTE* image
+        = resourceBytes(instance, MAKEINTRESOURCEA(readLE<WORD>(e + 12)), cursor ? RT_CURSOR : RT_ICON, imageSize);
     WORD hotX = 0, hotY = 0;
     if (image && cursor) {
         // A cursor image begins with its hot spot.
@@ -715,7 +728,7 @@ HICON iconFromResources(HINSTANCE instance, LPCSTR name, int w, int h, bool curs
     if (!image || imageSize > 0x7FFFFFFF)
         return nullptr;
     std::vector<BYTE> file;
-    auto put16 = [&](uint32_t v) { file.insert(file.end(), {(BYTE)v, (BYTE)(v >> 8)}); };
+    auto put16 = [&](uint32_t v) { file.insert(file.end(), { (BYTE)v, (BYTE)(v >> 8) }); };
     auto put32 = [&](uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
     put16(0), put16(cursor ? 2 : 1), put16(1);
     int ew = cursor ? readLE<WORD>(e) : e[0], eh = cursor ? readLE<WORD>(e + 2) / 2 : e[1];
@@ -731,22 +744,20 @@ HICON iconFromResources(HINSTANCE instance, LPCSTR name, int w, int h, bool curs
 // greys of classic pictures become the 3-D colours of the moment.
 void mapSystemColors(HBITMAP bm, UINT flags)
 {
-    DIBSECTION section{};
+    DIBSECTION section {};
     if (!GetObject(bm, sizeof(section), &section) || section.dsBm.bmBitsPixel > 8 || !section.dsBm.bmBits)
         return;
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, bm);
     RGBQUAD table[256];
     UINT count = GetDIBColorTable(dc, 0, 256, table);
-    auto set = [&](UINT i, COLORREF c) {
-        table[i] = RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0};
-    };
+    auto set = [&](UINT i, COLORREF c) { table[i] = RGBQUAD { GetBValue(c), GetGValue(c), GetRValue(c), 0 }; };
     if (flags & LR_LOADMAP3DCOLORS) {
         struct Grey {
             BYTE level;
             int color;
         };
-        const Grey greys[] = {{128, COLOR_3DSHADOW}, {192, COLOR_3DFACE}, {223, COLOR_3DLIGHT}};
+        const Grey greys[] = { { 128, COLOR_3DSHADOW }, { 192, COLOR_3DFACE }, { 223, COLOR_3DLIGHT } };
         for (UINT i = 0; i < count; ++i)
             for (const Grey& g : greys)
                 if (table[i].rgbRed == g.level && table[i].rgbGreen == g.level && table[i].rgbBlue == g.level)
@@ -811,7 +822,7 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int w, int h, UINT
             mapSystemColors(bm, flags);
         if (bm && !(flags & LR_CREATEDIBSECTION)) {
             // A device bitmap: 32 bits per pixel, or monochrome if asked.
-            BITMAP info{};
+            BITMAP info {};
             GetObject(bm, sizeof(info), &info);
             HBITMAP ddb = CreateBitmap(info.bmWidth, info.bmHeight, 1, (flags & LR_MONOCHROME) ? 1 : 32, nullptr);
             HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);

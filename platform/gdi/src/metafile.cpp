@@ -22,7 +22,8 @@ constexpr size_t kPlaceableSize = 22;
 constexpr size_t kWmfHeaderSize = 18;
 constexpr size_t kEmfHeaderSize = 88;
 
-template <class T> T rd(const BYTE* p)
+template <class T>
+T rd(const BYTE* p)
 {
     T v;
     std::memcpy(&v, p, sizeof(T));
@@ -30,13 +31,13 @@ template <class T> T rd(const BYTE* p)
 }
 
 struct Metafile {
-    bool enhanced = false;         // EMF bytes; else Windows metafile bits
-    std::vector<BYTE> bytes;       // WMF: without the placeable header
+    bool enhanced = false;   // EMF bytes; else Windows metafile bits
+    std::vector<BYTE> bytes; // WMF: without the placeable header
     bool placeable = false;
-    RECT bbox{0, 0, 0, 0};         // placeable: the picture in logical units
-    int inch = 1440;               // placeable: logical units per inch
+    RECT bbox { 0, 0, 0, 0 }; // placeable: the picture in logical units
+    int inch = 1440;          // placeable: logical units per inch
     bool hasPicture = false;
-    METAFILEPICT picture{};
+    METAFILEPICT picture {};
 };
 
 std::unordered_set<Metafile*>& liveMetafiles()
@@ -117,7 +118,7 @@ Metafile* wmfFrom(const BYTE* data, size_t size)
     auto m = std::make_unique<Metafile>();
     if (size >= kPlaceableSize && rd<DWORD>(data) == kPlaceableKey) {
         m->placeable = true;
-        m->bbox = RECT{rd<SHORT>(data + 6), rd<SHORT>(data + 8), rd<SHORT>(data + 10), rd<SHORT>(data + 12)};
+        m->bbox = RECT { rd<SHORT>(data + 6), rd<SHORT>(data + 8), rd<SHORT>(data + 10), rd<SHORT>(data + 12) };
         m->inch = rd<WORD>(data + 14) ? rd<WORD>(data + 14) : 1440;
         data += kPlaceableSize;
         size -= kPlaceableSize;
@@ -135,7 +136,11 @@ Metafile* wmfFrom(const BYTE* data, size_t size)
 struct ObjectTable {
     std::vector<HGDIOBJ> slots;
     std::vector<bool> used;
-    explicit ObjectTable(size_t n) : slots(n, nullptr), used(n, false) {}
+    explicit ObjectTable(size_t n)
+        : slots(n, nullptr)
+        , used(n, false)
+    {
+    }
     ~ObjectTable()
     {
         for (HGDIOBJ h : slots)
@@ -189,12 +194,14 @@ struct ObjectTable {
 HBRUSH logicalBrush(UINT style, COLORREF color, ULONG_PTR hatch)
 {
     switch (style) {
-    case BS_NULL: return (HBRUSH)GetStockObject(NULL_BRUSH);
+    case BS_NULL:
+        return (HBRUSH)GetStockObject(NULL_BRUSH);
     case BS_HATCHED:
         if (HBRUSH b = CreateHatchBrush((int)hatch, color))
             return b;
         return CreateSolidBrush(color);
-    default: return CreateSolidBrush(color);
+    default:
+        return CreateSolidBrush(color);
     }
 }
 
@@ -217,7 +224,13 @@ bool packedDib(const BYTE* rec, size_t recSize, size_t offBmi, size_t cbBmi, siz
 // mapping mode settings are passed over.
 class WmfPlayer {
 public:
-    WmfPlayer(HDC dc, const Metafile& m, bool intoRect) : m_dc(dc), m_m(m), m_rect(intoRect), m_objects(rd<WORD>(m.bytes.data() + 10)) {}
+    WmfPlayer(HDC dc, const Metafile& m, bool intoRect)
+        : m_dc(dc)
+        , m_m(m)
+        , m_rect(intoRect)
+        , m_objects(rd<WORD>(m.bytes.data() + 10))
+    {
+    }
 
     bool play()
     {
@@ -249,11 +262,12 @@ private:
     {
         std::vector<POINT> pts;
         for (size_t i = 0; i < count; ++i)
-            pts.push_back(POINT{s(first + 2 * i), s(first + 2 * i + 1)});
+            pts.push_back(POINT { s(first + 2 * i), s(first + 2 * i + 1) });
         return pts;
     }
 
-    void dibRecord(size_t dibWord, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs, DWORD rop, UINT usage)
+    void dibRecord(size_t dibWord, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs, DWORD rop,
+                   UINT usage)
     {
         size_t offset = dibWord * 2, bytes = m_params * 2;
         if (offset >= bytes) {
@@ -273,19 +287,36 @@ private:
     {
         HDC dc = m_dc;
         switch (fn) {
-        case 0x0201: SetBkColor(dc, dw(0)); break;
-        case 0x0102: SetBkMode(dc, w(0)); break;
+        case 0x0201:
+            SetBkColor(dc, dw(0));
+            break;
+        case 0x0102:
+            SetBkMode(dc, w(0));
+            break;
         case 0x0103:
             if (!m_rect)
                 SetMapMode(dc, w(0));
             break;
-        case 0x0104: SetROP2(dc, w(0)); break;
-        case 0x0106: SetPolyFillMode(dc, w(0)); break;
-        case 0x0107: SetStretchBltMode(dc, w(0)); break;
-        case 0x0209: SetTextColor(dc, dw(0)); break;
-        case 0x012E: break; // text alignment: text records wait for the font layer
-        case 0x020B: SetWindowOrgEx(dc, s(1), s(0), nullptr); break;
-        case 0x020C: SetWindowExtEx(dc, s(1), s(0), nullptr); break;
+        case 0x0104:
+            SetROP2(dc, w(0));
+            break;
+        case 0x0106:
+            SetPolyFillMode(dc, w(0));
+            break;
+        case 0x0107:
+            SetStretchBltMode(dc, w(0));
+            break;
+        case 0x0209:
+            SetTextColor(dc, dw(0));
+            break;
+        case 0x012E:
+            break; // text alignment: text records wait for the font layer
+        case 0x020B:
+            SetWindowOrgEx(dc, s(1), s(0), nullptr);
+            break;
+        case 0x020C:
+            SetWindowExtEx(dc, s(1), s(0), nullptr);
+            break;
         case 0x020D:
             if (!m_rect)
                 SetViewportOrgEx(dc, s(1), s(0), nullptr);
@@ -294,29 +325,59 @@ private:
             if (!m_rect)
                 SetViewportExtEx(dc, s(1), s(0), nullptr);
             break;
-        case 0x020F: OffsetWindowOrgEx(dc, s(1), s(0), nullptr); break;
+        case 0x020F:
+            OffsetWindowOrgEx(dc, s(1), s(0), nullptr);
+            break;
         case 0x0211:
             if (!m_rect)
                 OffsetViewportOrgEx(dc, s(1), s(0), nullptr);
             break;
-        case 0x0410: ScaleWindowExtEx(dc, s(3), s(2), s(1), s(0), nullptr); break;
+        case 0x0410:
+            ScaleWindowExtEx(dc, s(3), s(2), s(1), s(0), nullptr);
+            break;
         case 0x0412:
             if (!m_rect)
                 ScaleViewportExtEx(dc, s(3), s(2), s(1), s(0), nullptr);
             break;
-        case 0x0213: LineTo(dc, s(1), s(0)); break;
-        case 0x0214: MoveToEx(dc, s(1), s(0), nullptr); break;
-        case 0x0415: ExcludeClipRect(dc, s(3), s(2), s(1), s(0)); break;
-        case 0x0416: IntersectClipRect(dc, s(3), s(2), s(1), s(0)); break;
-        case 0x0220: OffsetClipRgn(dc, s(1), s(0)); break;
-        case 0x0817: Arc(dc, s(7), s(6), s(5), s(4), s(3), s(2), s(1), s(0)); break;
-        case 0x081A: Pie(dc, s(7), s(6), s(5), s(4), s(3), s(2), s(1), s(0)); break;
-        case 0x0830: Chord(dc, s(7), s(6), s(5), s(4), s(3), s(2), s(1), s(0)); break;
-        case 0x0418: Ellipse(dc, s(3), s(2), s(1), s(0)); break;
-        case 0x041B: Rectangle(dc, s(3), s(2), s(1), s(0)); break;
-        case 0x061C: RoundRect(dc, s(5), s(4), s(3), s(2), s(1), s(0)); break;
-        case 0x061D: PatBlt(dc, s(5), s(4), s(3), s(2), dw(0)); break;
-        case 0x041F: SetPixelV(dc, s(3), s(2), dw(0)); break;
+        case 0x0213:
+            LineTo(dc, s(1), s(0));
+            break;
+        case 0x0214:
+            MoveToEx(dc, s(1), s(0), nullptr);
+            break;
+        case 0x0415:
+            ExcludeClipRect(dc, s(3), s(2), s(1), s(0));
+            break;
+        case 0x0416:
+            IntersectClipRect(dc, s(3), s(2), s(1), s(0));
+            break;
+        case 0x0220:
+            OffsetClipRgn(dc, s(1), s(0));
+            break;
+        case 0x0817:
+            Arc(dc, s(7), s(6), s(5), s(4), s(3), s(2), s(1), s(0));
+            break;
+        case 0x081A:
+            Pie(dc, s(7), s(6), s(5), s(4), s(3), s(2), s(1), s(0));
+            break;
+        case 0x0830:
+            Chord(dc, s(7), s(6), s(5), s(4), s(3), s(2), s(1), s(0));
+            break;
+        case 0x0418:
+            Ellipse(dc, s(3), s(2), s(1), s(0));
+            break;
+        case 0x041B:
+            Rectangle(dc, s(3), s(2), s(1), s(0));
+            break;
+        case 0x061C:
+            RoundRect(dc, s(5), s(4), s(3), s(2), s(1), s(0));
+            break;
+        case 0x061D:
+            PatBlt(dc, s(5), s(4), s(3), s(2), dw(0));
+            break;
+        case 0x041F:
+            SetPixelV(dc, s(3), s(2), dw(0));
+            break;
         case 0x001E:
             SaveDC(dc);
             ++m_depth;
@@ -385,13 +446,17 @@ private:
         case 0x02FB: // font: a placeholder keeps the table indices right
         case 0x00F7: // palette
         case 0x06FF: // region
-        case 0x01F9: m_objects.add(nullptr); break;
+        case 0x01F9:
+            m_objects.add(nullptr);
+            break;
         case 0x012D: {
             if (HGDIOBJ h = m_objects.get(w(0)))
                 SelectObject(dc, h);
             break;
         }
-        case 0x01F0: m_objects.remove(dc, w(0)); break;
+        case 0x01F0:
+            m_objects.remove(dc, w(0));
+            break;
         case 0x0F43: // STRETCHDIB
             if (has(11))
                 dibRecord(11, s(10), s(9), s(8), s(7), s(6), s(5), s(4), s(3), dw(0), w(2));
@@ -408,7 +473,8 @@ private:
             else if (has(8))
                 dibRecord(8, s(7), s(6), s(5), s(4), s(3), s(2), s(5), s(4), dw(0), DIB_RGB_COLORS);
             break;
-        default: break; // text, palettes, escapes and the rest draw nothing here
+        default:
+            break; // text, palettes, escapes and the rest draw nothing here
         }
     }
 
@@ -426,10 +492,14 @@ private:
 // rectangle; the composition is set on the DC as one anisotropic mapping.
 class EmfPlayer {
 public:
-    EmfPlayer(HDC dc, const BYTE* p, size_t n, const RECT& target) : m_dc(dc), m_p(p), m_n(n), m_objects(rd<WORD>(p + 48))
+    EmfPlayer(HDC dc, const BYTE* p, size_t n, const RECT& target)
+        : m_dc(dc)
+        , m_p(p)
+        , m_n(n)
+        , m_objects(rd<WORD>(p + 48))
     {
-        RECT frame{rd<LONG>(p + 24), rd<LONG>(p + 28), rd<LONG>(p + 32), rd<LONG>(p + 36)};
-        SIZE dev{rd<LONG>(p + 72), rd<LONG>(p + 76)}, mm{rd<LONG>(p + 80), rd<LONG>(p + 84)};
+        RECT frame { rd<LONG>(p + 24), rd<LONG>(p + 28), rd<LONG>(p + 32), rd<LONG>(p + 36) };
+        SIZE dev { rd<LONG>(p + 72), rd<LONG>(p + 76) }, mm { rd<LONG>(p + 80), rd<LONG>(p + 84) };
         m_pxPerMmX = dev.cx > 0 && mm.cx > 0 ? (double)dev.cx / mm.cx : 96 / 25.4;
         m_pxPerMmY = dev.cy > 0 && mm.cy > 0 ? (double)dev.cy / mm.cy : 96 / 25.4;
         double fl = frame.left * m_pxPerMmX / 100, ft = frame.top * m_pxPerMmY / 100;
@@ -462,8 +532,8 @@ public:
 private:
     struct Page {
         int mode = MM_TEXT;
-        POINT wOrg{0, 0}, vOrg{0, 0};
-        SIZE wExt{1, 1}, vExt{1, 1};
+        POINT wOrg { 0, 0 }, vOrg { 0, 0 };
+        SIZE wExt { 1, 1 }, vExt { 1, 1 };
     };
 
     // Field at byte offset `o` of the record; 0 when the record is shorter.
@@ -478,12 +548,23 @@ private:
         const Page& g = m_page;
         double mmPerUnit = 0;
         switch (g.mode) {
-        case MM_LOMETRIC: mmPerUnit = 0.1; break;
-        case MM_HIMETRIC: mmPerUnit = 0.01; break;
-        case MM_LOENGLISH: mmPerUnit = 0.254; break;
-        case MM_HIENGLISH: mmPerUnit = 0.0254; break;
-        case MM_TWIPS: mmPerUnit = 25.4 / 1440; break;
-        default: break;
+        case MM_LOMETRIC:
+            mmPerUnit = 0.1;
+            break;
+        case MM_HIMETRIC:
+            mmPerUnit = 0.01;
+            break;
+        case MM_LOENGLISH:
+            mmPerUnit = 0.254;
+            break;
+        case MM_HIENGLISH:
+            mmPerUnit = 0.0254;
+            break;
+        case MM_TWIPS:
+            mmPerUnit = 25.4 / 1440;
+            break;
+        default:
+            break;
         }
         if (mmPerUnit) {
             sx = mmPerUnit * m_pxPerMmX;
@@ -507,8 +588,8 @@ private:
         SetViewportExtEx(m_dc, ext(sx * m_scaleX), ext(sy * m_scaleY), nullptr);
         SetWindowOrgEx(m_dc, g.wOrg.x, g.wOrg.y, nullptr);
         auto org = [](double v) { return (int)std::clamp(v, -1073741824.0, 1073741824.0); };
-        SetViewportOrgEx(m_dc, org(std::round(g.vOrg.x * m_scaleX + m_offX)), org(std::round(g.vOrg.y * m_scaleY + m_offY)),
-                         nullptr);
+        SetViewportOrgEx(m_dc, org(std::round(g.vOrg.x * m_scaleX + m_offX)),
+                         org(std::round(g.vOrg.y * m_scaleY + m_offY)), nullptr);
     }
 
     std::vector<POINT> pts(size_t offset, size_t count, bool shorts) const
@@ -519,7 +600,7 @@ private:
             return out;
         for (size_t i = 0; i < count; ++i) {
             const BYTE* q = m_rec + offset + i * each;
-            out.push_back(shorts ? POINT{rd<SHORT>(q), rd<SHORT>(q + 2)} : POINT{rd<LONG>(q), rd<LONG>(q + 4)});
+            out.push_back(shorts ? POINT { rd<SHORT>(q), rd<SHORT>(q + 2) } : POINT { rd<LONG>(q), rd<LONG>(q + 4) });
         }
         return out;
     }
@@ -541,12 +622,30 @@ private:
             return;
         int n = (int)p.size();
         switch (type) {
-        case 2: case 85: PolyBezier(m_dc, p.data(), n); break;
-        case 3: case 86: if (n >= 2) Polygon(m_dc, p.data(), n); break;
-        case 4: case 87: if (n >= 2) Polyline(m_dc, p.data(), n); break;
-        case 5: case 88: PolyBezierTo(m_dc, p.data(), n); break;
-        case 6: case 89: PolylineTo(m_dc, p.data(), n); break;
-        default: break;
+        case 2:
+        case 85:
+            PolyBezier(m_dc, p.data(), n);
+            break;
+        case 3:
+        case 86:
+            if (n >= 2)
+                Polygon(m_dc, p.data(), n);
+            break;
+        case 4:
+        case 87:
+            if (n >= 2)
+                Polyline(m_dc, p.data(), n);
+            break;
+        case 5:
+        case 88:
+            PolyBezierTo(m_dc, p.data(), n);
+            break;
+        case 6:
+        case 89:
+            PolylineTo(m_dc, p.data(), n);
+            break;
+        default:
+            break;
         }
     }
 
@@ -612,33 +711,92 @@ private:
     {
         HDC dc = m_dc;
         switch (type) {
-        case 1: break;
-        case 2: case 3: case 4: case 5: case 6: poly(type, false); break;
-        case 85: case 86: case 87: case 88: case 89: poly(type, true); break;
-        case 7: case 8: polyPoly(type, false); break;
-        case 90: case 91: polyPoly(type, true); break;
-        case 9: m_page.wExt = SIZE{l(8), l(12)}; if (m_page.wExt.cx == 0 || m_page.wExt.cy == 0) m_page.wExt = {1, 1}; apply(); break;
-        case 10: m_page.wOrg = POINT{l(8), l(12)}; apply(); break;
-        case 11: m_page.vExt = SIZE{l(8), l(12)}; if (m_page.vExt.cx == 0 || m_page.vExt.cy == 0) m_page.vExt = {1, 1}; apply(); break;
-        case 12: m_page.vOrg = POINT{l(8), l(12)}; apply(); break;
-        case 13: SetBrushOrgEx(dc, l(8), l(12), nullptr); break;
-        case 15: SetPixelV(dc, l(8), l(12), u(16)); break;
+        case 1:
+            break;
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            poly(type, false);
+            break;
+        case 85:
+        case 86:
+        case 87:
+        case 88:
+        case 89:
+            poly(type, true);
+            break;
+        case 7:
+        case 8:
+            polyPoly(type, false);
+            break;
+        case 90:
+        case 91:
+            polyPoly(type, true);
+            break;
+        case 9:
+            m_page.wExt = SIZE { l(8), l(12) };
+            if (m_page.wExt.cx == 0 || m_page.wExt.cy == 0)
+                m_page.wExt = { 1, 1 };
+            apply();
+            break;
+        case 10:
+            m_page.wOrg = POINT { l(8), l(12) };
+            apply();
+            break;
+        case 11:
+            m_page.vExt = SIZE { l(8), l(12) };
+            if (m_page.vExt.cx == 0 || m_page.vExt.cy == 0)
+                m_page.vExt = { 1, 1 };
+            apply();
+            break;
+        case 12:
+            m_page.vOrg = POINT { l(8), l(12) };
+            apply();
+            break;
+        case 13:
+            SetBrushOrgEx(dc, l(8), l(12), nullptr);
+            break;
+        case 15:
+            SetPixelV(dc, l(8), l(12), u(16));
+            break;
         case 17:
             if (l(8) >= MM_TEXT && l(8) <= MM_ANISOTROPIC) {
                 m_page.mode = l(8);
                 apply();
             }
             break;
-        case 18: SetBkMode(dc, l(8)); break;
-        case 19: SetPolyFillMode(dc, l(8)); break;
-        case 20: SetROP2(dc, l(8)); break;
-        case 21: SetStretchBltMode(dc, l(8)); break;
-        case 24: SetTextColor(dc, u(8)); break;
-        case 25: SetBkColor(dc, u(8)); break;
-        case 27: MoveToEx(dc, l(8), l(12), nullptr); break;
-        case 54: LineTo(dc, l(8), l(12)); break;
-        case 29: ExcludeClipRect(dc, l(8), l(12), l(16), l(20)); break;
-        case 30: IntersectClipRect(dc, l(8), l(12), l(16), l(20)); break;
+        case 18:
+            SetBkMode(dc, l(8));
+            break;
+        case 19:
+            SetPolyFillMode(dc, l(8));
+            break;
+        case 20:
+            SetROP2(dc, l(8));
+            break;
+        case 21:
+            SetStretchBltMode(dc, l(8));
+            break;
+        case 24:
+            SetTextColor(dc, u(8));
+            break;
+        case 25:
+            SetBkColor(dc, u(8));
+            break;
+        case 27:
+            MoveToEx(dc, l(8), l(12), nullptr);
+            break;
+        case 54:
+            LineTo(dc, l(8), l(12));
+            break;
+        case 29:
+            ExcludeClipRect(dc, l(8), l(12), l(16), l(20));
+            break;
+        case 30:
+            IntersectClipRect(dc, l(8), l(12), l(16), l(20));
+            break;
         case 31:
         case 32: {
             SIZE& e = type == 31 ? m_page.vExt : m_page.wExt;
@@ -646,7 +804,7 @@ private:
                 e.cx = (LONG)((int64_t)e.cx * l(8) / l(12));
                 e.cy = (LONG)((int64_t)e.cy * l(16) / l(20));
                 if (!e.cx || !e.cy)
-                    e = {1, 1};
+                    e = { 1, 1 };
                 apply();
             }
             break;
@@ -693,7 +851,7 @@ private:
             break;
         case 95:
             if (has(52)) {
-                LOGBRUSH lb{u(32), u(36), u(40)};
+                LOGBRUSH lb { u(32), u(36), u(40) };
                 HPEN pen = ExtCreatePen(u(24), u(28), &lb, 0, nullptr);
                 m_objects.put(u(8), pen ? pen : CreatePen(u(24) & PS_STYLE_MASK, l(28), u(36)));
             }
@@ -713,21 +871,51 @@ private:
         case 40:
             m_objects.remove(dc, u(8));
             break;
-        case 42: Ellipse(dc, l(8), l(12), l(16), l(20)); break;
-        case 43: Rectangle(dc, l(8), l(12), l(16), l(20)); break;
-        case 44: RoundRect(dc, l(8), l(12), l(16), l(20), l(24), l(28)); break;
-        case 45: Arc(dc, l(8), l(12), l(16), l(20), l(24), l(28), l(32), l(36)); break;
-        case 46: Chord(dc, l(8), l(12), l(16), l(20), l(24), l(28), l(32), l(36)); break;
-        case 47: Pie(dc, l(8), l(12), l(16), l(20), l(24), l(28), l(32), l(36)); break;
-        case 57: SetArcDirection(dc, l(8)); break;
-        case 59: BeginPath(dc); break;
-        case 60: EndPath(dc); break;
-        case 61: CloseFigure(dc); break;
-        case 62: FillPath(dc); break;
-        case 63: StrokeAndFillPath(dc); break;
-        case 64: StrokePath(dc); break;
-        case 67: SelectClipPath(dc, l(8)); break;
-        case 68: AbortPath(dc); break;
+        case 42:
+            Ellipse(dc, l(8), l(12), l(16), l(20));
+            break;
+        case 43:
+            Rectangle(dc, l(8), l(12), l(16), l(20));
+            break;
+        case 44:
+            RoundRect(dc, l(8), l(12), l(16), l(20), l(24), l(28));
+            break;
+        case 45:
+            Arc(dc, l(8), l(12), l(16), l(20), l(24), l(28), l(32), l(36));
+            break;
+        case 46:
+            Chord(dc, l(8), l(12), l(16), l(20), l(24), l(28), l(32), l(36));
+            break;
+        case 47:
+            Pie(dc, l(8), l(12), l(16), l(20), l(24), l(28), l(32), l(36));
+            break;
+        case 57:
+            SetArcDirection(dc, l(8));
+            break;
+        case 59:
+            BeginPath(dc);
+            break;
+        case 60:
+            EndPath(dc);
+            break;
+        case 61:
+            CloseFigure(dc);
+            break;
+        case 62:
+            FillPath(dc);
+            break;
+        case 63:
+            StrokeAndFillPath(dc);
+            break;
+        case 64:
+            StrokePath(dc);
+            break;
+        case 67:
+            SelectClipPath(dc, l(8));
+            break;
+        case 68:
+            AbortPath(dc);
+            break;
         case 75: {
             // Region data in reference device pixels, mapped by the base.
             if (!has(16))
@@ -740,7 +928,7 @@ private:
             }
             if (bytes > m_size - 16)
                 break;
-            XFORM base{(FLOAT)m_scaleX, 0, 0, (FLOAT)m_scaleY, (FLOAT)m_offX, (FLOAT)m_offY};
+            XFORM base { (FLOAT)m_scaleX, 0, 0, (FLOAT)m_scaleY, (FLOAT)m_offX, (FLOAT)m_offY };
             HRGN rgn = ExtCreateRegion(&base, bytes, reinterpret_cast<const RGNDATA*>(m_rec + 16));
             if (rgn) {
                 ExtSelectClipRgn(dc, rgn, mode);
@@ -748,8 +936,14 @@ private:
             }
             break;
         }
-        case 76: case 77: case 80: case 81: bitmapRecord(type); break;
-        default: break; // text, palettes, comments and the rest draw nothing here
+        case 76:
+        case 77:
+        case 80:
+        case 81:
+            bitmapRecord(type);
+            break;
+        default:
+            break; // text, palettes, comments and the rest draw nothing here
         }
     }
 
@@ -786,7 +980,7 @@ RECT wmfWindow(const Metafile& m)
     if (m.placeable)
         return m.bbox;
     // The first window origin and extent records say where the picture is.
-    RECT r{0, 0, 0, 0};
+    RECT r { 0, 0, 0, 0 };
     const BYTE* p = m.bytes.data();
     size_t pos = kWmfHeaderSize, n = m.bytes.size();
     bool ext = false;
@@ -797,7 +991,7 @@ RECT wmfWindow(const Metafile& m)
             break;
         if (words >= 5 && fn == 0x020B) {
             LONG x = rd<SHORT>(p + pos + 8), y = rd<SHORT>(p + pos + 6);
-            r = RECT{x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
+            r = RECT { x, y, x + (r.right - r.left), y + (r.bottom - r.top) };
         } else if (words >= 5 && fn == 0x020C && !ext) {
             r.right = r.left + rd<SHORT>(p + pos + 8);
             r.bottom = r.top + rd<SHORT>(p + pos + 6);
@@ -879,7 +1073,10 @@ HENHMETAFILE GetEnhMetaFileA(LPCSTR path)
     return SetEnhMetaFileBits((UINT)bytes.size(), bytes.data());
 }
 
-BOOL DeleteEnhMetaFile(HENHMETAFILE h) { return deleteMetafile(h); }
+BOOL DeleteEnhMetaFile(HENHMETAFILE h)
+{
+    return deleteMetafile(h);
+}
 
 UINT GetEnhMetaFileHeader(HENHMETAFILE h, UINT size, LPENHMETAHEADER header)
 {
@@ -895,15 +1092,15 @@ UINT GetEnhMetaFileHeader(HENHMETAFILE h, UINT size, LPENHMETAHEADER header)
         return (UINT)sizeof(ENHMETAHEADER);
     }
     // A Windows metafile described as an enhanced one at 96 pixels per inch.
-    ENHMETAHEADER e{};
+    ENHMETAHEADER e {};
     e.iType = EMR_HEADER;
     e.nSize = sizeof(ENHMETAHEADER);
     e.dSignature = ENHMETA_SIGNATURE;
     e.nVersion = 0x10000;
     e.nBytes = (DWORD)m->bytes.size();
     e.nHandles = rd<WORD>(m->bytes.data() + 10);
-    e.szlDevice = SIZE{1024, 768};
-    e.szlMillimeters = SIZE{271, 203};
+    e.szlDevice = SIZE { 1024, 768 };
+    e.szlMillimeters = SIZE { 271, 203 };
     RECT win = wmfWindow(*m);
     double w = win.right - win.left, hgt = win.bottom - win.top;
     double mmW, mmH; // in 0.01 mm
@@ -917,8 +1114,9 @@ UINT GetEnhMetaFileHeader(HENHMETAFILE h, UINT size, LPENHMETAHEADER header)
         mmW = w * 2540.0 / 96;
         mmH = hgt * 2540.0 / 96;
     }
-    e.rclFrame = RECT{0, 0, (LONG)std::lround(std::fabs(mmW)), (LONG)std::lround(std::fabs(mmH))};
-    e.rclBounds = RECT{0, 0, (LONG)std::lround(std::fabs(mmW) * 96 / 2540) - 1, (LONG)std::lround(std::fabs(mmH) * 96 / 2540) - 1};
+    e.rclFrame = RECT { 0, 0, (LONG)std::lround(std::fabs(mmW)), (LONG)std::lround(std::fabs(mmH)) };
+    e.rclBounds = RECT { 0, 0, (LONG)std::lround(std::fabs(mmW) * 96 / 2540) - 1,
+                         (LONG)std::lround(std::fabs(mmH) * 96 / 2540) - 1 };
     std::memcpy(header, &e, sizeof(e));
     return (UINT)sizeof(ENHMETAHEADER);
 }
@@ -943,7 +1141,8 @@ BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE h, const RECT* rect)
             SetWindowExtEx(dc, win.right - win.left, win.bottom - win.top, nullptr);
         }
         SetViewportOrgEx(dc, target.left, target.top, nullptr);
-        SetViewportExtEx(dc, std::max<LONG>(1, target.right - target.left), std::max<LONG>(1, target.bottom - target.top), nullptr);
+        SetViewportExtEx(dc, std::max<LONG>(1, target.right - target.left),
+                         std::max<LONG>(1, target.bottom - target.top), nullptr);
         ok = WmfPlayer(dc, *m, true).play();
     }
     RestoreDC(dc, saved);

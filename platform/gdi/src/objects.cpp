@@ -15,7 +15,8 @@ std::unordered_set<GdiObject*>& liveObjects()
     return *objects;
 }
 
-template <class T> T* makeStock(T* object)
+template <class T>
+T* makeStock(T* object)
 {
     object->stock = true;
     registerObject(object);
@@ -103,7 +104,7 @@ void destroyObject(GdiObject* object)
 
 int BitmapObject::describe(int size, void* out) const
 {
-    BITMAP bm{};
+    BITMAP bm {};
     bm.bmType = 0;
     bm.bmWidth = width;
     bm.bmHeight = height;
@@ -118,7 +119,7 @@ int BitmapObject::describe(int size, void* out) const
     if (!out)
         return dibSection ? (int)sizeof(DIBSECTION) : (int)sizeof(BITMAP);
     if (dibSection && size >= (int)sizeof(DIBSECTION)) {
-        DIBSECTION ds{};
+        DIBSECTION ds {};
         ds.dsBm = bm;
         ds.dsBmih = header;
         ds.dsBmih.biSize = sizeof(BITMAPINFOHEADER);
@@ -155,7 +156,7 @@ int BrushObject::describe(int size, void* out) const
         return sizeof(LOGBRUSH);
     if (size < (int)sizeof(LOGBRUSH))
         return 0;
-    LOGBRUSH lb{style, color, (ULONG_PTR)hatch};
+    LOGBRUSH lb { style, color, (ULONG_PTR)hatch };
     if (style == BS_PATTERN)
         lb.lbHatch = 0;
     std::memcpy(out, &lb, sizeof(lb));
@@ -170,7 +171,7 @@ int PenObject::describe(int size, void* out) const
             return need;
         if (size < (int)offsetof(EXTLOGPEN, elpStyleEntry))
             return 0;
-        EXTLOGPEN ep{};
+        EXTLOGPEN ep {};
         ep.elpPenStyle = style;
         ep.elpWidth = width;
         ep.elpBrushStyle = BS_SOLID;
@@ -188,7 +189,7 @@ int PenObject::describe(int size, void* out) const
         return sizeof(LOGPEN);
     if (size < (int)sizeof(LOGPEN))
         return 0;
-    LOGPEN lp{style, POINT{width, 0}, color};
+    LOGPEN lp { style, POINT { width, 0 }, color };
     std::memcpy(out, &lp, sizeof(lp));
     return sizeof(LOGPEN);
 }
@@ -368,12 +369,18 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* lb)
     if (!lb)
         return nullptr;
     switch (lb->lbStyle) {
-    case BS_SOLID: return CreateSolidBrush(lb->lbColor);
-    case BS_NULL: return GetStockObject(NULL_BRUSH);
-    case BS_HATCHED: return CreateHatchBrush((int)lb->lbHatch, lb->lbColor);
-    case BS_PATTERN: return CreatePatternBrush((HBITMAP)lb->lbHatch);
-    case BS_DIBPATTERNPT: return CreateDIBPatternBrushPt((const void*)lb->lbHatch, lb->lbColor);
-    default: return nullptr;
+    case BS_SOLID:
+        return CreateSolidBrush(lb->lbColor);
+    case BS_NULL:
+        return GetStockObject(NULL_BRUSH);
+    case BS_HATCHED:
+        return CreateHatchBrush((int)lb->lbHatch, lb->lbColor);
+    case BS_PATTERN:
+        return CreatePatternBrush((HBITMAP)lb->lbHatch);
+    case BS_DIBPATTERNPT:
+        return CreateDIBPatternBrushPt((const void*)lb->lbHatch, lb->lbColor);
+    default:
+        return nullptr;
     }
 }
 

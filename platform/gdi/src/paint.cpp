@@ -9,15 +9,18 @@ namespace {
 
 // 8x8 hatch patterns, one byte per row, bit 7 the leftmost pixel.
 const BYTE kHatches[6][8] = {
-    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF}, // horizontal
-    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08}, // vertical
-    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}, // forward diagonal
-    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}, // backward diagonal
-    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0xFF}, // cross
-    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}, // diagonal cross
+    { 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF }, // horizontal
+    { 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08 }, // vertical
+    { 0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01 }, // forward diagonal
+    { 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80 }, // backward diagonal
+    { 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0xFF }, // cross
+    { 0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81 }, // diagonal cross
 };
 
-int wrap(int v, int n) { return ((v % n) + n) % n; }
+int wrap(int v, int n)
+{
+    return ((v % n) + n) % n;
+}
 
 } // namespace
 
@@ -62,8 +65,8 @@ Paint brushPaint(const Target& t, HGDIOBJ handle)
         return solidPaint(t, dc ? dc->s.dcBrushColor : brush->color);
     if (brush->style == BS_SOLID)
         return solidPaint(t, brush->color);
-    POINT org = dc ? dc->s.brushOrg : POINT{0, 0};
-    p.origin = POINT{org.x + t.origin.x, org.y + t.origin.y};
+    POINT org = dc ? dc->s.brushOrg : POINT { 0, 0 };
+    p.origin = POINT { org.x + t.origin.x, org.y + t.origin.y };
     p.solid = false;
     COLORREF fore = dc ? dc->s.textColor : RGB(0, 0, 0);
     COLORREF back = dc ? dc->s.bkColor : RGB(255, 255, 255);
@@ -149,7 +152,7 @@ void fillSpan(Target& t, int y, int x0, int x1, const Paint& paint, uint8_t rop)
 RECT clipBounds(const Target& t)
 {
     if (t.clip.empty())
-        return RECT{0, 0, 0, 0};
+        return RECT { 0, 0, 0, 0 };
     RECT b = t.clip.front();
     for (const RECT& c : t.clip) {
         b.left = std::min(b.left, c.left);
@@ -157,7 +160,7 @@ RECT clipBounds(const Target& t)
         b.right = std::max(b.right, c.right);
         b.bottom = std::max(b.bottom, c.bottom);
     }
-    return RECT{b.left - t.origin.x, b.top - t.origin.y, b.right - t.origin.x, b.bottom - t.origin.y};
+    return RECT { b.left - t.origin.x, b.top - t.origin.y, b.right - t.origin.x, b.bottom - t.origin.y };
 }
 
 void fillRect(Target& t, const RECT& r, const Paint& paint, uint8_t rop)

@@ -8,14 +8,14 @@
 namespace gdi {
 
 struct Paint {
-    bool none = false;                // nothing to draw (null brush or pen)
+    bool none = false; // nothing to draw (null brush or pen)
     bool solid = true;
-    uint32_t value = 0;               // native value of a solid paint
-    int width = 0;                    // pattern size
+    uint32_t value = 0; // native value of a solid paint
+    int width = 0;      // pattern size
     int height = 0;
-    std::vector<uint32_t> pixels;     // native values, row by row
-    std::vector<uint8_t> opaque;      // empty: every pixel is drawn
-    POINT origin{0, 0};               // surface pixel where the pattern starts
+    std::vector<uint32_t> pixels; // native values, row by row
+    std::vector<uint8_t> opaque;  // empty: every pixel is drawn
+    POINT origin { 0, 0 };        // surface pixel where the pattern starts
 
     // `count` pattern values starting at surface pixel (x, y); `mask` (may be
     // null) receives 1 for pixels to draw.

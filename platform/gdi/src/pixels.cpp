@@ -61,13 +61,18 @@ bool standardMasks(const Surface& s)
 uint32_t valueMask(const Surface& s)
 {
     switch (s.px.bitCount) {
-    case 1: return 1;
-    case 4: return 0xF;
-    case 8: return 0xFF;
-    case 16: return 0xFFFF;
-    case 24: return 0xFFFFFF;
-    default: return 0xFFFFFFFF; // raster operations carry the alpha byte along
-
+    case 1:
+        return 1;
+    case 4:
+        return 0xF;
+    case 8:
+        return 0xFF;
+    case 16:
+        return 0xFFFF;
+    case 24:
+        return 0xFFFFFF;
+    default:
+        return 0xFFFFFFFF; // raster operations carry the alpha byte along
     }
 }
 
@@ -109,7 +114,8 @@ uint32_t encode(const Surface& s, COLORREF color)
         }
         return best;
     }
-    case 24: return (r << 16) | (g << 8) | b;
+    case 24:
+        return (r << 16) | (g << 8) | b;
     default:
         if (s.px.bitCount == 32 && standardMasks(s))
             return (r << 16) | (g << 8) | b;
@@ -130,7 +136,8 @@ COLORREF decode(const Surface& s, uint32_t v)
         const RGBQUAD& q = s.palette[v];
         return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
     }
-    case 24: return toColorRef(v & 0xFFFFFF);
+    case 24:
+        return toColorRef(v & 0xFFFFFF);
     default:
         if (s.px.bitCount == 32 && standardMasks(s))
             return toColorRef(v & 0xFFFFFF);
@@ -142,11 +149,16 @@ uint32_t readPixel(const Surface& s, int x, int y)
 {
     const BYTE* row = s.px.row(y);
     switch (s.px.bitCount) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4: return (x & 1) ? row[x >> 1] & 0xF : row[x >> 1] >> 4;
-    case 8: return row[x];
-    case 16: return row[2 * x] | (row[2 * x + 1] << 8);
-    case 24: return row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
+    case 1:
+        return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+        return (x & 1) ? row[x >> 1] & 0xF : row[x >> 1] >> 4;
+    case 8:
+        return row[x];
+    case 16:
+        return row[2 * x] | (row[2 * x + 1] << 8);
+    case 24:
+        return row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
     default: {
         uint32_t v;
         std::memcpy(&v, row + 4 * x, 4);
@@ -170,7 +182,9 @@ void writePixel(const Surface& s, int x, int y, uint32_t v)
         else
             row[x >> 1] = (BYTE)((row[x >> 1] & 0x0F) | ((v & 0xF) << 4));
         break;
-    case 8: row[x] = (BYTE)v; break;
+    case 8:
+        row[x] = (BYTE)v;
+        break;
     case 16:
         row[2 * x] = (BYTE)v;
         row[2 * x + 1] = (BYTE)(v >> 8);
@@ -180,7 +194,9 @@ void writePixel(const Surface& s, int x, int y, uint32_t v)
         row[3 * x + 1] = (BYTE)(v >> 8);
         row[3 * x + 2] = (BYTE)(v >> 16);
         break;
-    default: std::memcpy(row + 4 * x, &v, 4); break;
+    default:
+        std::memcpy(row + 4 * x, &v, 4);
+        break;
     }
 }
 
@@ -208,24 +224,76 @@ void applyRop3(uint8_t rop, const uint32_t* P, const uint32_t* S, uint32_t* D, i
 {
     // The common codes directly; every other one through its minterms.
     switch (rop) {
-    case 0x00: for (int i = 0; i < n; ++i) D[i] = 0; return;
-    case 0xFF: for (int i = 0; i < n; ++i) D[i] = m; return;
-    case 0xAA: for (int i = 0; i < n; ++i) D[i] &= m; return;
-    case 0xCC: for (int i = 0; i < n; ++i) D[i] = S[i] & m; return;
-    case 0x33: for (int i = 0; i < n; ++i) D[i] = ~S[i] & m; return;
-    case 0xF0: for (int i = 0; i < n; ++i) D[i] = P[i] & m; return;
-    case 0x0F: for (int i = 0; i < n; ++i) D[i] = ~P[i] & m; return;
-    case 0x55: for (int i = 0; i < n; ++i) D[i] = ~D[i] & m; return;
-    case 0x88: for (int i = 0; i < n; ++i) D[i] = S[i] & D[i] & m; return;
-    case 0xEE: for (int i = 0; i < n; ++i) D[i] = (S[i] | D[i]) & m; return;
-    case 0x66: for (int i = 0; i < n; ++i) D[i] = (S[i] ^ D[i]) & m; return;
-    case 0x5A: for (int i = 0; i < n; ++i) D[i] = (P[i] ^ D[i]) & m; return;
-    case 0xC0: for (int i = 0; i < n; ++i) D[i] = P[i] & S[i] & m; return;
-    case 0x22: for (int i = 0; i < n; ++i) D[i] = ~S[i] & D[i] & m; return;
-    case 0xBB: for (int i = 0; i < n; ++i) D[i] = (~S[i] | D[i]) & m; return;
-    case 0xB8: for (int i = 0; i < n; ++i) D[i] = (((P[i] ^ D[i]) & S[i]) ^ P[i]) & m; return;
-    case 0xE2: for (int i = 0; i < n; ++i) D[i] = (((P[i] ^ D[i]) & S[i]) ^ D[i]) & m; return;
-    default: break;
+    case 0x00:
+        for (int i = 0; i < n; ++i)
+            D[i] = 0;
+        return;
+    case 0xFF:
+        for (int i = 0; i < n; ++i)
+            D[i] = m;
+        return;
+    case 0xAA:
+        for (int i = 0; i < n; ++i)
+            D[i] &= m;
+        return;
+    case 0xCC:
+        for (int i = 0; i < n; ++i)
+            D[i] = S[i] & m;
+        return;
+    case 0x33:
+        for (int i = 0; i < n; ++i)
+            D[i] = ~S[i] & m;
+        return;
+    case 0xF0:
+        for (int i = 0; i < n; ++i)
+            D[i] = P[i] & m;
+        return;
+    case 0x0F:
+        for (int i = 0; i < n; ++i)
+            D[i] = ~P[i] & m;
+        return;
+    case 0x55:
+        for (int i = 0; i < n; ++i)
+            D[i] = ~D[i] & m;
+        return;
+    case 0x88:
+        for (int i = 0; i < n; ++i)
+            D[i] = S[i] & D[i] & m;
+        return;
+    case 0xEE:
+        for (int i = 0; i < n; ++i)
+            D[i] = (S[i] | D[i]) & m;
+        return;
+    case 0x66:
+        for (int i = 0; i < n; ++i)
+            D[i] = (S[i] ^ D[i]) & m;
+        return;
+    case 0x5A:
+        for (int i = 0; i < n; ++i)
+            D[i] = (P[i] ^ D[i]) & m;
+        return;
+    case 0xC0:
+        for (int i = 0; i < n; ++i)
+            D[i] = P[i] & S[i] & m;
+        return;
+    case 0x22:
+        for (int i = 0; i < n; ++i)
+            D[i] = ~S[i] & D[i] & m;
+        return;
+    case 0xBB:
+        for (int i = 0; i < n; ++i)
+            D[i] = (~S[i] | D[i]) & m;
+        return;
+    case 0xB8:
+        for (int i = 0; i < n; ++i)
+            D[i] = (((P[i] ^ D[i]) & S[i]) ^ P[i]) & m;
+        return;
+    case 0xE2:
+        for (int i = 0; i < n; ++i)
+            D[i] = (((P[i] ^ D[i]) & S[i]) ^ D[i]) & m;
+        return;
+    default:
+        break;
     }
     for (int i = 0; i < n; ++i) {
         uint32_t p = P ? P[i] : 0, s = S ? S[i] : 0, d = D[i], r = 0;

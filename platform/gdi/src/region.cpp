@@ -19,8 +19,7 @@ struct Interval {
 
 // Appends one band; merges it into the previous band when that one ends
 // where this begins and has the same intervals.
-void appendBand(std::vector<RECT>& out, size_t& lastBandStart, int top, int bottom,
-                const std::vector<Interval>& spans)
+void appendBand(std::vector<RECT>& out, size_t& lastBandStart, int top, int bottom, const std::vector<Interval>& spans)
 {
     if (spans.empty() || top >= bottom)
         return;
@@ -40,7 +39,7 @@ void appendBand(std::vector<RECT>& out, size_t& lastBandStart, int top, int bott
     }
     lastBandStart = out.size();
     for (const Interval& s : spans)
-        out.push_back(RECT{s.x0, top, s.x1, bottom});
+        out.push_back(RECT { s.x0, top, s.x1, bottom });
 }
 
 // The intervals of the band of `rects` covering row y (rects banded).
@@ -51,17 +50,22 @@ void bandAt(const std::vector<RECT>& rects, size_t& cursor, int y, std::vector<I
         ++cursor;
     for (size_t i = cursor; i < rects.size() && rects[i].top <= y; ++i)
         if (rects[i].bottom > y)
-            out.push_back(Interval{rects[i].left, rects[i].right});
+            out.push_back(Interval { rects[i].left, rects[i].right });
 }
 
 bool apply(int mode, bool a, bool b)
 {
     switch (mode) {
-    case RGN_AND: return a && b;
-    case RGN_OR: return a || b;
-    case RGN_XOR: return a != b;
-    case RGN_DIFF: return a && !b;
-    default: return a;
+    case RGN_AND:
+        return a && b;
+    case RGN_OR:
+        return a || b;
+    case RGN_XOR:
+        return a != b;
+    case RGN_DIFF:
+        return a && !b;
+    default:
+        return a;
     }
 }
 
@@ -70,8 +74,8 @@ bool apply(int mode, bool a, bool b)
 Region Region::fromRect(const RECT& r)
 {
     Region result;
-    RECT n{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-           std::max(r.top, r.bottom)};
+    RECT n { std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+             std::max(r.top, r.bottom) };
     if (n.left < n.right && n.top < n.bottom)
         result.m_rects.push_back(n);
     return result;
@@ -79,9 +83,8 @@ Region Region::fromRect(const RECT& r)
 
 Region Region::fromSpans(std::vector<Span> spans)
 {
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
-        return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
-    });
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
     Region result;
     size_t lastBand = 0;
     std::vector<Interval> row;
@@ -95,7 +98,7 @@ Region Region::fromSpans(std::vector<Span> spans)
             if (!row.empty() && spans[i].x0 <= row.back().x1)
                 row.back().x1 = std::max(row.back().x1, spans[i].x1);
             else
-                row.push_back(Interval{spans[i].x0, spans[i].x1});
+                row.push_back(Interval { spans[i].x0, spans[i].x1 });
         }
         appendBand(result.m_rects, lastBand, y, y + 1, row);
     }
@@ -152,7 +155,7 @@ Region Region::combine(const Region& a, const Region& b, int mode)
                 if (!out.empty() && out.back().x1 == start)
                     out.back().x1 = x;
                 else
-                    out.push_back(Interval{start, x});
+                    out.push_back(Interval { start, x });
             }
             inOut = now;
         }
@@ -164,7 +167,7 @@ Region Region::combine(const Region& a, const Region& b, int mode)
 RECT Region::box() const
 {
     if (m_rects.empty())
-        return RECT{0, 0, 0, 0};
+        return RECT { 0, 0, 0, 0 };
     RECT b = m_rects.front();
     for (const RECT& r : m_rects) {
         b.left = std::min(b.left, r.left);
@@ -231,8 +234,8 @@ std::vector<RECT> Region::clipped(const RECT& q) const
     for (const RECT& r : m_rects) {
         if (r.top >= q.bottom)
             break;
-        RECT c{std::max(r.left, q.left), std::max(r.top, q.top), std::min(r.right, q.right),
-               std::min(r.bottom, q.bottom)};
+        RECT c { std::max(r.left, q.left), std::max(r.top, q.top), std::min(r.right, q.right),
+                 std::min(r.bottom, q.bottom) };
         if (c.left < c.right && c.top < c.bottom)
             out.push_back(c);
     }
@@ -282,7 +285,7 @@ void ellipseSpans(int left, int top, int right, int bottom, std::vector<Span>& o
     for (int y = y0; y < y1; ++y) {
         int x0, x1;
         if (ellipseRow(left, top, right, bottom, y, x0, x1))
-            out.push_back(Span{y, x0, x1});
+            out.push_back(Span { y, x0, x1 });
     }
 }
 
@@ -299,7 +302,7 @@ void roundRectSpans(int left, int top, int right, int bottom, int width, int hei
     rowRange(top, bottom, limit, y0, y1);
     if (width < 2 || height < 2) {
         for (int y = y0; y < y1; ++y)
-            out.push_back(Span{y, left, right});
+            out.push_back(Span { y, left, right });
         return;
     }
     // The corners are quarters of a width x height ellipse.
@@ -312,7 +315,7 @@ void roundRectSpans(int left, int top, int right, int bottom, int width, int hei
             inset = ellipseRow(left, cTop, left + width, cTop + height, y, x0, x1) ? x0 - left : width / 2;
         }
         if (left + inset < right - inset)
-            out.push_back(Span{y, left + inset, right - inset});
+            out.push_back(Span { y, left + inset, right - inset });
     }
 }
 
@@ -333,7 +336,7 @@ void polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, 
             POINT p = fig[i], q = fig[(i + 1) % n];
             if (p.y == q.y)
                 continue;
-            Edge e{(double)p.x, (double)p.y, (double)q.x, (double)q.y, 1};
+            Edge e { (double)p.x, (double)p.y, (double)q.x, (double)q.y, 1 };
             if (e.y0 > e.y1) {
                 std::swap(e.x0, e.x1);
                 std::swap(e.y0, e.y1);
@@ -358,7 +361,7 @@ void polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, 
         xs.clear();
         for (const Edge& e : edges)
             if (yc >= e.y0 && yc < e.y1)
-                xs.push_back(Cross{e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
+                xs.push_back(Cross { e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir });
         std::sort(xs.begin(), xs.end(), [](const Cross& a, const Cross& b) { return a.x < b.x; });
         int winding = 0;
         for (size_t i = 0; i < xs.size(); ++i) {
@@ -368,7 +371,7 @@ void polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, 
                 int x0 = (int)std::ceil(xs[i].x - 0.5);
                 int x1 = (int)std::ceil(xs[i + 1].x - 0.5);
                 if (x0 < x1)
-                    out.push_back(Span{y, x0, x1});
+                    out.push_back(Span { y, x0, x1 });
             }
         }
     }

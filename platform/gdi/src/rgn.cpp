@@ -17,7 +17,10 @@ HRGN newRegion(Region r)
     return registerObject(o);
 }
 
-RegionObject* region(HRGN h) { return lookupAs<RegionObject>(h, OBJ_REGION); }
+RegionObject* region(HRGN h)
+{
+    return lookupAs<RegionObject>(h, OBJ_REGION);
+}
 
 // A region given in logical coordinates, in device pixels.
 Region toDeviceRegion(const DC* dc, const Region& r)
@@ -39,7 +42,7 @@ Region toDeviceRegion(const DC* dc, const Region& r)
 Region surfaceRegion(const DC* dc)
 {
     BitmapObject* bm = dc->bitmapObject();
-    RECT r{0, 0, bm ? bm->width : 0, bm ? bm->height : 0};
+    RECT r { 0, 0, bm ? bm->width : 0, bm ? bm->height : 0 };
     if (dc->hasVisible)
         r = dc->visible;
     Region out = Region::fromRect(r);
@@ -73,7 +76,7 @@ int combineClip(DC* dc, const Region* rgn, int mode)
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
-    return newRegion(Region::fromRect(RECT{left, top, right, bottom}));
+    return newRegion(Region::fromRect(RECT { left, top, right, bottom }));
 }
 
 HRGN CreateRectRgnIndirect(const RECT* r)
@@ -124,8 +127,8 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode)
 
 HRGN ExtCreateRegion(const XFORM* xform, DWORD size, const RGNDATA* data)
 {
-    if (!data || size < sizeof(RGNDATAHEADER) || data->rdh.dwSize < sizeof(RGNDATAHEADER) ||
-        data->rdh.iType != RDH_RECTANGLES)
+    if (!data || size < sizeof(RGNDATAHEADER) || data->rdh.dwSize < sizeof(RGNDATAHEADER)
+        || data->rdh.iType != RDH_RECTANGLES)
         return nullptr;
     DWORD count = data->rdh.nCount;
     if (count > (size - data->rdh.dwSize) / sizeof(RECT))
@@ -144,7 +147,7 @@ HRGN ExtCreateRegion(const XFORM* xform, DWORD size, const RGNDATA* data)
             auto fit = [](double v) {
                 return std::isfinite(v) ? (LONG)std::clamp(std::round(v), -536870912.0, 536870912.0) : 0;
             };
-            r = RECT{fit(x0), fit(y0), fit(x1), fit(y1)};
+            r = RECT { fit(x0), fit(y0), fit(x1), fit(y1) };
         }
         out = Region::combine(out, Region::fromRect(r), RGN_OR);
     }
@@ -174,7 +177,7 @@ BOOL SetRectRgn(HRGN h, int left, int top, int right, int bottom)
     RegionObject* r = region(h);
     if (!r)
         return FALSE;
-    r->rgn = Region::fromRect(RECT{left, top, right, bottom});
+    r->rgn = Region::fromRect(RECT { left, top, right, bottom });
     return TRUE;
 }
 
@@ -189,8 +192,8 @@ BOOL RectInRegion(HRGN h, const RECT* rect)
     RegionObject* r = region(h);
     if (!r || !rect)
         return FALSE;
-    RECT n{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom), std::max(rect->left, rect->right),
-           std::max(rect->top, rect->bottom)};
+    RECT n { std::min(rect->left, rect->right), std::min(rect->top, rect->bottom), std::max(rect->left, rect->right),
+             std::max(rect->top, rect->bottom) };
     return r->rgn.intersects(n);
 }
 
@@ -254,7 +257,10 @@ BOOL FillRgn(HDC handle, HRGN h, HBRUSH brush)
     return paintRegion(handle, h, &p, 0xF0);
 }
 
-BOOL PaintRgn(HDC handle, HRGN h) { return paintRegion(handle, h, nullptr, 0xF0); }
+BOOL PaintRgn(HDC handle, HRGN h)
+{
+    return paintRegion(handle, h, nullptr, 0xF0);
+}
 
 BOOL InvertRgn(HDC handle, HRGN h)
 {
@@ -269,7 +275,7 @@ BOOL FrameRgn(HDC handle, HRGN h, HBRUSH brush, int w, int hgt)
         return FALSE;
     // The frame is the region minus the region shrunk by the stroke sizes.
     Region inner = r->rgn;
-    const int shifts[4][2] = {{w, 0}, {-w, 0}, {0, hgt}, {0, -hgt}};
+    const int shifts[4][2] = { { w, 0 }, { -w, 0 }, { 0, hgt }, { 0, -hgt } };
     for (auto& s : shifts) {
         Region moved = r->rgn;
         moved.offset(s[0], s[1]);
@@ -283,7 +289,10 @@ BOOL FrameRgn(HDC handle, HRGN h, HBRUSH brush, int w, int hgt)
     return ok;
 }
 
-int SelectClipRgn(HDC handle, HRGN h) { return ExtSelectClipRgn(handle, h, RGN_COPY); }
+int SelectClipRgn(HDC handle, HRGN h)
+{
+    return ExtSelectClipRgn(handle, h, RGN_COPY);
+}
 
 int ExtSelectClipRgn(HDC handle, HRGN h, int mode)
 {
@@ -337,10 +346,10 @@ int GetClipBox(HDC handle, LPRECT rect)
     if (dc->s.hasClip)
         visible = Region::combine(visible, dc->s.clip, RGN_AND);
     RECT box = visible.box();
-    POINT pts[2] = {{box.left, box.top}, {box.right, box.bottom}};
+    POINT pts[2] = { { box.left, box.top }, { box.right, box.bottom } };
     DPtoLP(handle, pts, 2);
-    *rect = RECT{std::min(pts[0].x, pts[1].x), std::min(pts[0].y, pts[1].y), std::max(pts[0].x, pts[1].x),
-                 std::max(pts[0].y, pts[1].y)};
+    *rect = RECT { std::min(pts[0].x, pts[1].x), std::min(pts[0].y, pts[1].y), std::max(pts[0].x, pts[1].x),
+                   std::max(pts[0].y, pts[1].y) };
     return visible.kind();
 }
 

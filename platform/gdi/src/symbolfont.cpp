@@ -22,8 +22,8 @@ struct Symbol {
 Contour rect(int x0, int y0, int x1, int y1, bool hole = false)
 {
     if (hole)
-        return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+        return { { x0, y0 }, { x1, y0 }, { x1, y1 }, { x0, y1 } };
+    return { { x0, y0 }, { x0, y1 }, { x1, y1 }, { x1, y0 } };
 }
 
 Contour disc(int cx, int cy, int r)
@@ -39,24 +39,25 @@ Contour disc(int cx, int cy, int r)
 // In ascending code order, as the cmap segments must be.
 std::vector<Symbol> symbols()
 {
-    const Contour check = {{180, 420}, {300, 540}, {420, 420}, {800, 800}, {920, 680}, {420, 180}};
-    const Contour cross = {{232, 160}, {160, 232}, {440, 512}, {160, 792}, {232, 864}, {512, 584},
-                           {792, 864}, {864, 792}, {584, 512}, {864, 232}, {792, 160}, {512, 440}};
+    const Contour check = { { 180, 420 }, { 300, 540 }, { 420, 420 }, { 800, 800 }, { 920, 680 }, { 420, 180 } };
+    const Contour cross = { { 232, 160 }, { 160, 232 }, { 440, 512 }, { 160, 792 }, { 232, 864 }, { 512, 584 },
+                            { 792, 864 }, { 864, 792 }, { 584, 512 }, { 864, 232 }, { 792, 160 }, { 512, 440 } };
     return {
-        {'0', {rect(224, 160, 672, 272)}},                                      // minimise
-        {'1', {rect(160, 96, 864, 800), rect(256, 192, 768, 640, true)}},       // maximise
-        {'2', {rect(160, 96, 672, 544), rect(256, 192, 576, 416, true), rect(352, 544, 864, 800),
-               rect(448, 640, 768, 704, true)}},                                // restore
-        {'3', {{{640, 224}, {352, 512}, {640, 800}}}},                          // left
-        {'4', {{{384, 224}, {384, 800}, {672, 512}}}},                          // right
-        {'5', {{{224, 352}, {512, 640}, {800, 352}}}},                          // up
-        {'6', {{{224, 640}, {800, 640}, {512, 352}}}},                          // down: the drop arrow
-        {'a', {check}},                                                         // check mark
-        {'b', {check}},
-        {'h', {disc(512, 480, 160)}},                                           // bullet
-        {'i', {disc(512, 480, 160)}},
-        {'r', {cross}},                                                         // close
-        {'u', {{{320, 576}, {704, 576}, {512, 384}}}},                          // small down arrow
+        { '0', { rect(224, 160, 672, 272) } },                                // minimise
+        { '1', { rect(160, 96, 864, 800), rect(256, 192, 768, 640, true) } }, // maximise
+        { '2',
+          { rect(160, 96, 672, 544), rect(256, 192, 576, 416, true), rect(352, 544, 864, 800),
+            rect(448, 640, 768, 704, true) } },                    // restore
+        { '3', { { { 640, 224 }, { 352, 512 }, { 640, 800 } } } }, // left
+        { '4', { { { 384, 224 }, { 384, 800 }, { 672, 512 } } } }, // right
+        { '5', { { { 224, 352 }, { 512, 640 }, { 800, 352 } } } }, // up
+        { '6', { { { 224, 640 }, { 800, 640 }, { 512, 352 } } } }, // down: the drop arrow
+        { 'a', { check } },                                        // check mark
+        { 'b', { check } },
+        { 'h', { disc(512, 480, 160) } }, // bullet
+        { 'i', { disc(512, 480, 160) } },
+        { 'r', { cross } },                                        // close
+        { 'u', { { { 320, 576 }, { 704, 576 }, { 512, 384 } } } }, // small down arrow
     };
 }
 
@@ -105,7 +106,7 @@ std::string buildFont()
             end += (int)c.size();
             u16(g, end);
         }
-        u16(g, 0); // no instructions
+        u16(g, 0);                            // no instructions
         g.append((size_t)points, (char)0x01); // on-curve, two-byte deltas
         int px = 0, py = 0;
         for (const auto& c : sym.contours)
@@ -139,10 +140,10 @@ std::string buildFont()
     u16(head, descender);
     u16(head, em);
     u16(head, ascender);
-    u16(head, 0);  // mac style
-    u16(head, 8);  // lowest size
+    u16(head, 0); // mac style
+    u16(head, 8); // lowest size
     u16(head, 2);
-    u16(head, 1);  // long offsets
+    u16(head, 1); // long offsets
     u16(head, 0);
 
     std::string hhea;
@@ -209,7 +210,7 @@ std::string buildFont()
     u16(name, 2);
     u16(name, 6 + 24);
     std::string strings;
-    for (int id : {1, 4}) {
+    for (int id : { 1, 4 }) {
         u16(name, 3);
         u16(name, 1);
         u16(name, 0x409);
@@ -224,8 +225,8 @@ std::string buildFont()
     struct Table {
         const char* tag;
         std::string* data;
-    } tables[] = {{"cmap", &cmap}, {"glyf", &glyf}, {"head", &head}, {"hhea", &hhea},
-                  {"hmtx", &hmtx}, {"loca", &loca}, {"maxp", &maxp}, {"name", &name}};
+    } tables[] = { { "cmap", &cmap }, { "glyf", &glyf }, { "head", &head }, { "hhea", &hhea },
+                   { "hmtx", &hmtx }, { "loca", &loca }, { "maxp", &maxp }, { "name", &name } };
     const int count = 8;
     std::string font;
     u32(font, 0x00010000);

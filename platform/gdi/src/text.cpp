@@ -22,7 +22,7 @@ namespace {
 struct Painter {
     Target t;
     bool hasLimit = false;
-    RECT limit{0, 0, 0, 0};
+    RECT limit { 0, 0, 0, 0 };
 
     bool visible(int dx, int dy) const
     {
@@ -45,8 +45,8 @@ struct Painter {
         if (coverage <= 0 || !visible(dx, dy))
             return;
         int sx = dx + t.origin.x, sy = dy + t.origin.y;
-        if (t.surface.px.bitCount == 32 && t.surface.masks[0] == 0xFF0000 && t.surface.masks[1] == 0xFF00 &&
-            t.surface.masks[2] == 0xFF) {
+        if (t.surface.px.bitCount == 32 && t.surface.masks[0] == 0xFF0000 && t.surface.masks[1] == 0xFF00
+            && t.surface.masks[2] == 0xFF) {
             // 0x00RRGGBB (alpha kept) in memory: mixed in place.
             uint32_t* px = reinterpret_cast<uint32_t*>(t.surface.px.row(sy)) + sx;
             uint32_t c = toRGB(color);
@@ -55,7 +55,7 @@ struct Painter {
                 return;
             }
             uint32_t old = *px, out = old & 0xFF000000u;
-            for (int shift : {0, 8, 16}) {
+            for (int shift : { 0, 8, 16 }) {
                 uint32_t a = (c >> shift) & 0xFF, b = (old >> shift) & 0xFF;
                 out |= ((a * coverage + b * (255 - coverage) + 127) / 255) << shift;
             }
@@ -82,8 +82,8 @@ struct Painter {
         double downX = -dirY, downY = dirX;
         double xs[4], ys[4];
         int k = 0;
-        for (double a : {a0, a1})
-            for (double b : {b0, b1}) {
+        for (double a : { a0, a1 })
+            for (double b : { b0, b1 }) {
                 xs[k] = ox + a * dirX + b * downX;
                 ys[k++] = oy + a * dirY + b * downY;
             }
@@ -110,8 +110,8 @@ struct GlyphKey {
     long emX, emY;
     long escapement; // tenths of a degree
     FT_UInt glyph;
-    int style;       // antialias, synthetic bold and italic
-    int fx, fy;      // the pen's fraction, in quarter pixels
+    int style;  // antialias, synthetic bold and italic
+    int fx, fy; // the pen's fraction, in quarter pixels
     bool operator==(const GlyphKey&) const = default;
 };
 
@@ -119,7 +119,7 @@ struct GlyphKeyHash {
     size_t operator()(const GlyphKey& k) const
     {
         size_t h = std::hash<const void*>()(k.face);
-        for (long v : {k.emX, k.emY, k.escapement, (long)k.glyph, (long)k.style, (long)k.fx, (long)k.fy})
+        for (long v : { k.emX, k.emY, k.escapement, (long)k.glyph, (long)k.style, (long)k.fx, (long)k.fy })
             h = h * 1000003u ^ std::hash<long>()(v);
         return h;
     }
@@ -130,14 +130,14 @@ struct GlyphKeyHash {
 const GlyphImage* glyphImage(const RealFont& f, FT_UInt glyph, int fx, int fy, const FT_Matrix& rotation)
 {
     static auto* cache = new std::unordered_map<GlyphKey, GlyphImage, GlyphKeyHash>;
-    GlyphKey key{f.face,
-                 std::lround(f.emX * 64),
-                 std::lround(f.emY * 64),
-                 (long)f.lf.lfEscapement,
-                 glyph,
-                 (f.antialias ? 1 : 0) | (f.emboldenSynthetic ? 2 : 0) | (f.obliqueSynthetic ? 4 : 0),
-                 fx,
-                 fy};
+    GlyphKey key { f.face,
+                   std::lround(f.emX * 64),
+                   std::lround(f.emY * 64),
+                   (long)f.lf.lfEscapement,
+                   glyph,
+                   (f.antialias ? 1 : 0) | (f.emboldenSynthetic ? 2 : 0) | (f.obliqueSynthetic ? 4 : 0),
+                   fx,
+                   fy };
     auto it = cache->find(key);
     if (it != cache->end())
         return it->second.cover.empty() ? nullptr : &it->second;
@@ -163,8 +163,8 @@ const GlyphImage* glyphImage(const RealFont& f, FT_UInt glyph, int fx, int fy, c
     for (unsigned r = 0; r < bm.rows; ++r) {
         const unsigned char* row = bm.buffer + (ptrdiff_t)r * bm.pitch;
         for (unsigned c = 0; c < bm.width; ++c)
-            image.cover[(size_t)r * bm.width + c] =
-                bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[c >> 3] >> (7 - (c & 7))) & 1) * 255 : row[c];
+            image.cover[(size_t)r * bm.width + c]
+                = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[c >> 3] >> (7 - (c & 7))) & 1) * 255 : row[c];
     }
     return image.cover.empty() ? nullptr : &image;
 }
@@ -210,7 +210,7 @@ bool drawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const char*
         width += a;
 
     UINT align = dc->s.textAlign;
-    POINT start = (align & TA_UPDATECP) ? dc->s.position : POINT{x, y};
+    POINT start = (align & TA_UPDATECP) ? dc->s.position : POINT { x, y };
     POINT origin = toDevice(dc, start);
     double dirX = std::cos(f.escapement), dirY = -std::sin(f.escapement);
     double downX = -dirY, downY = dirX;
@@ -232,14 +232,15 @@ bool drawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const char*
     if (dc->s.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE)))
         p.band(bx, by, dirX, dirY, 0, width, -f.ascent, f.descent, dc->s.bkColor);
 
-    FT_Matrix rotation{(FT_Fixed)std::lround(dirX * 65536), (FT_Fixed)std::lround(dirY * 65536),
-                       (FT_Fixed)std::lround(-dirY * 65536), (FT_Fixed)std::lround(dirX * 65536)};
+    FT_Matrix rotation { (FT_Fixed)std::lround(dirX * 65536), (FT_Fixed)std::lround(dirY * 65536),
+                         (FT_Fixed)std::lround(-dirY * 65536), (FT_Fixed)std::lround(dirX * 65536) };
     double pen = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         double gx = bx + pen * dirX, gy = by + pen * dirY;
         pen += adv[i];
         int ix = (int)std::floor(gx), iy = (int)std::floor(gy);
-        const GlyphImage* g = glyphImage(f, glyphIndex(f, text[i]), (int)((gx - ix) * 4), (int)((gy - iy) * 4), rotation);
+        const GlyphImage* g
+            = glyphImage(f, glyphIndex(f, text[i]), (int)((gx - ix) * 4), (int)((gy - iy) * 4), rotation);
         if (!g)
             continue;
         for (int r = 0; r < g->rows; ++r) {
@@ -295,7 +296,10 @@ UINT GetTextAlign(HDC hdc)
     return dc ? dc->s.textAlign : GDI_ERROR;
 }
 
-BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) { return drawText(dc, x, y, 0, nullptr, text, count, nullptr); }
+BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count)
+{
+    return drawText(dc, x, y, 0, nullptr, text, count, nullptr);
+}
 
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx)
 {

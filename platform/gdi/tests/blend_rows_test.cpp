@@ -32,16 +32,16 @@ TEST(BlendRows, AlphaBlendRowsFollowThePerPixelRule)
 {
     std::mt19937 rng(7);
     const int sw = 37, sh = 9;
-    for (int bits : {32, 24})
-        for (bool perPixel : {true, false})
-            for (int dw : {37, 23, 61}) { // unscaled, shrunk, enlarged (nearest pixels)
+    for (int bits : { 32, 24 })
+        for (bool perPixel : { true, false })
+            for (int dw : { 37, 23, 61 }) { // unscaled, shrunk, enlarged (nearest pixels)
                 Canvas s(sw, sh), d(dw + 2, sh, RGB(0, 0, 0), bits);
                 fillRandom(s, rng, 4);
                 fillRandom(d, rng, bits / 8);
                 int stride = ((dw + 2) * bits / 8 + 3) & ~3;
                 auto* db = reinterpret_cast<BYTE*>(d.bits);
                 std::vector<BYTE> before(db, db + stride * sh);
-                BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, (BYTE)(perPixel ? AC_SRC_ALPHA : 0)};
+                BLENDFUNCTION bf { AC_SRC_OVER, 0, 255, (BYTE)(perPixel ? AC_SRC_ALPHA : 0) };
                 ASSERT_TRUE(AlphaBlend(d.dc, 1, 0, dw, sh, s.dc, 0, 0, sw, sh, bf));
                 for (int y = 0; y < sh; ++y)
                     for (int x = 0; x < dw + 2; ++x) {
@@ -58,7 +58,8 @@ TEST(BlendRows, AlphaBlendRowsFollowThePerPixelRule)
                         for (int ch = 0; ch < bpp; ++ch) {
                             uint32_t sc = ch == 3 ? sa : (sv >> (8 * ch)) & 0xFF;
                             ASSERT_EQ(got[ch], mixChannel(sc, old[ch], inv))
-                                << bits << "-bit " << perPixel << " width " << dw << " at " << x << "," << y << " channel " << ch;
+                                << bits << "-bit " << perPixel << " width " << dw << " at " << x << "," << y
+                                << " channel " << ch;
                         }
                     }
             }
@@ -76,15 +77,15 @@ std::vector<std::vector<std::pair<int, double>>> taps(int destCount, int srcOrig
             for (int s = (int)std::floor(a); s < (int)std::ceil(b); ++s) {
                 double cover = std::min<double>(b, s + 1) - std::max<double>(a, s);
                 if (cover > 1e-9)
-                    out[k].push_back({srcOrigin + s, cover / scale});
+                    out[k].push_back({ srcOrigin + s, cover / scale });
             }
         } else {
             double c = (k + 0.5) * scale - 0.5;
             int s0 = (int)std::floor(c);
             double f = c - s0;
-            out[k].push_back({srcOrigin + std::clamp(s0, 0, srcCount - 1), 1 - f});
+            out[k].push_back({ srcOrigin + std::clamp(s0, 0, srcCount - 1), 1 - f });
             if (f > 1e-9)
-                out[k].push_back({srcOrigin + std::clamp(s0 + 1, 0, srcCount - 1), f});
+                out[k].push_back({ srcOrigin + std::clamp(s0 + 1, 0, srcCount - 1), f });
         }
     }
     return out;
@@ -96,10 +97,10 @@ TEST(BlendRows, HalftoneRowsFollowThePerPixelRule)
     struct Case {
         int dw, dh, sx, sy, sw, sh;
     } cases[] = {
-        {20, 13, 0, 0, 53, 31},  // shrink by uneven factors
-        {26, 15, 0, 0, 53, 31},  // shrink by about two
-        {17, 9, -5, 4, 40, 30},  // source partly outside the picture: weights renormalised
-        {90, 50, 3, 2, 41, 23},  // enlarge
+        { 20, 13, 0, 0, 53, 31 }, // shrink by uneven factors
+        { 26, 15, 0, 0, 53, 31 }, // shrink by about two
+        { 17, 9, -5, 4, 40, 30 }, // source partly outside the picture: weights renormalised
+        { 90, 50, 3, 2, 41, 23 }, // enlarge
     };
     for (const Case& c : cases) {
         Canvas s(53, 31), d(c.dw, c.dh);
@@ -109,7 +110,7 @@ TEST(BlendRows, HalftoneRowsFollowThePerPixelRule)
         auto cols = taps(c.dw, c.sx, c.sw), rows = taps(c.dh, c.sy, c.sh);
         for (int y = 0; y < c.dh; ++y)
             for (int x = 0; x < c.dw; ++x) {
-                double acc[4] = {0, 0, 0, 0}, total = 0;
+                double acc[4] = { 0, 0, 0, 0 }, total = 0;
                 for (auto& [yy, wy] : rows[y]) {
                     if (yy < 0 || yy >= s.height)
                         continue;

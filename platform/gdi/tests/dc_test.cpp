@@ -1,6 +1,6 @@
-#include <windows.h>
 #include <gdi/internal.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <vector>
 
@@ -22,7 +22,7 @@ TEST(DC, InternalsSeeThePixelsClipAndTransform)
     HBITMAP surface = CreateBitmap(20, 10, 1, 32, nullptr);
     // A DC whose device (0, 0) is pixel (5, 2) of the bitmap, seeing only
     // bitmap pixels [5, 15) x [2, 8), as a window DC on the screen does.
-    HDC dc = gdi::CreateDCOnBitmap(surface, POINT{5, 2}, RECT{5, 2, 15, 8});
+    HDC dc = gdi::CreateDCOnBitmap(surface, POINT { 5, 2 }, RECT { 5, 2, 15, 8 });
     ASSERT_NE(dc, nullptr);
     gdi::PixelBuffer px;
     ASSERT_TRUE(gdi::GetDCPixelBuffer(dc, &px));
@@ -39,7 +39,7 @@ TEST(DC, InternalsSeeThePixelsClipAndTransform)
     EXPECT_EQ(*reinterpret_cast<uint32_t*>(px.row(2) + 5 * 4) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(GetPixel(dc, 20, 0), CLR_INVALID);
     SetViewportOrgEx(dc, 3, 4, nullptr);
-    XFORM x{};
+    XFORM x {};
     ASSERT_TRUE(gdi::GetDCTransform(dc, &x));
     EXPECT_EQ(x.eDx, 3);
     EXPECT_EQ(x.eDy, 4);

@@ -9,23 +9,24 @@ const COLORREF kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255);
 
 TEST(Decor, EdgesUseTheClassicColours)
 {
-    COLORREF light = GetSysColor(COLOR_3DLIGHT), hi = GetSysColor(COLOR_3DHILIGHT), shadow = GetSysColor(COLOR_3DSHADOW),
-             dark = GetSysColor(COLOR_3DDKSHADOW), face = GetSysColor(COLOR_3DFACE);
+    COLORREF light = GetSysColor(COLOR_3DLIGHT), hi = GetSysColor(COLOR_3DHILIGHT),
+             shadow = GetSysColor(COLOR_3DSHADOW), dark = GetSysColor(COLOR_3DDKSHADOW),
+             face = GetSysColor(COLOR_3DFACE);
     EXPECT_EQ(face, RGB(212, 208, 200));
     struct Case {
         UINT edge;
         COLORREF outerTL, outerBR, innerTL, innerBR;
     } cases[] = {
-        {EDGE_RAISED, light, dark, hi, shadow},
-        {EDGE_SUNKEN, shadow, hi, dark, light},
-        {EDGE_ETCHED, shadow, hi, hi, shadow},
-        {EDGE_BUMP, light, dark, dark, light},
+        { EDGE_RAISED, light, dark, hi, shadow },
+        { EDGE_SUNKEN, shadow, hi, dark, light },
+        { EDGE_ETCHED, shadow, hi, hi, shadow },
+        { EDGE_BUMP, light, dark, dark, light },
     };
     for (const Case& c : cases) {
         Canvas cv(8, 8, RGB(1, 2, 3));
-        RECT r{0, 0, 8, 8};
+        RECT r { 0, 0, 8, 8 };
         ASSERT_TRUE(DrawEdge(cv.dc, &r, c.edge, BF_RECT | BF_MIDDLE | BF_ADJUST));
-        EXPECT_EQ(r, (RECT{2, 2, 6, 6})) << c.edge;
+        EXPECT_EQ(r, (RECT { 2, 2, 6, 6 })) << c.edge;
         EXPECT_EQ(cv.color(0, 3), c.outerTL) << c.edge;
         EXPECT_EQ(cv.color(3, 0), c.outerTL) << c.edge;
         EXPECT_EQ(cv.color(7, 3), c.outerBR) << c.edge;
@@ -37,7 +38,7 @@ TEST(Decor, EdgesUseTheClassicColours)
     }
     // Only the sides asked for.
     Canvas cv(6, 6, RGB(1, 2, 3));
-    RECT r{0, 0, 6, 6};
+    RECT r { 0, 0, 6, 6 };
     DrawEdge(cv.dc, &r, BDR_SUNKENOUTER, BF_BOTTOM);
     EXPECT_EQ(cv.color(0, 0), RGB(1, 2, 3));
     EXPECT_EQ(cv.color(3, 5), hi);
@@ -46,14 +47,15 @@ TEST(Decor, EdgesUseTheClassicColours)
 TEST(Decor, FocusRectangleIsDottedAndUndoesItself)
 {
     Canvas c(6, 5, RGB(10, 20, 30));
-    RECT r{0, 0, 6, 5};
+    RECT r { 0, 0, 6, 5 };
     ASSERT_TRUE(DrawFocusRect(c.dc, &r));
     // A checkerboard of the frame's pixels.
-    EXPECT_EQ(c.picture(RGB(245, 235, 225)), "#.#.#.\n"
-                                              ".....#\n"
-                                              "#.....\n"
-                                              ".....#\n"
-                                              "#.#.#.\n");
+    EXPECT_EQ(c.picture(RGB(245, 235, 225)),
+              "#.#.#.\n"
+              ".....#\n"
+              "#.....\n"
+              ".....#\n"
+              "#.#.#.\n");
     DrawFocusRect(c.dc, &r);
     EXPECT_EQ(c.picture(RGB(10, 20, 30)), "######\n######\n######\n######\n######\n");
 }
@@ -63,7 +65,7 @@ TEST(Decor, FrameControlsDrawTheirStates)
     // A check box shows a mark only when checked.
     auto inkIn = [](UINT type, UINT state) {
         Canvas c(13, 13, RGB(1, 2, 3));
-        RECT r{0, 0, 13, 13};
+        RECT r { 0, 0, 13, 13 };
         EXPECT_TRUE(DrawFrameControl(c.dc, &r, type, state));
         int ink = 0;
         for (int y = 3; y < 10; ++y)
@@ -75,9 +77,9 @@ TEST(Decor, FrameControlsDrawTheirStates)
     EXPECT_GT(inkIn(DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED), 10);
     EXPECT_EQ(inkIn(DFC_BUTTON, DFCS_BUTTONRADIO), 0);
     EXPECT_GT(inkIn(DFC_BUTTON, DFCS_BUTTONRADIO | DFCS_CHECKED), 4);
-    for (UINT cap : {DFCS_CAPTIONCLOSE, DFCS_CAPTIONMIN, DFCS_CAPTIONMAX, DFCS_CAPTIONRESTORE, DFCS_CAPTIONHELP})
+    for (UINT cap : { DFCS_CAPTIONCLOSE, DFCS_CAPTIONMIN, DFCS_CAPTIONMAX, DFCS_CAPTIONRESTORE, DFCS_CAPTIONHELP })
         EXPECT_GT(inkIn(DFC_CAPTION, cap), 4) << cap;
-    for (UINT s : {DFCS_SCROLLUP, DFCS_SCROLLDOWN, DFCS_SCROLLLEFT, DFCS_SCROLLRIGHT})
+    for (UINT s : { DFCS_SCROLLUP, DFCS_SCROLLDOWN, DFCS_SCROLLLEFT, DFCS_SCROLLRIGHT })
         EXPECT_GT(inkIn(DFC_SCROLL, s), 4) << s;
     EXPECT_GT(inkIn(DFC_MENU, DFCS_MENUCHECK), 10);
     EXPECT_GT(inkIn(DFC_MENU, DFCS_MENUBULLET), 4);
@@ -85,7 +87,7 @@ TEST(Decor, FrameControlsDrawTheirStates)
     EXPECT_EQ(inkIn(DFC_CAPTION, DFCS_CAPTIONCLOSE | DFCS_INACTIVE), 0);
     // A push button is a raised face; pushed, it is sunken.
     Canvas c(10, 10);
-    RECT r{0, 0, 10, 10};
+    RECT r { 0, 0, 10, 10 };
     DrawFrameControl(c.dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH);
     EXPECT_EQ(c.color(9, 9), GetSysColor(COLOR_3DDKSHADOW));
     DrawFrameControl(c.dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_PUSHED);
@@ -121,14 +123,14 @@ TEST(Decor, SysColorChangesReachBrushesAndTheHook)
     gdi::SetSysColorChangeHook([&](const std::vector<int>& changed) { seen = changed; });
     COLORREF before = GetSysColor(COLOR_HIGHLIGHT);
     HBRUSH brush = GetSysColorBrush(COLOR_HIGHLIGHT);
-    INT which[2] = {COLOR_HIGHLIGHT, COLOR_WINDOW};
-    COLORREF values[2] = {RGB(1, 2, 3), RGB(4, 5, 6)};
-    COLORREF old[2] = {before, GetSysColor(COLOR_WINDOW)};
+    INT which[2] = { COLOR_HIGHLIGHT, COLOR_WINDOW };
+    COLORREF values[2] = { RGB(1, 2, 3), RGB(4, 5, 6) };
+    COLORREF old[2] = { before, GetSysColor(COLOR_WINDOW) };
     ASSERT_TRUE(SetSysColors(2, which, values));
-    EXPECT_EQ(seen, (std::vector<int>{COLOR_HIGHLIGHT, COLOR_WINDOW}));
+    EXPECT_EQ(seen, (std::vector<int> { COLOR_HIGHLIGHT, COLOR_WINDOW }));
     EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), RGB(1, 2, 3));
     Canvas c(2, 2);
-    RECT r{0, 0, 2, 2};
+    RECT r { 0, 0, 2, 2 };
     FillRect(c.dc, &r, brush);
     EXPECT_EQ(c.color(0, 0), RGB(1, 2, 3));
     FillRect(c.dc, &r, (HBRUSH)(COLOR_WINDOW + 1)); // a colour index plus one
@@ -151,7 +153,7 @@ HICON monoIcon(const char* const andRows[2], const char* const xorRows[2])
                 bits[(2 + y) * 2] |= 0x80 >> x;
         }
     HBITMAP mask = CreateBitmap(8, 4, 1, 1, bits);
-    ICONINFO ii{TRUE, 0, 0, mask, nullptr};
+    ICONINFO ii { TRUE, 0, 0, mask, nullptr };
     HICON icon = CreateIconIndirect(&ii);
     DeleteObject(mask);
     return icon;
@@ -160,8 +162,8 @@ HICON monoIcon(const char* const andRows[2], const char* const xorRows[2])
 TEST(Icon, AndXorSemantics)
 {
     // AND 0 XOR 0: black; 0 1: white; 1 0: the screen; 1 1: the screen inverted.
-    const char* andRows[2] = {"00110000", "00000000"};
-    const char* xorRows[2] = {"01010000", "00000000"};
+    const char* andRows[2] = { "00110000", "00000000" };
+    const char* xorRows[2] = { "01010000", "00000000" };
     HICON icon = monoIcon(andRows, xorRows);
     ASSERT_NE(icon, nullptr);
     Canvas c(8, 2, RGB(10, 20, 30));
@@ -175,9 +177,9 @@ TEST(Icon, AndXorSemantics)
     DrawIconEx(c.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_MASK);
     EXPECT_EQ(c.color(2, 0), kWhite);
     EXPECT_EQ(c.color(0, 0), kBlack);
-    ICONINFO info{};
+    ICONINFO info {};
     ASSERT_TRUE(GetIconInfo(icon, &info));
-    BITMAP bm{};
+    BITMAP bm {};
     GetObject(info.hbmMask, sizeof(bm), &bm);
     EXPECT_EQ(bm.bmHeight, 4);
     EXPECT_EQ(info.hbmColor, nullptr);
@@ -199,7 +201,7 @@ TEST(Icon, ColourIconsWithAlphaBlend)
     colour.bits[1] = 0x80FFFFFF; // half-transparent white
     HBITMAP mask = CreateBitmap(2, 1, 1, 1, nullptr);
     SelectObject(colour.dc, colour.old);
-    ICONINFO ii{TRUE, 0, 0, mask, colour.bitmap};
+    ICONINFO ii { TRUE, 0, 0, mask, colour.bitmap };
     HICON icon = CreateIconIndirect(&ii);
     colour.old = SelectObject(colour.dc, colour.bitmap);
     DeleteObject(mask);
@@ -212,8 +214,8 @@ TEST(Icon, ColourIconsWithAlphaBlend)
 
 TEST(Icon, StandardCursorsAreDrawn)
 {
-    for (LPCSTR id : {IDC_ARROW, IDC_CROSS, IDC_WAIT, IDC_IBEAM, IDC_SIZEWE, IDC_SIZENS, IDC_SIZENWSE, IDC_SIZENESW,
-                      IDC_SIZEALL, IDC_HAND, IDC_NO}) {
+    for (LPCSTR id : { IDC_ARROW, IDC_CROSS, IDC_WAIT, IDC_IBEAM, IDC_SIZEWE, IDC_SIZENS, IDC_SIZENWSE, IDC_SIZENESW,
+                       IDC_SIZEALL, IDC_HAND, IDC_NO }) {
         HCURSOR cur = gdi::StandardCursor(id);
         ASSERT_NE(cur, nullptr) << (uintptr_t)id;
         EXPECT_EQ(cur, LoadImage(nullptr, id, IMAGE_CURSOR, 0, 0, LR_SHARED));
@@ -234,7 +236,7 @@ TEST(Icon, StandardCursorsAreDrawn)
         EXPECT_GT(grey, 32 * 32 / 2) << (uintptr_t)id;
         EXPECT_TRUE(DestroyCursor(cur)); // shared: it stays
     }
-    ICONINFO info{};
+    ICONINFO info {};
     ASSERT_TRUE(GetIconInfo(gdi::StandardCursor(IDC_ARROW), &info));
     EXPECT_EQ(info.xHotspot, 0u);
     EXPECT_EQ(info.yHotspot, 0u);

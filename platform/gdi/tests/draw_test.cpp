@@ -16,11 +16,9 @@ TEST(Draw, BoundsOfFilledShapes)
         bool nullPen;
         RECT expect;
     } cases[] = {
-        {"FillRect", false, {2, 3, 9, 8}},
-        {"Rectangle", false, {2, 3, 9, 8}},
-        {"Rectangle", true, {2, 3, 8, 7}}, // one smaller without a pen
-        {"Ellipse", false, {2, 3, 9, 8}},
-        {"RoundRect", false, {2, 3, 9, 8}},
+        { "FillRect", false, { 2, 3, 9, 8 } }, { "Rectangle", false, { 2, 3, 9, 8 } },
+        { "Rectangle", true, { 2, 3, 8, 7 } }, // one smaller without a pen
+        { "Ellipse", false, { 2, 3, 9, 8 } },  { "RoundRect", false, { 2, 3, 9, 8 } },
     };
     for (const Case& c : cases) {
         Canvas cv(12, 12);
@@ -28,7 +26,7 @@ TEST(Draw, BoundsOfFilledShapes)
         HPEN pen = CreatePen(PS_SOLID, 1, kRed);
         SelectObject(cv.dc, red);
         SelectObject(cv.dc, c.nullPen ? GetStockObject(NULL_PEN) : pen);
-        RECT r{2, 3, 9, 8};
+        RECT r { 2, 3, 9, 8 };
         std::string what = c.what;
         if (what == "FillRect")
             FillRect(cv.dc, &r, red);
@@ -58,13 +56,13 @@ TEST(Draw, BoundsOfFilledShapes)
 
 TEST(Draw, OnePixelLinesInAllOctantsExcludeTheEndPoint)
 {
-    const POINT ends[] = {{17, 12}, {12, 17}, {8, 17}, {3, 12}, {3, 8}, {8, 3},  {12, 3}, {17, 8},
-                          {17, 10}, {10, 17}, {3, 10}, {10, 3}, {16, 16}, {4, 16}, {4, 4}, {16, 4}};
+    const POINT ends[] = { { 17, 12 }, { 12, 17 }, { 8, 17 }, { 3, 12 }, { 3, 8 },   { 8, 3 },  { 12, 3 }, { 17, 8 },
+                           { 17, 10 }, { 10, 17 }, { 3, 10 }, { 10, 3 }, { 16, 16 }, { 4, 16 }, { 4, 4 },  { 16, 4 } };
     for (POINT e : ends) {
         Canvas c(21, 21);
         MoveToEx(c.dc, 10, 10, nullptr);
         ASSERT_TRUE(LineTo(c.dc, e.x, e.y));
-        POINT pos{};
+        POINT pos {};
         GetCurrentPositionEx(c.dc, &pos);
         EXPECT_EQ(pos.x, e.x);
         int dx = e.x - 10, dy = e.y - 10, n = std::max(std::abs(dx), std::abs(dy));
@@ -94,11 +92,11 @@ TEST(Draw, BinaryRasterOperationsOfPens)
         int rop2;
         COLORREF before, pen, after;
     } cases[] = {
-        {R2_COPYPEN, RGB(10, 20, 30), RGB(1, 2, 3), RGB(1, 2, 3)},
-        {R2_XORPEN, RGB(0xF0, 0x0F, 0xFF), RGB(0xFF, 0xFF, 0x00), RGB(0x0F, 0xF0, 0xFF)},
-        {R2_NOT, RGB(0xF0, 0x0F, 0x00), RGB(1, 2, 3), RGB(0x0F, 0xF0, 0xFF)},
-        {R2_NOTXORPEN, RGB(0xF0, 0x0F, 0xFF), RGB(0xFF, 0xFF, 0x00), RGB(0xF0, 0x0F, 0x00)},
-        {R2_NOP, RGB(5, 6, 7), RGB(1, 2, 3), RGB(5, 6, 7)},
+        { R2_COPYPEN, RGB(10, 20, 30), RGB(1, 2, 3), RGB(1, 2, 3) },
+        { R2_XORPEN, RGB(0xF0, 0x0F, 0xFF), RGB(0xFF, 0xFF, 0x00), RGB(0x0F, 0xF0, 0xFF) },
+        { R2_NOT, RGB(0xF0, 0x0F, 0x00), RGB(1, 2, 3), RGB(0x0F, 0xF0, 0xFF) },
+        { R2_NOTXORPEN, RGB(0xF0, 0x0F, 0xFF), RGB(0xFF, 0xFF, 0x00), RGB(0xF0, 0x0F, 0x00) },
+        { R2_NOP, RGB(5, 6, 7), RGB(1, 2, 3), RGB(5, 6, 7) },
     };
     for (const Case& c : cases) {
         Canvas cv(4, 1, c.before);
@@ -128,7 +126,7 @@ TEST(Draw, PenStylesAndWidths)
 {
     // A dotted line: ink, then gaps that are left alone in transparent mode
     // and painted with the background colour in opaque mode.
-    for (int mode : {TRANSPARENT, OPAQUE}) {
+    for (int mode : { TRANSPARENT, OPAQUE }) {
         Canvas c(12, 1, RGB(0, 255, 0));
         HPEN dot = CreatePen(PS_DOT, 0, kBlack);
         SelectObject(c.dc, dot);
@@ -150,7 +148,7 @@ TEST(Draw, PenStylesAndWidths)
     SelectObject(c.dc, wide);
     MoveToEx(c.dc, 5, 5, nullptr);
     LineTo(c.dc, 14, 5);
-    EXPECT_EQ(c.bounds(kBlack), (RECT{3, 3, 17, 8}));
+    EXPECT_EQ(c.bounds(kBlack), (RECT { 3, 3, 17, 8 }));
     SelectObject(c.dc, GetStockObject(BLACK_PEN));
     DeleteObject(wide);
     // A null pen draws nothing.
@@ -158,7 +156,7 @@ TEST(Draw, PenStylesAndWidths)
     SelectObject(n.dc, GetStockObject(NULL_PEN));
     MoveToEx(n.dc, 0, 0, nullptr);
     LineTo(n.dc, 4, 4);
-    EXPECT_EQ(n.bounds(kBlack), (RECT{0, 0, 0, 0}));
+    EXPECT_EQ(n.bounds(kBlack), (RECT { 0, 0, 0, 0 }));
 }
 
 TEST(Draw, PolygonFillModes)
@@ -168,9 +166,9 @@ TEST(Draw, PolygonFillModes)
     POINT star[5];
     for (int i = 0; i < 5; ++i) {
         double a = -M_PI / 2 + i * 4 * M_PI / 5;
-        star[i] = POINT{(LONG)std::lround(20 + 18 * std::cos(a)), (LONG)std::lround(20 + 18 * std::sin(a))};
+        star[i] = POINT { (LONG)std::lround(20 + 18 * std::cos(a)), (LONG)std::lround(20 + 18 * std::sin(a)) };
     }
-    for (int mode : {ALTERNATE, WINDING}) {
+    for (int mode : { ALTERNATE, WINDING }) {
         Canvas c(41, 41);
         SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
         SelectObject(c.dc, GetStockObject(NULL_PEN));
@@ -196,7 +194,7 @@ TEST(Draw, PathsFillAndClip)
     EndPath(c.dc);
     SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
     ASSERT_TRUE(FillPath(c.dc));
-    EXPECT_EQ(c.bounds(kBlack), (RECT{2, 2, 8, 8}));
+    EXPECT_EQ(c.bounds(kBlack), (RECT { 2, 2, 8, 8 }));
     EXPECT_FALSE(FillPath(c.dc)); // the path is used up
     // A path as the clip region.
     c.clear(kWhite);
@@ -204,10 +202,10 @@ TEST(Draw, PathsFillAndClip)
     Rectangle(c.dc, 3, 3, 6, 6);
     EndPath(c.dc);
     ASSERT_TRUE(SelectClipPath(c.dc, RGN_COPY));
-    RECT all{0, 0, 10, 10};
+    RECT all { 0, 0, 10, 10 };
     FillRect(c.dc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
     SelectClipRgn(c.dc, nullptr);
-    EXPECT_EQ(c.bounds(kBlack), (RECT{3, 3, 6, 6}));
+    EXPECT_EQ(c.bounds(kBlack), (RECT { 3, 3, 6, 6 }));
     // An ellipse in a path fills as an ellipse.
     c.clear(kWhite);
     BeginPath(c.dc);
@@ -217,7 +215,7 @@ TEST(Draw, PathsFillAndClip)
     EXPECT_EQ(c.color(5, 5), kBlack);
     EXPECT_EQ(c.color(0, 0), kWhite);
     EXPECT_EQ(c.color(9, 9), kWhite);
-    EXPECT_EQ(c.bounds(kBlack), (RECT{0, 0, 10, 10}));
+    EXPECT_EQ(c.bounds(kBlack), (RECT { 0, 0, 10, 10 }));
 }
 
 TEST(Region, CombinationsOfTwoSquares)
@@ -227,11 +225,11 @@ TEST(Region, CombinationsOfTwoSquares)
         int kind;
         std::vector<RECT> rects;
     } cases[] = {
-        {RGN_OR, COMPLEXREGION, {{0, 0, 4, 2}, {0, 2, 6, 4}, {2, 4, 6, 6}}},
-        {RGN_AND, SIMPLEREGION, {{2, 2, 4, 4}}},
-        {RGN_XOR, COMPLEXREGION, {{0, 0, 4, 2}, {0, 2, 2, 4}, {4, 2, 6, 4}, {2, 4, 6, 6}}},
-        {RGN_DIFF, COMPLEXREGION, {{0, 0, 4, 2}, {0, 2, 2, 4}}},
-        {RGN_COPY, SIMPLEREGION, {{0, 0, 4, 4}}},
+        { RGN_OR, COMPLEXREGION, { { 0, 0, 4, 2 }, { 0, 2, 6, 4 }, { 2, 4, 6, 6 } } },
+        { RGN_AND, SIMPLEREGION, { { 2, 2, 4, 4 } } },
+        { RGN_XOR, COMPLEXREGION, { { 0, 0, 4, 2 }, { 0, 2, 2, 4 }, { 4, 2, 6, 4 }, { 2, 4, 6, 6 } } },
+        { RGN_DIFF, COMPLEXREGION, { { 0, 0, 4, 2 }, { 0, 2, 2, 4 } } },
+        { RGN_COPY, SIMPLEREGION, { { 0, 0, 4, 4 } } },
     };
     for (const Case& c : cases) {
         HRGN a = CreateRectRgn(0, 0, 4, 4), b = CreateRectRgn(2, 2, 6, 6), out = CreateRectRgn(0, 0, 0, 0);
@@ -247,7 +245,7 @@ TEST(Region, CombinationsOfTwoSquares)
         // The same list read back through ExtCreateRegion gives an equal region.
         HRGN again = ExtCreateRegion(nullptr, size, data);
         EXPECT_TRUE(EqualRgn(again, out));
-        for (HRGN r : {a, b, out, again})
+        for (HRGN r : { a, b, out, again })
             DeleteObject(r);
     }
     HRGN round = CreateRoundRectRgn(0, 0, 10, 10, 6, 6), ell = CreateEllipticRgn(0, 0, 10, 10);
@@ -255,12 +253,12 @@ TEST(Region, CombinationsOfTwoSquares)
     EXPECT_TRUE(PtInRegion(round, 5, 0));
     EXPECT_TRUE(PtInRegion(ell, 5, 5));
     EXPECT_FALSE(PtInRegion(ell, 9, 9));
-    RECT box{};
+    RECT box {};
     EXPECT_EQ(GetRgnBox(ell, &box), COMPLEXREGION);
-    EXPECT_EQ(box, (RECT{0, 0, 10, 10}));
+    EXPECT_EQ(box, (RECT { 0, 0, 10, 10 }));
     EXPECT_EQ(OffsetRgn(ell, 5, 5), COMPLEXREGION);
     EXPECT_TRUE(PtInRegion(ell, 10, 10));
-    RECT probe{0, 0, 3, 3};
+    RECT probe { 0, 0, 3, 3 };
     EXPECT_FALSE(RectInRegion(ell, &probe));
     DeleteObject(round);
     DeleteObject(ell);
@@ -270,40 +268,42 @@ TEST(Region, CombinationsOfTwoSquares)
     Canvas c(8, 6);
     HRGN square = CreateRectRgn(1, 1, 7, 5);
     ASSERT_TRUE(FrameRgn(c.dc, square, (HBRUSH)GetStockObject(BLACK_BRUSH), 2, 1));
-    EXPECT_EQ(c.picture(kBlack), "........\n"
-                                 ".######.\n"
-                                 ".##..##.\n"
-                                 ".##..##.\n"
-                                 ".######.\n"
-                                 "........\n");
+    EXPECT_EQ(c.picture(kBlack),
+              "........\n"
+              ".######.\n"
+              ".##..##.\n"
+              ".##..##.\n"
+              ".######.\n"
+              "........\n");
     ASSERT_TRUE(InvertRgn(c.dc, square));
-    EXPECT_EQ(c.picture(kBlack), "........\n"
-                                 "........\n"
-                                 "...##...\n"
-                                 "...##...\n"
-                                 "........\n"
-                                 "........\n");
+    EXPECT_EQ(c.picture(kBlack),
+              "........\n"
+              "........\n"
+              "...##...\n"
+              "...##...\n"
+              "........\n"
+              "........\n");
     DeleteObject(square);
 }
 
 TEST(Clip, RectanglesRegionsAndSavedStates)
 {
     Canvas c(10, 10);
-    RECT box{};
+    RECT box {};
     EXPECT_EQ(GetClipBox(c.dc, &box), SIMPLEREGION);
-    EXPECT_EQ(box, (RECT{0, 0, 10, 10}));
+    EXPECT_EQ(box, (RECT { 0, 0, 10, 10 }));
     HRGN probe = CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(GetClipRgn(c.dc, probe), 0); // no clip region yet
     int saved = SaveDC(c.dc);
     EXPECT_EQ(IntersectClipRect(c.dc, 2, 2, 8, 8), SIMPLEREGION);
     EXPECT_EQ(ExcludeClipRect(c.dc, 4, 4, 6, 6), COMPLEXREGION);
     EXPECT_EQ(GetClipBox(c.dc, &box), COMPLEXREGION);
-    EXPECT_EQ(box, (RECT{2, 2, 8, 8}));
+    EXPECT_EQ(box, (RECT { 2, 2, 8, 8 }));
     EXPECT_EQ(GetClipRgn(c.dc, probe), 1);
     EXPECT_FALSE(PtInRegion(probe, 5, 5));
     EXPECT_TRUE(PtVisible(c.dc, 3, 3));
     EXPECT_FALSE(PtVisible(c.dc, 5, 5));
-    RECT all{0, 0, 10, 10};
+    RECT all { 0, 0, 10, 10 };
     FillRect(c.dc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
     EXPECT_EQ(c.at(3, 3), 0u);
     EXPECT_EQ(c.at(5, 5), 0xFFFFFFu);
@@ -315,11 +315,11 @@ TEST(Clip, RectanglesRegionsAndSavedStates)
     SetWindowOrgEx(c.dc, 5, 5, nullptr);
     HRGN clip = CreateRectRgn(0, 0, 2, 2);
     SelectClipRgn(c.dc, clip);
-    RECT r{0, 0, 20, 20}; // device -5..15
+    RECT r { 0, 0, 20, 20 }; // device -5..15
     FillRect(c.dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
     SelectClipRgn(c.dc, nullptr);
     SetWindowOrgEx(c.dc, 0, 0, nullptr);
-    EXPECT_EQ(c.bounds(kBlack), (RECT{0, 0, 2, 2}));
+    EXPECT_EQ(c.bounds(kBlack), (RECT { 0, 0, 2, 2 }));
     DeleteObject(clip);
     DeleteObject(probe);
 }
@@ -332,7 +332,7 @@ TEST(Mapping, AnisotropicAndWorldTransforms)
     SetWindowExtEx(c.dc, 10, 10, nullptr);
     SetViewportOrgEx(c.dc, 5, 5, nullptr);
     SetViewportExtEx(c.dc, 20, -20, nullptr);
-    POINT p[2] = {{100, 100}, {110, 105}};
+    POINT p[2] = { { 100, 100 }, { 110, 105 } };
     ASSERT_TRUE(LPtoDP(c.dc, p, 2));
     EXPECT_EQ(p[0].x, 5);
     EXPECT_EQ(p[0].y, 5);
@@ -343,18 +343,18 @@ TEST(Mapping, AnisotropicAndWorldTransforms)
     EXPECT_EQ(p[1].y, 105);
     // Drawing goes through the mapping: a 2x2 logical square is 4x4 pixels.
     SetViewportExtEx(c.dc, 20, 20, nullptr);
-    RECT r{100, 100, 102, 102};
+    RECT r { 100, 100, 102, 102 };
     FillRect(c.dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
-    EXPECT_EQ(c.bounds(kBlack), (RECT{5, 5, 9, 9}));
+    EXPECT_EQ(c.bounds(kBlack), (RECT { 5, 5, 9, 9 }));
 
     Canvas w(20, 20);
     EXPECT_FALSE(SetWorldTransform(w.dc, nullptr));
     SetGraphicsMode(w.dc, GM_ADVANCED);
-    XFORM x{3, 0, 0, 2, 1, 1};
+    XFORM x { 3, 0, 0, 2, 1, 1 };
     ASSERT_TRUE(SetWorldTransform(w.dc, &x));
-    RECT s{0, 0, 2, 2};
+    RECT s { 0, 0, 2, 2 };
     FillRect(w.dc, &s, (HBRUSH)GetStockObject(BLACK_BRUSH));
-    EXPECT_EQ(w.bounds(kBlack), (RECT{1, 1, 7, 5}));
+    EXPECT_EQ(w.bounds(kBlack), (RECT { 1, 1, 7, 5 }));
 }
 
 TEST(Dc, ScreenDcAndDeviceCaps)
@@ -373,7 +373,7 @@ TEST(Dc, ScreenDcAndDeviceCaps)
     EXPECT_EQ(GetPixel(other, 10, 10), kRed); // one screen behind both
     // A compatible bitmap of the screen is a 32-bit bitmap.
     HBITMAP bm = CreateCompatibleBitmap(screen, 4, 4);
-    BITMAP info{};
+    BITMAP info {};
     GetObject(bm, sizeof(info), &info);
     EXPECT_EQ(info.bmBitsPixel, 32);
     DeleteObject(bm);
@@ -389,7 +389,7 @@ TEST(Dc, ObjectsSelectedWhenDeletedStayUntilReleased)
     HBRUSH b = CreateSolidBrush(kRed);
     HGDIOBJ old = SelectObject(c.dc, b);
     EXPECT_TRUE(DeleteObject(b));
-    RECT r{0, 0, 4, 4};
+    RECT r { 0, 0, 4, 4 };
     PatBlt(c.dc, 0, 0, 4, 4, PATCOPY); // still drawable
     EXPECT_EQ(c.color(1, 1), kRed);
     EXPECT_EQ(SelectObject(c.dc, old), b);
@@ -404,7 +404,7 @@ TEST(Dc, ObjectsSelectedWhenDeletedStayUntilReleased)
 TEST(Bitmap, MonochromeBitsAndCompatibleDibs)
 {
     // Rows of a device bitmap are word aligned.
-    const BYTE rows[4] = {0xA0, 0x00, 0x50, 0x00};
+    const BYTE rows[4] = { 0xA0, 0x00, 0x50, 0x00 };
     HBITMAP mono = CreateBitmap(4, 2, 1, 1, rows);
     BYTE back[4] = {};
     EXPECT_EQ(GetBitmapBits(mono, sizeof(back), back), 4);
@@ -423,20 +423,20 @@ TEST(Bitmap, MonochromeBitsAndCompatibleDibs)
     struct {
         BITMAPINFOHEADER h;
         RGBQUAD colors[256];
-    } info{};
-    info.h = {sizeof(BITMAPINFOHEADER), 4, 4, 1, 8, BI_RGB, 0, 0, 0, 2, 0};
-    info.colors[1] = RGBQUAD{0, 0, 255, 0};
+    } info {};
+    info.h = { sizeof(BITMAPINFOHEADER), 4, 4, 1, 8, BI_RGB, 0, 0, 0, 2, 0 };
+    info.colors[1] = RGBQUAD { 0, 0, 255, 0 };
     Canvas unused(1, 1);
     HDC mem = CreateCompatibleDC(nullptr);
     HBITMAP dib = CreateDIBSection(mem, (BITMAPINFO*)&info, DIB_RGB_COLORS, nullptr, nullptr, 0);
     old = SelectObject(mem, dib);
     HBITMAP compat = CreateCompatibleBitmap(mem, 3, 3);
-    DIBSECTION ds{};
+    DIBSECTION ds {};
     ASSERT_EQ(GetObject(compat, sizeof(ds), &ds), (int)sizeof(ds));
     EXPECT_EQ(ds.dsBm.bmBitsPixel, 8);
     SetPixel(mem, 0, 0, kRed);
     EXPECT_EQ(GetPixel(mem, 0, 0), kRed);
-    RGBQUAD green{0, 255, 0, 0};
+    RGBQUAD green { 0, 255, 0, 0 };
     EXPECT_EQ(SetDIBColorTable(mem, 1, 1, &green), 1u);
     EXPECT_EQ(GetPixel(mem, 0, 0), RGB(0, 255, 0));
     SelectObject(mem, old);
@@ -453,12 +453,12 @@ TEST(Brush, HatchAndPatternBrushes)
 {
     // A horizontal hatch: its line colour on the last row of each 8 rows,
     // the background colour elsewhere (or nothing, when transparent).
-    for (int mode : {OPAQUE, TRANSPARENT}) {
+    for (int mode : { OPAQUE, TRANSPARENT }) {
         Canvas c(8, 8, RGB(0, 255, 0));
         HBRUSH hatch = CreateHatchBrush(HS_HORIZONTAL, kRed);
         SetBkMode(c.dc, mode);
         SetBkColor(c.dc, kWhite);
-        RECT r{0, 0, 8, 8};
+        RECT r { 0, 0, 8, 8 };
         FillRect(c.dc, &r, hatch);
         EXPECT_EQ(c.color(3, 7), kRed);
         EXPECT_EQ(c.color(3, 2), mode == OPAQUE ? kWhite : RGB(0, 255, 0));
@@ -466,14 +466,14 @@ TEST(Brush, HatchAndPatternBrushes)
     }
     // A monochrome pattern brush paints 0 bits in the text colour and 1
     // bits in the background colour, repeating from the brush origin.
-    const BYTE rows[2] = {0x80, 0x00};
+    const BYTE rows[2] = { 0x80, 0x00 };
     HBITMAP bits = CreateBitmap(2, 1, 1, 1, rows); // pixel 0 is 1, pixel 1 is 0
     HBRUSH pattern = CreatePatternBrush(bits);
     DeleteObject(bits); // the brush keeps its own copy
     Canvas c(4, 1);
     SetTextColor(c.dc, kRed);
     SetBkColor(c.dc, RGB(0, 0, 255));
-    RECT r{0, 0, 4, 1};
+    RECT r { 0, 0, 4, 1 };
     FillRect(c.dc, &r, pattern);
     EXPECT_EQ(c.color(0, 0), RGB(0, 0, 255));
     EXPECT_EQ(c.color(1, 0), kRed);
@@ -519,9 +519,9 @@ TEST(Draw, ArcsAndCurves)
     EXPECT_EQ(c.color(20, 10), kBlack);
     // A straight Bezier is a line that includes its end point.
     c.clear(kWhite);
-    POINT bez[4] = {{2, 5}, {6, 5}, {10, 5}, {14, 5}};
+    POINT bez[4] = { { 2, 5 }, { 6, 5 }, { 10, 5 }, { 14, 5 } };
     ASSERT_TRUE(PolyBezier(c.dc, bez, 4));
-    EXPECT_EQ(c.bounds(kBlack), (RECT{2, 5, 15, 6}));
+    EXPECT_EQ(c.bounds(kBlack), (RECT { 2, 5, 15, 6 }));
     EXPECT_FALSE(PolyBezier(c.dc, bez, 3));
 }
 
@@ -535,11 +535,11 @@ TEST(Bitmap, CopyImageScalesAndConverts)
         UINT flags;
         int bits;
         bool dib;
-    } cases[] = {{0, 0, 0, 32, true}, {8, 4, 0, 32, true}, {4, 2, LR_MONOCHROME, 1, false}};
+    } cases[] = { { 0, 0, 0, 32, true }, { 8, 4, 0, 32, true }, { 4, 2, LR_MONOCHROME, 1, false } };
     for (const Case& c : cases) {
         HBITMAP copy = (HBITMAP)CopyImage(src.bitmap, IMAGE_BITMAP, c.w, c.h, c.flags);
         ASSERT_NE(copy, nullptr);
-        DIBSECTION ds{};
+        DIBSECTION ds {};
         int got = GetObject(copy, sizeof(ds), &ds);
         EXPECT_EQ(got, c.dib ? (int)sizeof(DIBSECTION) : (int)sizeof(BITMAP));
         EXPECT_EQ(ds.dsBm.bmWidth, c.w ? c.w : 4);

@@ -24,13 +24,17 @@ struct Font {
 struct Selected {
     HDC dc;
     HGDIOBJ old;
-    Selected(HDC d, HFONT f) : dc(d), old(SelectObject(d, f)) {}
+    Selected(HDC d, HFONT f)
+        : dc(d)
+        , old(SelectObject(d, f))
+    {
+    }
     ~Selected() { SelectObject(dc, old); }
 };
 
 int width(HDC dc, const char* s)
 {
-    SIZE sz{};
+    SIZE sz {};
     EXPECT_TRUE(GetTextExtentPoint32A(dc, s, (int)std::strlen(s), &sz));
     return sz.cx;
 }
@@ -44,12 +48,18 @@ TEST(Font, FaceNamesResolveToMetricCompatibleFamilies)
         char ch;
         int advance;
     } cases[] = {
-        {"Arial", 'A', 1366}, {"Arial", 'i', 455}, {"Arial", ' ', 569}, {"arial", 'W', 1933},
-        {"Times New Roman", 'A', 1479}, {"Times New Roman", 'i', 569},
-        {"Courier New", 'i', 1229}, {"Courier New", 'W', 1229},
+        { "Arial", 'A', 1366 },
+        { "Arial", 'i', 455 },
+        { "Arial", ' ', 569 },
+        { "arial", 'W', 1933 },
+        { "Times New Roman", 'A', 1479 },
+        { "Times New Roman", 'i', 569 },
+        { "Courier New", 'i', 1229 },
+        { "Courier New", 'W', 1229 },
         // Names of no installed family take the default face, never
         // whatever fontconfig falls back to.
-        {"Sans", 'A', 1366}, {"No Such Face", 'i', 455},
+        { "Sans", 'A', 1366 },
+        { "No Such Face", 'i', 455 },
     };
     Canvas c(4, 4);
     for (const auto& k : cases) {
@@ -68,15 +78,15 @@ TEST(Font, MetricsAndExtentsOfArial)
         TEXTMETRICA tm; // the fields checked below
         int helloWidth;
     } cases[] = {
-        {-12, FW_NORMAL, {14, 11, 3, 2, 0}, 29},
-        {-14, FW_BOLD, {16, 13, 3, 2, 0}, 35},
-        {16, FW_NORMAL, {16, 13, 3, 2, 0}, 0},
+        { -12, FW_NORMAL, { 14, 11, 3, 2, 0 }, 29 },
+        { -14, FW_BOLD, { 16, 13, 3, 2, 0 }, 35 },
+        { 16, FW_NORMAL, { 16, 13, 3, 2, 0 }, 0 },
     };
     Canvas c(4, 4);
     for (const auto& k : cases) {
         Font f("Arial", k.height, k.weight);
         Selected s(c.dc, f.font);
-        TEXTMETRICA tm{};
+        TEXTMETRICA tm {};
         ASSERT_TRUE(GetTextMetricsA(c.dc, &tm));
         EXPECT_EQ(tm.tmHeight, k.tm.tmHeight) << k.height;
         EXPECT_EQ(tm.tmAscent, k.tm.tmAscent) << k.height;
@@ -84,7 +94,7 @@ TEST(Font, MetricsAndExtentsOfArial)
         EXPECT_EQ(tm.tmInternalLeading, k.tm.tmInternalLeading) << k.height;
         EXPECT_EQ(tm.tmWeight, k.weight);
         EXPECT_TRUE(tm.tmPitchAndFamily & TMPF_TRUETYPE);
-        SIZE sz{};
+        SIZE sz {};
         ASSERT_TRUE(GetTextExtentPoint32A(c.dc, "Hello", 5, &sz));
         EXPECT_EQ(sz.cy, tm.tmHeight);
         if (k.helloWidth)
@@ -96,12 +106,12 @@ TEST(Font, MetricsAndExtentsOfArial)
 TEST(Font, ObjectsDescribeThemselvesAndStockFontsExist)
 {
     Font f("Courier New", -20, FW_BOLD);
-    LOGFONTA lf{};
+    LOGFONTA lf {};
     ASSERT_EQ(GetObjectA(f.font, sizeof lf, &lf), (int)sizeof lf);
     EXPECT_EQ(lf.lfHeight, -20);
     EXPECT_EQ(lf.lfWeight, FW_BOLD);
     EXPECT_STREQ(lf.lfFaceName, "Courier New");
-    for (int index : {SYSTEM_FONT, ANSI_VAR_FONT, DEFAULT_GUI_FONT}) {
+    for (int index : { SYSTEM_FONT, ANSI_VAR_FONT, DEFAULT_GUI_FONT }) {
         HGDIOBJ stock = GetStockObject(index);
         ASSERT_NE(stock, nullptr) << index;
         EXPECT_EQ(GetObjectA(stock, sizeof lf, &lf), (int)sizeof lf);
@@ -120,7 +130,7 @@ TEST(Font, EnumerationGivesEachFamilyOnce)
 {
     Canvas c(4, 4);
     std::vector<std::pair<std::string, DWORD>> seen;
-    LOGFONTA lf{};
+    LOGFONTA lf {};
     lf.lfCharSet = DEFAULT_CHARSET;
     EnumFontFamiliesExA(c.dc, &lf, collect, (LPARAM)&seen, 0);
     std::set<std::string> names;
@@ -128,15 +138,16 @@ TEST(Font, EnumerationGivesEachFamilyOnce)
         EXPECT_TRUE(names.insert(name).second) << name;
         EXPECT_EQ(type, (DWORD)TRUETYPE_FONTTYPE);
     }
-    for (const char* n : {"Arial", "Times New Roman", "Courier New", "Liberation Sans", "DejaVu Sans"})
+    for (const char* n : { "Arial", "Times New Roman", "Courier New", "Liberation Sans", "DejaVu Sans" })
         EXPECT_TRUE(names.count(n)) << n;
     struct Case {
         const char* face;
         BYTE charSet;
         size_t calls;
-    } cases[] = {{"Arial", DEFAULT_CHARSET, 1}, {"Arial", ANSI_CHARSET, 1}, {"Arial", SYMBOL_CHARSET, 0},
-                 {"Marlett", DEFAULT_CHARSET, 1}, {"Marlett", SYMBOL_CHARSET, 1}, {"Marlett", ANSI_CHARSET, 0},
-                 {"No Such Face", DEFAULT_CHARSET, 0}};
+    } cases[]
+        = { { "Arial", DEFAULT_CHARSET, 1 },       { "Arial", ANSI_CHARSET, 1 },     { "Arial", SYMBOL_CHARSET, 0 },
+            { "Marlett", DEFAULT_CHARSET, 1 },     { "Marlett", SYMBOL_CHARSET, 1 }, { "Marlett", ANSI_CHARSET, 0 },
+            { "No Such Face", DEFAULT_CHARSET, 0 } };
     for (const auto& k : cases) {
         seen.clear();
         std::strcpy(lf.lfFaceName, k.face);
@@ -153,19 +164,17 @@ TEST(Text, AlignmentPlacesTheCellAroundTheReferencePoint)
     Font f("Arial", -20);
     Selected s(c.dc, f.font);
     SetBkMode(c.dc, TRANSPARENT);
-    TEXTMETRICA tm{};
+    TEXTMETRICA tm {};
     GetTextMetricsA(c.dc, &tm);
     int w = width(c.dc, "H");
     struct Case {
         UINT align;
-        int baseline;   // expected baseline row relative to y
-        int cellLeft;   // expected cell left relative to x
+        int baseline; // expected baseline row relative to y
+        int cellLeft; // expected cell left relative to x
     } cases[] = {
-        {TA_LEFT | TA_BASELINE, 0, 0},
-        {TA_LEFT | TA_TOP, tm.tmAscent, 0},
-        {TA_LEFT | TA_BOTTOM, -tm.tmDescent, 0},
-        {TA_RIGHT | TA_BASELINE, 0, -w},
-        {TA_CENTER | TA_BASELINE, 0, -w / 2},
+        { TA_LEFT | TA_BASELINE, 0, 0 },           { TA_LEFT | TA_TOP, tm.tmAscent, 0 },
+        { TA_LEFT | TA_BOTTOM, -tm.tmDescent, 0 }, { TA_RIGHT | TA_BASELINE, 0, -w },
+        { TA_CENTER | TA_BASELINE, 0, -w / 2 },
     };
     for (const auto& k : cases) {
         c.clear(RGB(255, 255, 255));
@@ -188,7 +197,7 @@ TEST(Text, OpaqueBackgroundQualityAndEscapement)
         SetBkColor(c.dc, RGB(255, 255, 0));
         SetBkMode(c.dc, OPAQUE);
         TextOutA(c.dc, 10, 10, "Hi", 2);
-        TEXTMETRICA tm{};
+        TEXTMETRICA tm {};
         GetTextMetricsA(c.dc, &tm);
         RECT cell = c.bounds(RGB(255, 255, 0));
         EXPECT_EQ(cell.top, 10);
@@ -223,7 +232,7 @@ TEST(Text, DrawTextLayout)
     Canvas c(200, 100);
     Font f("Courier New", -10);
     Selected s(c.dc, f.font);
-    TEXTMETRICA tm{};
+    TEXTMETRICA tm {};
     GetTextMetricsA(c.dc, &tm);
     ASSERT_EQ(width(c.dc, "a"), 6);
     struct Case {
@@ -232,18 +241,18 @@ TEST(Text, DrawTextLayout)
         int rectWidth;
         int width, lines;
     } cases[] = {
-        {"abc", DT_SINGLELINE, 100, 18, 1},
-        {"aaa bbb ccc", DT_WORDBREAK, 45, 42, 2},
-        {"aaa bbb ccc", DT_WORDBREAK, 100, 66, 1},
-        {"aaa &bbb ccc", DT_WORDBREAK, 45, 42, 2}, // a mnemonic does not stop the wrapping
-        {"one\ntwo three", 0, 100, 54, 2},
-        {"&File", 0, 100, 24, 1},
-        {"&&", DT_NOPREFIX, 100, 12, 1},
-        {"a\tb", DT_EXPANDTABS, 100, 8 * tm.tmAveCharWidth + 6, 1},
-        {"abcdefghij", DT_END_ELLIPSIS | DT_SINGLELINE, 40, 36, 1},
+        { "abc", DT_SINGLELINE, 100, 18, 1 },
+        { "aaa bbb ccc", DT_WORDBREAK, 45, 42, 2 },
+        { "aaa bbb ccc", DT_WORDBREAK, 100, 66, 1 },
+        { "aaa &bbb ccc", DT_WORDBREAK, 45, 42, 2 }, // a mnemonic does not stop the wrapping
+        { "one\ntwo three", 0, 100, 54, 2 },
+        { "&File", 0, 100, 24, 1 },
+        { "&&", DT_NOPREFIX, 100, 12, 1 },
+        { "a\tb", DT_EXPANDTABS, 100, 8 * tm.tmAveCharWidth + 6, 1 },
+        { "abcdefghij", DT_END_ELLIPSIS | DT_SINGLELINE, 40, 36, 1 },
     };
     for (const auto& k : cases) {
-        RECT r{10, 10, 10 + k.rectWidth, 90};
+        RECT r { 10, 10, 10 + k.rectWidth, 90 };
         int h = DrawTextA(c.dc, k.text, -1, &r, k.format | DT_CALCRECT);
         EXPECT_EQ(h, k.lines * tm.tmHeight) << k.text;
         EXPECT_EQ(r.right - r.left, k.width) << k.text;
@@ -262,17 +271,22 @@ TEST(Text, DrawTextDrawsTheLaidOutText)
         const char* drawn;
         int x, y;
     } cases[] = {
-        {"abcdefghij", DT_END_ELLIPSIS | DT_SINGLELINE, {10, 10, 50, 40}, "abc...", 10, 10},
-        {"C:\\dir\\sub\\file.txt", DT_PATH_ELLIPSIS | DT_SINGLELINE, {10, 10, 100, 40}, "C:\\...\\file.txt", 10, 10},
-        {"mid", DT_CENTER | DT_VCENTER | DT_SINGLELINE, {0, 0, 100, 40}, "mid", 41, 0},
-        {"end", DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, {0, 0, 100, 40}, "end", 82, 0},
+        { "abcdefghij", DT_END_ELLIPSIS | DT_SINGLELINE, { 10, 10, 50, 40 }, "abc...", 10, 10 },
+        { "C:\\dir\\sub\\file.txt",
+          DT_PATH_ELLIPSIS | DT_SINGLELINE,
+          { 10, 10, 100, 40 },
+          "C:\\...\\file.txt",
+          10,
+          10 },
+        { "mid", DT_CENTER | DT_VCENTER | DT_SINGLELINE, { 0, 0, 100, 40 }, "mid", 41, 0 },
+        { "end", DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, { 0, 0, 100, 40 }, "end", 82, 0 },
     };
     for (const auto& k : cases) {
         Canvas a(120, 50), b(120, 50);
         Selected sa(a.dc, f.font), sb(b.dc, f.font);
         RECT r = k.rect;
         DrawTextA(a.dc, k.text, -1, &r, k.format);
-        TEXTMETRICA tm{};
+        TEXTMETRICA tm {};
         GetTextMetricsA(b.dc, &tm);
         int y = k.y;
         if (k.format & DT_VCENTER)
@@ -285,7 +299,7 @@ TEST(Text, DrawTextDrawsTheLaidOutText)
     // "&F" underlines the F: one extra row of ink under it only.
     Canvas a(60, 30), b(60, 30);
     Selected sa(a.dc, f.font), sb(b.dc, f.font);
-    RECT r{0, 0, 60, 30};
+    RECT r { 0, 0, 60, 30 };
     DrawTextA(a.dc, "&File", -1, &r, 0);
     TextOutA(b.dc, 0, 0, "File", 4);
     int extra = 0, minX = 99, maxX = -1;
@@ -340,14 +354,14 @@ TEST(Glyph, NativeOutlinesAndMetrics)
     Canvas c(4, 4);
     Font f("Arial", -1024);
     Selected s(c.dc, f.font);
-    MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    MAT2 identity { { 0, 1 }, { 0, 0 }, { 0, 0 }, { 0, 1 } };
     struct Case {
         char ch;
         int contours;
         bool curves;
-    } cases[] = {{'l', 1, false}, {'O', 2, true}, {'i', 2, false}, {'B', 3, true}};
+    } cases[] = { { 'l', 1, false }, { 'O', 2, true }, { 'i', 2, false }, { 'B', 3, true } };
     for (const auto& k : cases) {
-        GLYPHMETRICS gm{};
+        GLYPHMETRICS gm {};
         DWORD size = GetGlyphOutlineA(c.dc, (BYTE)k.ch, GGO_NATIVE, &gm, 0, nullptr, &identity);
         ASSERT_NE(size, GDI_ERROR);
         std::vector<BYTE> buf(size);
@@ -365,9 +379,9 @@ TEST(Glyph, NativeOutlinesAndMetrics)
         EXPECT_EQ(GetGlyphOutlineA(c.dc, (BYTE)k.ch, GGO_NATIVE, &gm, size - 1, buf.data(), &identity), GDI_ERROR);
     }
     // A space has no outline; half scale halves the metrics.
-    GLYPHMETRICS gm{}, half{};
+    GLYPHMETRICS gm {}, half {};
     EXPECT_EQ(GetGlyphOutlineA(c.dc, ' ', GGO_NATIVE, &gm, 0, nullptr, &identity), 0u);
-    MAT2 halfScale{{0x8000, 0}, {0, 0}, {0, 0}, {0x8000, 0}};
+    MAT2 halfScale { { 0x8000, 0 }, { 0, 0 }, { 0, 0 }, { 0x8000, 0 } };
     GetGlyphOutlineA(c.dc, 'H', GGO_METRICS, &gm, 0, nullptr, &identity);
     GetGlyphOutlineA(c.dc, 'H', GGO_METRICS, &half, 0, nullptr, &halfScale);
     EXPECT_NEAR(half.gmCellIncX * 2, gm.gmCellIncX, 1);
@@ -379,8 +393,8 @@ TEST(Glyph, BitmapsCoverTheBlackBox)
     Canvas c(4, 4);
     Font f("Arial", -40);
     Selected s(c.dc, f.font);
-    MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
-    GLYPHMETRICS gm{};
+    MAT2 identity { { 0, 1 }, { 0, 0 }, { 0, 0 }, { 0, 1 } };
+    GLYPHMETRICS gm {};
     DWORD mono = GetGlyphOutlineA(c.dc, 'H', GGO_BITMAP, &gm, 0, nullptr, &identity);
     EXPECT_EQ(mono, ((gm.gmBlackBoxX + 31) / 32) * 4 * gm.gmBlackBoxY);
     std::vector<BYTE> grey(GetGlyphOutlineA(c.dc, 'H', GGO_GRAY8_BITMAP, &gm, 0, nullptr, &identity));
@@ -449,7 +463,7 @@ TEST(Font, MarlettSymbols)
     EXPECT_GT(top, 3 * bottom);
     RECT up = ink("5");
     EXPECT_EQ(up.bottom - up.top, down.bottom - down.top);
-    for (const char* ch : {"a", "r", "h", "0", "1", "3", "4"}) {
+    for (const char* ch : { "a", "r", "h", "0", "1", "3", "4" }) {
         RECT r = ink(ch);
         EXPECT_LT(r.left, r.right) << ch;
     }
@@ -484,8 +498,11 @@ std::string shapeOf(const std::vector<BYTE>& buf)
             WORD type, count;
             std::memcpy(&type, &buf[p], 2);
             std::memcpy(&count, &buf[p + 2], 2);
-            out += std::string(" ") + (type == TT_PRIM_LINE ? "L" : type == TT_PRIM_QSPLINE ? "Q" : "C") +
-                   std::to_string(count);
+            out += std::string(" ")
+                + (type == TT_PRIM_LINE          ? "L"
+                       : type == TT_PRIM_QSPLINE ? "Q"
+                                                 : "C")
+                + std::to_string(count);
             p += 4 + 8 * (size_t)count;
         }
         out += "|";
@@ -507,13 +524,18 @@ TEST(Glyph, NativeFormOfHandMadeOutlines)
         std::vector<std::vector<Pt>> contours;
         const char* native;
     } cases[] = {
-        {"lines", {{{0, 0, 'o'}, {10, 0, 'o'}, {10, 10, 'o'}}}, "S 0,0 L2|"},
-        {"cubic", {{{0, 0, 'o'}, {0, 10, 'c'}, {10, 10, 'c'}, {10, 0, 'o'}, {5, -5, 'c'}, {2, -5, 'c'}}}, "S 0,0 C6|"},
-        {"cubic then line", {{{0, 0, 'o'}, {0, 10, 'c'}, {10, 10, 'c'}, {10, 0, 'o'}, {5, 0, 'o'}}}, "S 0,0 C3 L1|"},
-        {"off-curve only", {{{0, 0, 'q'}, {10, 0, 'q'}, {10, 10, 'q'}, {0, 10, 'q'}}}, "S 5,0 Q5|"},
-        {"starts after an off point", {{{0, 10, 'q'}, {0, 0, 'o'}, {10, 0, 'o'}}}, "S 0,0 L1 Q2|"},
-        {"two contours", {{{0, 0, 'o'}, {1, 0, 'o'}, {1, 1, 'o'}}, {{5, 5, 'o'}, {6, 5, 'q'}, {6, 6, 'o'}}},
-         "S 0,0 L2|S 5,5 Q2|"},
+        { "lines", { { { 0, 0, 'o' }, { 10, 0, 'o' }, { 10, 10, 'o' } } }, "S 0,0 L2|" },
+        { "cubic",
+          { { { 0, 0, 'o' }, { 0, 10, 'c' }, { 10, 10, 'c' }, { 10, 0, 'o' }, { 5, -5, 'c' }, { 2, -5, 'c' } } },
+          "S 0,0 C6|" },
+        { "cubic then line",
+          { { { 0, 0, 'o' }, { 0, 10, 'c' }, { 10, 10, 'c' }, { 10, 0, 'o' }, { 5, 0, 'o' } } },
+          "S 0,0 C3 L1|" },
+        { "off-curve only", { { { 0, 0, 'q' }, { 10, 0, 'q' }, { 10, 10, 'q' }, { 0, 10, 'q' } } }, "S 5,0 Q5|" },
+        { "starts after an off point", { { { 0, 10, 'q' }, { 0, 0, 'o' }, { 10, 0, 'o' } } }, "S 0,0 L1 Q2|" },
+        { "two contours",
+          { { { 0, 0, 'o' }, { 1, 0, 'o' }, { 1, 1, 'o' } }, { { 5, 5, 'o' }, { 6, 5, 'q' }, { 6, 6, 'o' } } },
+          "S 0,0 L2|S 5,5 Q2|" },
     };
     for (const auto& k : cases) {
         std::vector<FT_Vector> points;
@@ -521,12 +543,12 @@ TEST(Glyph, NativeFormOfHandMadeOutlines)
         std::vector<short> ends;
         for (const auto& c : k.contours) {
             for (const auto& p : c) {
-                points.push_back(FT_Vector{p.x * 64, p.y * 64});
+                points.push_back(FT_Vector { p.x * 64, p.y * 64 });
                 tags.push_back(p.tag == 'o' ? FT_CURVE_TAG_ON : p.tag == 'q' ? FT_CURVE_TAG_CONIC : FT_CURVE_TAG_CUBIC);
             }
             ends.push_back((short)(points.size() - 1));
         }
-        FT_Outline o{};
+        FT_Outline o {};
         o.n_points = (short)points.size();
         o.n_contours = (short)ends.size();
         o.points = points.data();
@@ -543,7 +565,7 @@ TEST(Text, ExtTextOutOpaqueAndClippedRectangles)
     Selected s(c.dc, f.font);
     SetBkMode(c.dc, TRANSPARENT);
     SetBkColor(c.dc, RGB(255, 255, 0));
-    RECT r{10, 5, 30, 35};
+    RECT r { 10, 5, 30, 35 };
     ASSERT_TRUE(ExtTextOutA(c.dc, 5, 5, ETO_OPAQUE | ETO_CLIPPED, &r, "WWWW", 4, nullptr));
     RECT ink = c.bounds(RGB(0, 0, 0));
     EXPECT_GE(ink.left, 10);
@@ -556,7 +578,7 @@ TEST(Text, ExtTextOutOpaqueAndClippedRectangles)
     EXPECT_EQ(back.bottom, 35);
     // Explicit advances place each character.
     c.clear(RGB(255, 255, 255));
-    INT dx[2] = {40, 40};
+    INT dx[2] = { 40, 40 };
     ExtTextOutA(c.dc, 0, 5, 0, nullptr, "ll", 2, dx);
     RECT both = c.bounds(RGB(0, 0, 0));
     EXPECT_GE(both.right - both.left, 40);
@@ -573,7 +595,7 @@ TEST(Text, Utf8AndSingleBytesDrawTheSameCharacters)
     struct Case {
         const char* utf8;
         const char* bytes;
-    } cases[] = {{"\xC3\xA9", "\xE9"}, {"\xE2\x82\xAC", "\x80"}, {"a\xC3\xA9z", "a\xE9z"}};
+    } cases[] = { { "\xC3\xA9", "\xE9" }, { "\xE2\x82\xAC", "\x80" }, { "a\xC3\xA9z", "a\xE9z" } };
     for (const auto& k : cases) {
         Canvas a(60, 30), b(60, 30);
         Selected sa(a.dc, f.font), sb(b.dc, f.font);
@@ -589,14 +611,14 @@ TEST(Text, AbcWidthsUnderlineAndStrikeOut)
     Canvas c(80, 60);
     Font f("Arial", -40);
     Selected s(c.dc, f.font);
-    for (char ch : {'H', 'f', 'j', ' '}) {
-        ABC abc{};
+    for (char ch : { 'H', 'f', 'j', ' ' }) {
+        ABC abc {};
         INT w = 0;
         ASSERT_TRUE(GetCharABCWidthsA(c.dc, (BYTE)ch, (BYTE)ch, &abc));
         GetCharWidth32A(c.dc, (BYTE)ch, (BYTE)ch, &w);
         EXPECT_EQ(abc.abcA + (int)abc.abcB + abc.abcC, w) << ch;
-        GLYPHMETRICS gm{};
-        MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+        GLYPHMETRICS gm {};
+        MAT2 identity { { 0, 1 }, { 0, 0 }, { 0, 0 }, { 0, 1 } };
         GetGlyphOutlineA(c.dc, (BYTE)ch, GGO_METRICS, &gm, 0, nullptr, &identity);
         if (ch != ' ')
             EXPECT_EQ(abc.abcB, gm.gmBlackBoxX) << ch;

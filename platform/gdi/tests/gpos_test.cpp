@@ -75,8 +75,8 @@ void pairs2(Table& t)
     t.u16(2);
     t.u16(2);
     for (int i = 0; i < 4; ++i) {
-        t.u16(i == 3 ? 3 : 0);    // x placement
-        t.u16(i == 3 ? -20 : 0);  // x advance
+        t.u16(i == 3 ? 3 : 0);   // x placement
+        t.u16(i == 3 ? -20 : 0); // x advance
     }
     t.point(cov, start);
     t.u16(2);
@@ -125,7 +125,7 @@ std::vector<uint8_t> buildGpos()
     size_t ll = t.at();
     t.point(lookups, 0);
     t.u16(3);
-    size_t lo[3] = {t.u16(0), t.u16(0), t.u16(0)};
+    size_t lo[3] = { t.u16(0), t.u16(0), t.u16(0) };
     auto lookup = [&](int type) {
         size_t start = t.at();
         t.u16(type);
@@ -137,10 +137,10 @@ std::vector<uint8_t> buildGpos()
     };
     t.point(lo[0], ll);
     lookup(2);
-    pairs1(t, {{5, {{9, -50}, {12, -7}}}, {9, {{5, 30}}}});
+    pairs1(t, { { 5, { { 9, -50 }, { 12, -7 } } }, { 9, { { 5, 30 } } } });
     t.point(lo[1], ll);
     lookup(2);
-    pairs1(t, {{5, {{9, 1000}}}});
+    pairs1(t, { { 5, { { 9, 1000 } } } });
     t.point(lo[2], ll);
     lookup(9);
     size_t ext = t.at();
@@ -155,13 +155,13 @@ std::vector<uint8_t> buildGpos()
 TEST(Gpos, PairAdjustmentsOfTheKernFeature)
 {
     std::vector<uint8_t> gpos = buildGpos();
-    std::set<uint32_t> glyphs{5, 6, 9, 12};
+    std::set<uint32_t> glyphs { 5, 6, 9, 12 };
     auto pairs = gposPairKerning(gpos.data(), gpos.size(), glyphs);
-    std::map<std::pair<uint32_t, uint32_t>, int> expected{{{5, 9}, -70}, {{5, 12}, -7}, {{9, 5}, 30}};
+    std::map<std::pair<uint32_t, uint32_t>, int> expected { { { 5, 9 }, -70 }, { { 5, 12 }, -7 }, { { 9, 5 }, 30 } };
     EXPECT_EQ(pairs, expected);
     // Only the glyphs asked about.
-    auto some = gposPairKerning(gpos.data(), gpos.size(), {5, 12});
-    EXPECT_EQ(some, (std::map<std::pair<uint32_t, uint32_t>, int>{{{5, 12}, -7}}));
+    auto some = gposPairKerning(gpos.data(), gpos.size(), { 5, 12 });
+    EXPECT_EQ(some, (std::map<std::pair<uint32_t, uint32_t>, int> { { { 5, 12 }, -7 } }));
     // Any truncation reads within the bytes and gives at most these pairs.
     for (size_t n = 0; n < gpos.size(); ++n) {
         std::vector<uint8_t> cut(gpos.begin(), gpos.begin() + n);

@@ -1,5 +1,5 @@
-#include "testing/ScratchFolder.h"
 #include "testing/Canvas.h"
+#include "testing/ScratchFolder.h"
 
 #include <gdi/imagefile.h>
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ std::string tempDir()
 // Runs ffmpeg with an argument vector; true when it succeeded.
 bool ffmpeg(std::vector<std::string> args)
 {
-    args.insert(args.begin(), {"ffmpeg", "-v", "error", "-y"});
+    args.insert(args.begin(), { "ffmpeg", "-v", "error", "-y" });
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -41,8 +41,8 @@ bool ffmpeg(std::vector<std::string> args)
 std::string makeFile(const std::string& name, std::vector<std::string> output)
 {
     std::string path = tempDir() + "/" + name;
-    std::vector<std::string> args = {"-f", "lavfi", "-i",
-                                     "color=c=red:s=8x6,drawbox=x=0:y=0:w=4:h=6:color=blue:t=fill", "-frames:v", "1"};
+    std::vector<std::string> args
+        = { "-f", "lavfi", "-i", "color=c=red:s=8x6,drawbox=x=0:y=0:w=4:h=6:color=blue:t=fill", "-frames:v", "1" };
     args.insert(args.end(), output.begin(), output.end());
     args.push_back(path);
     EXPECT_TRUE(ffmpeg(args)) << name;
@@ -67,11 +67,11 @@ TEST(ImageFile, FilesMadeByFfmpegDecodeWithSizeAndColours)
     } cases[] = {
         // ffmpeg's colour source passes through YUV, so even lossless
         // files are a step or two off pure red and blue.
-        {"a.png", {"-pix_fmt", "rgb24"}, 3, 32},
-        {"a.jpg", {"-q:v", "2"}, 40, 24},
-        {"a.gif", {}, 8, 8},
-        {"a8.bmp", {"-pix_fmt", "pal8"}, 8, 8},
-        {"a24.bmp", {"-pix_fmt", "bgr24"}, 3, 24},
+        { "a.png", { "-pix_fmt", "rgb24" }, 3, 32 },
+        { "a.jpg", { "-q:v", "2" }, 40, 24 },
+        { "a.gif", {}, 8, 8 },
+        { "a8.bmp", { "-pix_fmt", "pal8" }, 8, 8 },
+        { "a24.bmp", { "-pix_fmt", "bgr24" }, 3, 24 },
     };
     for (const Case& c : cases) {
         std::string path = makeFile(c.name, c.output);
@@ -86,9 +86,10 @@ TEST(ImageFile, FilesMadeByFfmpegDecodeWithSizeAndColours)
         EXPECT_FALSE(image.hasAlpha) << c.name;
 
         // LoadImage gives a bitmap of the same size and colours.
-        HBITMAP bm = (HBITMAP)LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+        HBITMAP bm
+            = (HBITMAP)LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
         ASSERT_NE(bm, nullptr) << c.name;
-        BITMAP info{};
+        BITMAP info {};
         GetObject(bm, sizeof(info), &info);
         EXPECT_EQ(info.bmWidth, 8);
         EXPECT_EQ(info.bmHeight, 6);
@@ -103,7 +104,7 @@ TEST(ImageFile, FilesMadeByFfmpegDecodeWithSizeAndColours)
     // A BMP loaded as a DIB section keeps its depth.
     HBITMAP bm8 = (HBITMAP)LoadImage(nullptr, (tempDir() + "/a8.bmp").c_str(), IMAGE_BITMAP, 0, 0,
                                      LR_LOADFROMFILE | LR_CREATEDIBSECTION);
-    BITMAP info{};
+    BITMAP info {};
     GetObject(bm8, sizeof(info), &info);
     EXPECT_EQ(info.bmBitsPixel, 8);
     DeleteObject(bm8);
@@ -114,7 +115,7 @@ TEST(ImageFile, PngWriterOutputIsReadBackByFfmpeg)
     Canvas c(5, 3, RGB(10, 200, 30));
     std::string png = tempDir() + "/out.png", raw = tempDir() + "/out.rgb";
     ASSERT_TRUE(gdi::WriteBitmapPng(c.bitmap, png.c_str()));
-    ASSERT_TRUE(ffmpeg({"-i", png, "-f", "rawvideo", "-pix_fmt", "rgb24", raw}));
+    ASSERT_TRUE(ffmpeg({ "-i", png, "-f", "rawvideo", "-pix_fmt", "rgb24", raw }));
     std::vector<BYTE> bytes;
     ASSERT_TRUE(gdi::ReadFileBytes(raw.c_str(), bytes));
     ASSERT_EQ(bytes.size(), 5u * 3 * 3);
@@ -125,14 +126,14 @@ TEST(ImageFile, PngWriterOutputIsReadBackByFfmpeg)
 
 TEST(ImageFile, DamagedFilesFailCleanly)
 {
-    std::string png = makeFile("cut.png", {"-pix_fmt", "rgb24"});
-    std::string bmp = makeFile("cut.bmp", {"-pix_fmt", "bgr24"});
+    std::string png = makeFile("cut.png", { "-pix_fmt", "rgb24" });
+    std::string bmp = makeFile("cut.bmp", { "-pix_fmt", "bgr24" });
     std::string jpg = makeFile("cut.jpg", {});
     std::string gif = makeFile("cut.gif", {});
-    for (const std::string& path : {png, bmp, jpg, gif}) {
+    for (const std::string& path : { png, bmp, jpg, gif }) {
         std::vector<BYTE> bytes;
         ASSERT_TRUE(gdi::ReadFileBytes(path.c_str(), bytes));
-        for (size_t keep : {bytes.size() / 2, (size_t)20, (size_t)3}) {
+        for (size_t keep : { bytes.size() / 2, (size_t)20, (size_t)3 }) {
             gdi::ImageData image;
             std::string error;
             EXPECT_FALSE(gdi::DecodeImage(bytes.data(), keep, image, &error)) << path << " cut to " << keep;
@@ -154,11 +155,11 @@ TEST(ImageFile, IconFileWithMaskAndColour)
 {
     // A 2x2 32-bit icon image: colours, then a 1-bit AND mask.
     std::vector<BYTE> f;
-    auto put16 = [&](uint16_t v) { f.insert(f.end(), {(BYTE)v, (BYTE)(v >> 8)}); };
-    auto put32 = [&](uint32_t v) { f.insert(f.end(), {(BYTE)v, (BYTE)(v >> 8), (BYTE)(v >> 16), (BYTE)(v >> 24)}); };
+    auto put16 = [&](uint16_t v) { f.insert(f.end(), { (BYTE)v, (BYTE)(v >> 8) }); };
+    auto put32 = [&](uint32_t v) { f.insert(f.end(), { (BYTE)v, (BYTE)(v >> 8), (BYTE)(v >> 16), (BYTE)(v >> 24) }); };
     put16(0), put16(1), put16(1);
     const uint32_t imageBytes = 40 + 16 + 8;
-    f.insert(f.end(), {2, 2, 0, 0}), put16(1), put16(32), put32(imageBytes), put32(22);
+    f.insert(f.end(), { 2, 2, 0, 0 }), put16(1), put16(32), put32(imageBytes), put32(22);
     put32(40), put32(2), put32(4), put16(1), put16(32), put32(0), put32(0), put32(0), put32(0), put32(0), put32(0);
     // Bottom row first: opaque red, opaque green; top row: blue, (masked) white.
     put32(0x00FF0000), put32(0x0000FF00), put32(0x000000FF), put32(0x00FFFFFF);
@@ -174,7 +175,7 @@ TEST(ImageFile, IconFileWithMaskAndColour)
     // Masked pixel: AND 1 keeps the screen, XOR white inverts it.
     EXPECT_EQ(c.color(1, 0), RGB(246, 246, 246));
     DestroyIcon(icon);
-    for (size_t keep : {f.size() - 1, (size_t)30, (size_t)6})
+    for (size_t keep : { f.size() - 1, (size_t)30, (size_t)6 })
         EXPECT_EQ(gdi::IconFromFile(f.data(), keep, 0, 0, false), nullptr);
 }
 
@@ -187,7 +188,7 @@ TEST(ImageFile, LoadImageFindsResources)
 {
     HBITMAP bm = (HBITMAP)LoadImage(nullptr, MAKEINTRESOURCEA(1), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
     ASSERT_NE(bm, nullptr);
-    DIBSECTION ds{};
+    DIBSECTION ds {};
     ASSERT_EQ(GetObject(bm, sizeof(ds), &ds), (int)sizeof(ds));
     EXPECT_EQ(ds.dsBm.bmWidth, 4);
     EXPECT_EQ(ds.dsBm.bmHeight, 2);
@@ -203,7 +204,7 @@ TEST(ImageFile, LoadImageFindsResources)
 
     HCURSOR cursor = (HCURSOR)LoadImage(nullptr, MAKEINTRESOURCEA(3), IMAGE_CURSOR, 0, 0, 0);
     ASSERT_NE(cursor, nullptr);
-    ICONINFO info{};
+    ICONINFO info {};
     ASSERT_TRUE(GetIconInfo(cursor, &info));
     EXPECT_FALSE(info.fIcon);
     EXPECT_EQ(info.xHotspot, 1u); // the hot spot stored in the cursor file

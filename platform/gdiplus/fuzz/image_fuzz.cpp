@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzImage image;
     if (Gdiplus::ImageCodecs::Decode(data, size, image) != Gdiplus::Ok)
         return 0;
-    const UINT frames = image.GetFrameCount(&Gdiplus::FrameDimensionTime) + image.GetFrameCount(&Gdiplus::FrameDimensionPage);
+    const UINT frames
+        = image.GetFrameCount(&Gdiplus::FrameDimensionTime) + image.GetFrameCount(&Gdiplus::FrameDimensionPage);
     for (UINT i = 0; i < frames; ++i) {
         if (image.SelectActiveFrame(&Gdiplus::FrameDimensionTime, i) != Gdiplus::Ok)
             break;

@@ -3,9 +3,9 @@
 
 #include <windows.h>
 
-#include <gdiplus/types.h>
 #include <gdiplus/geometry.h>
 #include <gdiplus/pen.h>
+#include <gdiplus/types.h>
 #if __has_include(<gdiplus/image.h>)
 #include <gdiplus/image.h>
 #endif

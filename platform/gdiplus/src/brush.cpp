@@ -33,7 +33,10 @@ Status HatchBrush::GetBackgroundColor(Color* c) const
 }
 
 LinearGradientBrush::LinearGradientBrush(const PointF& p1, const PointF& p2, const Color& c1, const Color& c2)
-    : Brush(BrushTypeLinearGradient), start(p1), end(p2), colors { c1, c2 }
+    : Brush(BrushTypeLinearGradient)
+    , start(p1)
+    , end(p2)
+    , colors { c1, c2 }
 {
     bounds = RectF(std::min(p1.X, p2.X), std::min(p1.Y, p2.Y), std::abs(p2.X - p1.X), std::abs(p2.Y - p1.Y));
     if (p1.Equals(p2))
@@ -41,7 +44,9 @@ LinearGradientBrush::LinearGradientBrush(const PointF& p1, const PointF& p2, con
 }
 
 LinearGradientBrush::LinearGradientBrush(const RectF& rect, const Color& c1, const Color& c2, LinearGradientMode mode)
-    : Brush(BrushTypeLinearGradient), bounds(rect), colors { c1, c2 }
+    : Brush(BrushTypeLinearGradient)
+    , bounds(rect)
+    , colors { c1, c2 }
 {
     static constexpr REAL angles[] = { 0.0f, 90.0f, 45.0f, 135.0f };
     const int index = std::clamp(static_cast<int>(mode), 0, 3);
@@ -49,7 +54,9 @@ LinearGradientBrush::LinearGradientBrush(const RectF& rect, const Color& c1, con
 }
 
 LinearGradientBrush::LinearGradientBrush(const RectF& rect, const Color& c1, const Color& c2, REAL angle, BOOL)
-    : Brush(BrushTypeLinearGradient), bounds(rect), colors { c1, c2 }
+    : Brush(BrushTypeLinearGradient)
+    , bounds(rect)
+    , colors { c1, c2 }
 {
     SetAxisFromAngle(rect, angle);
 }
@@ -67,8 +74,10 @@ void LinearGradientBrush::SetAxisFromAngle(const RectF& rect, REAL angle)
     const double dx = std::cos(a), dy = std::sin(a);
     const double cx = rect.X + rect.Width / 2.0, cy = rect.Y + rect.Height / 2.0;
     double lo = 0, hi = 0;
-    for (const auto& [x, y] : { std::pair<double, double> { rect.X, rect.Y }, { rect.X + rect.Width, rect.Y },
-             { rect.X, rect.Y + rect.Height }, { rect.X + rect.Width, rect.Y + rect.Height } }) {
+    for (const auto& [x, y] : { std::pair<double, double> { rect.X, rect.Y },
+                                { rect.X + rect.Width, rect.Y },
+                                { rect.X, rect.Y + rect.Height },
+                                { rect.X + rect.Width, rect.Y + rect.Height } }) {
         const double t = (x - cx) * dx + (y - cy) * dy;
         lo = std::min(lo, t);
         hi = std::max(hi, t);
@@ -181,13 +190,17 @@ Status LinearGradientBrush::SetWrapMode(WrapMode mode)
 
 namespace {
 
-BYTE Mix(BYTE a, BYTE b, double t) { return static_cast<BYTE>(std::lround(a + (b - a) * std::clamp(t, 0.0, 1.0))); }
+BYTE Mix(BYTE a, BYTE b, double t)
+{
+    return static_cast<BYTE>(std::lround(a + (b - a) * std::clamp(t, 0.0, 1.0)));
+}
 
 } // namespace
 
 Color MixColors(const Color& a, const Color& b, double t)
 {
-    return Color(Mix(a.GetA(), b.GetA(), t), Mix(a.GetR(), b.GetR(), t), Mix(a.GetG(), b.GetG(), t), Mix(a.GetB(), b.GetB(), t));
+    return Color(Mix(a.GetA(), b.GetA(), t), Mix(a.GetR(), b.GetR(), t), Mix(a.GetG(), b.GetG(), t),
+                 Mix(a.GetB(), b.GetB(), t));
 }
 
 std::vector<LinearGradientBrush::Stop> LinearGradientBrush::Stops() const
@@ -202,7 +215,8 @@ std::vector<LinearGradientBrush::Stop> LinearGradientBrush::Stops() const
     return stops;
 }
 
-PathGradientBrush::PathGradientBrush(const PointF* pts, INT count, WrapMode) : Brush(BrushTypePathGradient)
+PathGradientBrush::PathGradientBrush(const PointF* pts, INT count, WrapMode)
+    : Brush(BrushTypePathGradient)
 {
     if (!pts || count < 2) {
         SetStatus(OutOfMemory);
@@ -211,7 +225,8 @@ PathGradientBrush::PathGradientBrush(const PointF* pts, INT count, WrapMode) : B
     Init(std::vector<PointF>(pts, pts + count));
 }
 
-PathGradientBrush::PathGradientBrush(const Point* pts, INT count, WrapMode) : Brush(BrushTypePathGradient)
+PathGradientBrush::PathGradientBrush(const Point* pts, INT count, WrapMode)
+    : Brush(BrushTypePathGradient)
 {
     if (!pts || count < 2) {
         SetStatus(OutOfMemory);
@@ -220,7 +235,8 @@ PathGradientBrush::PathGradientBrush(const Point* pts, INT count, WrapMode) : Br
     Init(std::vector<PointF>(pts, pts + count));
 }
 
-PathGradientBrush::PathGradientBrush(const GraphicsPath* path) : Brush(BrushTypePathGradient)
+PathGradientBrush::PathGradientBrush(const GraphicsPath* path)
+    : Brush(BrushTypePathGradient)
 {
     if (!path) {
         SetStatus(InvalidParameter);
@@ -284,11 +300,19 @@ Status PathGradientBrush::SetSurroundColors(const Color* c, INT* count)
     return Ok;
 }
 
-Color PathGradientBrush::SurroundColor(size_t i) const { return surround[std::min(i, surround.size() - 1)]; }
+Color PathGradientBrush::SurroundColor(size_t i) const
+{
+    return surround[std::min(i, surround.size() - 1)];
+}
 
-Pen::Pen(const Color& color, REAL w) : width(w), brush(std::make_unique<SolidBrush>(color)) {}
+Pen::Pen(const Color& color, REAL w)
+    : width(w)
+    , brush(std::make_unique<SolidBrush>(color))
+{
+}
 
-Pen::Pen(const Brush* b, REAL w) : width(w)
+Pen::Pen(const Brush* b, REAL w)
+    : width(w)
 {
     if (b)
         brush.reset(b->Clone());
@@ -299,9 +323,18 @@ Pen::Pen(const Brush* b, REAL w) : width(w)
 }
 
 Pen::Pen(const Pen& o)
-    : GdiplusBase(o), width(o.width), brush(o.brush->Clone()), dashStyle(o.dashStyle), dashPattern(o.dashPattern),
-      dashOffset(o.dashOffset), lineJoin(o.lineJoin), startCap(o.startCap), endCap(o.endCap), miterLimit(o.miterLimit),
-      alignment(o.alignment), transform(o.transform)
+    : GdiplusBase(o)
+    , width(o.width)
+    , brush(o.brush->Clone())
+    , dashStyle(o.dashStyle)
+    , dashPattern(o.dashPattern)
+    , dashOffset(o.dashOffset)
+    , lineJoin(o.lineJoin)
+    , startCap(o.startCap)
+    , endCap(o.endCap)
+    , miterLimit(o.miterLimit)
+    , alignment(o.alignment)
+    , transform(o.transform)
 {
 }
 
@@ -361,12 +394,23 @@ Status Pen::SetDashStyle(DashStyle style)
         return SetStatus(InvalidParameter);
     dashStyle = style;
     switch (style) {
-    case DashStyleDash: dashPattern = { 3, 1 }; break;
-    case DashStyleDot: dashPattern = { 1, 1 }; break;
-    case DashStyleDashDot: dashPattern = { 3, 1, 1, 1 }; break;
-    case DashStyleDashDotDot: dashPattern = { 3, 1, 1, 1, 1, 1 }; break;
-    case DashStyleSolid: dashPattern.clear(); break;
-    case DashStyleCustom: break;
+    case DashStyleDash:
+        dashPattern = { 3, 1 };
+        break;
+    case DashStyleDot:
+        dashPattern = { 1, 1 };
+        break;
+    case DashStyleDashDot:
+        dashPattern = { 3, 1, 1, 1 };
+        break;
+    case DashStyleDashDotDot:
+        dashPattern = { 3, 1, 1, 1, 1, 1 };
+        break;
+    case DashStyleSolid:
+        dashPattern.clear();
+        break;
+    case DashStyleCustom:
+        break;
     }
     return Ok;
 }

@@ -29,7 +29,10 @@ uint32_t Word(BYTE a, BYTE r, BYTE g, BYTE b)
     return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
 }
 
-uint32_t Read16(const BYTE* p) { return p[0] | p[1] << 8; }
+uint32_t Read16(const BYTE* p)
+{
+    return p[0] | p[1] << 8;
+}
 
 void Put16(std::vector<BYTE>& out, uint32_t v)
 {
@@ -79,7 +82,7 @@ uint32_t Unpremultiply(uint32_t pargb)
 }
 
 void ImageCodecs::SetFrames(Image& image, UINT width, UINT height, PixelFormat format, const GUID& raw,
-    std::vector<Image::Frame> frames)
+                            std::vector<Image::Frame> frames)
 {
     image.width = width;
     image.height = height;
@@ -94,11 +97,16 @@ Status ImageCodecs::Decode(const BYTE* data, size_t size, Image& out)
     if (!data || size < 4)
         return UnknownImageFormat;
     switch (gdi::DetectImageFormat(data, size)) {
-    case gdi::ImageFormat::Bmp: return DecodeStill(data, size, ImageFormatBMP, out);
-    case gdi::ImageFormat::Png: return DecodeStill(data, size, ImageFormatPNG, out);
-    case gdi::ImageFormat::Jpeg: return DecodeStill(data, size, ImageFormatJPEG, out);
-    case gdi::ImageFormat::Gif: return DecodeGif(data, size, out);
-    default: return UnknownImageFormat;
+    case gdi::ImageFormat::Bmp:
+        return DecodeStill(data, size, ImageFormatBMP, out);
+    case gdi::ImageFormat::Png:
+        return DecodeStill(data, size, ImageFormatPNG, out);
+    case gdi::ImageFormat::Jpeg:
+        return DecodeStill(data, size, ImageFormatJPEG, out);
+    case gdi::ImageFormat::Gif:
+        return DecodeGif(data, size, out);
+    default:
+        return UnknownImageFormat;
     }
 }
 
@@ -108,8 +116,8 @@ Status ImageCodecs::DecodeStill(const BYTE* data, size_t size, const GUID& raw, 
 {
     gdi::ImageData picture;
     const bool ok = raw == ImageFormatBMP ? gdi::DecodeBmp(data, size, picture)
-        : raw == ImageFormatPNG          ? gdi::DecodePng(data, size, picture)
-                                         : gdi::DecodeJpeg(data, size, picture);
+        : raw == ImageFormatPNG           ? gdi::DecodePng(data, size, picture)
+                                          : gdi::DecodeJpeg(data, size, picture);
     if (!ok)
         return UnknownImageFormat;
     std::vector<Image::Frame> frames(1);
@@ -117,9 +125,9 @@ Status ImageCodecs::DecodeStill(const BYTE* data, size_t size, const GUID& raw, 
     for (uint32_t& p : frames[0].pixels)
         p = Premultiply(p);
     const PixelFormat pf = picture.hasAlpha ? PixelFormat32bppARGB
-        : picture.sourceBitCount <= 8      ? PixelFormat8bppIndexed
-        : picture.sourceBitCount == 32     ? PixelFormat32bppRGB
-                                           : PixelFormat24bppRGB;
+        : picture.sourceBitCount <= 8       ? PixelFormat8bppIndexed
+        : picture.sourceBitCount == 32      ? PixelFormat32bppRGB
+                                            : PixelFormat24bppRGB;
     SetFrames(out, static_cast<UINT>(picture.width), static_cast<UINT>(picture.height), pf, raw, std::move(frames));
     return Ok;
 }
@@ -143,12 +151,12 @@ int GifRead(GifFileType* gif, GifByteType* buffer, int length)
 
 int GifWrite(GifFileType* gif, const GifByteType* buffer, int length)
 {
-    static_cast<std::vector<BYTE>*>(gif->UserData)->insert(static_cast<std::vector<BYTE>*>(gif->UserData)->end(), buffer, buffer + length);
+    static_cast<std::vector<BYTE>*>(gif->UserData)
+        ->insert(static_cast<std::vector<BYTE>*>(gif->UserData)->end(), buffer, buffer + length);
     return length;
 }
 
 } // namespace
-
 
 // Every frame composed onto the canvas as a viewer shows it: frames drawn at
 // their offsets over what the previous frame's disposal left.
@@ -188,7 +196,8 @@ Status ImageCodecs::DecodeGif(const BYTE* data, size_t size, Image& out)
             for (int x = 0; x < d.Width; ++x) {
                 const int cx = d.Left + x;
                 const int index = image.RasterBits[static_cast<size_t>(y) * d.Width + x];
-                if (cx < 0 || cx >= static_cast<int>(width) || index == gcb.TransparentColor || index >= map->ColorCount)
+                if (cx < 0 || cx >= static_cast<int>(width) || index == gcb.TransparentColor
+                    || index >= map->ColorCount)
                     continue;
                 const GifColorType& c = map->Colors[index];
                 canvas[static_cast<size_t>(cy) * width + cx] = Word(255, c.Red, c.Green, c.Blue);
@@ -223,9 +232,9 @@ Status EncodeBmp(const Image& image, std::vector<BYTE>& out)
     out.push_back('B');
     out.push_back('M');
     Put32(out, static_cast<uint32_t>(54 + bytes)); // file size
-    Put32(out, 0); // reserved
-    Put32(out, 54); // pixel offset
-    Put32(out, 40); // header size
+    Put32(out, 0);                                 // reserved
+    Put32(out, 54);                                // pixel offset
+    Put32(out, 40);                                // header size
     Put32(out, w);
     Put32(out, h); // bottom-up
     Put16(out, 1); // planes
@@ -318,7 +327,8 @@ Status EncodeGif(const Image& image, std::vector<BYTE>& out)
         for (int r = 0; r < 6; ++r)
             for (int g = 0; g < 7; ++g)
                 for (int b = 0; b < 6; ++b)
-                    palette.push_back(Word(0, static_cast<BYTE>(r * 51), static_cast<BYTE>(g * 255 / 6), static_cast<BYTE>(b * 51)));
+                    palette.push_back(
+                        Word(0, static_cast<BYTE>(r * 51), static_cast<BYTE>(g * 255 / 6), static_cast<BYTE>(b * 51)));
     const int transparentIndex = transparent ? static_cast<int>(palette.size()) : -1;
     for (size_t i = 0; i < n; ++i) {
         const BYTE* p = &bgra[i * 4];
@@ -328,9 +338,11 @@ Status EncodeGif(const Image& image, std::vector<BYTE>& out)
         }
         const uint32_t c = Word(0, p[2], p[1], p[0]);
         if (fits)
-            indexes[i] = static_cast<GifByteType>(std::lower_bound(palette.begin(), palette.end(), c) - palette.begin());
+            indexes[i]
+                = static_cast<GifByteType>(std::lower_bound(palette.begin(), palette.end(), c) - palette.begin());
         else
-            indexes[i] = static_cast<GifByteType>((p[2] * 5 + 127) / 255 * 42 + (p[1] * 6 + 127) / 255 * 6 + (p[0] * 5 + 127) / 255);
+            indexes[i] = static_cast<GifByteType>((p[2] * 5 + 127) / 255 * 42 + (p[1] * 6 + 127) / 255 * 6
+                                                  + (p[0] * 5 + 127) / 255);
     }
     int bits = 1;
     while ((1 << bits) < static_cast<int>(palette.size()) + (transparent ? 1 : 0))
@@ -340,7 +352,7 @@ Status EncodeGif(const Image& image, std::vector<BYTE>& out)
         return OutOfMemory;
     for (size_t i = 0; i < palette.size(); ++i)
         map->Colors[i] = { static_cast<GifByteType>(palette[i] >> 16), static_cast<GifByteType>(palette[i] >> 8),
-            static_cast<GifByteType>(palette[i]) };
+                           static_cast<GifByteType>(palette[i]) };
     out.clear();
     int error = 0;
     GifFileType* gif = EGifOpen(&out, GifWrite, &error);

@@ -19,7 +19,7 @@ public:
     static Status Encode(const Image& image, const CLSID& encoder, int quality, std::vector<BYTE>& out);
 
     static void SetFrames(Image& image, UINT width, UINT height, PixelFormat format, const GUID& raw,
-        std::vector<Image::Frame> frames);
+                          std::vector<Image::Frame> frames);
 
 private:
     static Status DecodeStill(const BYTE* data, size_t size, const GUID& raw, Image& out);

@@ -18,7 +18,8 @@ inline cairo_antialias_t Antialias(SmoothingMode mode)
 // device area and the Graphics' clip, with its compositing and smoothing.
 class Drawing {
 public:
-    Drawing(GraphicsTarget& target, const Graphics::State& state) : m_target(target)
+    Drawing(GraphicsTarget& target, const Graphics::State& state)
+        : m_target(target)
     {
         cairo_surface_t* surface = target.Begin();
         if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
@@ -35,7 +36,8 @@ public:
             cairo_rectangle(m_cr, r.X, target.flipped ? target.height - r.Y - r.Height : r.Y, r.Width, r.Height);
         cairo_clip(m_cr);
         m_empty = rects.empty();
-        cairo_set_operator(m_cr, state.compositing == CompositingModeSourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+        cairo_set_operator(
+            m_cr, state.compositing == CompositingModeSourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
         cairo_set_antialias(m_cr, Antialias(state.smoothing));
         cairo_set_tolerance(m_cr, 0.05);
         m_toPicture = state.world;

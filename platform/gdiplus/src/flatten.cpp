@@ -30,7 +30,7 @@ void FlattenCubic(std::vector<PointF>& out, const PointF& c1, const PointF& c2, 
         const double t = static_cast<double>(i) / n, u = 1 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
         out.emplace_back(static_cast<REAL>(a * p0.X + b * c1.X + c * c2.X + d * end.X),
-            static_cast<REAL>(a * p0.Y + b * c1.Y + c * c2.Y + d * end.Y));
+                         static_cast<REAL>(a * p0.Y + b * c1.Y + c * c2.Y + d * end.Y));
     }
     out.push_back(end);
 }
@@ -58,7 +58,10 @@ void ForEachEdge(const std::vector<FlatFigure>& figures, Visit&& visit)
     }
 }
 
-bool Inside(int winding, FillMode mode) { return mode == FillModeWinding ? winding != 0 : (winding & 1) != 0; }
+bool Inside(int winding, FillMode mode)
+{
+    return mode == FillModeWinding ? winding != 0 : (winding & 1) != 0;
+}
 
 } // namespace
 
@@ -94,7 +97,10 @@ bool MakeEdge(const PointF& a, const PointF& b, ScanEdge& e)
     return true;
 }
 
-double CrossingAt(const ScanEdge& e, double y) { return e.x + (y - e.y) * e.dx / e.dy; }
+double CrossingAt(const ScanEdge& e, double y)
+{
+    return e.x + (y - e.y) * e.dx / e.dy;
+}
 
 // The spans between crossings sorted by x, in `out`. Spans that touch (from
 // abutting figures) become one; empty ones are left out.
@@ -175,7 +181,10 @@ std::vector<ScanEdge> PrepareScanEdges(const std::vector<FlatFigure>& figures)
 
 namespace {
 
-int ColumnAt(const ScanEdge& e, int row) { return PixelColumn(CrossingAt(e, row + 0.5)); }
+int ColumnAt(const ScanEdge& e, int row)
+{
+    return PixelColumn(CrossingAt(e, row + 0.5));
+}
 
 // The last row, from `row` on, in which the edge still falls in `column`
 // (its column at `row`); an earlier one where that is unsure. The crossings
@@ -262,12 +271,18 @@ namespace {
 bool InCombination(bool inA, bool inB, CombineMode mode)
 {
     switch (mode) {
-    case CombineModeReplace: return inB;
-    case CombineModeIntersect: return inA && inB;
-    case CombineModeUnion: return inA || inB;
-    case CombineModeXor: return inA != inB;
-    case CombineModeExclude: return inA && !inB;
-    case CombineModeComplement: return inB && !inA;
+    case CombineModeReplace:
+        return inB;
+    case CombineModeIntersect:
+        return inA && inB;
+    case CombineModeUnion:
+        return inA || inB;
+    case CombineModeXor:
+        return inA != inB;
+    case CombineModeExclude:
+        return inA && !inB;
+    case CombineModeComplement:
+        return inB && !inA;
     }
     return false;
 }
@@ -357,7 +372,13 @@ int ToPixel(double v)
 
 } // namespace
 
-int PixelFloor(double v) { return ToPixel(std::floor(v)); }
-int PixelCeil(double v) { return ToPixel(std::ceil(v)); }
+int PixelFloor(double v)
+{
+    return ToPixel(std::floor(v));
+}
+int PixelCeil(double v)
+{
+    return ToPixel(std::ceil(v));
+}
 
 } // namespace Gdiplus

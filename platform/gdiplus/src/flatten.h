@@ -53,7 +53,10 @@ int PixelFloor(double v);
 int PixelCeil(double v);
 
 // The first pixel column whose centre lies at or right of x.
-inline int PixelColumn(double x) { return PixelCeil(x - 0.5); }
+inline int PixelColumn(double x)
+{
+    return PixelCeil(x - 0.5);
+}
 
 // The pixels of one row that a shape covers: columns [first, second),
 // sorted, never touching (touching runs are one).
@@ -75,7 +78,11 @@ void CombineRuns(const Runs& a, const Runs& b, CombineMode mode, Runs& out);
 // starts, ends or changes column are not looked at.
 class EdgeSweep {
 public:
-    EdgeSweep(const std::vector<ScanEdge>& edges, FillMode mode) : m_edges(edges), m_mode(mode) {}
+    EdgeSweep(const std::vector<ScanEdge>& edges, FillMode mode)
+        : m_edges(edges)
+        , m_mode(mode)
+    {
+    }
     // Moves to `row`, which is not above the last row asked for.
     const Runs& RunsAt(int row);
     // The first row after the current one whose runs may differ from its runs.

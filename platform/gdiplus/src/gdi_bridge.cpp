@@ -17,7 +17,8 @@ namespace {
 // place; 24-bit ones go through a premultiplied copy that is written back
 // after each call, so GDI drawing in between is never lost.
 struct DcTarget : GraphicsTarget {
-    explicit DcTarget(HDC d) : dc(d)
+    explicit DcTarget(HDC d)
+        : dc(d)
     {
         gdi::PixelBuffer pixels;
         if (gdi::GetDCPixelBuffer(dc, &pixels)) {
@@ -28,7 +29,8 @@ struct DcTarget : GraphicsTarget {
         gdi::GetDCTransform(dc, &mapping);
         POINT origin { 0, 0 };
         gdi::GetDCOrigin(dc, &origin);
-        toSurface = Matrix(mapping.eM11, mapping.eM12, mapping.eM21, mapping.eM22, mapping.eDx + origin.x, mapping.eDy + origin.y);
+        toSurface = Matrix(mapping.eM11, mapping.eM12, mapping.eM21, mapping.eM22, mapping.eDx + origin.x,
+                           mapping.eDy + origin.y);
     }
 
     cairo_surface_t* Begin() override
@@ -39,7 +41,8 @@ struct DcTarget : GraphicsTarget {
         height = pixels.height;
         if (pixels.bitCount == 32 && pixels.stride % 4 == 0) {
             // In place; a bottom-up picture is drawn on upside down.
-            surface = cairo_image_surface_create_for_data(pixels.bits, CAIRO_FORMAT_ARGB32, width, height, pixels.stride);
+            surface
+                = cairo_image_surface_create_for_data(pixels.bits, CAIRO_FORMAT_ARGB32, width, height, pixels.stride);
             flipped = !pixels.topDown;
             copied = false;
             return surface;
@@ -60,7 +63,8 @@ struct DcTarget : GraphicsTarget {
                 continue;
             }
             for (int x = 0; x < width; ++x)
-                out[x] = 0xFF000000u | static_cast<uint32_t>(in[x * 3 + 2]) << 16 | static_cast<uint32_t>(in[x * 3 + 1]) << 8 | in[x * 3];
+                out[x] = 0xFF000000u | static_cast<uint32_t>(in[x * 3 + 2]) << 16
+                    | static_cast<uint32_t>(in[x * 3 + 1]) << 8 | in[x * 3];
         }
         cairo_surface_mark_dirty(surface);
         return surface;
@@ -123,7 +127,10 @@ Graphics::Graphics(HDC hdc)
     target = std::make_unique<DcTarget>(hdc);
 }
 
-Graphics* Graphics::FromHDC(HDC hdc) { return new Graphics(hdc); }
+Graphics* Graphics::FromHDC(HDC hdc)
+{
+    return new Graphics(hdc);
+}
 
 Status Graphics::SetClip(HRGN hrgn, CombineMode mode)
 {
@@ -133,7 +140,8 @@ Status Graphics::SetClip(HRGN hrgn, CombineMode mode)
     return CombineClip(Region(hrgn), mode);
 }
 
-Region::Region(HRGN hrgn) : Region()
+Region::Region(HRGN hrgn)
+    : Region()
 {
     const DWORD size = hrgn ? GetRegionData(hrgn, 0, nullptr) : 0;
     if (size < sizeof(RGNDATAHEADER)) {
@@ -148,15 +156,20 @@ Region::Region(HRGN hrgn) : Region()
         SetStatus(InvalidParameter);
         return;
     }
-    const DWORD count = std::min<DWORD>(data->rdh.nCount, static_cast<DWORD>((size - sizeof(RGNDATAHEADER)) / sizeof(RECT)));
+    const DWORD count
+        = std::min<DWORD>(data->rdh.nCount, static_cast<DWORD>((size - sizeof(RGNDATAHEADER)) / sizeof(RECT)));
     const auto* rects = reinterpret_cast<const RECT*>(block.data() + sizeof(RGNDATAHEADER));
     GraphicsPath path(FillModeWinding);
     for (DWORD i = 0; i < count; ++i)
-        path.AddRectangle(Rect(rects[i].left, rects[i].top, rects[i].right - rects[i].left, rects[i].bottom - rects[i].top));
+        path.AddRectangle(
+            Rect(rects[i].left, rects[i].top, rects[i].right - rects[i].left, rects[i].bottom - rects[i].top));
     *this = Region(&path);
 }
 
-Region* Region::FromHRGN(HRGN hrgn) { return new Region(hrgn); }
+Region* Region::FromHRGN(HRGN hrgn)
+{
+    return new Region(hrgn);
+}
 
 HRGN Region::GetHRGN(const Graphics*) const
 {

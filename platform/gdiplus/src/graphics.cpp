@@ -10,7 +10,8 @@ namespace {
 
 // An image's own pixels: Cairo draws on them in place.
 struct ImageTarget : GraphicsTarget {
-    explicit ImageTarget(Image* i) : image(i)
+    explicit ImageTarget(Image* i)
+        : image(i)
     {
         width = static_cast<int>(i->GetWidth());
         height = static_cast<int>(i->GetHeight());
@@ -58,14 +59,20 @@ GraphicsPath RectanglePath(const RectF& r)
 
 } // namespace
 
-TextureBrush::TextureBrush(Image* img, WrapMode mode) : Brush(BrushTypeTextureFill), image(img ? img->Clone() : nullptr), wrap(mode)
+TextureBrush::TextureBrush(Image* img, WrapMode mode)
+    : Brush(BrushTypeTextureFill)
+    , image(img ? img->Clone() : nullptr)
+    , wrap(mode)
 {
     if (!img)
         SetStatus(InvalidParameter);
 }
 
 TextureBrush::TextureBrush(const TextureBrush& o)
-    : Brush(o), image(o.image ? o.image->Clone() : nullptr), wrap(o.wrap), transform(o.transform)
+    : Brush(o)
+    , image(o.image ? o.image->Clone() : nullptr)
+    , wrap(o.wrap)
+    , transform(o.transform)
 {
 }
 
@@ -97,7 +104,10 @@ Graphics::Graphics(Image* image)
     target = std::make_unique<ImageTarget>(image);
 }
 
-Graphics* Graphics::FromImage(Image* image) { return new Graphics(image); }
+Graphics* Graphics::FromImage(Image* image)
+{
+    return new Graphics(image);
+}
 
 Graphics::~Graphics() = default;
 
@@ -130,7 +140,10 @@ Status Graphics::SetCompositingMode(CompositingMode mode)
     return Ok;
 }
 
-Status Graphics::SetCompositingQuality(CompositingQuality) { return Ok; }
+Status Graphics::SetCompositingQuality(CompositingQuality)
+{
+    return Ok;
+}
 
 Status Graphics::SetPixelOffsetMode(PixelOffsetMode mode)
 {
@@ -139,11 +152,23 @@ Status Graphics::SetPixelOffsetMode(PixelOffsetMode mode)
 }
 
 // Only pixels: the suite measures everything in them.
-Status Graphics::SetPageUnit(Unit unit) { return unit == UnitPixel ? Ok : SetStatus(NotImplemented); }
+Status Graphics::SetPageUnit(Unit unit)
+{
+    return unit == UnitPixel ? Ok : SetStatus(NotImplemented);
+}
 
-Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order) { return state.world.Translate(dx, dy, order); }
-Status Graphics::ScaleTransform(REAL sx, REAL sy, MatrixOrder order) { return state.world.Scale(sx, sy, order); }
-Status Graphics::RotateTransform(REAL angle, MatrixOrder order) { return state.world.Rotate(angle, order); }
+Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order)
+{
+    return state.world.Translate(dx, dy, order);
+}
+Status Graphics::ScaleTransform(REAL sx, REAL sy, MatrixOrder order)
+{
+    return state.world.Scale(sx, sy, order);
+}
+Status Graphics::RotateTransform(REAL angle, MatrixOrder order)
+{
+    return state.world.Rotate(angle, order);
+}
 Status Graphics::MultiplyTransform(const Matrix* m, MatrixOrder order)
 {
     if (!m)
@@ -167,7 +192,10 @@ Status Graphics::GetTransform(Matrix* m) const
     return Ok;
 }
 
-Status Graphics::ResetTransform() { return state.world.Reset(); }
+Status Graphics::ResetTransform()
+{
+    return state.world.Reset();
+}
 
 Status Graphics::CombineClip(Region device, CombineMode mode)
 {
@@ -249,8 +277,7 @@ Status Graphics::GetClipBounds(Rect* rect) const
         return SetStatus(InvalidParameter);
     RectF f;
     GetClipBounds(&f);
-    *rect = Rect(PixelFloor(f.X), PixelFloor(f.Y), PixelCeil(f.Width),
-        PixelCeil(f.Height));
+    *rect = Rect(PixelFloor(f.X), PixelFloor(f.Y), PixelCeil(f.Width), PixelCeil(f.Height));
     return Ok;
 }
 
@@ -299,7 +326,8 @@ Status Graphics::Paint(const GraphicsPath& path, const Brush* brush, const Pen* 
     cairo_t* cr = drawing.cr();
     if (brush) {
         AppendPath(cr, path);
-        cairo_set_fill_rule(cr, path.GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_fill_rule(cr,
+                            path.GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
         if (!SetBrushSource(cr, brush))
             return SetStatus(InvalidParameter);
         cairo_fill(cr);
@@ -373,7 +401,8 @@ Status Graphics::Clear(const Color& color)
     if (drawing.Idle())
         return Ok;
     cairo_set_operator(drawing.cr(), CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(drawing.cr(), color.GetR() / 255.0, color.GetG() / 255.0, color.GetB() / 255.0, color.GetA() / 255.0);
+    cairo_set_source_rgba(drawing.cr(), color.GetR() / 255.0, color.GetG() / 255.0, color.GetB() / 255.0,
+                          color.GetA() / 255.0);
     cairo_paint(drawing.cr());
     return Ok;
 }
@@ -549,7 +578,10 @@ Status Graphics::FillRegion(const Brush* brush, const Region* region)
     return Paint(path, brush, nullptr);
 }
 
-Status Graphics::DrawImage(Image* image, INT x, INT y) { return DrawImage(image, static_cast<REAL>(x), static_cast<REAL>(y)); }
+Status Graphics::DrawImage(Image* image, INT x, INT y)
+{
+    return DrawImage(image, static_cast<REAL>(x), static_cast<REAL>(y));
+}
 
 Status Graphics::DrawImage(Image* image, REAL x, REAL y)
 {
@@ -562,34 +594,36 @@ Status Graphics::DrawImage(Image* image, const RectF& rect)
 {
     if (!image)
         return SetStatus(InvalidParameter);
-    return DrawImage(image, rect, 0, 0, static_cast<REAL>(image->GetWidth()), static_cast<REAL>(image->GetHeight()), UnitPixel);
+    return DrawImage(image, rect, 0, 0, static_cast<REAL>(image->GetWidth()), static_cast<REAL>(image->GetHeight()),
+                     UnitPixel);
 }
 
 Status Graphics::DrawImage(Image* image, INT x, INT y, INT sx, INT sy, INT sw, INT sh, Unit unit)
 {
-    return DrawImage(image, RectF(static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(sw), static_cast<REAL>(sh)),
-        static_cast<REAL>(sx), static_cast<REAL>(sy), static_cast<REAL>(sw), static_cast<REAL>(sh), unit);
+    return DrawImage(image,
+                     RectF(static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(sw), static_cast<REAL>(sh)),
+                     static_cast<REAL>(sx), static_cast<REAL>(sy), static_cast<REAL>(sw), static_cast<REAL>(sh), unit);
 }
 
 Status Graphics::DrawImage(Image* image, const Rect& dest, INT sx, INT sy, INT sw, INT sh, Unit unit,
-    const ImageAttributes* attributes, void* callback, void* callbackData)
+                           const ImageAttributes* attributes, void* callback, void* callbackData)
 {
     return DrawImage(image, RectF(dest), static_cast<REAL>(sx), static_cast<REAL>(sy), static_cast<REAL>(sw),
-        static_cast<REAL>(sh), unit, attributes, callback, callbackData);
+                     static_cast<REAL>(sh), unit, attributes, callback, callbackData);
 }
 
 // The source rectangle mapped onto the destination rectangle; pixels beyond
 // the source rectangle never show, and the edges repeat their nearest pixel
 // rather than fade.
 Status Graphics::DrawImage(Image* image, const RectF& dest, REAL sx, REAL sy, REAL sw, REAL sh, Unit unit,
-    const ImageAttributes* attributes, void*, void*)
+                           const ImageAttributes* attributes, void*, void*)
 {
     if (!image || !target || unit != UnitPixel || sw <= 0 || sh <= 0)
         return SetStatus(InvalidParameter);
     if (dest.Width == 0 || dest.Height == 0)
         return Ok;
     cairo_surface_t* source = attributes && !attributes->IsIdentity() ? CreateAdjustedImageSurface(image, *attributes)
-                                                                        : CreateImageSurface(image);
+                                                                      : CreateImageSurface(image);
     if (!source)
         return SetStatus(InvalidParameter);
     // Only the source rectangle takes part: a view of it as a surface.
@@ -609,11 +643,13 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL sx, REAL sy, RE
             const bool tiled = attributes && attributes->GetWrapMode() == WrapModeTile;
             cairo_pattern_set_extend(p, tiled ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
             const InterpolationMode mode = state.interpolation;
-            cairo_pattern_set_filter(p, mode == InterpolationModeNearestNeighbor ? CAIRO_FILTER_NEAREST
-                    : mode == InterpolationModeHighQuality || mode == InterpolationModeHighQualityBicubic
-                        || mode == InterpolationModeHighQualityBilinear
-                    ? CAIRO_FILTER_BEST
-                    : CAIRO_FILTER_BILINEAR);
+            cairo_pattern_set_filter(p,
+                                     mode == InterpolationModeNearestNeighbor ? CAIRO_FILTER_NEAREST
+                                         : mode == InterpolationModeHighQuality
+                                             || mode == InterpolationModeHighQualityBicubic
+                                             || mode == InterpolationModeHighQualityBilinear
+                                         ? CAIRO_FILTER_BEST
+                                         : CAIRO_FILTER_BILINEAR);
             // User (destination) space to the view's pixels.
             cairo_matrix_t m;
             const double kx = sw / dest.Width, ky = sh / dest.Height;

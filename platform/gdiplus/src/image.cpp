@@ -35,13 +35,13 @@ const ImageCodecInfo* Codecs(UINT* count)
     static const DWORD flags = kCodecBuiltin | kCodecEncoder | kCodecDecoder | kCodecSupportBitmap;
     static const ImageCodecInfo codecs[] = {
         { CodecClsid(0x00), ImageFormatBMP, u"Built-in BMP Codec", nullptr, u"BMP", u"*.BMP;*.DIB;*.RLE", u"image/bmp",
-            flags, 1, 0, 0, nullptr, nullptr },
+          flags, 1, 0, 0, nullptr, nullptr },
         { CodecClsid(0x01), ImageFormatJPEG, u"Built-in JPEG Codec", nullptr, u"JPEG", u"*.JPG;*.JPEG;*.JPE;*.JFIF",
-            u"image/jpeg", flags, 1, 0, 0, nullptr, nullptr },
-        { CodecClsid(0x02), ImageFormatGIF, u"Built-in GIF Codec", nullptr, u"GIF", u"*.GIF", u"image/gif", flags, 1,
-            0, 0, nullptr, nullptr },
-        { CodecClsid(0x06), ImageFormatPNG, u"Built-in PNG Codec", nullptr, u"PNG", u"*.PNG", u"image/png", flags, 1,
-            0, 0, nullptr, nullptr },
+          u"image/jpeg", flags, 1, 0, 0, nullptr, nullptr },
+        { CodecClsid(0x02), ImageFormatGIF, u"Built-in GIF Codec", nullptr, u"GIF", u"*.GIF", u"image/gif", flags, 1, 0,
+          0, nullptr, nullptr },
+        { CodecClsid(0x06), ImageFormatPNG, u"Built-in PNG Codec", nullptr, u"PNG", u"*.PNG", u"image/png", flags, 1, 0,
+          0, nullptr, nullptr },
     };
     *count = static_cast<UINT>(std::size(codecs));
     return codecs;
@@ -102,12 +102,28 @@ Status ReadWholeFile(const std::string& path, std::vector<BYTE>& out)
 
 } // namespace
 
-Status GetImageEncodersSize(UINT* num, UINT* size) { return CodecList(num, size); }
-Status GetImageEncoders(UINT num, UINT size, ImageCodecInfo* out) { return CopyCodecs(num, size, out); }
-Status GetImageDecodersSize(UINT* num, UINT* size) { return CodecList(num, size); }
-Status GetImageDecoders(UINT num, UINT size, ImageCodecInfo* out) { return CopyCodecs(num, size, out); }
+Status GetImageEncodersSize(UINT* num, UINT* size)
+{
+    return CodecList(num, size);
+}
+Status GetImageEncoders(UINT num, UINT size, ImageCodecInfo* out)
+{
+    return CopyCodecs(num, size, out);
+}
+Status GetImageDecodersSize(UINT* num, UINT* size)
+{
+    return CodecList(num, size);
+}
+Status GetImageDecoders(UINT num, UINT size, ImageCodecInfo* out)
+{
+    return CopyCodecs(num, size, out);
+}
 
-Image::Image(UINT w, UINT h, PixelFormat pf) : width(w), height(h), format(pf), rawFormat(ImageFormatMemoryBMP)
+Image::Image(UINT w, UINT h, PixelFormat pf)
+    : width(w)
+    , height(h)
+    , format(pf)
+    , rawFormat(ImageFormatMemoryBMP)
 {
     frames.resize(1);
     frames[0].pixels.assign(static_cast<size_t>(w) * h, (pf & PixelFormatAlpha) ? 0u : 0xFF000000u);
@@ -134,7 +150,10 @@ Image* Image::FromFile(const WCHAR* filename, BOOL useEmbedded)
 
 Image::~Image() = default;
 
-Image* Image::Clone() const { return new Image(*this); }
+Image* Image::Clone() const
+{
+    return new Image(*this);
+}
 
 void Image::Adopt(Image&& other)
 {
@@ -178,7 +197,10 @@ Status Image::SelectActiveFrame(const GUID* dimension, UINT index)
     return Ok;
 }
 
-UINT Image::GetFrameDelay(UINT index) const { return index < frames.size() ? frames[index].delay : 0; }
+UINT Image::GetFrameDelay(UINT index) const
+{
+    return index < frames.size() ? frames[index].delay : 0;
+}
 
 Status Image::Save(const WCHAR* filename, const CLSID* encoder, const EncoderParameters* params)
 {
@@ -235,13 +257,15 @@ Image* Image::GetThumbnailImage(UINT tw, UINT th, void*, void*)
     return thumb;
 }
 
-Bitmap::Bitmap(INT w, INT h, PixelFormat pf) : Image(static_cast<UINT>(std::max(w, 0)), static_cast<UINT>(std::max(h, 0)), pf)
+Bitmap::Bitmap(INT w, INT h, PixelFormat pf)
+    : Image(static_cast<UINT>(std::max(w, 0)), static_cast<UINT>(std::max(h, 0)), pf)
 {
     if (w <= 0 || h <= 0)
         SetStatus(InvalidParameter);
 }
 
-Bitmap::Bitmap(INT w, INT h, INT stride, PixelFormat pf, BYTE* scan0) : Bitmap(w, h, pf)
+Bitmap::Bitmap(INT w, INT h, INT stride, PixelFormat pf, BYTE* scan0)
+    : Bitmap(w, h, pf)
 {
     if (!scan0 || GetLastStatus() != Ok)
         return;
@@ -274,8 +298,8 @@ Bitmap* Bitmap::Clone(const Rect& r, PixelFormat pf) const
         return nullptr;
     auto* copy = new Bitmap(r.Width, r.Height, pf);
     for (INT y = 0; y < r.Height; ++y)
-        std::memcpy(copy->Pixels() + static_cast<size_t>(y) * r.Width, Pixels() + static_cast<size_t>(r.Y + y) * width + r.X,
-            static_cast<size_t>(r.Width) * 4);
+        std::memcpy(copy->Pixels() + static_cast<size_t>(y) * r.Width,
+                    Pixels() + static_cast<size_t>(r.Y + y) * width + r.X, static_cast<size_t>(r.Width) * 4);
     return copy;
 }
 
@@ -302,7 +326,8 @@ namespace {
 
 bool LockableFormat(PixelFormat pf)
 {
-    return pf == PixelFormat32bppARGB || pf == PixelFormat32bppPARGB || pf == PixelFormat32bppRGB || pf == PixelFormat24bppRGB;
+    return pf == PixelFormat32bppARGB || pf == PixelFormat32bppPARGB || pf == PixelFormat32bppRGB
+        || pf == PixelFormat24bppRGB;
 }
 
 } // namespace

@@ -20,11 +20,14 @@ void JpegFail(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-void JpegQuiet(j_common_ptr, int) {}
+void JpegQuiet(j_common_ptr, int)
+{
+}
 
 } // namespace
 
-bool JpegWrite(const unsigned char* rgb, unsigned width, unsigned height, int quality, unsigned char** buffer, unsigned long* length)
+bool JpegWrite(const unsigned char* rgb, unsigned width, unsigned height, int quality, unsigned char** buffer,
+               unsigned long* length)
 {
     jpeg_compress_struct info;
     JpegError error;

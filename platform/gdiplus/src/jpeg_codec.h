@@ -8,6 +8,6 @@ namespace Gdiplus {
 
 // The file in a buffer from malloc, which the caller frees.
 bool JpegWrite(const unsigned char* rgb, unsigned width, unsigned height, int quality, unsigned char** buffer,
-    unsigned long* length);
+               unsigned long* length);
 
 } // namespace Gdiplus

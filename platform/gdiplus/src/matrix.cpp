@@ -5,7 +5,10 @@
 
 namespace Gdiplus {
 
-Matrix::Matrix(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy) : e { m11, m12, m21, m22, dx, dy } {}
+Matrix::Matrix(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy)
+    : e { m11, m12, m21, m22, dx, dy }
+{
+}
 
 Matrix::Matrix(const RectF& rect, const PointF* dstplg)
 {
@@ -34,7 +37,10 @@ Matrix::Matrix(const Rect& rect, const Point* dstplg)
     *this = Matrix(RectF(rect), pts);
 }
 
-Matrix* Matrix::Clone() const { return new Matrix(*this); }
+Matrix* Matrix::Clone() const
+{
+    return new Matrix(*this);
+}
 
 Status Matrix::GetElements(REAL* m) const
 {
@@ -52,7 +58,10 @@ Status Matrix::SetElements(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL
     return Ok;
 }
 
-Status Matrix::Reset() { return SetElements(1, 0, 0, 1, 0, 0); }
+Status Matrix::Reset()
+{
+    return SetElements(1, 0, 0, 1, 0, 0);
+}
 
 // Prepend: `other` applies first, then this matrix; append: the reverse.
 void Matrix::Combine(const double* o, MatrixOrder order)
@@ -60,12 +69,8 @@ void Matrix::Combine(const double* o, MatrixOrder order)
     const double* a = order == MatrixOrderPrepend ? o : e;
     const double* b = order == MatrixOrderPrepend ? e : o;
     const double r[6] = {
-        a[0] * b[0] + a[1] * b[2],
-        a[0] * b[1] + a[1] * b[3],
-        a[2] * b[0] + a[3] * b[2],
-        a[2] * b[1] + a[3] * b[3],
-        a[4] * b[0] + a[5] * b[2] + b[4],
-        a[4] * b[1] + a[5] * b[3] + b[5],
+        a[0] * b[0] + a[1] * b[2], a[0] * b[1] + a[1] * b[3],        a[2] * b[0] + a[3] * b[2],
+        a[2] * b[1] + a[3] * b[3], a[4] * b[0] + a[5] * b[2] + b[4], a[4] * b[1] + a[5] * b[3] + b[5],
     };
     std::copy(r, r + 6, e);
 }
@@ -176,7 +181,10 @@ Status Matrix::TransformVectors(PointF* pts, INT count) const
     return Ok;
 }
 
-BOOL Matrix::IsIdentity() const { return e[0] == 1 && e[1] == 0 && e[2] == 0 && e[3] == 1 && e[4] == 0 && e[5] == 0; }
+BOOL Matrix::IsIdentity() const
+{
+    return e[0] == 1 && e[1] == 0 && e[2] == 0 && e[3] == 1 && e[4] == 0 && e[5] == 0;
+}
 
 BOOL Matrix::IsInvertible() const
 {
@@ -184,6 +192,9 @@ BOOL Matrix::IsInvertible() const
     return det != 0 && std::isfinite(det);
 }
 
-BOOL Matrix::Equals(const Matrix* m) const { return m && std::equal(e, e + 6, m->e); }
+BOOL Matrix::Equals(const Matrix* m) const
+{
+    return m && std::equal(e, e + 6, m->e);
+}
 
 } // namespace Gdiplus

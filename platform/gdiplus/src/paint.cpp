@@ -9,7 +9,8 @@ namespace {
 
 void AddStop(cairo_pattern_t* p, double offset, const Color& c)
 {
-    cairo_pattern_add_color_stop_rgba(p, offset, c.GetR() / 255.0, c.GetG() / 255.0, c.GetB() / 255.0, c.GetA() / 255.0);
+    cairo_pattern_add_color_stop_rgba(p, offset, c.GetR() / 255.0, c.GetG() / 255.0, c.GetB() / 255.0,
+                                      c.GetA() / 255.0);
 }
 
 void SetRgba(cairo_t* cr, const Color& c)
@@ -21,14 +22,22 @@ void SetRgba(cairo_t* cr, const Color& c)
 bool HatchBit(HatchStyle style, int x, int y)
 {
     switch (style) {
-    case HatchStyleHorizontal: return y == 0;
-    case HatchStyleVertical: return x == 0;
-    case HatchStyleForwardDiagonal: return x == y;
-    case HatchStyleBackwardDiagonal: return x + y == 7;
-    case HatchStyleCross: return x == 0 || y == 0;
-    case HatchStyleDiagonalCross: return x == y || x + y == 7;
-    case HatchStyle05Percent: return (x == 0 && y == 0) || (x == 4 && y == 4);
-    default: return (x + y) % 2 == 0;
+    case HatchStyleHorizontal:
+        return y == 0;
+    case HatchStyleVertical:
+        return x == 0;
+    case HatchStyleForwardDiagonal:
+        return x == y;
+    case HatchStyleBackwardDiagonal:
+        return x + y == 7;
+    case HatchStyleCross:
+        return x == 0 || y == 0;
+    case HatchStyleDiagonalCross:
+        return x == y || x + y == 7;
+    case HatchStyle05Percent:
+        return (x == 0 && y == 0) || (x == 4 && y == 4);
+    default:
+        return (x + y) % 2 == 0;
     }
 }
 
@@ -72,7 +81,7 @@ void SetPathGradient(cairo_t* cr, const PathGradientBrush& brush)
         const Color corners[3] = { centreColour, brush.SurroundColor(i), brush.SurroundColor(j) };
         for (unsigned k = 0; k < 3; ++k)
             cairo_mesh_pattern_set_corner_color_rgba(mesh, k, corners[k].GetR() / 255.0, corners[k].GetG() / 255.0,
-                corners[k].GetB() / 255.0, corners[k].GetA() / 255.0);
+                                                     corners[k].GetB() / 255.0, corners[k].GetA() / 255.0);
         cairo_mesh_pattern_end_patch(mesh);
     }
     cairo_set_source(cr, mesh);
@@ -86,8 +95,8 @@ cairo_surface_t* CreateImageSurface(Image* image)
     if (!image || !image->Pixels())
         return nullptr;
     const int w = static_cast<int>(image->GetWidth()), h = static_cast<int>(image->GetHeight());
-    return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image->Pixels()), CAIRO_FORMAT_ARGB32, w,
-        h, w * 4);
+    return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image->Pixels()), CAIRO_FORMAT_ARGB32,
+                                               w, h, w * 4);
 }
 
 cairo_surface_t* CreateAdjustedImageSurface(const Image* image, const ImageAttributes& attributes)
@@ -145,13 +154,14 @@ bool SetBrushSource(cairo_t* cr, const Brush* brush)
         const int stride = cairo_image_surface_get_stride(cell);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
-                reinterpret_cast<uint32_t*>(data + y * stride)[x] = Premultiplied(HatchBit(h->GetHatchStyle(), x, y) ? fore : back);
+                reinterpret_cast<uint32_t*>(data + y * stride)[x]
+                    = Premultiplied(HatchBit(h->GetHatchStyle(), x, y) ? fore : back);
         cairo_surface_mark_dirty(cell);
         // The cell is fixed to the device grid, whatever the world transform.
         cairo_matrix_t user;
         cairo_get_matrix(cr, &user);
         Matrix toDevice(static_cast<REAL>(user.xx), static_cast<REAL>(user.yx), static_cast<REAL>(user.xy),
-            static_cast<REAL>(user.yy), static_cast<REAL>(user.x0), static_cast<REAL>(user.y0));
+                        static_cast<REAL>(user.yy), static_cast<REAL>(user.x0), static_cast<REAL>(user.y0));
         SetSurfaceSource(cr, cell, CAIRO_EXTEND_REPEAT, &toDevice);
         cairo_surface_destroy(cell);
         return true;
@@ -183,15 +193,27 @@ void SetPenStyle(cairo_t* cr, const Pen* pen)
     cairo_set_line_width(cr, width);
     switch (pen->GetStartCap()) {
     case LineCapRound:
-    case LineCapRoundAnchor: cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND); break;
+    case LineCapRoundAnchor:
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        break;
     case LineCapSquare:
-    case LineCapSquareAnchor: cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE); break;
-    default: cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT); break;
+    case LineCapSquareAnchor:
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+        break;
+    default:
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        break;
     }
     switch (pen->GetLineJoin()) {
-    case LineJoinRound: cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); break;
-    case LineJoinBevel: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;
-    default: cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER); break;
+    case LineJoinRound:
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        break;
+    case LineJoinBevel:
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
+        break;
+    default:
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+        break;
     }
     cairo_set_miter_limit(cr, pen->GetMiterLimit());
     // Dash lengths are in multiples of the pen's width.

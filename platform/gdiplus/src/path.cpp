@@ -44,9 +44,13 @@ bool PointOnSegment(const PointF& p, const PointF& a, const PointF& b, double to
 
 } // namespace
 
-GraphicsPath::GraphicsPath(FillMode mode) : fillMode(mode) {}
+GraphicsPath::GraphicsPath(FillMode mode)
+    : fillMode(mode)
+{
+}
 
-GraphicsPath::GraphicsPath(const PointF* pts, const BYTE* typ, INT count, FillMode mode) : fillMode(mode)
+GraphicsPath::GraphicsPath(const PointF* pts, const BYTE* typ, INT count, FillMode mode)
+    : fillMode(mode)
 {
     if (!pts || !typ || count < 0) {
         SetStatus(InvalidParameter);
@@ -57,7 +61,8 @@ GraphicsPath::GraphicsPath(const PointF* pts, const BYTE* typ, INT count, FillMo
     newFigure = count == 0 || (types.back() & PathPointTypeCloseSubpath);
 }
 
-GraphicsPath::GraphicsPath(const Point* pts, const BYTE* typ, INT count, FillMode mode) : fillMode(mode)
+GraphicsPath::GraphicsPath(const Point* pts, const BYTE* typ, INT count, FillMode mode)
+    : fillMode(mode)
 {
     if (!pts || !typ || count < 0) {
         SetStatus(InvalidParameter);
@@ -69,7 +74,10 @@ GraphicsPath::GraphicsPath(const Point* pts, const BYTE* typ, INT count, FillMod
     newFigure = count == 0 || (types.back() & PathPointTypeCloseSubpath);
 }
 
-GraphicsPath* GraphicsPath::Clone() const { return new GraphicsPath(*this); }
+GraphicsPath* GraphicsPath::Clone() const
+{
+    return new GraphicsPath(*this);
+}
 
 Status GraphicsPath::Reset()
 {
@@ -166,8 +174,8 @@ void GraphicsPath::AppendArc(const RectF& rect, REAL startAngle, REAL sweepAngle
 {
     const double sweep = std::clamp(static_cast<double>(sweepAngle), -360.0, 360.0);
     const double t0 = ParameterAngle(rect, startAngle);
-    const double t1 = std::abs(sweep) >= 360.0 ? t0 + (sweep > 0 ? 2 * kPi : -2 * kPi)
-                                                 : ParameterAngle(rect, startAngle + sweep);
+    const double t1
+        = std::abs(sweep) >= 360.0 ? t0 + (sweep > 0 ? 2 * kPi : -2 * kPi) : ParameterAngle(rect, startAngle + sweep);
     const int pieces = std::max(1, PixelCeil(std::abs(t1 - t0) / (kPi / 2) - 1e-9));
     const double step = (t1 - t0) / pieces;
     const double k = 4.0 / 3.0 * std::tan(step / 4.0);
@@ -443,7 +451,8 @@ Status GraphicsPath::Reverse()
         const bool closed = types[last] & PathPointTypeCloseSubpath;
         for (size_t j = last + 1; j-- > first;) {
             // The segment that ended at point j + 1 now ends at point j.
-            const BYTE type = j == last ? static_cast<BYTE>(PathPointTypeStart) : static_cast<BYTE>(types[j + 1] & PathPointTypePathTypeMask);
+            const BYTE type = j == last ? static_cast<BYTE>(PathPointTypeStart)
+                                        : static_cast<BYTE>(types[j + 1] & PathPointTypePathTypeMask);
             newPoints.push_back(points[j]);
             newTypes.push_back(type);
         }
@@ -475,7 +484,7 @@ Status GraphicsPath::GetBounds(RectF* bounds, const Matrix* matrix, const Pen* p
     }
     const double grow = pen ? pen->GetWidth() / 2.0 : 0.0;
     *bounds = RectF(static_cast<REAL>(minX - grow), static_cast<REAL>(minY - grow),
-        static_cast<REAL>(maxX - minX + 2 * grow), static_cast<REAL>(maxY - minY + 2 * grow));
+                    static_cast<REAL>(maxX - minX + 2 * grow), static_cast<REAL>(maxY - minY + 2 * grow));
     return Ok;
 }
 

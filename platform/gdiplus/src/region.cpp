@@ -64,16 +64,24 @@ Extent Unite(const Extent& a, const Extent& b)
         return b;
     if (b.empty)
         return a;
-    return { std::min(a.top, b.top), std::max(a.bottom, b.bottom), std::min(a.left, b.left), std::max(a.right, b.right),
-        false, a.infinite || b.infinite };
+    return { std::min(a.top, b.top),
+             std::max(a.bottom, b.bottom),
+             std::min(a.left, b.left),
+             std::max(a.right, b.right),
+             false,
+             a.infinite || b.infinite };
 }
 
 Extent Meet(const Extent& a, const Extent& b)
 {
     if (a.empty || b.empty)
         return {};
-    Extent e { std::max(a.top, b.top), std::min(a.bottom, b.bottom), std::max(a.left, b.left), std::min(a.right, b.right),
-        false, a.infinite && b.infinite };
+    Extent e { std::max(a.top, b.top),
+               std::min(a.bottom, b.bottom),
+               std::max(a.left, b.left),
+               std::min(a.right, b.right),
+               false,
+               a.infinite && b.infinite };
     if (e.top >= e.bottom || e.left >= e.right)
         return {};
     return e;
@@ -86,8 +94,9 @@ Extent NodeExtent(const Node& n)
     case Node::Kind::Empty:
         return {};
     case Node::Kind::Infinite:
-        return { kInfiniteStart, kInfiniteStart + kInfiniteSize, kInfiniteStart, kInfiniteStart + kInfiniteSize, false,
-            true };
+        return { kInfiniteStart, kInfiniteStart + kInfiniteSize,
+                 kInfiniteStart, kInfiniteStart + kInfiniteSize,
+                 false,          true };
     case Node::Kind::Rect:
         return { n.rect.Y, n.rect.Y + n.rect.Height, n.rect.X, n.rect.X + n.rect.Width, false, false };
     case Node::Kind::Path: {
@@ -268,8 +277,9 @@ std::vector<Rect> NodeScans(const Node& root)
         const Runs& runs = sweep.RunsAt(y);
         const int next = std::min(sweep.Until(), bottom);
         const bool same = y > top && out.size() - band == runs.size()
-            && std::equal(runs.begin(), runs.end(), out.begin() + band,
-                [](const auto& run, const Rect& r) { return run.first == r.X && run.second == r.X + r.Width; });
+            && std::equal(runs.begin(), runs.end(), out.begin() + band, [](const auto& run, const Rect& r) {
+                              return run.first == r.X && run.second == r.X + r.Width;
+                          });
         if (same) {
             for (size_t i = band; i < out.size(); ++i)
                 out[i].Height = next - out[i].Y;
@@ -323,7 +333,7 @@ std::shared_ptr<const Node> TransformNode(const std::shared_ptr<const Node>& nod
         n->kind = Node::Kind::Path;
         FlatFigure f;
         f.points = { m.Apply(PointF(r.X, r.Y)), m.Apply(PointF(r.X + r.Width, r.Y)),
-            m.Apply(PointF(r.X + r.Width, r.Y + r.Height)), m.Apply(PointF(r.X, r.Y + r.Height)) };
+                     m.Apply(PointF(r.X + r.Width, r.Y + r.Height)), m.Apply(PointF(r.X, r.Y + r.Height)) };
         f.closed = true;
         SetFigures(*n, { f });
         break;
@@ -344,10 +354,20 @@ std::shared_ptr<const Node> TransformNode(const std::shared_ptr<const Node>& nod
     return n;
 }
 
-Region::Region() : root(Leaf(Node::Kind::Infinite)) {}
-Region::Region(const RectF& rect) : root(RectLeaf(rect)) {}
-Region::Region(const Rect& rect) : root(RectLeaf(RectF(rect))) {}
-Region::Region(const GraphicsPath* path) : root(path ? PathLeaf(*path) : Leaf(Node::Kind::Empty))
+Region::Region()
+    : root(Leaf(Node::Kind::Infinite))
+{
+}
+Region::Region(const RectF& rect)
+    : root(RectLeaf(rect))
+{
+}
+Region::Region(const Rect& rect)
+    : root(RectLeaf(RectF(rect)))
+{
+}
+Region::Region(const GraphicsPath* path)
+    : root(path ? PathLeaf(*path) : Leaf(Node::Kind::Empty))
 {
     if (!path)
         SetStatus(InvalidParameter);
@@ -356,7 +376,10 @@ Region::Region(const Region& other) = default;
 Region& Region::operator=(const Region& other) = default;
 Region::~Region() = default;
 
-Region* Region::Clone() const { return new Region(*this); }
+Region* Region::Clone() const
+{
+    return new Region(*this);
+}
 
 Status Region::MakeInfinite()
 {
@@ -394,11 +417,26 @@ Status Region::Combine(const Region* region, CombineMode mode)
     return CombineWith(region->root, mode);
 }
 
-Status Region::Intersect(const RectF& rect) { return CombineWith(RectLeaf(rect), CombineModeIntersect); }
-Status Region::Union(const RectF& rect) { return CombineWith(RectLeaf(rect), CombineModeUnion); }
-Status Region::Xor(const RectF& rect) { return CombineWith(RectLeaf(rect), CombineModeXor); }
-Status Region::Exclude(const RectF& rect) { return CombineWith(RectLeaf(rect), CombineModeExclude); }
-Status Region::Complement(const RectF& rect) { return CombineWith(RectLeaf(rect), CombineModeComplement); }
+Status Region::Intersect(const RectF& rect)
+{
+    return CombineWith(RectLeaf(rect), CombineModeIntersect);
+}
+Status Region::Union(const RectF& rect)
+{
+    return CombineWith(RectLeaf(rect), CombineModeUnion);
+}
+Status Region::Xor(const RectF& rect)
+{
+    return CombineWith(RectLeaf(rect), CombineModeXor);
+}
+Status Region::Exclude(const RectF& rect)
+{
+    return CombineWith(RectLeaf(rect), CombineModeExclude);
+}
+Status Region::Complement(const RectF& rect)
+{
+    return CombineWith(RectLeaf(rect), CombineModeComplement);
+}
 
 #define LINTAVO_REGION_OPERATION(Name, Mode)                                                                           \
     Status Region::Name(const GraphicsPath* path)                                                                      \
@@ -407,7 +445,10 @@ Status Region::Complement(const RectF& rect) { return CombineWith(RectLeaf(rect)
             return SetStatus(InvalidParameter);                                                                        \
         return CombineWith(PathLeaf(*path), Mode);                                                                     \
     }                                                                                                                  \
-    Status Region::Name(const Region* region) { return Combine(region, Mode); }
+    Status Region::Name(const Region* region)                                                                          \
+    {                                                                                                                  \
+        return Combine(region, Mode);                                                                                  \
+    }
 LINTAVO_REGION_OPERATION(Intersect, CombineModeIntersect)
 LINTAVO_REGION_OPERATION(Union, CombineModeUnion)
 LINTAVO_REGION_OPERATION(Xor, CombineModeXor)
@@ -464,7 +505,7 @@ Status Region::GetBounds(RectF* rect, const Graphics*) const
         return Ok;
     }
     *rect = RectF(static_cast<REAL>(e.left), static_cast<REAL>(e.top), static_cast<REAL>(e.right - e.left),
-        static_cast<REAL>(e.bottom - e.top));
+                  static_cast<REAL>(e.bottom - e.top));
     return Ok;
 }
 
@@ -479,9 +520,15 @@ Status Region::GetBounds(Rect* rect, const Graphics* g) const
     return Ok;
 }
 
-BOOL Region::IsEmpty(const Graphics*) const { return NodeScans(*root).empty(); }
+BOOL Region::IsEmpty(const Graphics*) const
+{
+    return NodeScans(*root).empty();
+}
 
-BOOL Region::IsInfinite(const Graphics*) const { return root->kind == Node::Kind::Infinite; }
+BOOL Region::IsInfinite(const Graphics*) const
+{
+    return root->kind == Node::Kind::Infinite;
+}
 
 BOOL Region::IsVisible(REAL x, REAL y, const Graphics*) const
 {
@@ -504,7 +551,10 @@ BOOL Region::IsVisible(const RectF& rect, const Graphics*) const
     return FALSE;
 }
 
-UINT Region::GetRegionScansCount(const Matrix* matrix) const { return static_cast<UINT>(Scans(matrix).size()); }
+UINT Region::GetRegionScansCount(const Matrix* matrix) const
+{
+    return static_cast<UINT>(Scans(matrix).size());
+}
 
 Status Region::GetRegionScans(const Matrix* matrix, Rect* rects, INT* count) const
 {

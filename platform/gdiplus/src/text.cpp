@@ -2,8 +2,8 @@
 #include "text_layout.h"
 
 #include <cairo-ft.h>
-#include <gdi/internal.h>
 #include <ft2build.h>
+#include <gdi/internal.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -29,7 +29,10 @@ FT_Library Library()
 
 const cairo_user_data_key_t kFaceKey {};
 
-void ReleaseFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
+void ReleaseFace(void* face)
+{
+    FT_Done_Face(static_cast<FT_Face>(face));
+}
 
 std::string Utf8(const WCHAR* text, INT length)
 {
@@ -209,7 +212,8 @@ cairo_font_face_t* FontFace(const std::string& family, INT style)
     gdi::FaceSource source;
     FT_Face ft = nullptr;
     const bool resolved = Library()
-        && gdi::ResolveFace(family.c_str(), (key & FontStyleBold) ? FW_BOLD : FW_NORMAL, (key & FontStyleItalic) != 0, 0, &source);
+        && gdi::ResolveFace(family.c_str(), (key & FontStyleBold) ? FW_BOLD : FW_NORMAL, (key & FontStyleItalic) != 0,
+                            0, &source);
     const FT_Error opened = !resolved ? 1
         : source.memory ? FT_New_Memory_Face(Library(), source.memory, static_cast<FT_Long>(source.memorySize), 0, &ft)
                         : FT_New_Face(Library(), source.file.c_str(), source.index, &ft);
@@ -225,7 +229,7 @@ cairo_font_face_t* FontFace(const std::string& family, INT style)
 }
 
 bool LayoutText(const WCHAR* text, INT length, cairo_font_face_t* face, double em, const RectF& box,
-    const StringFormat* format, TextLayout* out)
+                const StringFormat* format, TextLayout* out)
 {
     if (!face || !out || !(em > 0) || !std::isfinite(em))
         return false;
@@ -303,7 +307,7 @@ bool LayoutText(const WCHAR* text, INT length, cairo_font_face_t* face, double e
     }
     out->bounds = lines.empty() ? RectF(box.X, box.Y, 0, 0)
                                 : RectF(static_cast<REAL>(minX), static_cast<REAL>(top), static_cast<REAL>(maxX - minX),
-                                      static_cast<REAL>(total));
+                                        static_cast<REAL>(total));
     out->linesFilled = static_cast<INT>(lines.size());
     out->codepointsFitted = static_cast<INT>(std::min(fitted, CountCodeUnits(all)));
     return true;
@@ -373,10 +377,18 @@ UINT16 FaceMetric(const std::string& family, INT style, int which)
     UINT16 value = 0;
     if (FT_Face ft = cairo_ft_scaled_font_lock_face(scaled)) {
         switch (which) {
-        case 0: value = ft->units_per_EM; break;
-        case 1: value = static_cast<UINT16>(ft->ascender); break;
-        case 2: value = static_cast<UINT16>(-ft->descender); break;
-        default: value = static_cast<UINT16>(ft->height); break;
+        case 0:
+            value = ft->units_per_EM;
+            break;
+        case 1:
+            value = static_cast<UINT16>(ft->ascender);
+            break;
+        case 2:
+            value = static_cast<UINT16>(-ft->descender);
+            break;
+        default:
+            value = static_cast<UINT16>(ft->height);
+            break;
         }
         cairo_ft_scaled_font_unlock_face(scaled);
     }
@@ -405,7 +417,8 @@ Decorations DecorationsOf(cairo_scaled_font_t* scaled, double em)
             d.thickness = std::max(1.0, ft->underline_thickness * unit);
             d.underline = -ft->underline_position * unit - d.thickness / 2;
         }
-        if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2)); os2 && os2->yStrikeoutSize > 0)
+        if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+            os2 && os2->yStrikeoutSize > 0)
             d.strikeout = -os2->yStrikeoutPosition * unit;
     }
     cairo_ft_scaled_font_unlock_face(scaled);
@@ -414,18 +427,38 @@ Decorations DecorationsOf(cairo_scaled_font_t* scaled, double em)
 
 } // namespace
 
-UINT16 FontFamily::GetEmHeight(INT style) const { return FaceMetric(family, style, 0); }
-UINT16 FontFamily::GetCellAscent(INT style) const { return FaceMetric(family, style, 1); }
-UINT16 FontFamily::GetCellDescent(INT style) const { return FaceMetric(family, style, 2); }
-UINT16 FontFamily::GetLineSpacing(INT style) const { return FaceMetric(family, style, 3); }
+UINT16 FontFamily::GetEmHeight(INT style) const
+{
+    return FaceMetric(family, style, 0);
+}
+UINT16 FontFamily::GetCellAscent(INT style) const
+{
+    return FaceMetric(family, style, 1);
+}
+UINT16 FontFamily::GetCellDescent(INT style) const
+{
+    return FaceMetric(family, style, 2);
+}
+UINT16 FontFamily::GetLineSpacing(INT style) const
+{
+    return FaceMetric(family, style, 3);
+}
 
-Font::Font(const FontFamily* f, REAL emSize, INT s, Unit u) : family(f ? *f : FontFamily()), size(emSize), style(s), unit(u)
+Font::Font(const FontFamily* f, REAL emSize, INT s, Unit u)
+    : family(f ? *f : FontFamily())
+    , size(emSize)
+    , style(s)
+    , unit(u)
 {
     if (!f || !f->IsAvailable() || emSize <= 0)
         SetStatus(InvalidParameter);
 }
 
-Font::Font(const WCHAR* name, REAL emSize, INT s, Unit u, void*) : family(name), size(emSize), style(s), unit(u)
+Font::Font(const WCHAR* name, REAL emSize, INT s, Unit u, void*)
+    : family(name)
+    , size(emSize)
+    , style(s)
+    , unit(u)
 {
     if (!family.IsAvailable() || emSize <= 0)
         SetStatus(FontFamilyNotFound);
@@ -433,7 +466,10 @@ Font::Font(const WCHAR* name, REAL emSize, INT s, Unit u, void*) : family(name),
 
 // A GDI font description: a negative height is the em size, a positive one
 // the cell height, of which the em takes the usual share.
-Font::Font(HDC, const LOGFONTA* lf) : size(12), style(FontStyleRegular), unit(UnitPixel)
+Font::Font(HDC, const LOGFONTA* lf)
+    : size(12)
+    , style(FontStyleRegular)
+    , unit(UnitPixel)
 {
     if (!lf) {
         SetStatus(InvalidParameter);
@@ -464,11 +500,16 @@ Status Font::GetFamily(FontFamily* f) const
 REAL Font::PixelSize() const
 {
     switch (unit) {
-    case UnitPoint: return size * 96.0f / 72.0f;
-    case UnitInch: return size * 96.0f;
-    case UnitMillimeter: return size * 96.0f / 25.4f;
-    case UnitDocument: return size * 96.0f / 300.0f;
-    default: return size;
+    case UnitPoint:
+        return size * 96.0f / 72.0f;
+    case UnitInch:
+        return size * 96.0f;
+    case UnitMillimeter:
+        return size * 96.0f / 25.4f;
+    case UnitDocument:
+        return size * 96.0f / 300.0f;
+    default:
+        return size;
     }
 }
 
@@ -482,7 +523,10 @@ REAL Font::GetHeight(REAL) const
     return static_cast<REAL>(layout.lineHeight);
 }
 
-REAL Font::GetHeight(const Graphics*) const { return GetHeight(96.0f); }
+REAL Font::GetHeight(const Graphics*) const
+{
+    return GetHeight(96.0f);
+}
 
 const StringFormat* StringFormat::GenericDefault()
 {
@@ -502,13 +546,13 @@ Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, c
 }
 
 Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, const PointF& origin,
-    const StringFormat* format, const Brush* brush)
+                            const StringFormat* format, const Brush* brush)
 {
     return DrawString(string, length, font, RectF(origin.X, origin.Y, 0, 0), format, brush);
 }
 
 Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, const RectF& box,
-    const StringFormat* format, const Brush* brush)
+                            const StringFormat* format, const Brush* brush)
 {
     if (!string || !font || !brush || !target)
         return SetStatus(InvalidParameter);
@@ -519,7 +563,8 @@ Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, c
     const double em = font->PixelSize();
     if (!LayoutText(string, length, face, em, box, format, &layout))
         return SetStatus(InvalidParameter);
-    const bool clip = box.Width > 0 && box.Height > 0 && !(format && (format->GetFormatFlags() & StringFormatFlagsNoClip));
+    const bool clip
+        = box.Width > 0 && box.Height > 0 && !(format && (format->GetFormatFlags() & StringFormatFlagsNoClip));
     const Region saved = state.clip;
     if (clip)
         SetClip(box, CombineModeIntersect);
@@ -531,7 +576,8 @@ Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, c
             // The size the glyphs take on the device, through the transform.
             cairo_matrix_t ctm;
             cairo_get_matrix(cr, &ctm);
-            const double deviceEm = em * std::sqrt(std::max(ctm.xx * ctm.xx + ctm.yx * ctm.yx, ctm.xy * ctm.xy + ctm.yy * ctm.yy));
+            const double deviceEm
+                = em * std::sqrt(std::max(ctm.xx * ctm.xx + ctm.yx * ctm.yx, ctm.xy * ctm.xy + ctm.yy * ctm.yy));
             if (!(deviceEm <= kLargestEm)) {
                 state.clip = saved;
                 return SetStatus(ValueOverflow);
@@ -566,7 +612,7 @@ Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, c
 }
 
 Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font, const RectF& box,
-    const StringFormat* format, RectF* bounding, INT* fitted, INT* filled) const
+                               const StringFormat* format, RectF* bounding, INT* fitted, INT* filled) const
 {
     if (!string || !font || !bounding)
         return SetStatus(InvalidParameter);
@@ -584,30 +630,32 @@ Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font
 }
 
 Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font, const PointF& origin,
-    const StringFormat* format, RectF* bounding) const
+                               const StringFormat* format, RectF* bounding) const
 {
     return MeasureString(string, length, font, RectF(origin.X, origin.Y, 0, 0), format, bounding);
 }
 
-Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font, const PointF& origin, RectF* bounding) const
+Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font, const PointF& origin,
+                               RectF* bounding) const
 {
     return MeasureString(string, length, font, RectF(origin.X, origin.Y, 0, 0), nullptr, bounding);
 }
 
 Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font, const SizeF& layoutSize,
-    const StringFormat* format, SizeF* size, INT* fitted, INT* filled) const
+                               const StringFormat* format, SizeF* size, INT* fitted, INT* filled) const
 {
     if (!size)
         return SetStatus(InvalidParameter);
     RectF r;
-    const Status s = MeasureString(string, length, font, RectF(0, 0, layoutSize.Width, layoutSize.Height), format, &r, fitted, filled);
+    const Status s = MeasureString(string, length, font, RectF(0, 0, layoutSize.Width, layoutSize.Height), format, &r,
+                                   fitted, filled);
     *size = SizeF(r.Width, r.Height);
     return s;
 }
 
 // Glyph outlines through Cairo's text path, laid out as DrawString would.
 Status GraphicsPath::AddString(const WCHAR* string, INT length, const FontFamily* family, INT style, REAL emSize,
-    const RectF& box, const StringFormat* format)
+                               const RectF& box, const StringFormat* format)
 {
     if (!string || !family || emSize <= 0)
         return SetStatus(InvalidParameter);
@@ -635,10 +683,19 @@ Status GraphicsPath::AddString(const WCHAR* string, INT length, const FontFamily
             return PointF(static_cast<REAL>(d[k].point.x * scale), static_cast<REAL>(d[k].point.y * scale));
         };
         switch (d->header.type) {
-        case CAIRO_PATH_MOVE_TO: StartFigure(); MoveOrLineTo(at(1)); break;
-        case CAIRO_PATH_LINE_TO: AppendPoint(at(1), PathPointTypeLine); break;
-        case CAIRO_PATH_CURVE_TO: AppendBezierTo(at(1), at(2), at(3)); break;
-        case CAIRO_PATH_CLOSE_PATH: CloseFigure(); break;
+        case CAIRO_PATH_MOVE_TO:
+            StartFigure();
+            MoveOrLineTo(at(1));
+            break;
+        case CAIRO_PATH_LINE_TO:
+            AppendPoint(at(1), PathPointTypeLine);
+            break;
+        case CAIRO_PATH_CURVE_TO:
+            AppendBezierTo(at(1), at(2), at(3));
+            break;
+        case CAIRO_PATH_CLOSE_PATH:
+            CloseFigure();
+            break;
         }
     }
     cairo_path_destroy(path);
@@ -648,7 +705,7 @@ Status GraphicsPath::AddString(const WCHAR* string, INT length, const FontFamily
 }
 
 Status GraphicsPath::AddString(const WCHAR* string, INT length, const FontFamily* family, INT style, REAL emSize,
-    const PointF& origin, const StringFormat* format)
+                               const PointF& origin, const StringFormat* format)
 {
     return AddString(string, length, family, style, emSize, RectF(origin.X, origin.Y, 0, 0), format);
 }

@@ -34,6 +34,6 @@ struct TextLayout {
 // Lays the text out in `box` (a width or height of 0 leaves that direction
 // unbounded) with the font's face at `emPixels`.
 bool LayoutText(const WCHAR* text, INT length, cairo_font_face_t* face, double emPixels, const RectF& box,
-    const StringFormat* format, TextLayout* out);
+                const StringFormat* format, TextLayout* out);
 
 } // namespace Gdiplus

@@ -17,7 +17,10 @@ struct Vec {
     double x, y;
 };
 
-Vec Sub(const PointF& a, const PointF& b) { return { a.X - b.X, a.Y - b.Y }; }
+Vec Sub(const PointF& a, const PointF& b)
+{
+    return { a.X - b.X, a.Y - b.Y };
+}
 
 Vec Unit(Vec v)
 {
@@ -25,11 +28,19 @@ Vec Unit(Vec v)
     return l > 0 ? Vec { v.x / l, v.y / l } : Vec { 0, 0 };
 }
 
-PointF Offset(const PointF& p, Vec d, double k) { return PointF(static_cast<REAL>(p.X + d.x * k), static_cast<REAL>(p.Y + d.y * k)); }
+PointF Offset(const PointF& p, Vec d, double k)
+{
+    return PointF(static_cast<REAL>(p.X + d.x * k), static_cast<REAL>(p.Y + d.y * k));
+}
 
 class Outline {
 public:
-    Outline(GraphicsPath& out, double half, REAL flatness) : m_out(out), m_half(half), m_flatness(flatness) {}
+    Outline(GraphicsPath& out, double half, REAL flatness)
+        : m_out(out)
+        , m_half(half)
+        , m_flatness(flatness)
+    {
+    }
 
     // A closed figure, reversed if needed so that all pieces turn alike.
     void Piece(std::vector<PointF> pts)
@@ -51,11 +62,13 @@ public:
 
     void Disc(const PointF& c)
     {
-        const int n = std::max(8, static_cast<int>(std::ceil(std::numbers::pi / std::acos(std::max(0.0, 1 - m_flatness / m_half)))));
+        const int n = std::max(
+            8, static_cast<int>(std::ceil(std::numbers::pi / std::acos(std::max(0.0, 1 - m_flatness / m_half)))));
         std::vector<PointF> pts;
         for (int i = 0; i < n; ++i) {
             const double a = 2 * std::numbers::pi * i / n;
-            pts.emplace_back(static_cast<REAL>(c.X + m_half * std::cos(a)), static_cast<REAL>(c.Y + m_half * std::sin(a)));
+            pts.emplace_back(static_cast<REAL>(c.X + m_half * std::cos(a)),
+                             static_cast<REAL>(c.Y + m_half * std::sin(a)));
         }
         Piece(std::move(pts));
     }
@@ -108,7 +121,10 @@ private:
     REAL m_flatness;
 };
 
-double CapExtension(LineCap cap, double half) { return cap == LineCapSquare || cap == LineCapSquareAnchor ? half : 0.0; }
+double CapExtension(LineCap cap, double half)
+{
+    return cap == LineCapSquare || cap == LineCapSquareAnchor ? half : 0.0;
+}
 
 } // namespace
 
@@ -120,7 +136,8 @@ Status GraphicsPath::Widen(const Pen* pen, const Matrix* matrix, REAL flatness)
     // A pen with a transform has a nib of that shape: widen with a round nib
     // where the transform is undone, then apply it to the outline.
     const double* e = pen->Transform().Elements();
-    const Matrix nib(static_cast<REAL>(e[0]), static_cast<REAL>(e[1]), static_cast<REAL>(e[2]), static_cast<REAL>(e[3]), 0, 0);
+    const Matrix nib(static_cast<REAL>(e[0]), static_cast<REAL>(e[1]), static_cast<REAL>(e[2]), static_cast<REAL>(e[3]),
+                     0, 0);
     Matrix undo(nib);
     const bool shaped = !nib.IsIdentity() && undo.Invert() == Ok;
     if (shaped)

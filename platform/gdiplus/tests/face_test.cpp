@@ -43,10 +43,8 @@ TEST(GdiplusFaces, SameFaceAsGdi)
         const char16_t* name;
         const char* family; // null: whatever the closest match is
     } const cases[] = {
-        { u"Arial", "Liberation Sans" },
-        { u"Tahoma", "DejaVu Sans" },
-        { u"Courier New", "Liberation Mono" },
-        { u"Times New Roman", "Liberation Serif" },
+        { u"Arial", "Liberation Sans" },       { u"Tahoma", "DejaVu Sans" },
+        { u"Courier New", "Liberation Mono" }, { u"Times New Roman", "Liberation Serif" },
         { u"No Such Face", nullptr },
     };
     const char* text = "Waving quick brown foxes";

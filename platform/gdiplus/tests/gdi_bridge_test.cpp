@@ -68,10 +68,10 @@ TEST(GdiplusOnGdi, DrawsOnDcPixelsThroughTheDcClip)
         }
         const int bytes = depth / 8;
         EXPECT_NEAR(target.at(4, 4, bytes)[0], 127, 1); // blended, inside the clip
-        EXPECT_EQ(target.at(10, 4, bytes)[0], 255); // outside the DC's clip
-        EXPECT_EQ(target.at(1, 1, bytes)[2], 255); // outside the rectangle
-        EXPECT_EQ(target.at(4, 6, bytes)[2], 255); // below it
-        EXPECT_EQ(target.at(3, 10, bytes)[0], 255); // the blue line on its row
+        EXPECT_EQ(target.at(10, 4, bytes)[0], 255);     // outside the DC's clip
+        EXPECT_EQ(target.at(1, 1, bytes)[2], 255);      // outside the rectangle
+        EXPECT_EQ(target.at(4, 6, bytes)[2], 255);      // below it
+        EXPECT_EQ(target.at(3, 10, bytes)[0], 255);     // the blue line on its row
         EXPECT_EQ(target.at(3, 10, bytes)[2], 0);
         EXPECT_EQ(target.at(3, 9, bytes)[2], 255);
         EXPECT_EQ(target.at(3, 11, bytes)[2], 255);

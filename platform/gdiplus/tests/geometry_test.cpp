@@ -226,8 +226,8 @@ TEST(GdiplusRegion, ScansOfTwoSquaresUnderUnionAndXor)
         std::vector<Rect> scans(count);
         region.GetRegionScans(nullptr, scans.data(), &count);
         for (size_t i = 0; i < scans.size(); ++i)
-            EXPECT_TRUE(scans[i].Equals(c.scans[i])) << i << ": " << scans[i].X << "," << scans[i].Y << " "
-                                                     << scans[i].Width << "x" << scans[i].Height;
+            EXPECT_TRUE(scans[i].Equals(c.scans[i]))
+                << i << ": " << scans[i].X << "," << scans[i].Y << " " << scans[i].Width << "x" << scans[i].Height;
     }
 }
 

@@ -10,8 +10,14 @@ using namespace Gdiplus;
 namespace {
 
 // The premultiplied word of pixel (x, y).
-uint32_t Raw(const Bitmap& b, int x, int y) { return b.Pixels()[static_cast<size_t>(y) * b.GetWidth() + x]; }
-int Channel(uint32_t word, int shift) { return static_cast<int>((word >> shift) & 0xFF); }
+uint32_t Raw(const Bitmap& b, int x, int y)
+{
+    return b.Pixels()[static_cast<size_t>(y) * b.GetWidth() + x];
+}
+int Channel(uint32_t word, int shift)
+{
+    return static_cast<int>((word >> shift) & 0xFF);
+}
 
 double Coverage(const Bitmap& b)
 {
@@ -78,7 +84,9 @@ TEST(GdiplusGraphics, AliasedShapesCoverWholePixels)
                 continue;
             const bool inRect = x >= 2 && x < 6 && y >= 3 && y < 8;
             const bool onLine = y == 5 && x >= 10 && x < 18;
-            const Color expected = inRect ? Color(255, 0, 0, 0) : onLine ? Color(255, 255, 0, 0) : Color(255, 255, 255, 255);
+            const Color expected = inRect ? Color(255, 0, 0, 0)
+                : onLine                  ? Color(255, 255, 0, 0)
+                                          : Color(255, 255, 255, 255);
             Color c;
             b.GetPixel(x, y, &c);
             ASSERT_EQ(c.GetValue(), expected.GetValue()) << x << "," << y;
@@ -89,7 +97,8 @@ TEST(GdiplusGraphics, GradientsReachTheirColours)
 {
     Bitmap b(100, 40);
     Graphics g(&b);
-    LinearGradientBrush linear(Rect(0, 0, 100, 20), Color(255, 255, 0, 0), Color(255, 0, 0, 255), LinearGradientModeHorizontal);
+    LinearGradientBrush linear(Rect(0, 0, 100, 20), Color(255, 255, 0, 0), Color(255, 0, 0, 255),
+                               LinearGradientModeHorizontal);
     g.FillRectangle(&linear, 0, 0, 100, 20);
     ExpectColour(b, 0, 10, Color(255, 255, 0, 0), 4);
     ExpectColour(b, 99, 10, Color(255, 0, 0, 255), 4);
@@ -164,7 +173,8 @@ TEST(GdiplusGraphics, DrawImageScalesKeysAndFades)
     EXPECT_EQ(Raw(b, 6, 1), 0u);
     EXPECT_EQ(Raw(b, 7, 3), 0u);
 
-    ColorMatrix half = { { { 1, 0, 0, 0, 0 }, { 0, 1, 0, 0, 0 }, { 0, 0, 1, 0, 0 }, { 0, 0, 0, 0.5f, 0 }, { 0, 0, 0, 0, 1 } } };
+    ColorMatrix half
+        = { { { 1, 0, 0, 0, 0 }, { 0, 1, 0, 0, 0 }, { 0, 0, 1, 0, 0 }, { 0, 0, 0, 0.5f, 0 }, { 0, 0, 0, 0, 1 } } };
     ImageAttributes fade;
     fade.SetColorMatrix(&half);
     Bitmap c(4, 2);
@@ -219,7 +229,7 @@ TEST(GdiplusGraphics, PenStylesShapeTheStroke)
         const char* name;
         DashStyle dash;
         REAL scaleY;
-        int painted; // pixels of row 10 between x = 2 and 37
+        int painted;  // pixels of row 10 between x = 2 and 37
         int rowsAt20; // painted rows in column 20
     } const cases[] = {
         { "solid", DashStyleSolid, 1, 36, 2 },

@@ -13,9 +13,15 @@ using namespace Gdiplus;
 
 namespace {
 
-std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string Wide(const std::string& s)
+{
+    return std::u16string(s.begin(), s.end());
+}
 
-std::string TempFile(const char* name) { return testing::TempDir() + "gdiplus_" + name; }
+std::string TempFile(const char* name)
+{
+    return testing::TempDir() + "gdiplus_" + name;
+}
 
 // Fixtures lie in data/ beside this file.
 std::string DataFile(const char* name)
@@ -41,8 +47,9 @@ CLSID EncoderFor(const char16_t* mime)
 // What an independent reader makes of the file: "codec,width,height".
 std::string Probe(const std::string& path)
 {
-    const std::string command = "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 '"
-        + path + "'";
+    const std::string command
+        = "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 '" + path
+        + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return "";
@@ -61,7 +68,9 @@ Bitmap Sample()
     Bitmap b(10, 8, PixelFormat32bppARGB);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 10; ++x)
-            b.SetPixel(x, y, Color(static_cast<BYTE>(y == 7 ? 128 : 255), static_cast<BYTE>(x * 20), static_cast<BYTE>(y * 30), 77));
+            b.SetPixel(
+                x, y,
+                Color(static_cast<BYTE>(y == 7 ? 128 : 255), static_cast<BYTE>(x * 20), static_cast<BYTE>(y * 30), 77));
     return b;
 }
 
@@ -122,7 +131,9 @@ TEST(GdiplusImage, JpegQualityChangesTheFile)
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             seed = seed * 1103515245 + 12345;
-            noisy.SetPixel(x, y, Color(static_cast<BYTE>(seed >> 16), static_cast<BYTE>(seed >> 8), static_cast<BYTE>(seed >> 24)));
+            noisy.SetPixel(
+                x, y,
+                Color(static_cast<BYTE>(seed >> 16), static_cast<BYTE>(seed >> 8), static_cast<BYTE>(seed >> 24)));
         }
     const CLSID clsid = EncoderFor(u"image/jpeg");
     long sizes[2];

@@ -34,7 +34,10 @@ bool InsideFigures(const std::vector<FlatFigure>& figures, FillMode mode, double
 }
 
 // Regions flatten their curves to within 0.05 of a pixel.
-std::vector<FlatFigure> Figures(const GraphicsPath& path) { return path.FlattenedFigures(nullptr, 0.05f); }
+std::vector<FlatFigure> Figures(const GraphicsPath& path)
+{
+    return path.FlattenedFigures(nullptr, 0.05f);
+}
 
 std::vector<FlatFigure> RectFigures(const RectF& r)
 {
@@ -56,18 +59,27 @@ struct Ref {
     bool Contains(double x, double y) const
     {
         switch (kind) {
-        case Kind::Figures: return InsideFigures(figures, mode, x, y);
-        case Kind::Infinite: return true;
-        case Kind::Combine: break;
+        case Kind::Figures:
+            return InsideFigures(figures, mode, x, y);
+        case Kind::Infinite:
+            return true;
+        case Kind::Combine:
+            break;
         }
         const bool a = left->Contains(x, y), b = right->Contains(x, y);
         switch (op) {
-        case CombineModeReplace: return b;
-        case CombineModeIntersect: return a && b;
-        case CombineModeUnion: return a || b;
-        case CombineModeXor: return a != b;
-        case CombineModeExclude: return a && !b;
-        case CombineModeComplement: return b && !a;
+        case CombineModeReplace:
+            return b;
+        case CombineModeIntersect:
+            return a && b;
+        case CombineModeUnion:
+            return a || b;
+        case CombineModeXor:
+            return a != b;
+        case CombineModeExclude:
+            return a && !b;
+        case CombineModeComplement:
+            return b && !a;
         }
         return false;
     }
@@ -162,7 +174,8 @@ GraphicsPath Star(REAL cx, REAL cy, REAL radius, int points, int step, FillMode 
 // A polyline widened by a thick pen: overlapping pieces, filled by winding.
 GraphicsPath WideStroke()
 {
-    const PointF points[] = { { 10.3f, 90.7f }, { 40.1f, 12.2f }, { 70.6f, 88.4f }, { 95.2f, 20.9f }, { 96.4f, 95.1f } };
+    const PointF points[]
+        = { { 10.3f, 90.7f }, { 40.1f, 12.2f }, { 70.6f, 88.4f }, { 95.2f, 20.9f }, { 96.4f, 95.1f } };
     GraphicsPath path;
     path.AddLines(points, 5);
     Pen pen(Color(255, 0, 0, 0), 13);
@@ -231,36 +244,41 @@ std::vector<Case> Cases()
         { "seven-point star, winding", [] { return Both::Path(Star(50.7f, 50.4f, 45.1f, 7, 3, FillModeWinding)); } },
         { "wide stroke", [] { return Both::Path(WideStroke()); } },
         { "rectangles on pixel centres",
-            [] {
-                Both b = Both::Rectangle(RectF(10.5f, 10.5f, 20, 30));
-                b.Combine(Both::Rectangle(RectF(20.25f, 5.75f, 40.5f, 10)), CombineModeUnion);
-                return b.Combine(Both::Rectangle(RectF(15, 20.5f, 5.5f, 60)), CombineModeXor);
-            } },
-        { "upright polygon", [] {
-             const PointF l[] = { { 5.2f, 5.2f }, { 30.7f, 5.2f }, { 30.7f, 60.1f }, { 70.4f, 60.1f }, { 70.4f, 80.9f }, { 5.2f, 80.9f } };
-             GraphicsPath path;
-             path.AddPolygon(l, 6);
-             return Both::Path(path);
-         } },
-        { "everywhere but an ellipse", [] { return Both::Everywhere().Combine(Both::Path(Ellipse(10, 10, 80, 60)), CombineModeExclude); }, false },
-        { "a region with itself", [] {
-             Both b = Both::Path(Star(40, 40, 35, 5, 2, FillModeAlternate));
-             const Both same = b;
-             b.Combine(same, CombineModeUnion);
-             return b.Combine(Both::Path(Ellipse(20, 20, 40, 40)), CombineModeXor);
-         } },
-        { "rotated and scaled", [] {
-             Both b = Both::Path(Star(50, 50, 40, 5, 2, FillModeWinding));
-             b.Combine(Both::Rectangle(RectF(30.5f, 20.25f, 45, 30)), CombineModeXor);
-             Matrix m;
-             m.Translate(60, 10);
-             m.Rotate(33);
-             m.Scale(1.2f, 0.8f);
-             return b.Transform(m);
-         } },
+          [] {
+              Both b = Both::Rectangle(RectF(10.5f, 10.5f, 20, 30));
+              b.Combine(Both::Rectangle(RectF(20.25f, 5.75f, 40.5f, 10)), CombineModeUnion);
+              return b.Combine(Both::Rectangle(RectF(15, 20.5f, 5.5f, 60)), CombineModeXor);
+          } },
+        { "upright polygon",
+          [] {
+              const PointF l[] = { { 5.2f, 5.2f },   { 30.7f, 5.2f },  { 30.7f, 60.1f },
+                                   { 70.4f, 60.1f }, { 70.4f, 80.9f }, { 5.2f, 80.9f } };
+              GraphicsPath path;
+              path.AddPolygon(l, 6);
+              return Both::Path(path);
+          } },
+        { "everywhere but an ellipse",
+          [] { return Both::Everywhere().Combine(Both::Path(Ellipse(10, 10, 80, 60)), CombineModeExclude); }, false },
+        { "a region with itself",
+          [] {
+              Both b = Both::Path(Star(40, 40, 35, 5, 2, FillModeAlternate));
+              const Both same = b;
+              b.Combine(same, CombineModeUnion);
+              return b.Combine(Both::Path(Ellipse(20, 20, 40, 40)), CombineModeXor);
+          } },
+        { "rotated and scaled",
+          [] {
+              Both b = Both::Path(Star(50, 50, 40, 5, 2, FillModeWinding));
+              b.Combine(Both::Rectangle(RectF(30.5f, 20.25f, 45, 30)), CombineModeXor);
+              Matrix m;
+              m.Translate(60, 10);
+              m.Rotate(33);
+              m.Scale(1.2f, 0.8f);
+              return b.Transform(m);
+          } },
     };
-    const CombineMode modes[] = { CombineModeReplace, CombineModeIntersect, CombineModeUnion, CombineModeXor,
-        CombineModeExclude, CombineModeComplement };
+    const CombineMode modes[] = { CombineModeReplace, CombineModeIntersect, CombineModeUnion,
+                                  CombineModeXor,     CombineModeExclude,   CombineModeComplement };
     const char* names[] = { "replace", "intersect", "union", "xor", "exclude", "complement" };
     for (int i = 0; i < 6; ++i) {
         cases.push_back({ std::string("ellipse and winding star, ") + names[i], [mode = modes[i]] {
@@ -268,10 +286,12 @@ std::vector<Case> Cases()
                              return b.Combine(Both::Path(Star(60.3f, 50.6f, 45.2f, 5, 2, FillModeWinding)), mode);
                          } });
         // Regions are mostly built up from an empty one.
-        cases.push_back({ std::string("empty and ellipse, ") + names[i],
-            [mode = modes[i]] { return Both::Nothing().Combine(Both::Path(Ellipse(5.4f, 10.2f, 90.3f, 60.8f)), mode); } });
-        cases.push_back({ std::string("ellipse and empty, ") + names[i],
-            [mode = modes[i]] { return Both::Path(Ellipse(5.4f, 10.2f, 90.3f, 60.8f)).Combine(Both::Nothing(), mode); } });
+        cases.push_back({ std::string("empty and ellipse, ") + names[i], [mode = modes[i]] {
+                             return Both::Nothing().Combine(Both::Path(Ellipse(5.4f, 10.2f, 90.3f, 60.8f)), mode);
+                         } });
+        cases.push_back({ std::string("ellipse and empty, ") + names[i], [mode = modes[i]] {
+                             return Both::Path(Ellipse(5.4f, 10.2f, 90.3f, 60.8f)).Combine(Both::Nothing(), mode);
+                         } });
     }
     return cases;
 }
@@ -291,7 +311,7 @@ TEST(GdiplusRegionScans, MatchPixelByPixelReference)
         for (const Rect& r : scans) {
             if (c.bounded) {
                 ASSERT_TRUE(r.X >= window.X && r.Y >= window.Y && r.GetRight() <= window.GetRight()
-                    && r.GetBottom() <= window.GetBottom());
+                            && r.GetBottom() <= window.GetBottom());
             }
         }
     }
@@ -322,7 +342,9 @@ TEST(GdiplusRegionScans, VisibleRectanglesFollowTheScans)
                 const Rect probe(x, y, 3, 2);
                 bool any = false;
                 for (const Rect& r : scans)
-                    any = any || (r.X < probe.GetRight() && probe.X < r.GetRight() && r.Y < probe.GetBottom() && probe.Y < r.GetBottom());
+                    any = any
+                        || (r.X < probe.GetRight() && probe.X < r.GetRight() && r.Y < probe.GetBottom()
+                            && probe.Y < r.GetBottom());
                 ASSERT_EQ(b.region.IsVisible(RectF(probe)) != FALSE, any) << x << "," << y;
             }
     }

@@ -89,7 +89,7 @@ TEST(GdiplusText, MeasureAgreesWithTheInk)
     // With the line limit, only whole lines that fit the height.
     StringFormat limited(StringFormatFlagsLineLimit);
     g.MeasureString(u"one two three four five six", -1, &font, RectF(0, 0, 70, font.GetHeight(&g) * 2.5f), &limited,
-        &wrapped, &fitted, &lines);
+                    &wrapped, &fitted, &lines);
     EXPECT_EQ(lines, 2);
     EXPECT_LT(fitted, 27);
 }
@@ -197,8 +197,12 @@ TEST(GdiplusText, SizesPastTheFontEngineScaleOrAreRefused)
     EXPECT_NEAR(at100000.GetHeight(&g), at1000.GetHeight(&g) * 100, at1000.GetHeight(&g));
 
     GraphicsPath smallPath, largePath;
-    ASSERT_EQ(smallPath.AddString(text, -1, FontFamily::GenericSansSerif(), FontStyleRegular, 1000, PointF(0, 0), nullptr), Ok);
-    ASSERT_EQ(largePath.AddString(text, -1, FontFamily::GenericSansSerif(), FontStyleRegular, 100000, PointF(0, 0), nullptr), Ok);
+    ASSERT_EQ(
+        smallPath.AddString(text, -1, FontFamily::GenericSansSerif(), FontStyleRegular, 1000, PointF(0, 0), nullptr),
+        Ok);
+    ASSERT_EQ(
+        largePath.AddString(text, -1, FontFamily::GenericSansSerif(), FontStyleRegular, 100000, PointF(0, 0), nullptr),
+        Ok);
     RectF smallBounds, largeBounds;
     smallPath.GetBounds(&smallBounds);
     largePath.GetBounds(&largeBounds);

@@ -8,13 +8,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     PAVIFILE file = nullptr;
-    if (lintavo::media::open_avi_reader_memory(data, size, &file) != AVIERR_OK) return 0;
-    AVIFILEINFOA info{};
+    if (lintavo::media::open_avi_reader_memory(data, size, &file) != AVIERR_OK)
+        return 0;
+    AVIFILEINFOA info {};
     AVIFileInfoA(file, &info, sizeof info);
     std::vector<uint8_t> buffer;
     for (LONG s = 0; s < 8; ++s) {
         PAVISTREAM stream = nullptr;
-        if (AVIFileGetStream(file, &stream, 0, s) != AVIERR_OK) break;
+        if (AVIFileGetStream(file, &stream, 0, s) != AVIERR_OK)
+            break;
         LONG start = AVIStreamStart(stream), end = AVIStreamEnd(stream);
         // Bounded work per input: a hostile header may claim many samples.
         for (LONG p = start; p < end && p < start + 64; ++p) {
@@ -29,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         LONG format = 0;
         AVIStreamReadFormat(stream, start, nullptr, &format);
         if (PGETFRAME getter = AVIStreamGetFrameOpen(stream, nullptr)) {
-            for (LONG p = start; p < end && p < start + 16; ++p) AVIStreamGetFrame(getter, p);
+            for (LONG p = start; p < end && p < start + 16; ++p)
+                AVIStreamGetFrame(getter, p);
             AVIStreamGetFrameClose(getter);
         }
         AVIStreamRelease(stream);

@@ -8,8 +8,8 @@
 // combined with them.
 #pragma once
 
-#include <mmsystem.h>
 #include <mmreg.h>
+#include <mmsystem.h>
 
 struct acm_stream;
 struct acm_driver;
@@ -111,10 +111,10 @@ typedef struct tACMFORMATDETAILSA {
     CHAR szFormat[ACMFORMATDETAILS_FORMAT_CHARS];
 } ACMFORMATDETAILSA, *LPACMFORMATDETAILSA, ACMFORMATDETAILS;
 
-typedef BOOL(CALLBACK* ACMFORMATENUMCBA)(HACMDRIVERID hadid, LPACMFORMATDETAILSA pafd,
-                                         DWORD_PTR dwInstance, DWORD fdwSupport);
-typedef BOOL(CALLBACK* ACMFORMATTAGENUMCBA)(HACMDRIVERID hadid, LPACMFORMATTAGDETAILSA paftd,
-                                            DWORD_PTR dwInstance, DWORD fdwSupport);
+typedef BOOL(CALLBACK* ACMFORMATENUMCBA)(HACMDRIVERID hadid, LPACMFORMATDETAILSA pafd, DWORD_PTR dwInstance,
+                                         DWORD fdwSupport);
+typedef BOOL(CALLBACK* ACMFORMATTAGENUMCBA)(HACMDRIVERID hadid, LPACMFORMATTAGDETAILSA paftd, DWORD_PTR dwInstance,
+                                            DWORD fdwSupport);
 
 #define ACMDRIVERDETAILS_SUPPORTF_CODEC 0x00000001L
 #define ACMDRIVERDETAILS_SUPPORTF_CONVERTER 0x00000002L
@@ -136,8 +136,8 @@ MMRESULT acmStreamConvert(HACMSTREAM has, LPACMSTREAMHEADER pash, DWORD fdwConve
 // really produce.
 MMRESULT acmFormatTagEnumA(HACMDRIVER had, LPACMFORMATTAGDETAILSA paftd, ACMFORMATTAGENUMCBA fnCallback,
                            DWORD_PTR dwInstance, DWORD fdwEnum);
-MMRESULT acmFormatEnumA(HACMDRIVER had, LPACMFORMATDETAILSA pafd, ACMFORMATENUMCBA fnCallback,
-                        DWORD_PTR dwInstance, DWORD fdwEnum);
+MMRESULT acmFormatEnumA(HACMDRIVER had, LPACMFORMATDETAILSA pafd, ACMFORMATENUMCBA fnCallback, DWORD_PTR dwInstance,
+                        DWORD fdwEnum);
 MMRESULT acmFormatDetailsA(HACMDRIVER had, LPACMFORMATDETAILSA pafd, DWORD fdwDetails);
 MMRESULT acmFormatTagDetailsA(HACMDRIVER had, LPACMFORMATTAGDETAILSA paftd, DWORD fdwDetails);
 inline constexpr auto& acmFormatTagEnum = acmFormatTagEnumA;

@@ -7,8 +7,8 @@
 // lossless screen codec "qvlt" of the recorder, and FFmpeg-backed codecs.
 #pragma once
 
-#include <win32/types.h>
 #include <mmsystem.h>
+#include <win32/types.h>
 
 // ---------------------------------------------------------------- file modes
 #ifndef OF_READ
@@ -115,8 +115,7 @@ BOOL ICInfo(DWORD fccType, DWORD fccHandler, ICINFO* lpicinfo);
 HIC ICOpen(DWORD fccType, DWORD fccHandler, UINT wMode);
 LRESULT ICClose(HIC hic);
 LRESULT ICGetInfo(HIC hic, ICINFO* picinfo, DWORD cb);
-HIC ICLocate(DWORD fccType, DWORD fccHandler, LPBITMAPINFOHEADER lpbiIn, LPBITMAPINFOHEADER lpbiOut,
-             WORD wFlags);
+HIC ICLocate(DWORD fccType, DWORD fccHandler, LPBITMAPINFOHEADER lpbiIn, LPBITMAPINFOHEADER lpbiOut, WORD wFlags);
 LRESULT ICGetDefaultQuality(HIC hic);
 LRESULT ICGetDefaultKeyFrameRate(HIC hic);
 
@@ -131,10 +130,9 @@ LRESULT ICCompressEnd(HIC hic);
 // lpbiOutput->biSizeImage receives the size of the compressed frame and
 // *lpdwFlags AVIIF_KEYFRAME for a key frame. lpbiPrev/lpPrev may be null: the
 // compressor keeps its own copy of the previous frame.
-DWORD ICCompress(HIC hic, DWORD dwFlags, LPBITMAPINFOHEADER lpbiOutput, LPVOID lpData,
-                 LPBITMAPINFOHEADER lpbiInput, LPVOID lpBits, LPDWORD lpckid, LPDWORD lpdwFlags,
-                 LONG lFrameNum, DWORD dwFrameSize, DWORD dwQuality, LPBITMAPINFOHEADER lpbiPrev,
-                 LPVOID lpPrev);
+DWORD ICCompress(HIC hic, DWORD dwFlags, LPBITMAPINFOHEADER lpbiOutput, LPVOID lpData, LPBITMAPINFOHEADER lpbiInput,
+                 LPVOID lpBits, LPDWORD lpckid, LPDWORD lpdwFlags, LONG lFrameNum, DWORD dwFrameSize, DWORD dwQuality,
+                 LPBITMAPINFOHEADER lpbiPrev, LPVOID lpPrev);
 
 LRESULT ICDecompressQuery(HIC hic, LPBITMAPINFOHEADER lpbiInput, LPBITMAPINFOHEADER lpbiOutput);
 LRESULT ICDecompressGetFormat(HIC hic, LPBITMAPINFOHEADER lpbiInput, LPBITMAPINFOHEADER lpbiOutput);
@@ -142,8 +140,8 @@ LRESULT ICDecompressGetFormatSize(HIC hic, LPBITMAPINFOHEADER lpbiInput);
 LRESULT ICDecompressBegin(HIC hic, LPBITMAPINFOHEADER lpbiInput, LPBITMAPINFOHEADER lpbiOutput);
 LRESULT ICDecompressEnd(HIC hic);
 // lpbi->biSizeImage of the input gives the size of lpData.
-DWORD ICDecompress(HIC hic, DWORD dwFlags, LPBITMAPINFOHEADER lpbiFormat, LPVOID lpData,
-                   LPBITMAPINFOHEADER lpbi, LPVOID lpBits);
+DWORD ICDecompress(HIC hic, DWORD dwFlags, LPBITMAPINFOHEADER lpbiFormat, LPVOID lpData, LPBITMAPINFOHEADER lpbi,
+                   LPVOID lpBits);
 
 BOOL ICSeqCompressFrameStart(PCOMPVARS pc, LPBITMAPINFO lpbiIn);
 LPVOID ICSeqCompressFrame(PCOMPVARS pc, UINT uiFlags, LPVOID lpBits, BOOL* pfKey, LONG* plSize);
@@ -294,10 +292,10 @@ HRESULT AVIStreamReadFormat(PAVISTREAM pavi, LONG lPos, LPVOID lpFormat, LONG* l
 // for any other change).
 HRESULT AVIStreamSetFormat(PAVISTREAM pavi, LONG lPos, LPVOID lpFormat, LONG cbFormat);
 // With lpBuffer null only the sizes are answered.
-HRESULT AVIStreamRead(PAVISTREAM pavi, LONG lStart, LONG lSamples, LPVOID lpBuffer, LONG cbBuffer,
-                      LONG* plBytes, LONG* plSamples);
-HRESULT AVIStreamWrite(PAVISTREAM pavi, LONG lStart, LONG lSamples, LPVOID lpBuffer, LONG cbBuffer,
-                       DWORD dwFlags, LONG* plSampWritten, LONG* plBytesWritten);
+HRESULT AVIStreamRead(PAVISTREAM pavi, LONG lStart, LONG lSamples, LPVOID lpBuffer, LONG cbBuffer, LONG* plBytes,
+                      LONG* plSamples);
+HRESULT AVIStreamWrite(PAVISTREAM pavi, LONG lStart, LONG lSamples, LPVOID lpBuffer, LONG cbBuffer, DWORD dwFlags,
+                       LONG* plSampWritten, LONG* plBytesWritten);
 LONG AVIStreamSampleToTime(PAVISTREAM pavi, LONG lSample);
 LONG AVIStreamTimeToSample(PAVISTREAM pavi, LONG lTime);
 HRESULT AVIStreamOpenFromFileA(PAVISTREAM* ppavi, LPCSTR szFile, DWORD fccType, LONG lParam, UINT mode,

@@ -16,8 +16,14 @@ namespace lintavo::media::audio {
 
 namespace {
 
-int16_t clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+int16_t clamp16(int v)
+{
+    return int16_t(std::clamp(v, -32768, 32767));
+}
+uint16_t le16(const uint8_t* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
 void put_le16(std::vector<uint8_t>& v, int x)
 {
     v.push_back(uint8_t(x));
@@ -28,7 +34,11 @@ void put_le16(std::vector<uint8_t>& v, int x)
 
 class PcmDecoder : public Decoder {
 public:
-    explicit PcmDecoder(const WAVEFORMATEX& f) : m_channels(f.nChannels), m_bits(f.wBitsPerSample) {}
+    explicit PcmDecoder(const WAVEFORMATEX& f)
+        : m_channels(f.nChannels)
+        , m_bits(f.wBitsPerSample)
+    {
+    }
     size_t unit() const override { return size_t(m_channels) * m_bits / 8; }
     bool decode(const uint8_t* data, size_t size, bool, std::vector<int16_t>& out) override
     {
@@ -47,13 +57,19 @@ private:
 
 class PcmEncoder : public Encoder {
 public:
-    explicit PcmEncoder(const WAVEFORMATEX& f) : m_channels(f.nChannels), m_bits(f.wBitsPerSample) {}
+    explicit PcmEncoder(const WAVEFORMATEX& f)
+        : m_channels(f.nChannels)
+        , m_bits(f.wBitsPerSample)
+    {
+    }
     size_t unit() const override { return size_t(m_channels) * m_bits / 8; }
     bool encode(const int16_t* frames, size_t count, std::vector<uint8_t>& out) override
     {
         for (size_t i = 0; i < count * m_channels; ++i) {
-            if (m_bits == 8) out.push_back(uint8_t((frames[i] >> 8) + 128));
-            else put_le16(out, frames[i]);
+            if (m_bits == 8)
+                out.push_back(uint8_t((frames[i] >> 8) + 128));
+            else
+                put_le16(out, frames[i]);
         }
         return true;
     }
@@ -68,12 +84,17 @@ private:
 
 class G711Decoder : public Decoder {
 public:
-    G711Decoder(const WAVEFORMATEX& f, bool alaw) : m_channels(f.nChannels), m_alaw(alaw) {}
+    G711Decoder(const WAVEFORMATEX& f, bool alaw)
+        : m_channels(f.nChannels)
+        , m_alaw(alaw)
+    {
+    }
     size_t unit() const override { return m_channels; }
     bool decode(const uint8_t* data, size_t size, bool, std::vector<int16_t>& out) override
     {
         size_t n = size / m_channels * m_channels;
-        for (size_t i = 0; i < n; ++i) out.push_back(m_alaw ? alaw_to_linear(data[i]) : mulaw_to_linear(data[i]));
+        for (size_t i = 0; i < n; ++i)
+            out.push_back(m_alaw ? alaw_to_linear(data[i]) : mulaw_to_linear(data[i]));
         return true;
     }
     uint64_t frames_for(uint64_t bytes) const override { return bytes / m_channels; }
@@ -86,7 +107,11 @@ private:
 
 class G711Encoder : public Encoder {
 public:
-    G711Encoder(const WAVEFORMATEX& f, bool alaw) : m_channels(f.nChannels), m_alaw(alaw) {}
+    G711Encoder(const WAVEFORMATEX& f, bool alaw)
+        : m_channels(f.nChannels)
+        , m_alaw(alaw)
+    {
+    }
     size_t unit() const override { return m_channels; }
     bool encode(const int16_t* frames, size_t count, std::vector<uint8_t>& out) override
     {
@@ -110,7 +135,9 @@ private:
 class BlockEncoder : public Encoder {
 public:
     BlockEncoder(const WAVEFORMATEX& f, size_t samples_per_block)
-        : m_channels(f.nChannels), m_block(f.nBlockAlign), m_samples_per_block(samples_per_block)
+        : m_channels(f.nChannels)
+        , m_block(f.nBlockAlign)
+        , m_samples_per_block(samples_per_block)
     {
     }
     size_t unit() const override { return m_block; }
@@ -127,7 +154,8 @@ public:
     }
     bool flush(std::vector<uint8_t>& out) override
     {
-        if (m_pending.empty()) return true;
+        if (m_pending.empty())
+            return true;
         m_pending.resize(m_samples_per_block * m_channels, 0);
         encode_block(m_pending.data(), out);
         m_pending.clear();
@@ -152,7 +180,9 @@ private:
 class BlockDecoder : public Decoder {
 public:
     BlockDecoder(const WAVEFORMATEX& f, size_t samples_per_block)
-        : m_channels(f.nChannels), m_block(f.nBlockAlign), m_samples_per_block(samples_per_block)
+        : m_channels(f.nChannels)
+        , m_block(f.nBlockAlign)
+        , m_samples_per_block(samples_per_block)
     {
     }
     size_t unit() const override { return m_block; }
@@ -161,15 +191,13 @@ public:
         // A short final block holds fewer samples; what it holds is decoded.
         for (size_t at = 0; at < size; at += m_block) {
             size_t n = std::min(m_block, size - at);
-            if (n < header_size()) break;
+            if (n < header_size())
+                break;
             decode_block(data + at, n, out);
         }
         return true;
     }
-    uint64_t frames_for(uint64_t bytes) const override
-    {
-        return (bytes + m_block - 1) / m_block * m_samples_per_block;
-    }
+    uint64_t frames_for(uint64_t bytes) const override { return (bytes + m_block - 1) / m_block * m_samples_per_block; }
     uint64_t bytes_for(uint64_t frames) const override
     {
         return (frames + m_samples_per_block - 1) / m_samples_per_block * m_block;
@@ -184,14 +212,14 @@ protected:
 
 // ------------------------------------------------------------------ IMA ADPCM
 
-const int kImaSteps[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
-const int kImaIndex[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
+const int kImaSteps[89]
+    = { 7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+        31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+        130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+        544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+        2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+        9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767 };
+const int kImaIndex[8] = { -1, -1, -1, -1, 2, 4, 6, 8 };
 
 struct ImaState {
     int predictor = 0;
@@ -200,9 +228,12 @@ struct ImaState {
     {
         int s = kImaSteps[index];
         int diff = s >> 3;
-        if (nibble & 1) diff += s >> 2;
-        if (nibble & 2) diff += s >> 1;
-        if (nibble & 4) diff += s;
+        if (nibble & 1)
+            diff += s >> 2;
+        if (nibble & 2)
+            diff += s >> 1;
+        if (nibble & 4)
+            diff += s;
         predictor = std::clamp(nibble & 8 ? predictor - diff : predictor + diff, -32768, 32767);
         index = std::clamp(index + kImaIndex[nibble & 7], 0, 88);
         return int16_t(predictor);
@@ -237,7 +268,10 @@ size_t ima_samples_per_block(WORD channels, size_t block)
 // groups of four bytes per channel in turn, two samples a byte, low nibble first.
 class ImaDecoder : public BlockDecoder {
 public:
-    explicit ImaDecoder(const WAVEFORMATEX& f) : BlockDecoder(f, ima_samples_per_block(f.nChannels, f.nBlockAlign)) {}
+    explicit ImaDecoder(const WAVEFORMATEX& f)
+        : BlockDecoder(f, ima_samples_per_block(f.nChannels, f.nBlockAlign))
+    {
+    }
 
 protected:
     size_t header_size() const override { return 4u * m_channels; }
@@ -267,7 +301,10 @@ protected:
 
 class ImaEncoder : public BlockEncoder {
 public:
-    explicit ImaEncoder(const WAVEFORMATEX& f) : BlockEncoder(f, ima_samples_per_block(f.nChannels, f.nBlockAlign)) {}
+    explicit ImaEncoder(const WAVEFORMATEX& f)
+        : BlockEncoder(f, ima_samples_per_block(f.nChannels, f.nBlockAlign))
+    {
+    }
     void reset() override
     {
         BlockEncoder::reset();
@@ -296,17 +333,19 @@ protected:
                 out.insert(out.end(), bytes, bytes + 4);
             }
         }
-        for (WORD c = 0; c < m_channels; ++c) m_index[c] = state[c].index;
+        for (WORD c = 0; c < m_channels; ++c)
+            m_index[c] = state[c].index;
     }
 
 private:
-    int m_index[2] = {0, 0};
+    int m_index[2] = { 0, 0 };
 };
 
 // ------------------------------------------------------------------ Microsoft ADPCM
 
-const int kMsCoef[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
-const int kMsAdapt[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
+const int kMsCoef[7][2]
+    = { { 256, 0 }, { 512, -256 }, { 0, 0 }, { 192, 64 }, { 240, 0 }, { 460, -208 }, { 392, -232 } };
+const int kMsAdapt[16] = { 230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230 };
 
 size_t ms_samples_per_block(WORD channels, size_t block)
 {
@@ -341,7 +380,8 @@ struct MsState {
 class MsDecoder : public BlockDecoder {
 public:
     MsDecoder(const WAVEFORMATEX& f, std::vector<std::array<int, 2>> coefs)
-        : BlockDecoder(f, ms_samples_per_block(f.nChannels, f.nBlockAlign)), m_coefs(std::move(coefs))
+        : BlockDecoder(f, ms_samples_per_block(f.nChannels, f.nBlockAlign))
+        , m_coefs(std::move(coefs))
     {
     }
 
@@ -359,8 +399,10 @@ protected:
             state[c].sample1 = int16_t(le16(block + 3 * ch + 2 * c));
             state[c].sample2 = int16_t(le16(block + 5 * ch + 2 * c));
         }
-        for (WORD c = 0; c < ch; ++c) out.push_back(int16_t(state[c].sample2));
-        for (WORD c = 0; c < ch; ++c) out.push_back(int16_t(state[c].sample1));
+        for (WORD c = 0; c < ch; ++c)
+            out.push_back(int16_t(state[c].sample2));
+        for (WORD c = 0; c < ch; ++c)
+            out.push_back(int16_t(state[c].sample1));
         size_t nibbles = (size - header_size()) * 2;
         for (size_t k = 0; k < nibbles; ++k) {
             uint8_t byte = block[header_size() + k / 2];
@@ -375,7 +417,10 @@ private:
 
 class MsEncoder : public BlockEncoder {
 public:
-    explicit MsEncoder(const WAVEFORMATEX& f) : BlockEncoder(f, ms_samples_per_block(f.nChannels, f.nBlockAlign)) {}
+    explicit MsEncoder(const WAVEFORMATEX& f)
+        : BlockEncoder(f, ms_samples_per_block(f.nChannels, f.nBlockAlign))
+    {
+    }
 
 protected:
     // Each channel takes the predictor whose trial run errs least.
@@ -384,13 +429,13 @@ protected:
         WORD ch = m_channels;
         size_t frames = m_samples_per_block;
         MsState start[2];
-        int chosen[2] = {0, 0};
+        int chosen[2] = { 0, 0 };
         for (WORD c = 0; c < ch; ++c) {
             int d = std::abs(s[2 * ch + c] - s[ch + c]);
             int initial = std::max(16, d);
             double best = -1;
             for (int p = 0; p < 7; ++p) {
-                MsState trial{kMsCoef[p][0], kMsCoef[p][1], initial, s[ch + c], s[c]};
+                MsState trial { kMsCoef[p][0], kMsCoef[p][1], initial, s[ch + c], s[c] };
                 double error = 0;
                 for (size_t i = 2; i < frames; ++i) {
                     int v = s[i * ch + c];
@@ -403,12 +448,16 @@ protected:
                     chosen[c] = p;
                 }
             }
-            start[c] = MsState{kMsCoef[chosen[c]][0], kMsCoef[chosen[c]][1], initial, s[ch + c], s[c]};
+            start[c] = MsState { kMsCoef[chosen[c]][0], kMsCoef[chosen[c]][1], initial, s[ch + c], s[c] };
         }
-        for (WORD c = 0; c < ch; ++c) out.push_back(uint8_t(chosen[c]));
-        for (WORD c = 0; c < ch; ++c) put_le16(out, start[c].delta);
-        for (WORD c = 0; c < ch; ++c) put_le16(out, start[c].sample1);
-        for (WORD c = 0; c < ch; ++c) put_le16(out, start[c].sample2);
+        for (WORD c = 0; c < ch; ++c)
+            out.push_back(uint8_t(chosen[c]));
+        for (WORD c = 0; c < ch; ++c)
+            put_le16(out, start[c].delta);
+        for (WORD c = 0; c < ch; ++c)
+            put_le16(out, start[c].sample1);
+        for (WORD c = 0; c < ch; ++c)
+            put_le16(out, start[c].sample2);
         size_t nibbles = (frames - 2) * ch;
         for (size_t k = 0; k < nibbles; k += 2) {
             unsigned high = start[k % ch].encode(s[2 * ch + k]);
@@ -422,13 +471,18 @@ protected:
 
 class Mp3Decoder : public Decoder {
 public:
-    explicit Mp3Decoder(const WAVEFORMATEX& f) : m_channels(f.nChannels), m_rate(f.nSamplesPerSec),
-                                                m_bytes_per_second(std::max<DWORD>(f.nAvgBytesPerSec, 1000)) {}
+    explicit Mp3Decoder(const WAVEFORMATEX& f)
+        : m_channels(f.nChannels)
+        , m_rate(f.nSamplesPerSec)
+        , m_bytes_per_second(std::max<DWORD>(f.nAvgBytesPerSec, 1000))
+    {
+    }
     ~Mp3Decoder() override { release(); }
     bool open()
     {
         const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MP3);
-        if (!codec) return false;
+        if (!codec)
+            return false;
         m_ctx = avcodec_alloc_context3(codec);
         m_parser = av_parser_init(AV_CODEC_ID_MP3);
         m_packet = av_packet_alloc();
@@ -447,11 +501,14 @@ public:
             int frame_size = 0;
             int used = av_parser_parse2(m_parser, m_ctx, &frame_data, &frame_size, left ? p : nullptr, int(left),
                                         AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
-            if (used < 0) return false;
+            if (used < 0)
+                return false;
             p += used;
             left -= size_t(used);
-            if (frame_size > 0 && !send(frame_data, frame_size, out)) return false;
-            if (left == 0 && (frame_size == 0 || !last)) break;
+            if (frame_size > 0 && !send(frame_data, frame_size, out))
+                return false;
+            if (left == 0 && (frame_size == 0 || !last))
+                break;
         }
         return true;
     }
@@ -473,17 +530,22 @@ private:
     {
         m_packet->data = const_cast<uint8_t*>(data);
         m_packet->size = size;
-        if (avcodec_send_packet(m_ctx, m_packet) < 0) return true; // a damaged frame is skipped
+        if (avcodec_send_packet(m_ctx, m_packet) < 0)
+            return true; // a damaged frame is skipped
         while (avcodec_receive_frame(m_ctx, m_frame) == 0) {
             int channels = m_frame->ch_layout.nb_channels;
             for (int i = 0; i < m_frame->nb_samples; ++i) {
                 for (int c = 0; c < m_channels; ++c) {
                     int from = std::min(c, channels - 1);
                     float v = 0;
-                    if (m_frame->format == AV_SAMPLE_FMT_FLTP) v = reinterpret_cast<float*>(m_frame->data[from])[i];
-                    else if (m_frame->format == AV_SAMPLE_FMT_S16P) v = reinterpret_cast<int16_t*>(m_frame->data[from])[i] / 32768.0f;
-                    else if (m_frame->format == AV_SAMPLE_FMT_FLT) v = reinterpret_cast<float*>(m_frame->data[0])[i * channels + from];
-                    else if (m_frame->format == AV_SAMPLE_FMT_S16) v = reinterpret_cast<int16_t*>(m_frame->data[0])[i * channels + from] / 32768.0f;
+                    if (m_frame->format == AV_SAMPLE_FMT_FLTP)
+                        v = reinterpret_cast<float*>(m_frame->data[from])[i];
+                    else if (m_frame->format == AV_SAMPLE_FMT_S16P)
+                        v = reinterpret_cast<int16_t*>(m_frame->data[from])[i] / 32768.0f;
+                    else if (m_frame->format == AV_SAMPLE_FMT_FLT)
+                        v = reinterpret_cast<float*>(m_frame->data[0])[i * channels + from];
+                    else if (m_frame->format == AV_SAMPLE_FMT_S16)
+                        v = reinterpret_cast<int16_t*>(m_frame->data[0])[i * channels + from] / 32768.0f;
                     out.push_back(clamp16(int(v * 32768.0f)));
                 }
             }
@@ -494,7 +556,8 @@ private:
     void release()
     {
         avcodec_free_context(&m_ctx);
-        if (m_parser) av_parser_close(m_parser);
+        if (m_parser)
+            av_parser_close(m_parser);
         m_parser = nullptr;
         av_packet_free(&m_packet);
         av_frame_free(&m_frame);
@@ -510,15 +573,20 @@ private:
 
 class Mp3Encoder : public Encoder {
 public:
-    explicit Mp3Encoder(const WAVEFORMATEX& f) : m_format(f) {}
+    explicit Mp3Encoder(const WAVEFORMATEX& f)
+        : m_format(f)
+    {
+    }
     ~Mp3Encoder() override
     {
-        if (m_lame) lame_close(m_lame);
+        if (m_lame)
+            lame_close(m_lame);
     }
     bool open()
     {
         m_lame = lame_init();
-        if (!m_lame) return false;
+        if (!m_lame)
+            return false;
         lame_set_num_channels(m_lame, m_format.nChannels);
         lame_set_in_samplerate(m_lame, int(m_format.nSamplesPerSec));
         lame_set_out_samplerate(m_lame, int(m_format.nSamplesPerSec));
@@ -531,14 +599,16 @@ public:
     size_t unit() const override { return 1; }
     bool encode(const int16_t* frames, size_t count, std::vector<uint8_t>& out) override
     {
-        if (count == 0) return true;
+        if (count == 0)
+            return true;
         size_t at = out.size();
         out.resize(at + count * 5 / 4 + 7200);
         int n = m_format.nChannels == 2
-                    ? lame_encode_buffer_interleaved(m_lame, const_cast<short*>(frames), int(count), out.data() + at,
-                                                     int(out.size() - at))
-                    : lame_encode_buffer(m_lame, frames, frames, int(count), out.data() + at, int(out.size() - at));
-        if (n < 0) return false;
+            ? lame_encode_buffer_interleaved(m_lame, const_cast<short*>(frames), int(count), out.data() + at,
+                                             int(out.size() - at))
+            : lame_encode_buffer(m_lame, frames, frames, int(count), out.data() + at, int(out.size() - at));
+        if (n < 0)
+            return false;
         out.resize(at + size_t(n));
         return true;
     }
@@ -547,13 +617,15 @@ public:
         size_t at = out.size();
         out.resize(at + 7200);
         int n = lame_encode_flush(m_lame, out.data() + at, 7200);
-        if (n < 0) return false;
+        if (n < 0)
+            return false;
         out.resize(at + size_t(n));
         return true;
     }
     void reset() override
     {
-        if (m_lame) lame_close(m_lame);
+        if (m_lame)
+            lame_close(m_lame);
         m_lame = nullptr;
         open();
     }
@@ -570,7 +642,7 @@ bool pcm_shape_ok(const WAVEFORMATEX& f)
     return f.nChannels >= 1 && f.nChannels <= 2 && f.nSamplesPerSec >= 1000 && f.nSamplesPerSec <= 192000;
 }
 
-const int kMp3Rates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+const int kMp3Rates[] = { 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000 };
 
 } // namespace
 
@@ -584,10 +656,12 @@ uint8_t linear_to_alaw(int16_t sample)
         mask = 0x55;
         value = -value - 1;
     }
-    static const int ends[8] = {0x1F, 0x3F, 0x7F, 0xFF, 0x1FF, 0x3FF, 0x7FF, 0xFFF};
+    static const int ends[8] = { 0x1F, 0x3F, 0x7F, 0xFF, 0x1FF, 0x3FF, 0x7FF, 0xFFF };
     int segment = 0;
-    while (segment < 8 && value > ends[segment]) ++segment;
-    if (segment >= 8) return uint8_t(0x7F ^ mask);
+    while (segment < 8 && value > ends[segment])
+        ++segment;
+    if (segment >= 8)
+        return uint8_t(0x7F ^ mask);
     int a = segment << 4;
     a |= segment < 2 ? (value >> 1) & 15 : (value >> segment) & 15;
     return uint8_t(a ^ mask);
@@ -598,9 +672,12 @@ int16_t alaw_to_linear(uint8_t value)
     int a = value ^ 0x55;
     int t = (a & 15) << 4;
     int segment = (a & 0x70) >> 4;
-    if (segment == 0) t += 8;
-    else if (segment == 1) t += 0x108;
-    else t = (t + 0x108) << (segment - 1);
+    if (segment == 0)
+        t += 8;
+    else if (segment == 1)
+        t += 0x108;
+    else
+        t = (t + 0x108) << (segment - 1);
     return int16_t(a & 0x80 ? t : -t);
 }
 
@@ -615,7 +692,8 @@ uint8_t linear_to_mulaw(int16_t sample)
     }
     value = std::min(value, clip) + bias;
     int exponent = 7;
-    for (int mask = 0x4000; !(value & mask) && exponent > 0; mask >>= 1) --exponent;
+    for (int mask = 0x4000; !(value & mask) && exponent > 0; mask >>= 1)
+        --exponent;
     int mantissa = (value >> (exponent + 3)) & 15;
     return uint8_t(~(sign | exponent << 4 | mantissa));
 }
@@ -632,14 +710,16 @@ int16_t mulaw_to_linear(uint8_t value)
 
 bool Format::from(const WAVEFORMATEX* f, Format& out)
 {
-    if (!f) return false;
+    if (!f)
+        return false;
     out.wfx = *f;
     if (f->wFormatTag == WAVE_FORMAT_PCM) {
         out.wfx.cbSize = 0;
         out.extra.clear();
         return true;
     }
-    if (f->cbSize > 1024) return false;
+    if (f->cbSize > 1024)
+        return false;
     const auto* p = reinterpret_cast<const uint8_t*>(f) + sizeof(WAVEFORMATEX);
     out.extra.assign(p, p + f->cbSize);
     return true;
@@ -658,7 +738,8 @@ std::vector<uint8_t> Format::bytes() const
 std::unique_ptr<Decoder> make_decoder(const Format& f)
 {
     const WAVEFORMATEX& w = f.wfx;
-    if (!pcm_shape_ok(w)) return nullptr;
+    if (!pcm_shape_ok(w))
+        return nullptr;
     switch (w.wFormatTag) {
     case WAVE_FORMAT_PCM:
         if ((w.wBitsPerSample != 8 && w.wBitsPerSample != 16) || w.nBlockAlign != w.nChannels * w.wBitsPerSample / 8) {
@@ -667,30 +748,35 @@ std::unique_ptr<Decoder> make_decoder(const Format& f)
         return std::make_unique<PcmDecoder>(w);
     case WAVE_FORMAT_ALAW:
     case WAVE_FORMAT_MULAW:
-        if (w.nBlockAlign != w.nChannels) return nullptr;
+        if (w.nBlockAlign != w.nChannels)
+            return nullptr;
         return std::make_unique<G711Decoder>(w, w.wFormatTag == WAVE_FORMAT_ALAW);
     case WAVE_FORMAT_IMA_ADPCM:
-        if (w.wBitsPerSample != 4 || w.nBlockAlign % (4 * w.nChannels) != 0 || ima_samples_per_block(w.nChannels, w.nBlockAlign) < 2) {
+        if (w.wBitsPerSample != 4 || w.nBlockAlign % (4 * w.nChannels) != 0
+            || ima_samples_per_block(w.nChannels, w.nBlockAlign) < 2) {
             return nullptr;
         }
         return std::make_unique<ImaDecoder>(w);
     case WAVE_FORMAT_ADPCM: {
-        if (w.wBitsPerSample != 4 || ms_samples_per_block(w.nChannels, w.nBlockAlign) < 3) return nullptr;
+        if (w.wBitsPerSample != 4 || ms_samples_per_block(w.nChannels, w.nBlockAlign) < 3)
+            return nullptr;
         std::vector<std::array<int, 2>> coefs;
         if (f.extra.size() >= 4) {
             size_t count = std::min<size_t>(le16(&f.extra[2]), (f.extra.size() - 4) / 4);
             for (size_t i = 0; i < count; ++i) {
-                coefs.push_back({int16_t(le16(&f.extra[4 + 4 * i])), int16_t(le16(&f.extra[6 + 4 * i]))});
+                coefs.push_back({ int16_t(le16(&f.extra[4 + 4 * i])), int16_t(le16(&f.extra[6 + 4 * i])) });
             }
         }
         if (coefs.empty()) {
-            for (auto& c : kMsCoef) coefs.push_back({c[0], c[1]});
+            for (auto& c : kMsCoef)
+                coefs.push_back({ c[0], c[1] });
         }
         return std::make_unique<MsDecoder>(w, std::move(coefs));
     }
     case WAVE_FORMAT_MPEGLAYER3: {
         auto d = std::make_unique<Mp3Decoder>(w);
-        if (!d->open()) return nullptr;
+        if (!d->open())
+            return nullptr;
         return d;
     }
     default:
@@ -701,7 +787,8 @@ std::unique_ptr<Decoder> make_decoder(const Format& f)
 std::unique_ptr<Encoder> make_encoder(const Format& f)
 {
     const WAVEFORMATEX& w = f.wfx;
-    if (!pcm_shape_ok(w)) return nullptr;
+    if (!pcm_shape_ok(w))
+        return nullptr;
     Format standard;
     switch (w.wFormatTag) {
     case WAVE_FORMAT_PCM:
@@ -711,21 +798,23 @@ std::unique_ptr<Encoder> make_encoder(const Format& f)
         return std::make_unique<PcmEncoder>(w);
     case WAVE_FORMAT_ALAW:
     case WAVE_FORMAT_MULAW:
-        if (w.nBlockAlign != w.nChannels) return nullptr;
+        if (w.nBlockAlign != w.nChannels)
+            return nullptr;
         return std::make_unique<G711Encoder>(w, w.wFormatTag == WAVE_FORMAT_ALAW);
     case WAVE_FORMAT_IMA_ADPCM:
-        if (w.wBitsPerSample != 4 || w.nBlockAlign % (4 * w.nChannels) != 0 ||
-            (ima_samples_per_block(w.nChannels, w.nBlockAlign) - 1) % 8 != 0) {
+        if (w.wBitsPerSample != 4 || w.nBlockAlign % (4 * w.nChannels) != 0
+            || (ima_samples_per_block(w.nChannels, w.nBlockAlign) - 1) % 8 != 0) {
             return nullptr;
         }
         return std::make_unique<ImaEncoder>(w);
     case WAVE_FORMAT_ADPCM: {
         // We write the standard coefficient table only.
         standard_format(WAVE_FORMAT_ADPCM, w.nChannels, w.nSamplesPerSec, 16, standard);
-        bool standard_table = f.extra.size() == standard.extra.size() &&
-                              std::equal(f.extra.begin() + 2, f.extra.end(), standard.extra.begin() + 2);
+        bool standard_table = f.extra.size() == standard.extra.size()
+            && std::equal(f.extra.begin() + 2, f.extra.end(), standard.extra.begin() + 2);
         size_t spb = ms_samples_per_block(w.nChannels, w.nBlockAlign);
-        if (w.wBitsPerSample != 4 || !standard_table || spb < 3 || le16(f.extra.data()) != spb) return nullptr;
+        if (w.wBitsPerSample != 4 || !standard_table || spb < 3 || le16(f.extra.data()) != spb)
+            return nullptr;
         return std::make_unique<MsEncoder>(w);
     }
     case WAVE_FORMAT_MPEGLAYER3: {
@@ -733,7 +822,8 @@ std::unique_ptr<Encoder> make_encoder(const Format& f)
             return nullptr;
         }
         auto e = std::make_unique<Mp3Encoder>(w);
-        if (!e->open()) return nullptr;
+        if (!e->open())
+            return nullptr;
         return e;
     }
     default:
@@ -743,17 +833,19 @@ std::unique_ptr<Encoder> make_encoder(const Format& f)
 
 bool standard_format(WORD tag, WORD channels, DWORD rate, WORD bits, Format& out)
 {
-    out = Format{};
+    out = Format {};
     WAVEFORMATEX& w = out.wfx;
     w.wFormatTag = tag;
     w.nChannels = channels;
     w.nSamplesPerSec = rate;
-    if (!pcm_shape_ok(w)) return false;
+    if (!pcm_shape_ok(w))
+        return false;
     // ADPCM blocks grow with the rate: 256 bytes per channel up to 11025 Hz.
     WORD block = WORD(256 * channels * std::max<DWORD>(1, rate / 11025));
     switch (tag) {
     case WAVE_FORMAT_PCM:
-        if (bits != 8 && bits != 16) return false;
+        if (bits != 8 && bits != 16)
+            return false;
         w.wBitsPerSample = bits;
         w.nBlockAlign = WORD(channels * bits / 8);
         w.nAvgBytesPerSec = rate * w.nBlockAlign;
@@ -786,7 +878,8 @@ bool standard_format(WORD tag, WORD channels, DWORD rate, WORD bits, Format& out
         return true;
     }
     case WAVE_FORMAT_MPEGLAYER3: {
-        if (std::find(std::begin(kMp3Rates), std::end(kMp3Rates), int(rate)) == std::end(kMp3Rates)) return false;
+        if (std::find(std::begin(kMp3Rates), std::end(kMp3Rates), int(rate)) == std::end(kMp3Rates))
+            return false;
         int kbps = rate >= 32000 ? 64 * channels : (rate >= 16000 ? 32 * channels : 16 * channels);
         w.nAvgBytesPerSec = DWORD(kbps * 125);
         w.nBlockAlign = 1;
@@ -796,8 +889,8 @@ bool standard_format(WORD tag, WORD channels, DWORD rate, WORD bits, Format& out
         put_le16(out.extra, MPEGLAYER3_FLAG_PADDING_OFF);
         put_le16(out.extra, 0);
         put_le16(out.extra, int(uint64_t(samples_per_frame) * w.nAvgBytesPerSec / rate)); // nBlockSize
-        put_le16(out.extra, 1);                                                             // nFramesPerBlock
-        put_le16(out.extra, 1393);                                                          // nCodecDelay
+        put_le16(out.extra, 1);                                                           // nFramesPerBlock
+        put_le16(out.extra, 1393);                                                        // nCodecDelay
         return true;
     }
     default:
@@ -808,9 +901,10 @@ bool standard_format(WORD tag, WORD channels, DWORD rate, WORD bits, Format& out
 const std::vector<WORD>& format_tags()
 {
     static const std::vector<WORD> tags = [] {
-        std::vector<WORD> t{WAVE_FORMAT_PCM, WAVE_FORMAT_ADPCM, WAVE_FORMAT_IMA_ADPCM, WAVE_FORMAT_ALAW,
-                            WAVE_FORMAT_MULAW};
-        if (avcodec_find_decoder(AV_CODEC_ID_MP3)) t.push_back(WAVE_FORMAT_MPEGLAYER3);
+        std::vector<WORD> t { WAVE_FORMAT_PCM, WAVE_FORMAT_ADPCM, WAVE_FORMAT_IMA_ADPCM, WAVE_FORMAT_ALAW,
+                              WAVE_FORMAT_MULAW };
+        if (avcodec_find_decoder(AV_CODEC_ID_MP3))
+            t.push_back(WAVE_FORMAT_MPEGLAYER3);
         return t;
     }();
     return tags;
@@ -819,13 +913,20 @@ const std::vector<WORD>& format_tags()
 const char* tag_name(WORD tag)
 {
     switch (tag) {
-    case WAVE_FORMAT_PCM: return "PCM";
-    case WAVE_FORMAT_ADPCM: return "Microsoft ADPCM";
-    case WAVE_FORMAT_IMA_ADPCM: return "IMA ADPCM";
-    case WAVE_FORMAT_ALAW: return "CCITT A-Law";
-    case WAVE_FORMAT_MULAW: return "CCITT u-Law";
-    case WAVE_FORMAT_MPEGLAYER3: return "MPEG Layer-3";
-    default: return nullptr;
+    case WAVE_FORMAT_PCM:
+        return "PCM";
+    case WAVE_FORMAT_ADPCM:
+        return "Microsoft ADPCM";
+    case WAVE_FORMAT_IMA_ADPCM:
+        return "IMA ADPCM";
+    case WAVE_FORMAT_ALAW:
+        return "CCITT A-Law";
+    case WAVE_FORMAT_MULAW:
+        return "CCITT u-Law";
+    case WAVE_FORMAT_MPEGLAYER3:
+        return "MPEG Layer-3";
+    default:
+        return nullptr;
     }
 }
 

@@ -13,7 +13,7 @@ namespace lintavo::media::audio {
 
 // A format record as stored: WAVEFORMATEX and the cbSize bytes behind it.
 struct Format {
-    WAVEFORMATEX wfx{};
+    WAVEFORMATEX wfx {};
     std::vector<uint8_t> extra;
     static bool from(const WAVEFORMATEX* f, Format& out); // false when the record makes no sense
     std::vector<uint8_t> bytes() const;
@@ -26,7 +26,7 @@ public:
     virtual size_t unit() const = 0;
     // Decodes whole units (and, with last, a short final piece) into frames.
     virtual bool decode(const uint8_t* data, size_t size, bool last, std::vector<int16_t>& out) = 0;
-    virtual void reset() {}
+    virtual void reset() { }
     // At most this many frames come from `bytes` source bytes.
     virtual uint64_t frames_for(uint64_t bytes) const = 0;
     // At least this many source bytes give `frames` frames.
@@ -41,7 +41,7 @@ public:
     virtual bool encode(const int16_t* frames, size_t count, std::vector<uint8_t>& out) = 0;
     // Ends the stream: a short final unit, the codec's delayed output.
     virtual bool flush(std::vector<uint8_t>& out) { return true; }
-    virtual void reset() {}
+    virtual void reset() { }
     // At most this many bytes come from `frames` frames, flush included.
     virtual uint64_t bytes_for(uint64_t frames) const = 0;
     // At most this many frames fill `bytes` target bytes.

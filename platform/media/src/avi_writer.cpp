@@ -25,7 +25,7 @@ constexpr uint32_t kDmlhSize = 248;
 struct WStream {
     StreamData data;
     DWORD ckid = 0;
-    std::vector<uint32_t> riff_of;  // per index entry: its RIFF number
+    std::vector<uint32_t> riff_of; // per index entry: its RIFF number
     struct Super {
         uint64_t offset;
         uint32_t size;
@@ -56,10 +56,10 @@ public:
 private:
     bool started = false;
     bool odml = false;
-    uint64_t pos = 0;          // end of the data written
-    uint64_t header_size = 0;  // where the first 'movi' list starts
-    uint64_t riff_start = 0;   // current RIFF
-    uint64_t movi_start = 0;   // its 'movi' code
+    uint64_t pos = 0;         // end of the data written
+    uint64_t header_size = 0; // where the first 'movi' list starts
+    uint64_t riff_start = 0;  // current RIFF
+    uint64_t movi_start = 0;  // its 'movi' code
     uint32_t riff_number = 0;
     std::vector<size_t> riff_first_entry; // per stream, first entry of the current RIFF
     bool record_mode = false;
@@ -86,7 +86,12 @@ private:
 
 class WriterStream : public IAVIStream {
 public:
-    WriterStream(WriterFile* f, WStream* s) : file(f), ws(s) { file->refs++; }
+    WriterStream(WriterFile* f, WStream* s)
+        : file(f)
+        , ws(s)
+    {
+        file->refs++;
+    }
     ~WriterStream() override { AVIFileRelease(file); }
     HRESULT info(AVISTREAMINFOA& out) override
     {
@@ -105,7 +110,8 @@ public:
     {
         std::lock_guard guard(file->lock);
         LONG found = ws->data.find(pos - start(), flags);
-        if (found < 0 || (flags & FIND_RET) == FIND_SIZE) return found;
+        if (found < 0 || (flags & FIND_RET) == FIND_SIZE)
+            return found;
         return found + start();
     }
     HRESULT read_format(LONG pos, void* buf, LONG* size) override
@@ -136,27 +142,37 @@ HRESULT WriterStream::write(LONG start_pos, LONG count, const void* buf, LONG cb
                             LONG* bytes)
 {
     std::lock_guard guard(file->lock);
-    if (written) *written = 0;
-    if (bytes) *bytes = 0;
-    if (cb < 0 || (cb > 0 && !buf) || count < 0) return AVIERR_BADPARAM;
-    if (ws->data.format.empty()) return AVIERR_BADFORMAT;
+    if (written)
+        *written = 0;
+    if (bytes)
+        *bytes = 0;
+    if (cb < 0 || (cb > 0 && !buf) || count < 0)
+        return AVIERR_BADPARAM;
+    if (ws->data.format.empty())
+        return AVIERR_BADFORMAT;
     StreamData& d = ws->data;
     if (d.info.dwSampleSize > 0) {
         // Fixed-size samples are appended; the byte count must hold whole samples.
-        if (cb % LONG(d.info.dwSampleSize) != 0) return AVIERR_BADSIZE;
+        if (cb % LONG(d.info.dwSampleSize) != 0)
+            return AVIERR_BADSIZE;
     } else {
         LONG at = start_pos - LONG(d.info.dwStart);
-        if (at < d.length()) return AVIERR_BADPARAM;
+        if (at < d.length())
+            return AVIERR_BADPARAM;
         // Positions skipped over become samples without data.
         while (d.length() < at) {
             HRESULT hr = file->write_chunk(*ws, nullptr, 0, 0);
-            if (hr != AVIERR_OK) return hr;
+            if (hr != AVIERR_OK)
+                return hr;
         }
     }
     HRESULT hr = file->write_chunk(*ws, buf, uint32_t(cb), flags & AVIIF_KEYFRAME);
-    if (hr != AVIERR_OK) return hr;
-    if (written) *written = d.info.dwSampleSize > 0 ? cb / LONG(d.info.dwSampleSize) : 1;
-    if (bytes) *bytes = cb;
+    if (hr != AVIERR_OK)
+        return hr;
+    if (written)
+        *written = d.info.dwSampleSize > 0 ? cb / LONG(d.info.dwSampleSize) : 1;
+    if (bytes)
+        *bytes = cb;
     return AVIERR_OK;
 }
 
@@ -173,8 +189,10 @@ bool WriterFile::put(uint64_t at, const void* p, size_t n)
     const auto* b = static_cast<const uint8_t*>(p);
     while (n > 0) {
         ssize_t w = ::pwrite(fd, b, n, off_t(at));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
         b += w;
         at += uint64_t(w);
         n -= size_t(w);
@@ -207,7 +225,8 @@ HRESULT WriterFile::get_stream(PAVISTREAM* out, DWORD type, LONG index)
     std::lock_guard guard(lock);
     LONG seen = 0;
     for (auto& s : streams) {
-        if (type != 0 && s->data.info.fccType != type) continue;
+        if (type != 0 && s->data.info.fccType != type)
+            continue;
         if (seen++ == index) {
             *out = new WriterStream(this, s.get());
             return AVIERR_OK;
@@ -219,12 +238,15 @@ HRESULT WriterFile::get_stream(PAVISTREAM* out, DWORD type, LONG index)
 HRESULT WriterFile::create_stream(PAVISTREAM* out, const AVISTREAMINFOA& si)
 {
     std::lock_guard guard(lock);
-    if (started || streams.size() >= 100) return AVIERR_UNSUPPORTED;
-    if (si.fccType == 0) return AVIERR_BADPARAM;
+    if (started || streams.size() >= 100)
+        return AVIERR_UNSUPPORTED;
+    if (si.fccType == 0)
+        return AVIERR_BADPARAM;
     auto s = std::make_unique<WStream>();
     s->data.info = si;
     s->data.info.dwLength = 0;
-    if (s->data.info.dwScale == 0 || s->data.info.dwRate == 0) return AVIERR_BADPARAM;
+    if (s->data.info.dwScale == 0 || s->data.info.dwRate == 0)
+        return AVIERR_BADPARAM;
     *out = new WriterStream(this, s.get());
     streams.push_back(std::move(s));
     return AVIERR_OK;
@@ -232,13 +254,14 @@ HRESULT WriterFile::create_stream(PAVISTREAM* out, const AVISTREAMINFOA& si)
 
 HRESULT WriterFile::stream_format_changed(WStream& s, LONG pos, const void* fmt, LONG size)
 {
-    if (!fmt || size <= 0 || size > (1 << 20)) return AVIERR_BADPARAM;
+    if (!fmt || size <= 0 || size > (1 << 20))
+        return AVIERR_BADPARAM;
     const auto* b = static_cast<const uint8_t*>(fmt);
     std::vector<uint8_t> f(b, b + size);
     if (!started) {
         s.data.format = std::move(f);
         if (s.data.info.fccType == streamtypeVIDEO && size >= 40 && s.data.info.rcFrame.right == 0) {
-            s.data.info.rcFrame = {0, 0, LONG(get32(b + 4)), std::abs(LONG(get32(b + 8)))};
+            s.data.info.rcFrame = { 0, 0, LONG(get32(b + 4)), std::abs(LONG(get32(b + 8))) };
         }
         return AVIERR_OK;
     }
@@ -246,10 +269,11 @@ HRESULT WriterFile::stream_format_changed(WStream& s, LONG pos, const void* fmt,
     // differ from the first only in its colours, and goes into the data as a
     // palette change in force from `pos` on.
     std::vector<uint8_t> current = s.data.format_at(INT32_MAX);
-    if (f == current) return AVIERR_OK;
+    if (f == current)
+        return AVIERR_OK;
     LONG at = pos - LONG(s.data.info.dwStart);
-    if (s.data.info.fccType != streamtypeVIDEO || f.size() != current.size() || f.size() < 40 ||
-        std::memcmp(f.data(), current.data(), 32) != 0 || at < s.data.length()) {
+    if (s.data.info.fccType != streamtypeVIDEO || f.size() != current.size() || f.size() < 40
+        || std::memcmp(f.data(), current.data(), 32) != 0 || at < s.data.length()) {
         return AVIERR_UNSUPPORTED;
     }
     size_t header = std::clamp<size_t>(get32(f.data()), 40, f.size());
@@ -261,20 +285,23 @@ HRESULT WriterFile::stream_format_changed(WStream& s, LONG pos, const void* fmt,
             last = k;
         }
     }
-    if (first == entries) return AVIERR_OK; // only reserved bytes differ
+    if (first == entries)
+        return AVIERR_OK; // only reserved bytes differ
     size_t count = last - first + 1;
-    std::vector<uint8_t> body{uint8_t(first), uint8_t(count == 256 ? 0 : count), 0, 0};
+    std::vector<uint8_t> body { uint8_t(first), uint8_t(count == 256 ? 0 : count), 0, 0 };
     for (size_t k = first; k <= last; ++k) {
         const uint8_t* q = &f[header + 4 * k];
-        body.insert(body.end(), {q[2], q[1], q[0], 0}); // red, green, blue, flags
+        body.insert(body.end(), { q[2], q[1], q[0], 0 }); // red, green, blue, flags
     }
     while (s.data.length() < at) {
         HRESULT hr = write_chunk(s, nullptr, 0, 0);
-        if (hr != AVIERR_OK) return hr;
+        if (hr != AVIERR_OK)
+            return hr;
     }
     HRESULT hr = write_chunk(s, body.data(), uint32_t(body.size()), 0, Chunk::PaletteChange);
-    if (hr != AVIERR_OK) return hr;
-    s.data.palette_changes.push_back({at, std::move(body)});
+    if (hr != AVIERR_OK)
+        return hr;
+    s.data.palette_changes.push_back({ at, std::move(body) });
     s.data.info.dwFlags |= AVISF_VIDEO_PALCHANGES;
     return AVIERR_OK;
 }
@@ -282,16 +309,17 @@ HRESULT WriterFile::stream_format_changed(WStream& s, LONG pos, const void* fmt,
 std::vector<uint8_t> WriterFile::header(bool final)
 {
     std::vector<uint8_t> h;
-    auto chunk_begin = [&](const char (&id)[5]) {
+    auto chunk_begin = [&](const char(&id)[5]) {
         put32(h, fourcc(id));
         put32(h, 0);
         return h.size();
     };
     auto chunk_end = [&](size_t at) {
         set32(&h[at - 4], uint32_t(h.size() - at));
-        if (h.size() & 1) h.push_back(0);
+        if (h.size() & 1)
+            h.push_back(0);
     };
-    auto list_begin = [&](const char (&type)[5]) {
+    auto list_begin = [&](const char(&type)[5]) {
         size_t at = chunk_begin("LIST");
         put32(h, fourcc(type));
         return at;
@@ -305,7 +333,8 @@ std::vector<uint8_t> WriterFile::header(bool final)
     uint32_t max_chunk = 0;
     uint64_t bytes = 0;
     for (auto& s : streams) {
-        if (!video && s->data.info.fccType == streamtypeVIDEO) video = s.get();
+        if (!video && s->data.info.fccType == streamtypeVIDEO)
+            video = s.get();
         max_chunk = std::max(max_chunk, s->data.max_chunk);
         bytes += s->data.total_bytes;
     }
@@ -328,7 +357,8 @@ std::vector<uint8_t> WriterFile::header(bool final)
     put32(h, max_chunk + 8);
     put32(h, width);
     put32(h, height);
-    for (int i = 0; i < 4; ++i) put32(h, 0);
+    for (int i = 0; i < 4; ++i)
+        put32(h, 0);
     chunk_end(avih);
     for (auto& s : streams) {
         const AVISTREAMINFOA& i = s->data.info;
@@ -369,9 +399,10 @@ std::vector<uint8_t> WriterFile::header(bool final)
             h.push_back(0); // AVI_INDEX_OF_INDEXES
             put32(h, uint32_t(s->super.size()));
             put32(h, s->ckid);
-            for (int k = 0; k < 3; ++k) put32(h, 0);
+            for (int k = 0; k < 3; ++k)
+                put32(h, 0);
             for (uint32_t k = 0; k < kSuperEntries; ++k) {
-                const WStream::Super e = k < s->super.size() ? s->super[k] : WStream::Super{0, 0, 0};
+                const WStream::Super e = k < s->super.size() ? s->super[k] : WStream::Super { 0, 0, 0 };
                 put64(h, e.offset);
                 put32(h, e.size);
                 put32(h, e.duration);
@@ -402,14 +433,18 @@ std::vector<uint8_t> WriterFile::header(bool final)
 
 HRESULT WriterFile::start()
 {
-    if (streams.empty()) return AVIERR_BADPARAM;
+    if (streams.empty())
+        return AVIERR_BADPARAM;
     for (size_t n = 0; n < streams.size(); ++n) {
         WStream& s = *streams[n];
-        if (s.data.format.empty()) return AVIERR_BADFORMAT;
+        if (s.data.format.empty())
+            return AVIERR_BADFORMAT;
         const char* tc = "dc";
-        if (s.data.info.fccType == streamtypeAUDIO) tc = "wb";
-        else if (s.data.info.fccType == streamtypeVIDEO && s.data.format.size() >= 40 &&
-                 get32(s.data.format.data() + 16) == BI_RGB) tc = "db";
+        if (s.data.info.fccType == streamtypeAUDIO)
+            tc = "wb";
+        else if (s.data.info.fccType == streamtypeVIDEO && s.data.format.size() >= 40
+                 && get32(s.data.format.data() + 16) == BI_RGB)
+            tc = "db";
         s.ckid = mmioFOURCC('0' + n / 10, '0' + n % 10, tc[0], tc[1]);
     }
     std::vector<uint8_t> h = header(false);
@@ -424,7 +459,8 @@ HRESULT WriterFile::start()
     put32(h, fourcc("LIST"));
     put32(h, 0);
     put32(h, fourcc("movi"));
-    if (!put(0, h.data(), h.size())) return AVIERR_FILEWRITE;
+    if (!put(0, h.data(), h.size()))
+        return AVIERR_FILEWRITE;
     riff_start = 0;
     movi_start = header_size + 8;
     pos = h.size();
@@ -445,7 +481,8 @@ uint64_t WriterFile::pending_index_bytes() const
 
 bool WriterFile::close_record()
 {
-    if (!in_record) return true;
+    if (!in_record)
+        return true;
     in_record = false;
     return patch32(record_start + 4, uint32_t(pos - record_start - 8));
 }
@@ -453,8 +490,10 @@ bool WriterFile::close_record()
 bool WriterFile::write_ix(WStream& s, size_t first)
 {
     size_t count = s.data.index.size() - first;
-    if (count == 0) return true;
-    if (s.super.size() >= kSuperEntries) return false;
+    if (count == 0)
+        return true;
+    if (s.super.size() >= kSuperEntries)
+        return false;
     std::vector<uint8_t> b;
     put32(b, mmioFOURCC('i', 'x', s.ckid & 0xFF, (s.ckid >> 8) & 0xFF));
     put32(b, uint32_t(24 + 8 * count));
@@ -472,31 +511,37 @@ bool WriterFile::write_ix(WStream& s, size_t first)
         put32(b, e.size | ((e.flags & AVIIF_KEYFRAME) ? 0u : 0x80000000u));
         samples += s.data.info.dwSampleSize ? e.size / s.data.info.dwSampleSize : 1;
     }
-    s.super.push_back({pos, uint32_t(b.size()), uint32_t(samples)});
-    if (!put(pos, b.data(), b.size())) return false;
+    s.super.push_back({ pos, uint32_t(b.size()), uint32_t(samples) });
+    if (!put(pos, b.data(), b.size()))
+        return false;
     pos += b.size();
     return true;
 }
 
 bool WriterFile::close_riff(bool last)
 {
-    if (!close_record()) return false;
+    if (!close_record())
+        return false;
     if (odml || !last) {
         for (size_t k = 0; k < streams.size(); ++k) {
-            if (!write_ix(*streams[k], riff_first_entry[k])) return false;
+            if (!write_ix(*streams[k], riff_first_entry[k]))
+                return false;
         }
     }
-    if (!patch32(movi_start - 4, uint32_t(pos - movi_start))) return false;
+    if (!patch32(movi_start - 4, uint32_t(pos - movi_start)))
+        return false;
     if (riff_number == 0) {
         // AVI 1.0 index of the first RIFF, offsets from the 'movi' code.
         std::vector<uint8_t> b;
         put32(b, fourcc("idx1"));
         put32(b, 0);
-        for (size_t k = 0; k < streams.size(); ++k) (void)k;
+        for (size_t k = 0; k < streams.size(); ++k)
+            (void)k;
         // Entries in file order: merge the streams by offset.
         std::vector<std::pair<uint64_t, std::pair<size_t, size_t>>> order;
         for (size_t k = 0; k < streams.size(); ++k) {
-            for (size_t e = 0; e < streams[k]->data.index.size(); ++e) order.push_back({streams[k]->data.index[e].offset, {k, e}});
+            for (size_t e = 0; e < streams[k]->data.index.size(); ++e)
+                order.push_back({ streams[k]->data.index[e].offset, { k, e } });
         }
         std::sort(order.begin(), order.end());
         for (auto& o : order) {
@@ -508,7 +553,8 @@ bool WriterFile::close_riff(bool last)
             put32(b, e.size);
         }
         set32(&b[4], uint32_t(b.size() - 8));
-        if (!put(pos, b.data(), b.size())) return false;
+        if (!put(pos, b.data(), b.size()))
+            return false;
         pos += b.size();
         riff0_size = pos - 8;
         for (auto& s : streams) {
@@ -518,8 +564,10 @@ bool WriterFile::close_riff(bool last)
             }
         }
     }
-    if (!patch32(riff_start + 4, uint32_t(pos - riff_start - 8))) return false;
-    if (last) return true;
+    if (!patch32(riff_start + 4, uint32_t(pos - riff_start - 8)))
+        return false;
+    if (last)
+        return true;
     // The next RIFF.
     odml = true;
     riff_start = pos;
@@ -530,20 +578,24 @@ bool WriterFile::close_riff(bool last)
     put32(b, fourcc("LIST"));
     put32(b, 0);
     put32(b, fourcc("movi"));
-    if (!put(pos, b.data(), b.size())) return false;
+    if (!put(pos, b.data(), b.size()))
+        return false;
     movi_start = pos + 20;
     pos += b.size();
     ++riff_number;
-    for (size_t k = 0; k < streams.size(); ++k) riff_first_entry[k] = streams[k]->data.index.size();
+    for (size_t k = 0; k < streams.size(); ++k)
+        riff_first_entry[k] = streams[k]->data.index.size();
     return true;
 }
 
 HRESULT WriterFile::write_chunk(WStream& s, const void* data, uint32_t size, uint32_t flags, Chunk kind)
 {
-    if (failed) return AVIERR_FILEWRITE;
+    if (failed)
+        return AVIERR_FILEWRITE;
     if (!started) {
         HRESULT hr = start();
-        if (hr != AVIERR_OK) return hr;
+        if (hr != AVIERR_OK)
+            return hr;
     }
     uint64_t need = 8 + uint64_t(size) + (size & 1) + (record_mode ? 12 : 0);
     if (pos + need + pending_index_bytes() - riff_start > g_riff_limit && pos > movi_start + 4) {
@@ -552,7 +604,8 @@ HRESULT WriterFile::write_chunk(WStream& s, const void* data, uint32_t size, uin
             return AVIERR_FILEWRITE;
         }
     }
-    if (size > 0x7FFFFFFF) return AVIERR_BADSIZE;
+    if (size > 0x7FFFFFFF)
+        return AVIERR_BADSIZE;
     if (record_mode && !in_record) {
         uint8_t b[12];
         set32(b, fourcc("LIST"));
@@ -576,7 +629,7 @@ HRESULT WriterFile::write_chunk(WStream& s, const void* data, uint32_t size, uin
     }
     // Palette changes are found by walking the data; the indexes hold samples only.
     if (kind == Chunk::Sample) {
-        s.data.add({pos + 8, size, flags | (s.data.info.dwSampleSize > 0 ? uint32_t(AVIIF_KEYFRAME) : 0u)});
+        s.data.add({ pos + 8, size, flags | (s.data.info.dwSampleSize > 0 ? uint32_t(AVIIF_KEYFRAME) : 0u) });
     }
     pos += 8 + size + (size & 1);
     return AVIERR_OK;
@@ -585,17 +638,22 @@ HRESULT WriterFile::write_chunk(WStream& s, const void* data, uint32_t size, uin
 HRESULT WriterFile::end_record()
 {
     std::lock_guard guard(lock);
-    if (!close_record()) return AVIERR_FILEWRITE;
+    if (!close_record())
+        return AVIERR_FILEWRITE;
     record_mode = true;
     return AVIERR_OK;
 }
 
 void WriterFile::finish()
 {
-    if (failed && !started) return;
-    if (!started && start() != AVIERR_OK) return;
-    if (!close_riff(true)) return;
-    if (!odml) riff0_size = riff0_size ? riff0_size : pos - 8;
+    if (failed && !started)
+        return;
+    if (!started && start() != AVIERR_OK)
+        return;
+    if (!close_riff(true))
+        return;
+    if (!odml)
+        riff0_size = riff0_size ? riff0_size : pos - 8;
     std::vector<uint8_t> h = header(true);
     if (h.size() + 8 <= header_size) {
         put(0, h.data(), h.size());
@@ -612,7 +670,8 @@ void WriterFile::finish()
 HRESULT open_avi_writer(const std::string& path, PAVIFILE* out)
 {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return AVIERR_FILEOPEN;
+    if (fd < 0)
+        return AVIERR_FILEOPEN;
     auto* f = new WriterFile;
     f->fd = fd;
     *out = f;

@@ -23,12 +23,15 @@ namespace {
 
 bool plain_rgb(const uint8_t* in, size_t n, BITMAPINFOHEADER& h)
 {
-    if (n < 40) return false;
+    if (n < 40)
+        return false;
     std::memcpy(&h, in, 40);
-    if (h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight < -65536 ||
-        h.biHeight > 65536) return false;
-    if (h.biBitCount != 8 && h.biBitCount != 16 && h.biBitCount != 24 && h.biBitCount != 32) return false;
-    if (h.biWidth > kMaxFrameSide || h.biHeight > kMaxFrameSide || h.biHeight < -kMaxFrameSide) return false;
+    if (h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight < -65536 || h.biHeight > 65536)
+        return false;
+    if (h.biBitCount != 8 && h.biBitCount != 16 && h.biBitCount != 24 && h.biBitCount != 32)
+        return false;
+    if (h.biWidth > kMaxFrameSide || h.biHeight > kMaxFrameSide || h.biHeight < -kMaxFrameSide)
+        return false;
     return dib_stride(h.biWidth, h.biBitCount) != 0;
 }
 
@@ -57,7 +60,7 @@ std::vector<uint8_t> with_palette(const uint8_t* in, size_t n, const BITMAPINFOH
 }
 
 class DibCodec : public Codec {
-    BITMAPINFOHEADER fmt{};
+    BITMAPINFOHEADER fmt {};
     uint64_t size = 0;
 
 public:
@@ -65,13 +68,15 @@ public:
     std::vector<uint8_t> compress_format(const uint8_t* in, size_t n) override
     {
         BITMAPINFOHEADER h;
-        if (!plain_rgb(in, n, h)) return {};
+        if (!plain_rgb(in, n, h))
+            return {};
         return with_palette(in, n, h, BI_RGB);
     }
     DWORD max_compressed_size(const BITMAPINFOHEADER& in) override { return DWORD(image_size(in)); }
     LRESULT compress_begin(const uint8_t* in, size_t n, LONG, LONG, DWORD) override
     {
-        if (!plain_rgb(in, n, fmt)) return ICERR_BADFORMAT;
+        if (!plain_rgb(in, n, fmt))
+            return ICERR_BADFORMAT;
         size = image_size(fmt);
         return ICERR_OK;
     }
@@ -85,7 +90,8 @@ public:
     std::vector<uint8_t> decompress_format(const uint8_t* in, size_t n) override { return compress_format(in, n); }
     LRESULT decompress_begin(const uint8_t* in, size_t n, const BITMAPINFOHEADER&) override
     {
-        if (!plain_rgb(in, n, fmt)) return ICERR_BADFORMAT;
+        if (!plain_rgb(in, n, fmt))
+            return ICERR_BADFORMAT;
         size = image_size(fmt);
         return ICERR_OK;
     }
@@ -107,20 +113,25 @@ bool row_difference(const uint8_t* a, const uint8_t* b, size_t n, size_t& first,
         uint64_t x, y;
         std::memcpy(&x, a + i, 8);
         std::memcpy(&y, b + i, 8);
-        if (x != y) break;
+        if (x != y)
+            break;
         i += 8;
     }
-    while (i < n && a[i] == b[i]) ++i;
-    if (i == n) return false;
+    while (i < n && a[i] == b[i])
+        ++i;
+    if (i == n)
+        return false;
     size_t j = n;
     while (j >= i + 8) {
         uint64_t x, y;
         std::memcpy(&x, a + j - 8, 8);
         std::memcpy(&y, b + j - 8, 8);
-        if (x != y) break;
+        if (x != y)
+            break;
         j -= 8;
     }
-    while (j > i && a[j - 1] == b[j - 1]) --j;
+    while (j > i && a[j - 1] == b[j - 1])
+        --j;
     first = i;
     last = j;
     return true;
@@ -136,7 +147,8 @@ void xor_into(uint8_t* to, const uint8_t* a, const uint8_t* b, size_t n)
         x ^= y;
         std::memcpy(to + i, &x, 8);
     }
-    for (; i < n; ++i) to[i] = a[i] ^ b[i];
+    for (; i < n; ++i)
+        to[i] = a[i] ^ b[i];
 }
 
 // Changed rows closer than this share a band.
@@ -147,12 +159,12 @@ struct Band {
 };
 
 class QvltCodec : public Codec {
-    BITMAPINFOHEADER fmt{};
+    BITMAPINFOHEADER fmt {};
     size_t size = 0, stride = 0, rows = 0;
     std::vector<uint8_t> prev, work;
     bool have_prev = false;
     LONG key_every = 0, since_key = 0;
-    z_stream zs{};
+    z_stream zs {};
     bool deflating = false, inflating = false;
 
     bool set_shape(const BITMAPINFOHEADER& h)
@@ -173,7 +185,8 @@ class QvltCodec : public Codec {
         zs.avail_in = uInt(n);
         zs.next_out = out.data() + header;
         zs.avail_out = uInt(out.size() - header);
-        if (deflate(&zs, Z_FINISH) != Z_STREAM_END) return false;
+        if (deflate(&zs, Z_FINISH) != Z_STREAM_END)
+            return false;
         out.resize(header + zs.total_out);
         return true;
     }
@@ -190,14 +203,17 @@ class QvltCodec : public Codec {
 public:
     ~QvltCodec() override
     {
-        if (deflating) deflateEnd(&zs);
-        if (inflating) inflateEnd(&zs);
+        if (deflating)
+            deflateEnd(&zs);
+        if (inflating)
+            inflateEnd(&zs);
     }
     bool can_compress(const uint8_t* in, size_t n) override { return plain_rgb(in, n, fmt); }
     std::vector<uint8_t> compress_format(const uint8_t* in, size_t n) override
     {
         BITMAPINFOHEADER h;
-        if (!plain_rgb(in, n, h)) return {};
+        if (!plain_rgb(in, n, h))
+            return {};
         return with_palette(in, n, h, fourcc("qvlt"));
     }
     DWORD max_compressed_size(const BITMAPINFOHEADER& in) override
@@ -207,14 +223,16 @@ public:
     }
     LRESULT compress_begin(const uint8_t* in, size_t n, LONG, LONG every, DWORD) override
     {
-        if (!plain_rgb(in, n, fmt) || !set_shape(fmt)) return ICERR_BADFORMAT;
+        if (!plain_rgb(in, n, fmt) || !set_shape(fmt))
+            return ICERR_BADFORMAT;
         have_prev = false;
         key_every = every;
         since_key = 0;
         if (!deflating) {
             // The fastest level: screen pictures repeat whole pixels (matches
             // at the pixel's distance), and deltas are mostly zeros.
-            if (deflateInit2(&zs, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return ICERR_MEMORY;
+            if (deflateInit2(&zs, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+                return ICERR_MEMORY;
             deflating = true;
         }
         return ICERR_OK;
@@ -223,7 +241,8 @@ public:
     {
         key = force_key || !have_prev || (key_every > 0 && since_key >= key_every);
         if (key) {
-            if (!deflate_into(bits, size, out, 1)) return ICERR_INTERNAL;
+            if (!deflate_into(bits, size, out, 1))
+                return ICERR_INTERNAL;
             out[0] = 1;
             std::memcpy(prev.data(), bits, size);
         } else {
@@ -231,7 +250,8 @@ public:
             size_t last_changed = 0, col1 = 0;
             for (size_t r = 0; r < rows; ++r) {
                 size_t first, last;
-                if (!row_difference(bits + r * stride, prev.data() + r * stride, stride, first, last)) continue;
+                if (!row_difference(bits + r * stride, prev.data() + r * stride, stride, first, last))
+                    continue;
                 if (!bands.empty() && r - last_changed <= kBandGap) {
                     Band& b = bands.back();
                     b.rows = r + 1 - b.row0;
@@ -239,7 +259,7 @@ public:
                     b.col0 = std::min(b.col0, first);
                     b.width = std::max(col1, last) - b.col0;
                 } else {
-                    bands.push_back({r, 1, first, last - first});
+                    bands.push_back({ r, 1, first, last - first });
                 }
                 col1 = bands.back().col0 + bands.back().width;
                 last_changed = r;
@@ -253,8 +273,10 @@ public:
                     bytes += b.width;
                 }
             }
-            if (bands.empty()) out.assign(header, 0);
-            else if (!deflate_into(work.data(), bytes, out, header)) return ICERR_INTERNAL;
+            if (bands.empty())
+                out.assign(header, 0);
+            else if (!deflate_into(work.data(), bytes, out, header))
+                return ICERR_INTERNAL;
             out[0] = 0;
             set32(&out[1], uint32_t(bands.size()));
             for (size_t k = 0; k < bands.size(); ++k) {
@@ -272,23 +294,28 @@ public:
 
     bool can_decompress(const uint8_t* in, size_t n) override
     {
-        if (n < 40) return false;
+        if (n < 40)
+            return false;
         BITMAPINFOHEADER h;
         std::memcpy(&h, in, 40);
-        if (h.biCompression != fourcc("qvlt")) return false;
+        if (h.biCompression != fourcc("qvlt"))
+            return false;
         h.biCompression = BI_RGB;
         return plain_rgb(reinterpret_cast<const uint8_t*>(&h), 40, fmt);
     }
     std::vector<uint8_t> decompress_format(const uint8_t* in, size_t n) override
     {
-        if (!can_decompress(in, n)) return {};
+        if (!can_decompress(in, n))
+            return {};
         return with_palette(in, n, fmt, BI_RGB);
     }
     LRESULT decompress_begin(const uint8_t* in, size_t n, const BITMAPINFOHEADER&) override
     {
-        if (!can_decompress(in, n) || !set_shape(fmt)) return ICERR_BADFORMAT;
+        if (!can_decompress(in, n) || !set_shape(fmt))
+            return ICERR_BADFORMAT;
         if (!inflating) {
-            if (inflateInit(&zs) != Z_OK) return ICERR_MEMORY;
+            if (inflateInit(&zs) != Z_OK)
+                return ICERR_MEMORY;
             inflating = true;
         }
         return ICERR_OK;
@@ -296,26 +323,31 @@ public:
     LRESULT decompress(const uint8_t* data, size_t n, uint8_t* out, DWORD) override
     {
         if (n > 0 && data[0] == 1) {
-            if (!inflate_into(data + 1, n - 1, prev.data(), size)) return ICERR_BADFORMAT;
+            if (!inflate_into(data + 1, n - 1, prev.data(), size))
+                return ICERR_BADFORMAT;
         } else if (n > 0) {
             // An empty sample repeats the picture; a delta changes bands of rows.
-            if (n < 5 || data[0] != 0) return ICERR_BADFORMAT;
+            if (n < 5 || data[0] != 0)
+                return ICERR_BADFORMAT;
             uint64_t count = get32(data + 1);
-            if (count > rows || 5 + 16 * count > n) return ICERR_BADFORMAT;
+            if (count > rows || 5 + 16 * count > n)
+                return ICERR_BADFORMAT;
             std::vector<Band> bands;
             uint64_t bytes = 0;
             for (uint64_t k = 0; k < count; ++k) {
                 const uint8_t* b = data + 5 + 16 * k;
-                Band band{get32(b), get32(b + 4), get32(b + 8), get32(b + 12)};
+                Band band { get32(b), get32(b + 4), get32(b + 8), get32(b + 12) };
                 if (uint64_t(band.row0) + band.rows > rows || uint64_t(band.col0) + band.width > stride) {
                     return ICERR_BADFORMAT;
                 }
                 bytes += uint64_t(band.rows) * band.width;
-                if (bytes > size) return ICERR_BADFORMAT;
+                if (bytes > size)
+                    return ICERR_BADFORMAT;
                 bands.push_back(band);
             }
             size_t header = size_t(5 + 16 * count);
-            if (bytes > 0 && !inflate_into(data + header, n - header, work.data(), size_t(bytes))) return ICERR_BADFORMAT;
+            if (bytes > 0 && !inflate_into(data + header, n - header, work.data(), size_t(bytes)))
+                return ICERR_BADFORMAT;
             size_t at_work = 0;
             for (const Band& band : bands) {
                 for (size_t r = 0; r < band.rows; ++r) {
@@ -332,7 +364,13 @@ public:
 
 } // namespace
 
-std::unique_ptr<Codec> make_dib_codec() { return std::make_unique<DibCodec>(); }
-std::unique_ptr<Codec> make_qvlt_codec() { return std::make_unique<QvltCodec>(); }
+std::unique_ptr<Codec> make_dib_codec()
+{
+    return std::make_unique<DibCodec>();
+}
+std::unique_ptr<Codec> make_qvlt_codec()
+{
+    return std::make_unique<QvltCodec>();
+}
 
 } // namespace lintavo::media

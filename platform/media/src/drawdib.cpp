@@ -24,7 +24,8 @@ HDRAWDIB DrawDibOpen(void)
 
 BOOL DrawDibClose(HDRAWDIB hdd)
 {
-    if (!hdd) return FALSE;
+    if (!hdd)
+        return FALSE;
     delete hdd;
     return TRUE;
 }
@@ -39,15 +40,19 @@ bool prepare(HDRAWDIB hdd, LPBITMAPINFOHEADER lpbi)
     // biSizeImage is the size of this frame's data, not part of the format.
     std::vector<uint8_t> format(p, p + n);
     std::memset(format.data() + 20, 0, 4);
-    if (hdd->codec && format == hdd->format) return true;
+    if (hdd->codec && format == hdd->format)
+        return true;
     hdd->codec = make_decompressor(lpbi->biCompression, format.data(), format.size());
     hdd->have_frame = false;
-    if (!hdd->codec) return false;
+    if (!hdd->codec)
+        return false;
     hdd->decoded = hdd->codec->decompress_format(format.data(), format.size());
-    if (hdd->decoded.size() < 40) return false;
+    if (hdd->decoded.size() < 40)
+        return false;
     BITMAPINFOHEADER out;
     std::memcpy(&out, hdd->decoded.data(), 40);
-    if (hdd->codec->decompress_begin(format.data(), format.size(), out) != ICERR_OK) return false;
+    if (hdd->codec->decompress_begin(format.data(), format.size(), out) != ICERR_OK)
+        return false;
     LONG height = out.biHeight < 0 ? -out.biHeight : out.biHeight;
     hdd->bits.assign(size_t(dib_stride(out.biWidth, out.biBitCount)) * size_t(height), 0);
     hdd->format = std::move(format);
@@ -59,22 +64,27 @@ bool prepare(HDRAWDIB hdd, LPBITMAPINFOHEADER lpbi)
 BOOL DrawDibDraw(HDRAWDIB hdd, HDC hdc, int xDst, int yDst, int dxDst, int dyDst, LPBITMAPINFOHEADER lpbi,
                  LPVOID lpBits, int xSrc, int ySrc, int dxSrc, int dySrc, UINT wFlags)
 {
-    if (!hdd) return FALSE;
+    if (!hdd)
+        return FALSE;
     const BITMAPINFO* info = nullptr;
     const void* bits = nullptr;
     if (wFlags & DDF_UPDATE) {
         // Draws the last decoded frame again.
-        if (!hdd->have_frame) return FALSE;
+        if (!hdd->have_frame)
+            return FALSE;
         info = reinterpret_cast<const BITMAPINFO*>(hdd->decoded.data());
         bits = hdd->bits.data();
     } else {
-        if (!lpbi) return FALSE;
+        if (!lpbi)
+            return FALSE;
         if (lpbi->biCompression == BI_RGB || lpbi->biCompression == BI_BITFIELDS) {
-            if (!lpBits) return FALSE;
+            if (!lpBits)
+                return FALSE;
             info = reinterpret_cast<const BITMAPINFO*>(lpbi);
             bits = lpBits;
         } else {
-            if (!prepare(hdd, lpbi)) return FALSE;
+            if (!prepare(hdd, lpbi))
+                return FALSE;
             size_t size = lpBits ? lpbi->biSizeImage : 0;
             if (hdd->codec->decompress(static_cast<const uint8_t*>(lpBits), size, hdd->bits.data(), 0) != ICERR_OK) {
                 return FALSE;
@@ -84,13 +94,18 @@ BOOL DrawDibDraw(HDRAWDIB hdd, HDC hdc, int xDst, int yDst, int dxDst, int dyDst
             bits = hdd->bits.data();
         }
     }
-    if (wFlags & DDF_DONTDRAW) return TRUE;
+    if (wFlags & DDF_DONTDRAW)
+        return TRUE;
     LONG width = info->bmiHeader.biWidth;
     LONG height = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
-    if (dxSrc < 0) dxSrc = width - xSrc;
-    if (dySrc < 0) dySrc = height - ySrc;
-    if (dxDst < 0) dxDst = dxSrc;
-    if (dyDst < 0) dyDst = dySrc;
+    if (dxSrc < 0)
+        dxSrc = width - xSrc;
+    if (dySrc < 0)
+        dySrc = height - ySrc;
+    if (dxDst < 0)
+        dxDst = dxSrc;
+    if (dyDst < 0)
+        dyDst = dySrc;
     // The source rectangle counts rows from the top; StretchDIBits counts
     // them from the bottom of a bottom-up DIB.
     int ySrcDib = info->bmiHeader.biHeight > 0 ? int(height) - ySrc - dySrc : ySrc;

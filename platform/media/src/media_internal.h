@@ -19,13 +19,40 @@ inline constexpr DWORD fourcc(const char (&s)[5])
 // The handler code with its letters upper-cased, so "msvc" and "MSVC" meet.
 DWORD fourcc_upper(DWORD fcc);
 
-inline uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline uint32_t get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-inline uint64_t get64(const uint8_t* p) { return uint64_t(get32(p)) | uint64_t(get32(p + 4)) << 32; }
-inline void put16(std::vector<uint8_t>& v, uint32_t x) { v.push_back(uint8_t(x)); v.push_back(uint8_t(x >> 8)); }
-inline void put32(std::vector<uint8_t>& v, uint32_t x) { put16(v, x & 0xFFFF); put16(v, x >> 16); }
-inline void put64(std::vector<uint8_t>& v, uint64_t x) { put32(v, uint32_t(x)); put32(v, uint32_t(x >> 32)); }
-inline void set32(uint8_t* p, uint32_t x) { p[0] = uint8_t(x); p[1] = uint8_t(x >> 8); p[2] = uint8_t(x >> 16); p[3] = uint8_t(x >> 24); }
+inline uint16_t get16(const uint8_t* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
+inline uint32_t get32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline uint64_t get64(const uint8_t* p)
+{
+    return uint64_t(get32(p)) | uint64_t(get32(p + 4)) << 32;
+}
+inline void put16(std::vector<uint8_t>& v, uint32_t x)
+{
+    v.push_back(uint8_t(x));
+    v.push_back(uint8_t(x >> 8));
+}
+inline void put32(std::vector<uint8_t>& v, uint32_t x)
+{
+    put16(v, x & 0xFFFF);
+    put16(v, x >> 16);
+}
+inline void put64(std::vector<uint8_t>& v, uint64_t x)
+{
+    put32(v, uint32_t(x));
+    put32(v, uint32_t(x >> 32));
+}
+inline void set32(uint8_t* p, uint32_t x)
+{
+    p[0] = uint8_t(x);
+    p[1] = uint8_t(x >> 8);
+    p[2] = uint8_t(x >> 16);
+    p[3] = uint8_t(x >> 24);
+}
 
 // Largest picture side accepted from a format block (a hostile file must not
 // size a frame buffer).
@@ -47,7 +74,7 @@ struct IndexEntry {
 
 // Everything known about one stream of a file, written or read.
 struct StreamData {
-    AVISTREAMINFOA info{};
+    AVISTREAMINFOA info {};
     std::vector<uint8_t> format;
     std::vector<IndexEntry> index;
     std::vector<uint64_t> byte_start; // fixed-size samples: bytes before each chunk
@@ -78,7 +105,7 @@ inline bool is_palette_change(DWORD ckid)
 } // namespace lintavo::media
 
 struct IAVIStream {
-    std::atomic<int> refs{1};
+    std::atomic<int> refs { 1 };
     virtual ~IAVIStream() = default;
     virtual HRESULT info(AVISTREAMINFOA& out) = 0;
     virtual LONG start() = 0;
@@ -87,14 +114,14 @@ struct IAVIStream {
     virtual HRESULT read_format(LONG pos, void* buf, LONG* size) = 0;
     virtual HRESULT set_format(LONG pos, const void* fmt, LONG size) = 0;
     virtual HRESULT read(LONG start, LONG count, void* buf, LONG cb, LONG* bytes, LONG* samples) = 0;
-    virtual HRESULT write(LONG start, LONG count, const void* buf, LONG cb, DWORD flags, LONG* written,
-                          LONG* bytes) = 0;
+    virtual HRESULT write(LONG start, LONG count, const void* buf, LONG cb, DWORD flags, LONG* written, LONG* bytes)
+        = 0;
     // The handler code stored in the stream header of a written stream.
-    virtual void set_handler(DWORD handler) {}
+    virtual void set_handler(DWORD handler) { }
 };
 
 struct IAVIFile {
-    std::atomic<int> refs{1};
+    std::atomic<int> refs { 1 };
     virtual ~IAVIFile() = default;
     virtual HRESULT info(AVIFILEINFOA& out) = 0;
     virtual HRESULT get_stream(PAVISTREAM* out, DWORD type, LONG index) = 0;
@@ -126,14 +153,17 @@ public:
     virtual std::vector<uint8_t> compress_format(const uint8_t* in, size_t in_size) { return {}; }
     virtual DWORD max_compressed_size(const BITMAPINFOHEADER& in) { return 0; }
     virtual LRESULT compress_begin(const uint8_t* in, size_t in_size, LONG quality, LONG key_every,
-                                   DWORD bytes_per_second) { return ICERR_UNSUPPORTED; }
+                                   DWORD bytes_per_second)
+    {
+        return ICERR_UNSUPPORTED;
+    }
     // Compresses one frame of in->biSizeImage bytes; *key tells whether the
     // result is a key frame (a forced key frame always is).
     virtual LRESULT compress(const uint8_t* bits, bool force_key, std::vector<uint8_t>& out, bool& key)
     {
         return ICERR_UNSUPPORTED;
     }
-    virtual void compress_end() {}
+    virtual void compress_end() { }
 
     virtual bool can_decompress(const uint8_t* in, size_t in_size) { return false; }
     // The output format of the decoder: a plain RGB DIB header (and palette).
@@ -147,12 +177,12 @@ public:
     {
         return ICERR_UNSUPPORTED;
     }
-    virtual void decompress_end() {}
+    virtual void decompress_end() { }
 };
 
 struct CodecInfo {
-    DWORD handler;         // as registered, upper case for FFmpeg-backed ones
-    const char* name;      // short name (ICINFO szName)
+    DWORD handler;    // as registered, upper case for FFmpeg-backed ones
+    const char* name; // short name (ICINFO szName)
     const char* description;
     bool compresses;
     bool temporal;

@@ -16,7 +16,7 @@ namespace {
 WAVEFORMATEX Pcm(WORD channels, DWORD rate, WORD bits)
 {
     WORD align = WORD(channels * bits / 8);
-    return WAVEFORMATEX{WAVE_FORMAT_PCM, channels, rate, rate * align, align, bits, 0};
+    return WAVEFORMATEX { WAVE_FORMAT_PCM, channels, rate, rate * align, align, bits, 0 };
 }
 
 // Converts `input` in calls of at most `piece` source bytes, the last one
@@ -29,7 +29,8 @@ std::vector<uint8_t> Convert(const WAVEFORMATEX* from, const WAVEFORMATEX* to, c
     EXPECT_EQ(acmStreamOpen(&stream, nullptr, const_cast<WAVEFORMATEX*>(from), const_cast<WAVEFORMATEX*>(to), nullptr,
                             0, 0, 0),
               MMSYSERR_NOERROR);
-    if (!stream) return output;
+    if (!stream)
+        return output;
     DWORD room = 0;
     EXPECT_EQ(acmStreamSize(stream, DWORD(piece), &room, ACM_STREAMSIZEF_SOURCE), MMSYSERR_NOERROR);
     std::vector<uint8_t> source(piece), target(room);
@@ -39,7 +40,7 @@ std::vector<uint8_t> Convert(const WAVEFORMATEX* from, const WAVEFORMATEX* to, c
         size_t n = std::min(piece, input.size() - std::min(at, input.size()));
         bool last = at + n == input.size();
         std::memcpy(source.data(), input.data() + at, n);
-        ACMSTREAMHEADER h{};
+        ACMSTREAMHEADER h {};
         h.cbStruct = sizeof h;
         h.pbSrc = source.data();
         h.cbSrcLength = DWORD(n);
@@ -55,8 +56,10 @@ std::vector<uint8_t> Convert(const WAVEFORMATEX* from, const WAVEFORMATEX* to, c
         at += h.cbSrcLengthUsed;
         first = false;
         // After the end, what did not fit comes out in further calls.
-        if (last && h.cbDstLengthUsed == 0) break;
-        if (!last && h.cbSrcLengthUsed == 0) break;
+        if (last && h.cbDstLengthUsed == 0)
+            break;
+        if (!last && h.cbSrcLengthUsed == 0)
+            break;
     }
     acmStreamClose(stream, 0);
     return output;
@@ -82,7 +85,8 @@ std::vector<int16_t> Sine(DWORD rate, size_t frames, WORD channels, double ampli
     for (size_t i = 0; i < frames; ++i) {
         double v = amplitude * std::sin(2 * M_PI * 440.0 * double(i) / rate);
         s.push_back(int16_t(std::lround(v)));
-        if (channels == 2) s.push_back(int16_t(std::lround(v / 2)));
+        if (channels == 2)
+            s.push_back(int16_t(std::lround(v / 2)));
     }
     return s;
 }
@@ -109,9 +113,9 @@ TEST(AcmPcm, SampleSizesConvertExactly)
         WORD from_bits, to_bits;
         std::vector<uint8_t> input, expected;
     } rows[] = {
-        {"8 to 16", 8, 16, {0x00, 0x80, 0xFF, 0x81}, Bytes({-32768, 0, 32512, 256})},
-        {"16 to 8", 16, 8, Bytes({-32768, 0, 32767, 255, -1}), {0x00, 0x80, 0xFF, 0x80, 0x7F}},
-        {"16 to 16", 16, 16, Bytes({1, -2, 3}), Bytes({1, -2, 3})},
+        { "8 to 16", 8, 16, { 0x00, 0x80, 0xFF, 0x81 }, Bytes({ -32768, 0, 32512, 256 }) },
+        { "16 to 8", 16, 8, Bytes({ -32768, 0, 32767, 255, -1 }), { 0x00, 0x80, 0xFF, 0x80, 0x7F } },
+        { "16 to 16", 16, 16, Bytes({ 1, -2, 3 }), Bytes({ 1, -2, 3 }) },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -126,19 +130,21 @@ TEST(AcmPcm, PiecesGiveTheSameSoundAsOneCall)
         const char* name;
         WAVEFORMATEX from, to;
     } rows[] = {
-        {"up and to mono", Pcm(2, 22050, 16), Pcm(1, 44100, 16)},
-        {"down", Pcm(1, 44100, 16), Pcm(1, 8000, 8)},
-        {"odd ratio, to stereo", Pcm(1, 11025, 8), Pcm(2, 48000, 16)},
+        { "up and to mono", Pcm(2, 22050, 16), Pcm(1, 44100, 16) },
+        { "down", Pcm(1, 44100, 16), Pcm(1, 8000, 8) },
+        { "odd ratio, to stereo", Pcm(1, 11025, 8), Pcm(2, 48000, 16) },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<uint8_t> input = Bytes(Sine(row.from.nSamplesPerSec, 9000, row.from.nChannels));
-        if (row.from.wBitsPerSample == 8) input.resize(input.size() / 2);
+        if (row.from.wBitsPerSample == 8)
+            input.resize(input.size() / 2);
         std::vector<uint8_t> whole = Convert(&row.from, &row.to, input, input.size());
         std::vector<uint8_t> pieces = Convert(&row.from, &row.to, input, 1001);
         EXPECT_EQ(pieces.size(), whole.size());
         size_t first = 0;
-        while (first < std::min(pieces.size(), whole.size()) && pieces[first] == whole[first]) ++first;
+        while (first < std::min(pieces.size(), whole.size()) && pieces[first] == whole[first])
+            ++first;
         EXPECT_EQ(first, whole.size());
         double expected = double(input.size() / row.from.nBlockAlign) * row.to.nSamplesPerSec / row.from.nSamplesPerSec;
         EXPECT_NEAR(double(whole.size() / row.to.nBlockAlign), expected, 2);
@@ -156,7 +162,7 @@ TEST(AcmPcm, SizesAndErrors)
     EXPECT_EQ(acmStreamSize(stream, 4002, &size, ACM_STREAMSIZEF_DESTINATION), MMSYSERR_NOERROR);
     EXPECT_EQ(size, 4000u);
     uint8_t buf[8] = {};
-    ACMSTREAMHEADER h{};
+    ACMSTREAMHEADER h {};
     h.cbStruct = sizeof h;
     h.pbSrc = h.pbDst = buf;
     h.cbSrcLength = h.cbDstLength = 8;
@@ -180,8 +186,10 @@ double SnrDb(const std::vector<int16_t>& decoded, const std::vector<int16_t>& or
     double best = -1e300;
     for (size_t lag = 0; lag < 3000 && lag + 4000 < decoded.size(); ++lag) {
         double c = 0;
-        for (size_t i = 0; i < 4000; ++i) c += double(decoded[i + lag]) * original[i];
-        if (c > best) best = c, best_lag = lag;
+        for (size_t i = 0; i < 4000; ++i)
+            c += double(decoded[i + lag]) * original[i];
+        if (c > best)
+            best = c, best_lag = lag;
     }
     double signal = 0, noise = 0;
     for (size_t i = 0; i + best_lag < decoded.size() && i < original.size(); ++i) {
@@ -206,11 +214,11 @@ TEST(AcmCodecs, EncodedSoundDecodesInFfmpeg)
     } rows[] = {
         // ffmpeg computes the IMA step by multiplication, which rounds
         // differently from the reference bit-by-bit sum we use.
-        {"ima adpcm", WAVE_FORMAT_IMA_ADPCM, 512, 25, false},
-        {"ms adpcm", WAVE_FORMAT_ADPCM, 512, 25, true},
-        {"a-law", WAVE_FORMAT_ALAW, 1, 30, true},
-        {"mu-law", WAVE_FORMAT_MULAW, 1, 30, true},
-        {"mp3", WAVE_FORMAT_MPEGLAYER3, 1, 10, false},
+        { "ima adpcm", WAVE_FORMAT_IMA_ADPCM, 512, 25, false },
+        { "ms adpcm", WAVE_FORMAT_ADPCM, 512, 25, true },
+        { "a-law", WAVE_FORMAT_ALAW, 1, 30, true },
+        { "mu-law", WAVE_FORMAT_MULAW, 1, 30, true },
+        { "mp3", WAVE_FORMAT_MPEGLAYER3, 1, 10, false },
     };
     ScratchFolder dir;
     WAVEFORMATEX pcm = Pcm(1, 22050, 16);
@@ -237,7 +245,7 @@ TEST(AcmCodecs, EncodedSoundDecodesInFfmpeg)
         {
             PAVIFILE file = nullptr;
             ASSERT_EQ(AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
-            AVISTREAMINFOA ai{};
+            AVISTREAMINFOA ai {};
             ai.fccType = streamtypeAUDIO;
             ai.dwScale = target->nBlockAlign;
             ai.dwRate = target->nAvgBytesPerSec;
@@ -272,19 +280,20 @@ TEST(AcmCodecs, EncodedSoundDecodesInFfmpeg)
 TEST(AcmChooser, TagsAndFormatsOnOffer)
 {
     std::vector<DWORD> tags;
-    ACMFORMATTAGDETAILSA tag{};
+    ACMFORMATTAGDETAILSA tag {};
     tag.cbStruct = sizeof tag;
     auto collect = [](HACMDRIVERID, LPACMFORMATTAGDETAILSA d, DWORD_PTR user, DWORD) -> BOOL {
         reinterpret_cast<std::vector<DWORD>*>(user)->push_back(d->dwFormatTag);
         return TRUE;
     };
     ASSERT_EQ(acmFormatTagEnumA(nullptr, &tag, collect, DWORD_PTR(&tags), 0), MMSYSERR_NOERROR);
-    EXPECT_EQ(tags, (std::vector<DWORD>{WAVE_FORMAT_PCM, WAVE_FORMAT_ADPCM, WAVE_FORMAT_IMA_ADPCM, WAVE_FORMAT_ALAW,
-                                        WAVE_FORMAT_MULAW, WAVE_FORMAT_MPEGLAYER3}));
+    EXPECT_EQ(tags,
+              (std::vector<DWORD> { WAVE_FORMAT_PCM, WAVE_FORMAT_ADPCM, WAVE_FORMAT_IMA_ADPCM, WAVE_FORMAT_ALAW,
+                                    WAVE_FORMAT_MULAW, WAVE_FORMAT_MPEGLAYER3 }));
 
     std::vector<std::string> names;
     std::vector<uint8_t> buffer(64);
-    ACMFORMATDETAILSA details{};
+    ACMFORMATDETAILSA details {};
     details.cbStruct = sizeof details;
     details.pwfx = reinterpret_cast<WAVEFORMATEX*>(buffer.data());
     details.cbwfx = DWORD(buffer.size());
@@ -297,8 +306,9 @@ TEST(AcmChooser, TagsAndFormatsOnOffer)
     ASSERT_EQ(acmFormatEnumA(nullptr, &details, names_of, DWORD_PTR(&names),
                              ACM_FORMATENUMF_WFORMATTAG | ACM_FORMATENUMF_NSAMPLESPERSEC),
               MMSYSERR_NOERROR);
-    EXPECT_EQ(names, (std::vector<std::string>{"22,050 Hz, 8 Bit, Mono", "22,050 Hz, 16 Bit, Mono",
-                                               "22,050 Hz, 8 Bit, Stereo", "22,050 Hz, 16 Bit, Stereo"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string> { "22,050 Hz, 8 Bit, Mono", "22,050 Hz, 16 Bit, Mono",
+                                          "22,050 Hz, 8 Bit, Stereo", "22,050 Hz, 16 Bit, Stereo" }));
     DWORD largest = 0;
     EXPECT_EQ(acmMetrics(nullptr, ACM_METRIC_MAX_SIZE_FORMAT, &largest), MMSYSERR_NOERROR);
     EXPECT_EQ(largest, 50u);

@@ -1,8 +1,8 @@
 // AVI files written and read back: a recording with screen video, sound and
 // the cursor track; files made by ffmpeg; files written for ffmpeg; damaged
 // files.
-#include "media_test_util.h"
 #include "../src/media_internal.h"
+#include "media_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,8 @@ std::vector<uint8_t> CursorRecord(bool image, int frame)
     r[2] = uint8_t(frame * 3);
     if (image) {
         r[12] = 32; // length of the first image block
-        for (int i = 24; i < 56; ++i) r[size_t(i)] = uint8_t(i + frame);
+        for (int i = 24; i < 56; ++i)
+            r[size_t(i)] = uint8_t(i + frame);
     }
     return r;
 }
@@ -43,7 +44,8 @@ std::vector<uint8_t> CursorRecord(bool image, int frame)
 constexpr LONG kPaletteFrame = 7;
 std::vector<uint8_t> ChangedPalette(std::vector<uint8_t> format)
 {
-    for (size_t i = 10; i < 20; ++i) format[40 + 4 * i] ^= 0xFF, format[42 + 4 * i] ^= 0x0F;
+    for (size_t i = 10; i < 20; ++i)
+        format[40 + 4 * i] ^= 0xFF, format[42 + 4 * i] ^= 0x0F;
     return format;
 }
 
@@ -55,16 +57,16 @@ void WriteRecording(const std::string& path, WORD bits, const Recording& rec)
     ASSERT_EQ(AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
     BITMAPINFOHEADER h = Header(kWidth, kHeight, bits);
 
-    AVISTREAMINFOA vi{};
+    AVISTREAMINFOA vi {};
     vi.fccType = streamtypeVIDEO;
     vi.fccHandler = mmioFOURCC('q', 'v', 'l', 't');
     vi.dwScale = 1;
     vi.dwRate = 10;
     vi.dwSuggestedBufferSize = h.biSizeImage;
-    vi.rcFrame = {0, 0, kWidth, kHeight};
+    vi.rcFrame = { 0, 0, kWidth, kHeight };
     PAVISTREAM raw = nullptr, video = nullptr, sound = nullptr, cursor = nullptr;
     ASSERT_EQ(AVIFileCreateStreamA(file, &raw, &vi), AVIERR_OK);
-    AVICOMPRESSOPTIONS opts{};
+    AVICOMPRESSOPTIONS opts {};
     opts.fccType = streamtypeVIDEO;
     opts.fccHandler = vi.fccHandler;
     opts.dwKeyFrameEvery = 4;
@@ -72,8 +74,8 @@ void WriteRecording(const std::string& path, WORD bits, const Recording& rec)
     opts.dwFlags = AVICOMPRESSF_KEYFRAMES;
     ASSERT_EQ(AVIMakeCompressedStream(&video, raw, &opts, nullptr), AVIERR_OK);
 
-    WAVEFORMATEX wf{WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
-    AVISTREAMINFOA ai{};
+    WAVEFORMATEX wf { WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0 };
+    AVISTREAMINFOA ai {};
     ai.fccType = streamtypeAUDIO;
     ai.dwScale = 2;
     ai.dwRate = 44100;
@@ -81,7 +83,7 @@ void WriteRecording(const std::string& path, WORD bits, const Recording& rec)
     ASSERT_EQ(AVIFileCreateStreamA(file, &sound, &ai), AVIERR_OK);
     ASSERT_EQ(AVIStreamSetFormat(sound, 0, &wf, sizeof wf), AVIERR_OK);
 
-    AVISTREAMINFOA ci{};
+    AVISTREAMINFOA ci {};
     ci.fccType = mmioFOURCC('q', 'v', 'v', 'd');
     ci.fccHandler = mmioFOURCC('c', 'u', 'r', 's');
     ci.dwScale = 1;
@@ -109,9 +111,9 @@ void WriteRecording(const std::string& path, WORD bits, const Recording& rec)
     for (size_t i = 0; i < rec.cursor.size(); ++i) {
         const auto& r = rec.cursor[i];
         DWORD flags = r.size() > 24 ? AVIIF_KEYFRAME : 0;
-        ASSERT_EQ(AVIStreamWrite(cursor, LONG(i), 1, const_cast<uint8_t*>(r.data()), LONG(r.size()), flags, nullptr,
-                                 nullptr),
-                  AVIERR_OK);
+        ASSERT_EQ(
+            AVIStreamWrite(cursor, LONG(i), 1, const_cast<uint8_t*>(r.data()), LONG(r.size()), flags, nullptr, nullptr),
+            AVIERR_OK);
     }
     AVIStreamRelease(cursor);
     AVIStreamRelease(sound);
@@ -125,13 +127,17 @@ Recording MakeRecording(WORD bits, LONG frames)
     Recording rec;
     BITMAPINFOHEADER h = Header(kWidth, kHeight, bits);
     for (LONG i = 0; i < frames; ++i) {
-        if (i == 3 || i == 4 || i == 9) continue; // dropped by a full queue
+        if (i == 3 || i == 4 || i == 9)
+            continue; // dropped by a full queue
         rec.frames[i] = Picture(h, i);
     }
-    for (int i = 0; i < 22050 * 2; ++i) rec.sound.push_back(int16_t((i * 131) % 20000 - 10000));
+    for (int i = 0; i < 22050 * 2; ++i)
+        rec.sound.push_back(int16_t((i * 131) % 20000 - 10000));
     for (LONG i = 0; i < frames; ++i) {
-        if (i % 5 == 2) rec.cursor.push_back({}); // a sample without data
-        else rec.cursor.push_back(CursorRecord(i % 6 == 0, int(i)));
+        if (i % 5 == 2)
+            rec.cursor.push_back({}); // a sample without data
+        else
+            rec.cursor.push_back(CursorRecord(i % 6 == 0, int(i)));
     }
     return rec;
 }
@@ -141,11 +147,12 @@ std::vector<uint8_t> ReadSample(PAVISTREAM s, LONG pos)
     LONG bytes = -1, samples = -1;
     EXPECT_EQ(AVIStreamRead(s, pos, 1, nullptr, 0, &bytes, &samples), AVIERR_OK);
     std::vector<uint8_t> data(size_t(std::max<LONG>(bytes, 0)));
-    if (bytes > 0) EXPECT_EQ(AVIStreamRead(s, pos, 1, data.data(), bytes, &bytes, &samples), AVIERR_OK);
+    if (bytes > 0)
+        EXPECT_EQ(AVIStreamRead(s, pos, 1, data.data(), bytes, &bytes, &samples), AVIERR_OK);
     return data;
 }
 
-class RecordingTest : public ::testing::TestWithParam<WORD> {};
+class RecordingTest : public ::testing::TestWithParam<WORD> { };
 
 TEST_P(RecordingTest, ReadsBackWhatWasRecorded)
 {
@@ -158,7 +165,7 @@ TEST_P(RecordingTest, ReadsBackWhatWasRecorded)
 
     PAVIFILE file = nullptr;
     ASSERT_EQ(AVIFileOpenA(&file, path.c_str(), OF_READ | OF_SHARE_DENY_WRITE, nullptr), AVIERR_OK);
-    AVIFILEINFOA fi{};
+    AVIFILEINFOA fi {};
     ASSERT_EQ(AVIFileInfoA(file, &fi, sizeof fi), AVIERR_OK);
     EXPECT_EQ(fi.dwStreams, 3u);
     EXPECT_EQ(fi.dwWidth, DWORD(kWidth));
@@ -169,7 +176,7 @@ TEST_P(RecordingTest, ReadsBackWhatWasRecorded)
     ASSERT_EQ(AVIFileGetStream(file, &video, streamtypeVIDEO, 0), AVIERR_OK);
     EXPECT_EQ(AVIStreamStart(video), 0);
     EXPECT_EQ(AVIStreamLength(video), frames);
-    AVISTREAMINFOA vi{};
+    AVISTREAMINFOA vi {};
     ASSERT_EQ(AVIStreamInfoA(video, &vi, sizeof vi), AVIERR_OK);
     EXPECT_EQ(vi.fccHandler, mmioFOURCC('q', 'v', 'l', 't'));
     EXPECT_EQ(AVIStreamSampleToTime(video, 7), 700);
@@ -190,7 +197,7 @@ TEST_P(RecordingTest, ReadsBackWhatWasRecorded)
          p = AVIStreamFindSample(video, p + 1, FIND_KEY | FIND_NEXT)) {
         keys.push_back(p);
     }
-    EXPECT_EQ(keys, (bits == 8 ? std::vector<LONG>{0, 6, 7} : std::vector<LONG>{0, 6, 11}));
+    EXPECT_EQ(keys, (bits == 8 ? std::vector<LONG> { 0, 6, 7 } : std::vector<LONG> { 0, 6, 11 }));
     LONG format_change = bits == 8 ? kPaletteFrame : 0;
     EXPECT_EQ(AVIStreamFindSample(video, 9, FIND_FORMAT | FIND_PREV), format_change);
     EXPECT_EQ(AVIStreamFindSample(video, 1, FIND_FORMAT | FIND_NEXT), bits == 8 ? kPaletteFrame : -1);
@@ -211,7 +218,7 @@ TEST_P(RecordingTest, ReadsBackWhatWasRecorded)
     BITMAPINFOHEADER h = Header(kWidth, kHeight, bits);
     // Backwards and forwards, so that both the key-frame search and the
     // sequential path are taken.
-    for (LONG p : {11, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 6, 2}) {
+    for (LONG p : { 11, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 6, 2 }) {
         SCOPED_TRACE(p);
         auto* dib = static_cast<const uint8_t*>(AVIStreamGetFrame(getter, p));
         ASSERT_NE(dib, nullptr);
@@ -250,11 +257,12 @@ TEST_P(RecordingTest, ReadsBackWhatWasRecorded)
     // with an image are the key samples.
     PAVISTREAM cursor = nullptr;
     ASSERT_EQ(AVIFileGetStream(file, &cursor, mmioFOURCC('q', 'v', 'v', 'd'), 0), AVIERR_OK);
-    AVISTREAMINFOA ci{};
+    AVISTREAMINFOA ci {};
     ASSERT_EQ(AVIStreamInfoA(cursor, &ci, sizeof ci), AVIERR_OK);
     EXPECT_EQ(ci.fccHandler, mmioFOURCC('c', 'u', 'r', 's'));
     EXPECT_EQ(AVIStreamLength(cursor), frames);
-    for (LONG i = 0; i < frames; ++i) EXPECT_EQ(ReadSample(cursor, i), rec.cursor[size_t(i)]) << i;
+    for (LONG i = 0; i < frames; ++i)
+        EXPECT_EQ(ReadSample(cursor, i), rec.cursor[size_t(i)]) << i;
     EXPECT_EQ(AVIStreamFindSample(cursor, 2, FIND_ANY | FIND_PREV), 1);
     EXPECT_EQ(AVIStreamFindSample(cursor, 7, FIND_ANY | FIND_NEXT), 8);
     EXPECT_EQ(AVIStreamFindSample(cursor, 5, FIND_KEY | FIND_PREV), 0);
@@ -275,23 +283,25 @@ TEST_P(RecordingTest, ReadsBackWhatWasRecorded)
 INSTANTIATE_TEST_SUITE_P(Depths, RecordingTest, ::testing::Values(8, 16, 24, 32),
                          [](const auto& info) { return std::to_string(info.param) + "bit"; });
 
-
 // Reads every frame of the first video stream through the frame decoder as
 // 24-bit top-down rows, the layout ffmpeg's rawvideo output has.
 std::vector<std::vector<uint8_t>> DecodeAll(const std::string& path, BITMAPINFOHEADER* shape = nullptr)
 {
     std::vector<std::vector<uint8_t>> frames;
     PAVISTREAM video = nullptr;
-    if (AVIStreamOpenFromFileA(&video, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr) != AVIERR_OK) return frames;
+    if (AVIStreamOpenFromFileA(&video, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr) != AVIERR_OK)
+        return frames;
     BITMAPINFOHEADER want = Header(0, 0, 24);
     PGETFRAME getter = AVIStreamGetFrameOpen(video, &want);
     EXPECT_NE(getter, nullptr);
     for (LONG p = AVIStreamStart(video); getter && p < AVIStreamEnd(video); ++p) {
         auto* dib = static_cast<const uint8_t*>(AVIStreamGetFrame(getter, p));
-        if (!dib) break;
+        if (!dib)
+            break;
         BITMAPINFOHEADER h;
         std::memcpy(&h, dib, 40);
-        if (shape) *shape = h;
+        if (shape)
+            *shape = h;
         uint32_t stride = ((h.biWidth * 24 + 31) / 32) * 4;
         std::vector<uint8_t> rows;
         for (LONG y = h.biHeight - 1; y >= 0; --y) {
@@ -307,9 +317,11 @@ std::vector<std::vector<uint8_t>> DecodeAll(const std::string& path, BITMAPINFOH
 
 double MeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
-    if (a.size() != b.size() || a.empty()) return 1e9;
+    if (a.size() != b.size() || a.empty())
+        return 1e9;
     double sum = 0;
-    for (size_t i = 0; i < a.size(); ++i) sum += std::abs(int(a[i]) - int(b[i]));
+    for (size_t i = 0; i < a.size(); ++i)
+        sum += std::abs(int(a[i]) - int(b[i]));
     return sum / double(a.size());
 }
 
@@ -321,20 +333,20 @@ TEST(ForeignFiles, FilesWrittenByFfmpegDecode)
         const char* codec;
         double tolerance;
     } rows[] = {
-        {"uncompressed", "-c:v rawvideo -pix_fmt bgr24", 0},
-        {"mjpeg", "-c:v mjpeg -q:v 3", 3},
+        { "uncompressed", "-c:v rawvideo -pix_fmt bgr24", 0 },
+        { "mjpeg", "-c:v mjpeg -q:v 3", 3 },
     };
     std::string reference = dir / "ref.rgb";
-    RunCommand("ffmpeg -v error -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 6 -f rawvideo -pix_fmt bgr24 -y '" +
-        reference + "'");
+    RunCommand("ffmpeg -v error -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 6 -f rawvideo -pix_fmt bgr24 -y '"
+               + reference + "'");
     std::string ref = ScratchFolder::Read(reference);
     ASSERT_EQ(ref.size(), 6u * 64 * 48 * 3);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::string path = dir / (std::string(row.name) + ".avi");
-        RunCommand("ffmpeg -v error -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 6 " + std::string(row.codec) + " -y '" +
-            path + "'");
-        BITMAPINFOHEADER shape{};
+        RunCommand("ffmpeg -v error -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 6 " + std::string(row.codec)
+                   + " -y '" + path + "'");
+        BITMAPINFOHEADER shape {};
         auto frames = DecodeAll(path, &shape);
         ASSERT_EQ(frames.size(), 6u);
         EXPECT_EQ(shape.biWidth, 64);
@@ -355,13 +367,13 @@ TEST(ForeignFiles, MjpegWithSoundPlaysInFfmpeg)
     {
         PAVIFILE file = nullptr;
         ASSERT_EQ(AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
-        AVISTREAMINFOA vi{};
+        AVISTREAMINFOA vi {};
         vi.fccType = streamtypeVIDEO;
         vi.dwScale = 1;
         vi.dwRate = 15;
         PAVISTREAM raw = nullptr, video = nullptr, sound = nullptr;
         ASSERT_EQ(AVIFileCreateStreamA(file, &raw, &vi), AVIERR_OK);
-        AVICOMPRESSOPTIONS opts{};
+        AVICOMPRESSOPTIONS opts {};
         opts.fccType = streamtypeVIDEO;
         opts.fccHandler = mmioFOURCC('M', 'J', 'P', 'G');
         opts.dwQuality = 8000;
@@ -370,8 +382,8 @@ TEST(ForeignFiles, MjpegWithSoundPlaysInFfmpeg)
         ASSERT_EQ(AVIMakeCompressedStream(&video, raw, &opts, nullptr), AVIERR_OK);
         BITMAPINFOHEADER h = Header(width, height, 24);
         ASSERT_EQ(AVIStreamSetFormat(video, 0, &h, 40), AVIERR_OK);
-        WAVEFORMATEX wf{WAVE_FORMAT_PCM, 2, 11025, 44100, 4, 16, 0};
-        AVISTREAMINFOA ai{};
+        WAVEFORMATEX wf { WAVE_FORMAT_PCM, 2, 11025, 44100, 4, 16, 0 };
+        AVISTREAMINFOA ai {};
         ai.fccType = streamtypeAUDIO;
         ai.dwScale = wf.nBlockAlign;
         ai.dwRate = wf.nAvgBytesPerSec;
@@ -379,7 +391,8 @@ TEST(ForeignFiles, MjpegWithSoundPlaysInFfmpeg)
         ASSERT_EQ(AVIFileCreateStreamA(file, &sound, &ai), AVIERR_OK);
         ASSERT_EQ(AVIStreamSetFormat(sound, 0, &wf, sizeof wf), AVIERR_OK);
         std::vector<int16_t> pcm(2 * 11025 / 15);
-        for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(i * 50);
+        for (size_t i = 0; i < pcm.size(); ++i)
+            pcm[i] = int16_t(i * 50);
         LONG sample = 0;
         for (LONG i = 0; i < frames; ++i) {
             LONG done = 0;
@@ -411,7 +424,7 @@ LONG WriteLargeFile(const std::string& path, LONG width, LONG height, uint64_t b
 {
     PAVIFILE file = nullptr;
     EXPECT_EQ(AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
-    AVISTREAMINFOA vi{};
+    AVISTREAMINFOA vi {};
     vi.fccType = streamtypeVIDEO;
     vi.fccHandler = mmioFOURCC('D', 'I', 'B', ' ');
     vi.dwScale = 1;
@@ -426,7 +439,8 @@ LONG WriteLargeFile(const std::string& path, LONG width, LONG height, uint64_t b
         std::memcpy(bits.data(), &n, sizeof n); // each frame tells its number
         HRESULT hr = AVIStreamWrite(video, n, 1, bits.data(), LONG(bits.size()), AVIIF_KEYFRAME, nullptr, nullptr);
         EXPECT_EQ(hr, AVIERR_OK);
-        if (hr != AVIERR_OK) break;
+        if (hr != AVIERR_OK)
+            break;
     }
     AVIStreamRelease(video);
     AVIFileRelease(file);
@@ -438,7 +452,7 @@ void ExpectFrameNumbers(const std::string& path, LONG frames)
     PAVISTREAM video = nullptr;
     ASSERT_EQ(AVIStreamOpenFromFileA(&video, path.c_str(), streamtypeVIDEO, 0, OF_READ, nullptr), AVIERR_OK);
     EXPECT_EQ(AVIStreamLength(video), frames);
-    for (LONG p : {LONG(0), frames / 3, frames / 2, frames - 1}) {
+    for (LONG p : { LONG(0), frames / 3, frames / 2, frames - 1 }) {
         LONG number = -1, bytes = 0;
         std::vector<uint8_t> sample(1 << 24);
         ASSERT_EQ(AVIStreamRead(video, p, 1, sample.data(), LONG(sample.size()), &bytes, nullptr), AVIERR_OK);
@@ -483,22 +497,23 @@ TEST(DamagedFiles, CrashedRecordingKeepsItsFrames)
     pid_t child = fork();
     if (child == 0) {
         PAVIFILE file = nullptr;
-        AVISTREAMINFOA vi{};
+        AVISTREAMINFOA vi {};
         vi.fccType = streamtypeVIDEO;
         vi.fccHandler = mmioFOURCC('q', 'v', 'l', 't');
         vi.dwScale = 1;
         vi.dwRate = 10;
         PAVISTREAM raw = nullptr, video = nullptr;
-        AVICOMPRESSOPTIONS opts{streamtypeVIDEO, vi.fccHandler, 3, 10000, 0, AVICOMPRESSF_KEYFRAMES};
-        if (AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr) != AVIERR_OK ||
-            AVIFileCreateStreamA(file, &raw, &vi) != AVIERR_OK ||
-            AVIMakeCompressedStream(&video, raw, &opts, nullptr) != AVIERR_OK ||
-            AVIStreamSetFormat(video, 0, &h, 40) != AVIERR_OK) {
+        AVICOMPRESSOPTIONS opts { streamtypeVIDEO, vi.fccHandler, 3, 10000, 0, AVICOMPRESSF_KEYFRAMES };
+        if (AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr) != AVIERR_OK
+            || AVIFileCreateStreamA(file, &raw, &vi) != AVIERR_OK
+            || AVIMakeCompressedStream(&video, raw, &opts, nullptr) != AVIERR_OK
+            || AVIStreamSetFormat(video, 0, &h, 40) != AVIERR_OK) {
             _exit(1);
         }
         for (int i = 0; i < 10; ++i) {
             auto bits = Picture(h, i);
-            if (AVIStreamWrite(video, i, 1, bits.data(), LONG(bits.size()), 0, nullptr, nullptr) != AVIERR_OK) _exit(1);
+            if (AVIStreamWrite(video, i, 1, bits.data(), LONG(bits.size()), 0, nullptr, nullptr) != AVIERR_OK)
+                _exit(1);
         }
         _exit(0); // no release: the file is left as a crash leaves it
     }
@@ -511,7 +526,7 @@ TEST(DamagedFiles, CrashedRecordingKeepsItsFrames)
         const char* name;
         size_t cut; // bytes dropped from the end
         size_t frames;
-    } rows[] = {{"as left", 0, 10}, {"cut inside the last frame", 5, 9}};
+    } rows[] = { { "as left", 0, 10 }, { "cut inside the last frame", 5, 9 } };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ScratchFolder::Write(path, whole.substr(0, whole.size() - row.cut));
@@ -540,7 +555,8 @@ TEST(DamagedFiles, CutAndCorruptedFilesFailCleanly)
     std::string whole = ScratchFolder::Read(path);
     std::mt19937 random(7);
     std::vector<std::string> damaged;
-    for (int i = 0; i < 40; ++i) damaged.push_back(whole.substr(0, random() % whole.size()));
+    for (int i = 0; i < 40; ++i)
+        damaged.push_back(whole.substr(0, random() % whole.size()));
     // The sound format claims more extra bytes than it has.
     size_t sound_format = whole.find("strf", whole.find("auds"));
     ASSERT_NE(sound_format, std::string::npos);
@@ -551,7 +567,7 @@ TEST(DamagedFiles, CutAndCorruptedFilesFailCleanly)
         ScratchFolder::Write(path, long_sound);
         PAVISTREAM sound = nullptr;
         ASSERT_EQ(AVIStreamOpenFromFileA(&sound, path.c_str(), streamtypeAUDIO, 0, OF_READ, nullptr), AVIERR_OK);
-        WAVEFORMATEX wf{};
+        WAVEFORMATEX wf {};
         LONG size = sizeof wf;
         ASSERT_EQ(AVIStreamReadFormat(sound, 0, &wf, &size), AVIERR_OK);
         EXPECT_EQ(size, LONG(sizeof wf));
@@ -571,13 +587,17 @@ TEST(DamagedFiles, CutAndCorruptedFilesFailCleanly)
         SCOPED_TRACE(k);
         ScratchFolder::Write(path, damaged[k]);
         PAVIFILE file = nullptr;
-        if (AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr) != AVIERR_OK) continue;
+        if (AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr) != AVIERR_OK)
+            continue;
         for (LONG s = 0;; ++s) {
             PAVISTREAM stream = nullptr;
-            if (AVIFileGetStream(file, &stream, 0, s) != AVIERR_OK) break;
-            for (LONG p = AVIStreamStart(stream); p < AVIStreamEnd(stream); ++p) ReadSample(stream, p);
+            if (AVIFileGetStream(file, &stream, 0, s) != AVIERR_OK)
+                break;
+            for (LONG p = AVIStreamStart(stream); p < AVIStreamEnd(stream); ++p)
+                ReadSample(stream, p);
             if (PGETFRAME getter = AVIStreamGetFrameOpen(stream, nullptr)) {
-                for (LONG p = AVIStreamStart(stream); p < AVIStreamEnd(stream); ++p) AVIStreamGetFrame(getter, p);
+                for (LONG p = AVIStreamStart(stream); p < AVIStreamEnd(stream); ++p)
+                    AVIStreamGetFrame(getter, p);
                 AVIStreamGetFrameClose(getter);
             }
             AVIStreamRelease(stream);
@@ -596,16 +616,16 @@ TEST(Writing, StreamsWrittenFromTwoThreads)
     BITMAPINFOHEADER h = Header(32, 24, 32);
     PAVIFILE file = nullptr;
     ASSERT_EQ(AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
-    AVISTREAMINFOA vi{streamtypeVIDEO, mmioFOURCC('q', 'v', 'l', 't')};
+    AVISTREAMINFOA vi { streamtypeVIDEO, mmioFOURCC('q', 'v', 'l', 't') };
     vi.dwScale = 1;
     vi.dwRate = 10;
-    AVISTREAMINFOA ci{mmioFOURCC('q', 'v', 'v', 'd'), mmioFOURCC('c', 'u', 'r', 's')};
+    AVISTREAMINFOA ci { mmioFOURCC('q', 'v', 'v', 'd'), mmioFOURCC('c', 'u', 'r', 's') };
     ci.dwScale = 1;
     ci.dwRate = 10;
     PAVISTREAM raw = nullptr, video = nullptr, cursor = nullptr;
     ASSERT_EQ(AVIFileCreateStreamA(file, &raw, &vi), AVIERR_OK);
     ASSERT_EQ(AVIFileCreateStreamA(file, &cursor, &ci), AVIERR_OK);
-    AVICOMPRESSOPTIONS opts{streamtypeVIDEO, vi.fccHandler, 10, 10000, 0, AVICOMPRESSF_KEYFRAMES};
+    AVICOMPRESSOPTIONS opts { streamtypeVIDEO, vi.fccHandler, 10, 10000, 0, AVICOMPRESSF_KEYFRAMES };
     ASSERT_EQ(AVIMakeCompressedStream(&video, raw, &opts, nullptr), AVIERR_OK);
     DWORD zero = 0;
     ASSERT_EQ(AVIStreamSetFormat(cursor, 0, &zero, 4), AVIERR_OK);
@@ -631,7 +651,8 @@ TEST(Writing, StreamsWrittenFromTwoThreads)
     ASSERT_EQ(pictures.size(), size_t(frames));
     ASSERT_EQ(AVIStreamOpenFromFileA(&cursor, path.c_str(), mmioFOURCC('q', 'v', 'v', 'd'), 0, OF_READ, nullptr),
               AVIERR_OK);
-    for (LONG i = 0; i < frames; ++i) EXPECT_EQ(ReadSample(cursor, i), CursorRecord(true, int(i))) << i;
+    for (LONG i = 0; i < frames; ++i)
+        EXPECT_EQ(ReadSample(cursor, i), CursorRecord(true, int(i))) << i;
     AVIStreamRelease(cursor);
     EXPECT_EQ(CheckRiff(path).substr(CheckRiff(path).rfind("riff")), "riff 1 idx1 300 ix 0\n");
 }

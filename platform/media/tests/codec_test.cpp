@@ -13,23 +13,23 @@ namespace {
 
 std::string Name(DWORD fcc)
 {
-    return std::string{char(fcc), char(fcc >> 8), char(fcc >> 16), char(fcc >> 24)};
+    return std::string { char(fcc), char(fcc >> 8), char(fcc >> 16), char(fcc >> 24) };
 }
 
 TEST(Compressors, ListHoldsWhatOpens)
 {
     std::vector<std::string> names;
-    ICINFO info{};
+    ICINFO info {};
     for (DWORD i = 0; ICInfo(ICTYPE_VIDEO, i, &info); ++i) {
         names.push_back(Name(info.fccHandler));
         HIC hic = ICOpen(ICTYPE_VIDEO, info.fccHandler, ICMODE_COMPRESS);
         EXPECT_NE(hic, nullptr) << names.back();
-        ICINFO got{};
+        ICINFO got {};
         EXPECT_EQ(ICGetInfo(hic, &got, sizeof got), LRESULT(sizeof got));
         EXPECT_EQ(got.fccHandler, info.fccHandler);
         ICClose(hic);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"DIB ", "qvlt", "MSVC", "CRAM", "MJPG", "ZMBV", "XVID", "FMP4"}));
+    EXPECT_EQ(names, (std::vector<std::string> { "DIB ", "qvlt", "MSVC", "CRAM", "MJPG", "ZMBV", "XVID", "FMP4" }));
     EXPECT_EQ(ICOpen(ICTYPE_VIDEO, mmioFOURCC('n', 'o', 'n', 'e'), ICMODE_COMPRESS), nullptr);
 }
 
@@ -42,8 +42,9 @@ TEST(Compressors, EveryCodecRoundTrips)
         WORD bits;
         double tolerance; // mean difference per byte; 0 = lossless
     } rows[] = {
-        {"DIB ", 24, 0}, {"qvlt", 8, 0},  {"qvlt", 16, 0}, {"qvlt", 24, 0},  {"qvlt", 32, 0}, {"ZMBV", 24, 0},
-        {"ZMBV", 16, 0}, {"MSVC", 24, 12}, {"MJPG", 24, 6}, {"XVID", 24, 10}, {"FMP4", 32, 10},
+        { "DIB ", 24, 0 }, { "qvlt", 8, 0 },   { "qvlt", 16, 0 },  { "qvlt", 24, 0 },
+        { "qvlt", 32, 0 }, { "ZMBV", 24, 0 },  { "ZMBV", 16, 0 },  { "MSVC", 24, 12 },
+        { "MJPG", 24, 6 }, { "XVID", 24, 10 }, { "FMP4", 32, 10 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.handler) + " " + std::to_string(row.bits));
@@ -67,7 +68,8 @@ TEST(Compressors, EveryCodecRoundTrips)
             ASSERT_EQ(ICCompress(c, i == 0 ? ICCOMPRESS_KEYFRAME : 0, out, data.data(), in, frames.back().data(),
                                  nullptr, &flags, i, 0, 10000, nullptr, nullptr),
                       DWORD(ICERR_OK));
-            if (i == 0) EXPECT_EQ(flags, DWORD(AVIIF_KEYFRAME));
+            if (i == 0)
+                EXPECT_EQ(flags, DWORD(AVIIF_KEYFRAME));
             packed.emplace_back(data.begin(), data.begin() + out->biSizeImage);
         }
         ICCompressEnd(c);
@@ -92,13 +94,14 @@ TEST(Compressors, EveryCodecRoundTrips)
                 for (LONG y = 0; y < h.biHeight; ++y) {
                     for (LONG x = 0; x < h.biWidth; ++x) {
                         const uint8_t* p = &bits[size_t(y) * stride + size_t(x) * h.biBitCount / 8];
-                        if (h.biBitCount == 8) p = palette + 4 * p[0];
+                        if (h.biBitCount == 8)
+                            p = palette + 4 * p[0];
                         if (h.biBitCount == 16) {
                             unsigned w = p[0] | p[1] << 8;
                             auto five = [](unsigned c) { return int(c << 3 | c >> 2); };
-                            v.insert(v.end(), {five(w & 31), five(w >> 5 & 31), five(w >> 10 & 31)});
+                            v.insert(v.end(), { five(w & 31), five(w >> 5 & 31), five(w >> 10 & 31) });
                         } else {
-                            v.insert(v.end(), {p[0], p[1], p[2]});
+                            v.insert(v.end(), { p[0], p[1], p[2] });
                         }
                     }
                 }
@@ -108,7 +111,8 @@ TEST(Compressors, EveryCodecRoundTrips)
             auto b = pixels(*decoded, picture, decoded_format.data() + 40);
             ASSERT_EQ(a.size(), b.size());
             double sum = 0;
-            for (size_t k = 0; k < a.size(); ++k) sum += std::abs(a[k] - b[k]);
+            for (size_t k = 0; k < a.size(); ++k)
+                sum += std::abs(a[k] - b[k]);
             EXPECT_LE(sum / double(a.size()), row.tolerance) << "frame " << i;
         }
         ICDecompressEnd(d);
@@ -119,19 +123,21 @@ TEST(Compressors, EveryCodecRoundTrips)
 TEST(Compressors, RunLengthPicturesDecode)
 {
     // 4 x 2, 8 bits: bottom row "1 1 2 2", top row "3 3 3 3".
-    const uint8_t rle[] = {2, 1, 2, 2, 0, 0, 4, 3, 0, 1};
+    const uint8_t rle[] = { 2, 1, 2, 2, 0, 0, 4, 3, 0, 1 };
     std::vector<uint8_t> format = Format(4, 2, 8);
     auto* h = reinterpret_cast<BITMAPINFOHEADER*>(format.data());
     h->biCompression = BI_RLE8;
     h->biSizeImage = sizeof rle;
     HIC d = ICOpen(ICTYPE_VIDEO, BI_RLE8, ICMODE_DECOMPRESS);
     ASSERT_NE(d, nullptr);
-    BITMAPINFOHEADER out{};
+    BITMAPINFOHEADER out {};
     ASSERT_EQ(ICDecompressGetFormat(d, h, &out), ICERR_OK);
     ASSERT_EQ(out.biBitCount, 24);
     std::vector<uint8_t> picture(out.biSizeImage);
     ASSERT_EQ(ICDecompress(d, 0, h, const_cast<uint8_t*>(rle), &out, picture.data()), DWORD(ICERR_OK));
-    auto colour = [&](int index) { return std::vector<uint8_t>(format.begin() + 40 + 4 * index, format.begin() + 43 + 4 * index); };
+    auto colour = [&](int index) {
+        return std::vector<uint8_t>(format.begin() + 40 + 4 * index, format.begin() + 43 + 4 * index);
+    };
     for (int x = 0; x < 4; ++x) {
         EXPECT_EQ(std::vector<uint8_t>(picture.begin() + 3 * x, picture.begin() + 3 * x + 3), colour(x < 2 ? 1 : 2));
         EXPECT_EQ(std::vector<uint8_t>(picture.begin() + 12 + 3 * x, picture.begin() + 15 + 3 * x), colour(3));
@@ -145,7 +151,7 @@ std::string SmallMovie(const ScratchFolder& dir)
     std::string path = dir / "small.avi";
     PAVIFILE file = nullptr;
     AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr);
-    AVISTREAMINFOA vi{};
+    AVISTREAMINFOA vi {};
     vi.fccType = streamtypeVIDEO;
     vi.dwScale = 1;
     vi.dwRate = 5;
@@ -188,13 +194,14 @@ TEST(DrawDib, StretchesPlainAndCompressedPictures)
     HDC dc = CreateCompatibleDC(nullptr);
     BITMAPINFOHEADER target = Header(8, 4, 32);
     void* target_bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&target), DIB_RGB_COLORS, &target_bits, nullptr, 0);
+    HBITMAP bitmap
+        = CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&target), DIB_RGB_COLORS, &target_bits, nullptr, 0);
     ASSERT_NE(bitmap, nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
 
     // 2 x 2, bottom-up: bottom row blue, green; top row red, white.
     BITMAPINFOHEADER h = Header(2, 2, 24);
-    uint8_t bits[16] = {255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 255, 255, 255, 255, 0, 0};
+    uint8_t bits[16] = { 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 255, 255, 255, 255, 0, 0 };
     HDRAWDIB dd = DrawDibOpen();
     ASSERT_TRUE(DrawDibDraw(dd, dc, 0, 0, 4, 4, &h, bits, 0, 0, -1, -1, 0));
     EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
@@ -207,13 +214,14 @@ TEST(DrawDib, StretchesPlainAndCompressedPictures)
 
     // A frame of the screen codec is decoded first.
     HIC c = ICOpen(ICTYPE_VIDEO, mmioFOURCC('q', 'v', 'l', 't'), ICMODE_COMPRESS);
-    BITMAPINFOHEADER packed{};
+    BITMAPINFOHEADER packed {};
     ICCompressGetFormat(c, &h, &packed);
     std::vector<uint8_t> data(size_t(ICCompressGetSize(c, &h, &packed)));
     ICCompressBegin(c, &h, &packed);
     DWORD flags = 0;
-    ASSERT_EQ(ICCompress(c, ICCOMPRESS_KEYFRAME, &packed, data.data(), &h, bits, nullptr, &flags, 0, 0, 0, nullptr, nullptr),
-              DWORD(ICERR_OK));
+    ASSERT_EQ(
+        ICCompress(c, ICCOMPRESS_KEYFRAME, &packed, data.data(), &h, bits, nullptr, &flags, 0, 0, 0, nullptr, nullptr),
+        DWORD(ICERR_OK));
     ICClose(c);
     ASSERT_TRUE(DrawDibDraw(dd, dc, 4, 0, 2, 2, &packed, data.data(), 0, 0, -1, -1, 0));
     EXPECT_EQ(GetPixel(dc, 4, 0), RGB(255, 0, 0));

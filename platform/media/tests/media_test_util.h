@@ -15,7 +15,7 @@ namespace media_test {
 
 inline BITMAPINFOHEADER Header(LONG width, LONG height, WORD bits)
 {
-    BITMAPINFOHEADER h{};
+    BITMAPINFOHEADER h {};
     h.biSize = 40;
     h.biWidth = width;
     h.biHeight = height;
@@ -23,7 +23,8 @@ inline BITMAPINFOHEADER Header(LONG width, LONG height, WORD bits)
     h.biBitCount = bits;
     h.biCompression = BI_RGB;
     h.biSizeImage = ((width * bits + 31) / 32) * 4 * (height < 0 ? -height : height);
-    if (bits <= 8) h.biClrUsed = 1u << bits;
+    if (bits <= 8)
+        h.biClrUsed = 1u << bits;
     return h;
 }
 
@@ -50,7 +51,8 @@ inline std::vector<uint8_t> Picture(const BITMAPINFOHEADER& h, int frame)
     int bpp = h.biBitCount / 8;
     for (LONG y = 0; y < 8 && y + frame % 4 < height; ++y) {
         for (LONG x = 0; x < 8 && (x + frame) < h.biWidth; ++x) {
-            for (int c = 0; c < bpp; ++c) bits[size_t(y + frame % 4) * stride + size_t(x + frame) * bpp + c] = uint8_t(frame * 37 + c);
+            for (int c = 0; c < bpp; ++c)
+                bits[size_t(y + frame % 4) * stride + size_t(x + frame) * bpp + c] = uint8_t(frame * 37 + c);
         }
     }
     bits[(frame * 7919) % bits.size()] ^= 0x5A;
@@ -62,10 +64,12 @@ inline std::string RunCommand(const std::string& command)
 {
     std::string out;
     FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
+    if (!p)
+        return out;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
     pclose(p);
     return out;
 }

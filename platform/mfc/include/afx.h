@@ -7,10 +7,10 @@
 
 #include <windows.h>
 
-#include <afxstr.h>
-#include <afx/object.h>
 #include <afx/exception.h>
+#include <afx/object.h>
 #include <afxcoll.h>
+#include <afxstr.h>
 
 #if __has_include(<afx/file.h>)
 #include <afx/file.h>
@@ -59,7 +59,10 @@ __attribute__((visibility("hidden"))) inline AFX_MODULE_STATE* AfxGetStaticModul
 // Makes a module state current for the rest of a scope.
 class AFX_MAINTAIN_STATE {
 public:
-    explicit AFX_MAINTAIN_STATE(AFX_MODULE_STATE* state) : m_pPrevModuleState(AfxSetModuleState(state)) {}
+    explicit AFX_MAINTAIN_STATE(AFX_MODULE_STATE* state)
+        : m_pPrevModuleState(AfxSetModuleState(state))
+    {
+    }
     ~AFX_MAINTAIN_STATE() { AfxSetModuleState(m_pPrevModuleState); }
     AFX_MAINTAIN_STATE(const AFX_MAINTAIN_STATE&) = delete;
     AFX_MAINTAIN_STATE& operator=(const AFX_MAINTAIN_STATE&) = delete;

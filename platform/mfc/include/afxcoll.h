@@ -4,12 +4,12 @@
 
 #include <afxtempl.h>
 
-#define LINTAVO_FIXED_COLLECTION(class_name, ...)   \
-    class class_name : public __VA_ARGS__ {         \
-        typedef __VA_ARGS__ lintavo_base;           \
-        DECLARE_DYNAMIC(class_name)                 \
-    public:                                         \
-        using lintavo_base::lintavo_base;           \
+#define LINTAVO_FIXED_COLLECTION(class_name, ...)                                                                      \
+    class class_name : public __VA_ARGS__ {                                                                            \
+        typedef __VA_ARGS__ lintavo_base;                                                                              \
+        DECLARE_DYNAMIC(class_name)                                                                                    \
+    public:                                                                                                            \
+        using lintavo_base::lintavo_base;                                                                              \
     };
 
 LINTAVO_FIXED_COLLECTION(CPtrArray, CArray<void*, void*>)

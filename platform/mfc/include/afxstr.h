@@ -41,7 +41,10 @@ struct Arg {
         const char* s;
         const void* p;
     };
-    Arg() : i(0) {}
+    Arg()
+        : i(0)
+    {
+    }
 };
 
 template <typename T>
@@ -101,11 +104,20 @@ public:
     // A pointer below 0x10000 is a string resource identifier, as
     // MAKEINTRESOURCE makes it: the string is loaded from the resources.
     CString(const char* text);
-    CString(const unsigned char* text) : CString(reinterpret_cast<const char*>(text)) {}
+    CString(const unsigned char* text)
+        : CString(reinterpret_cast<const char*>(text))
+    {
+    }
     CString(const char* text, int length);
     CString(char ch, int repeat = 1);
-    CString(std::string text) : m_text(std::move(text)) {}
-    CString(std::string_view text) : m_text(text) {}
+    CString(std::string text)
+        : m_text(std::move(text))
+    {
+    }
+    CString(std::string_view text)
+        : m_text(text)
+    {
+    }
 
     CString& operator=(const CString&) = default;
     CString& operator=(CString&&) noexcept = default;
@@ -118,7 +130,7 @@ public:
     char GetAt(int index) const;
     void SetAt(int index, char ch);
     template <typename I>
-        requires std::is_integral_v<I>
+    requires std::is_integral_v<I>
     char operator[](I index) const { return GetAt(static_cast<int>(index)); }
     operator const char*() const { return m_text.c_str(); }
     const char* GetString() const { return m_text.c_str(); }

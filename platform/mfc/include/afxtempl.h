@@ -7,8 +7,8 @@
 // collection throws CInvalidArgException rather than touching memory.
 #pragma once
 
-#include <afx/object.h>
 #include <afx/exception.h>
+#include <afx/object.h>
 #include <afxstr.h>
 
 #include <cstring>
@@ -18,7 +18,7 @@
 
 #ifndef LINTAVO_POSITION_DEFINED
 #define LINTAVO_POSITION_DEFINED
-struct __POSITION {};
+struct __POSITION { };
 typedef __POSITION* POSITION;
 #endif
 
@@ -166,11 +166,19 @@ class CList : public CObject {
         CNode* pPrev;
         TYPE data;
         template <class V>
-        CNode(CNode* prev, CNode* next, V&& value) : pNext(next), pPrev(prev), data(std::forward<V>(value)) {}
+        CNode(CNode* prev, CNode* next, V&& value)
+            : pNext(next)
+            , pPrev(prev)
+            , data(std::forward<V>(value))
+        {
+        }
     };
 
 public:
-    explicit CList(INT_PTR blockSize = 10) : m_blockSize(blockSize) {}
+    explicit CList(INT_PTR blockSize = 10)
+        : m_blockSize(blockSize)
+    {
+    }
     ~CList() override { RemoveAll(); }
 
     INT_PTR GetCount() const { return m_count; }
@@ -322,7 +330,13 @@ class CMap : public CObject {
         KEY key;
         VALUE value;
         template <class K>
-        CAssoc(CAssoc* next, UINT hash, K&& k) : pNext(next), nHashValue(hash), key(std::forward<K>(k)), value() {}
+        CAssoc(CAssoc* next, UINT hash, K&& k)
+            : pNext(next)
+            , nHashValue(hash)
+            , key(std::forward<K>(k))
+            , value()
+        {
+        }
     };
 
 public:
@@ -331,7 +345,10 @@ public:
     typedef VALUE BASE_VALUE;
     typedef ARG_VALUE BASE_ARG_VALUE;
 
-    explicit CMap(INT_PTR blockSize = 10) : m_blockSize(blockSize) {}
+    explicit CMap(INT_PTR blockSize = 10)
+        : m_blockSize(blockSize)
+    {
+    }
     ~CMap() override { RemoveAll(); }
 
     INT_PTR GetCount() const { return m_count; }
@@ -474,7 +491,10 @@ public:
 template <class BASE_CLASS, class TYPE>
 class CTypedPtrList : public BASE_CLASS {
 public:
-    explicit CTypedPtrList(INT_PTR blockSize = 10) : BASE_CLASS(blockSize) {}
+    explicit CTypedPtrList(INT_PTR blockSize = 10)
+        : BASE_CLASS(blockSize)
+    {
+    }
 
     TYPE& GetHead() { return reinterpret_cast<TYPE&>(BASE_CLASS::GetHead()); }
     TYPE GetHead() const { return static_cast<TYPE>(BASE_CLASS::GetHead()); }
@@ -498,7 +518,10 @@ public:
 template <class BASE_CLASS, class KEY, class VALUE>
 class CTypedPtrMap : public BASE_CLASS {
 public:
-    explicit CTypedPtrMap(INT_PTR blockSize = 10) : BASE_CLASS(blockSize) {}
+    explicit CTypedPtrMap(INT_PTR blockSize = 10)
+        : BASE_CLASS(blockSize)
+    {
+    }
 
     BOOL Lookup(typename BASE_CLASS::BASE_ARG_KEY key, VALUE& value) const
     {

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <afx.h>
-#include <afx/gdi.h>
+#include <afx/controls.h>
 #include <afx/dc.h>
-#include <afx/winapp.h>
-#include <afx/wnd.h>
 #include <afx/ddx.h>
 #include <afx/dialog.h>
-#include <afx/controls.h>
 #include <afx/frame.h>
+#include <afx/gdi.h>
 #include <afx/sys_color_bitmap.h>
+#include <afx/winapp.h>
+#include <afx/wnd.h>

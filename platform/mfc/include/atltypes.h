@@ -15,12 +15,27 @@ class CRect;
 
 class CSize : public SIZE {
 public:
-    CSize() : SIZE { 0, 0 } {}
-    CSize(int width, int height) : SIZE { width, height } {}
-    CSize(SIZE size) : SIZE(size) {}
-    CSize(POINT point) : SIZE { point.x, point.y } {}
+    CSize()
+        : SIZE { 0, 0 }
+    {
+    }
+    CSize(int width, int height)
+        : SIZE { width, height }
+    {
+    }
+    CSize(SIZE size)
+        : SIZE(size)
+    {
+    }
+    CSize(POINT point)
+        : SIZE { point.x, point.y }
+    {
+    }
     // cx in the low word, cy in the high word, each signed.
-    explicit CSize(DWORD packed) : SIZE { static_cast<SHORT>(LOWORD(packed)), static_cast<SHORT>(HIWORD(packed)) } {}
+    explicit CSize(DWORD packed)
+        : SIZE { static_cast<SHORT>(LOWORD(packed)), static_cast<SHORT>(HIWORD(packed)) }
+    {
+    }
 
     void SetSize(int width, int height) { cx = width, cy = height; }
 
@@ -40,13 +55,28 @@ public:
 
 class CPoint : public POINT {
 public:
-    CPoint() : POINT { 0, 0 } {}
-    CPoint(int x0, int y0) : POINT { x0, y0 } {}
-    CPoint(POINT point) : POINT(point) {}
-    CPoint(SIZE size) : POINT { size.cx, size.cy } {}
+    CPoint()
+        : POINT { 0, 0 }
+    {
+    }
+    CPoint(int x0, int y0)
+        : POINT { x0, y0 }
+    {
+    }
+    CPoint(POINT point)
+        : POINT(point)
+    {
+    }
+    CPoint(SIZE size)
+        : POINT { size.cx, size.cy }
+    {
+    }
     // A point packed into a message parameter: x in the low word, y in the
     // high word, each signed.
-    explicit CPoint(LPARAM packed) : POINT { GET_X_LPARAM(packed), GET_Y_LPARAM(packed) } {}
+    explicit CPoint(LPARAM packed)
+        : POINT { GET_X_LPARAM(packed), GET_Y_LPARAM(packed) }
+    {
+    }
 
     void SetPoint(int x0, int y0) { x = x0, y = y0; }
     void Offset(int dx, int dy) { x += dx, y += dy; }
@@ -72,12 +102,30 @@ public:
 
 class CRect : public RECT {
 public:
-    CRect() : RECT { 0, 0, 0, 0 } {}
-    CRect(int l, int t, int r, int b) : RECT { l, t, r, b } {}
-    CRect(const RECT& rect) : RECT(rect) {}
-    CRect(const RECT* rect) : RECT(*rect) {}
-    CRect(POINT topLeft, SIZE size) : RECT { topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy } {}
-    CRect(POINT topLeft, POINT bottomRight) : RECT { topLeft.x, topLeft.y, bottomRight.x, bottomRight.y } {}
+    CRect()
+        : RECT { 0, 0, 0, 0 }
+    {
+    }
+    CRect(int l, int t, int r, int b)
+        : RECT { l, t, r, b }
+    {
+    }
+    CRect(const RECT& rect)
+        : RECT(rect)
+    {
+    }
+    CRect(const RECT* rect)
+        : RECT(*rect)
+    {
+    }
+    CRect(POINT topLeft, SIZE size)
+        : RECT { topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy }
+    {
+    }
+    CRect(POINT topLeft, POINT bottomRight)
+        : RECT { topLeft.x, topLeft.y, bottomRight.x, bottomRight.y }
+    {
+    }
 
     CRect& operator=(const RECT& rect)
     {
@@ -170,9 +218,27 @@ private:
     }
 };
 
-inline CPoint CSize::operator+(POINT point) const { return CPoint(cx + point.x, cy + point.y); }
-inline CPoint CSize::operator-(POINT point) const { return CPoint(cx - point.x, cy - point.y); }
-inline CRect CSize::operator+(const RECT* rect) const { return CRect(rect) + *this; }
-inline CRect CSize::operator-(const RECT* rect) const { return CRect(rect) - *this; }
-inline CRect CPoint::operator+(const RECT* rect) const { return CRect(rect) + *this; }
-inline CRect CPoint::operator-(const RECT* rect) const { return CRect(rect) - *this; }
+inline CPoint CSize::operator+(POINT point) const
+{
+    return CPoint(cx + point.x, cy + point.y);
+}
+inline CPoint CSize::operator-(POINT point) const
+{
+    return CPoint(cx - point.x, cy - point.y);
+}
+inline CRect CSize::operator+(const RECT* rect) const
+{
+    return CRect(rect) + *this;
+}
+inline CRect CSize::operator-(const RECT* rect) const
+{
+    return CRect(rect) - *this;
+}
+inline CRect CPoint::operator+(const RECT* rect) const
+{
+    return CRect(rect) + *this;
+}
+inline CRect CPoint::operator-(const RECT* rect) const
+{
+    return CRect(rect) - *this;
+}

@@ -5,7 +5,6 @@
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
-
 // The root of every map chain: no entries, no base.
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
 {
@@ -14,7 +13,10 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
     return &map;
 }
 
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const
+{
+    return GetThisMessageMap();
+}
 
 const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP_ENTRY* entries, UINT message, UINT code, UINT id)
 {
@@ -139,9 +141,15 @@ void CCmdUI::Enable(BOOL on)
     m_bEnableChanged = TRUE;
 }
 
-void CCmdUI::SetCheck(int check) { m_nCheck = check; }
+void CCmdUI::SetCheck(int check)
+{
+    m_nCheck = check;
+}
 
-void CCmdUI::SetRadio(BOOL on) { m_nCheck = on ? 1 : 0; }
+void CCmdUI::SetRadio(BOOL on)
+{
+    m_nCheck = on ? 1 : 0;
+}
 
 void CCmdUI::SetText(LPCSTR text)
 {

@@ -9,7 +9,10 @@ IMPLEMENT_DYNCREATE(CDC, CObject)
 
 namespace {
 
-HGDIOBJ handle_of(const CGdiObject* object) { return object ? object->m_hObject : nullptr; }
+HGDIOBJ handle_of(const CGdiObject* object)
+{
+    return object ? object->m_hObject : nullptr;
+}
 
 } // namespace
 
@@ -35,7 +38,10 @@ CDC* CDC::FromHandle(HDC dc)
         });
 }
 
-void CDC::DeleteTempMap() { HandleMap::DeleteTemporaries(HandleMap::DeviceContexts); }
+void CDC::DeleteTempMap()
+{
+    HandleMap::DeleteTemporaries(HandleMap::DeviceContexts);
+}
 
 BOOL CDC::Attach(HDC dc)
 {
@@ -59,7 +65,10 @@ BOOL CDC::CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init
     return Attach(::CreateDCA(driver, device, output, initData));
 }
 
-BOOL CDC::CreateCompatibleDC(CDC* dc) { return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr)); }
+BOOL CDC::CreateCompatibleDC(CDC* dc)
+{
+    return Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr));
+}
 
 BOOL CDC::DeleteDC()
 {
@@ -68,9 +77,18 @@ BOOL CDC::DeleteDC()
     return ::DeleteDC(Detach());
 }
 
-int CDC::SaveDC() { return ::SaveDC(m_hDC); }
-BOOL CDC::RestoreDC(int saved) { return ::RestoreDC(m_hDC, saved); }
-int CDC::GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hAttribDC, index); }
+int CDC::SaveDC()
+{
+    return ::SaveDC(m_hDC);
+}
+BOOL CDC::RestoreDC(int saved)
+{
+    return ::RestoreDC(m_hDC, saved);
+}
+int CDC::GetDeviceCaps(int index) const
+{
+    return ::GetDeviceCaps(m_hAttribDC, index);
+}
 
 CPen* CDC::SelectObject(CPen* pen)
 {
@@ -101,9 +119,15 @@ CGdiObject* CDC::SelectObject(CGdiObject* object)
     return old == HGDI_ERROR ? nullptr : CGdiObject::FromHandle(old);
 }
 
-int CDC::SelectObject(CRgn* region) { return ::SelectClipRgn(m_hDC, handle_of(region)); }
+int CDC::SelectObject(CRgn* region)
+{
+    return ::SelectClipRgn(m_hDC, handle_of(region));
+}
 
-HGDIOBJ CDC::SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
+HGDIOBJ CDC::SelectObject(HGDIOBJ object)
+{
+    return ::SelectObject(m_hDC, object);
+}
 
 CGdiObject* CDC::SelectStockObject(int index)
 {
@@ -113,12 +137,27 @@ CGdiObject* CDC::SelectStockObject(int index)
     return CGdiObject::FromHandle(::SelectObject(m_hDC, stock));
 }
 
-CPen* CDC::GetCurrentPen() const { return CPen::FromHandle(::GetCurrentObject(m_hDC, OBJ_PEN)); }
-CBrush* CDC::GetCurrentBrush() const { return CBrush::FromHandle(::GetCurrentObject(m_hDC, OBJ_BRUSH)); }
-CBitmap* CDC::GetCurrentBitmap() const { return CBitmap::FromHandle(::GetCurrentObject(m_hDC, OBJ_BITMAP)); }
+CPen* CDC::GetCurrentPen() const
+{
+    return CPen::FromHandle(::GetCurrentObject(m_hDC, OBJ_PEN));
+}
+CBrush* CDC::GetCurrentBrush() const
+{
+    return CBrush::FromHandle(::GetCurrentObject(m_hDC, OBJ_BRUSH));
+}
+CBitmap* CDC::GetCurrentBitmap() const
+{
+    return CBitmap::FromHandle(::GetCurrentObject(m_hDC, OBJ_BITMAP));
+}
 
-int CDC::SetMapMode(int mode) { return ::SetMapMode(m_hDC, mode); }
-int CDC::GetMapMode() const { return ::GetMapMode(m_hAttribDC); }
+int CDC::SetMapMode(int mode)
+{
+    return ::SetMapMode(m_hDC, mode);
+}
+int CDC::GetMapMode() const
+{
+    return ::GetMapMode(m_hAttribDC);
+}
 
 CPoint CDC::GetViewportOrg() const
 {
@@ -204,26 +243,83 @@ CSize CDC::ScaleWindowExt(int xNum, int xDenom, int yNum, int yDenom)
     return old;
 }
 
-void CDC::DPtoLP(LPPOINT points, int count) const { ::DPtoLP(m_hAttribDC, points, count); }
-void CDC::LPtoDP(LPPOINT points, int count) const { ::LPtoDP(m_hAttribDC, points, count); }
-int CDC::SetGraphicsMode(int mode) { return ::SetGraphicsMode(m_hDC, mode); }
-int CDC::GetGraphicsMode() const { return ::GetGraphicsMode(m_hAttribDC); }
-BOOL CDC::SetWorldTransform(const XFORM* xform) { return ::SetWorldTransform(m_hDC, xform); }
-BOOL CDC::GetWorldTransform(XFORM* xform) const { return ::GetWorldTransform(m_hAttribDC, xform); }
-BOOL CDC::ModifyWorldTransform(const XFORM* xform, DWORD mode) { return ::ModifyWorldTransform(m_hDC, xform, mode); }
+void CDC::DPtoLP(LPPOINT points, int count) const
+{
+    ::DPtoLP(m_hAttribDC, points, count);
+}
+void CDC::LPtoDP(LPPOINT points, int count) const
+{
+    ::LPtoDP(m_hAttribDC, points, count);
+}
+int CDC::SetGraphicsMode(int mode)
+{
+    return ::SetGraphicsMode(m_hDC, mode);
+}
+int CDC::GetGraphicsMode() const
+{
+    return ::GetGraphicsMode(m_hAttribDC);
+}
+BOOL CDC::SetWorldTransform(const XFORM* xform)
+{
+    return ::SetWorldTransform(m_hDC, xform);
+}
+BOOL CDC::GetWorldTransform(XFORM* xform) const
+{
+    return ::GetWorldTransform(m_hAttribDC, xform);
+}
+BOOL CDC::ModifyWorldTransform(const XFORM* xform, DWORD mode)
+{
+    return ::ModifyWorldTransform(m_hDC, xform, mode);
+}
 
-COLORREF CDC::SetBkColor(COLORREF color) { return ::SetBkColor(m_hDC, color); }
-COLORREF CDC::GetBkColor() const { return ::GetBkColor(m_hAttribDC); }
-int CDC::SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
-int CDC::GetBkMode() const { return ::GetBkMode(m_hAttribDC); }
-COLORREF CDC::SetTextColor(COLORREF color) { return ::SetTextColor(m_hDC, color); }
-COLORREF CDC::GetTextColor() const { return ::GetTextColor(m_hAttribDC); }
-int CDC::SetROP2(int mode) { return ::SetROP2(m_hDC, mode); }
-int CDC::GetROP2() const { return ::GetROP2(m_hAttribDC); }
-int CDC::SetStretchBltMode(int mode) { return ::SetStretchBltMode(m_hDC, mode); }
-int CDC::GetStretchBltMode() const { return ::GetStretchBltMode(m_hAttribDC); }
-int CDC::SetPolyFillMode(int mode) { return ::SetPolyFillMode(m_hDC, mode); }
-int CDC::GetPolyFillMode() const { return ::GetPolyFillMode(m_hAttribDC); }
+COLORREF CDC::SetBkColor(COLORREF color)
+{
+    return ::SetBkColor(m_hDC, color);
+}
+COLORREF CDC::GetBkColor() const
+{
+    return ::GetBkColor(m_hAttribDC);
+}
+int CDC::SetBkMode(int mode)
+{
+    return ::SetBkMode(m_hDC, mode);
+}
+int CDC::GetBkMode() const
+{
+    return ::GetBkMode(m_hAttribDC);
+}
+COLORREF CDC::SetTextColor(COLORREF color)
+{
+    return ::SetTextColor(m_hDC, color);
+}
+COLORREF CDC::GetTextColor() const
+{
+    return ::GetTextColor(m_hAttribDC);
+}
+int CDC::SetROP2(int mode)
+{
+    return ::SetROP2(m_hDC, mode);
+}
+int CDC::GetROP2() const
+{
+    return ::GetROP2(m_hAttribDC);
+}
+int CDC::SetStretchBltMode(int mode)
+{
+    return ::SetStretchBltMode(m_hDC, mode);
+}
+int CDC::GetStretchBltMode() const
+{
+    return ::GetStretchBltMode(m_hAttribDC);
+}
+int CDC::SetPolyFillMode(int mode)
+{
+    return ::SetPolyFillMode(m_hDC, mode);
+}
+int CDC::GetPolyFillMode() const
+{
+    return ::GetPolyFillMode(m_hAttribDC);
+}
 
 CPoint CDC::SetBrushOrg(int x, int y)
 {
@@ -239,10 +335,22 @@ CPoint CDC::GetBrushOrg() const
     return point;
 }
 
-COLORREF CDC::SetDCBrushColor(COLORREF color) { return ::SetDCBrushColor(m_hDC, color); }
-COLORREF CDC::SetDCPenColor(COLORREF color) { return ::SetDCPenColor(m_hDC, color); }
-int CDC::SetArcDirection(int direction) { return ::SetArcDirection(m_hDC, direction); }
-int CDC::GetArcDirection() const { return ::GetArcDirection(m_hAttribDC); }
+COLORREF CDC::SetDCBrushColor(COLORREF color)
+{
+    return ::SetDCBrushColor(m_hDC, color);
+}
+COLORREF CDC::SetDCPenColor(COLORREF color)
+{
+    return ::SetDCPenColor(m_hDC, color);
+}
+int CDC::SetArcDirection(int direction)
+{
+    return ::SetArcDirection(m_hDC, direction);
+}
+int CDC::GetArcDirection() const
+{
+    return ::GetArcDirection(m_hAttribDC);
+}
 
 CPoint CDC::MoveTo(int x, int y)
 {
@@ -258,24 +366,42 @@ CPoint CDC::GetCurrentPosition() const
     return point;
 }
 
-BOOL CDC::LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
-BOOL CDC::Polyline(const POINT* points, int count) { return ::Polyline(m_hDC, points, count); }
-BOOL CDC::PolylineTo(const POINT* points, int count) { return ::PolylineTo(m_hDC, points, static_cast<DWORD>(count)); }
+BOOL CDC::LineTo(int x, int y)
+{
+    return ::LineTo(m_hDC, x, y);
+}
+BOOL CDC::Polyline(const POINT* points, int count)
+{
+    return ::Polyline(m_hDC, points, count);
+}
+BOOL CDC::PolylineTo(const POINT* points, int count)
+{
+    return ::PolylineTo(m_hDC, points, static_cast<DWORD>(count));
+}
 BOOL CDC::PolyPolyline(const POINT* points, const DWORD* counts, int polylines)
 {
     return ::PolyPolyline(m_hDC, points, counts, static_cast<DWORD>(polylines));
 }
-BOOL CDC::Polygon(const POINT* points, int count) { return ::Polygon(m_hDC, points, count); }
+BOOL CDC::Polygon(const POINT* points, int count)
+{
+    return ::Polygon(m_hDC, points, count);
+}
 BOOL CDC::PolyPolygon(const POINT* points, const INT* counts, int polygons)
 {
     return ::PolyPolygon(m_hDC, points, counts, polygons);
 }
-BOOL CDC::PolyBezier(const POINT* points, int count) { return ::PolyBezier(m_hDC, points, static_cast<DWORD>(count)); }
+BOOL CDC::PolyBezier(const POINT* points, int count)
+{
+    return ::PolyBezier(m_hDC, points, static_cast<DWORD>(count));
+}
 BOOL CDC::PolyBezierTo(const POINT* points, int count)
 {
     return ::PolyBezierTo(m_hDC, points, static_cast<DWORD>(count));
 }
-BOOL CDC::Rectangle(int left, int top, int right, int bottom) { return ::Rectangle(m_hDC, left, top, right, bottom); }
+BOOL CDC::Rectangle(int left, int top, int right, int bottom)
+{
+    return ::Rectangle(m_hDC, left, top, right, bottom);
+}
 BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int height)
 {
     return ::RoundRect(m_hDC, left, top, right, bottom, width, height);
@@ -284,7 +410,10 @@ BOOL CDC::RoundRect(LPCRECT rect, POINT corner)
 {
     return RoundRect(rect->left, rect->top, rect->right, rect->bottom, corner.x, corner.y);
 }
-BOOL CDC::Ellipse(int left, int top, int right, int bottom) { return ::Ellipse(m_hDC, left, top, right, bottom); }
+BOOL CDC::Ellipse(int left, int top, int right, int bottom)
+{
+    return ::Ellipse(m_hDC, left, top, right, bottom);
+}
 BOOL CDC::Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
 {
     return ::Arc(m_hDC, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
@@ -310,9 +439,18 @@ BOOL CDC::Chord(LPCRECT rect, POINT start, POINT end)
     return Chord(rect->left, rect->top, rect->right, rect->bottom, start.x, start.y, end.x, end.y);
 }
 
-void CDC::FillRect(LPCRECT rect, CBrush* brush) { ::FillRect(m_hDC, rect, handle_of(brush)); }
-void CDC::FrameRect(LPCRECT rect, CBrush* brush) { ::FrameRect(m_hDC, rect, handle_of(brush)); }
-void CDC::InvertRect(LPCRECT rect) { ::InvertRect(m_hDC, rect); }
+void CDC::FillRect(LPCRECT rect, CBrush* brush)
+{
+    ::FillRect(m_hDC, rect, handle_of(brush));
+}
+void CDC::FrameRect(LPCRECT rect, CBrush* brush)
+{
+    ::FrameRect(m_hDC, rect, handle_of(brush));
+}
+void CDC::InvertRect(LPCRECT rect)
+{
+    ::InvertRect(m_hDC, rect);
+}
 
 void CDC::FillSolidRect(LPCRECT rect, COLORREF color)
 {
@@ -344,15 +482,27 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bo
     FillSolidRect(x, y + cy, cx, -1, bottomRight);
 }
 
-BOOL CDC::DrawEdge(LPRECT rect, UINT edge, UINT flags) { return ::DrawEdge(m_hDC, rect, edge, flags); }
-void CDC::DrawFocusRect(LPCRECT rect) { ::DrawFocusRect(m_hDC, rect); }
-BOOL CDC::DrawFrameControl(LPRECT rect, UINT type, UINT state) { return ::DrawFrameControl(m_hDC, rect, type, state); }
-BOOL CDC::DrawIcon(int x, int y, HICON icon) { return ::DrawIcon(m_hDC, x, y, icon); }
+BOOL CDC::DrawEdge(LPRECT rect, UINT edge, UINT flags)
+{
+    return ::DrawEdge(m_hDC, rect, edge, flags);
+}
+void CDC::DrawFocusRect(LPCRECT rect)
+{
+    ::DrawFocusRect(m_hDC, rect);
+}
+BOOL CDC::DrawFrameControl(LPRECT rect, UINT type, UINT state)
+{
+    return ::DrawFrameControl(m_hDC, rect, type, state);
+}
+BOOL CDC::DrawIcon(int x, int y, HICON icon)
+{
+    return ::DrawIcon(m_hDC, x, y, icon);
+}
 
 BOOL CDC::DrawState(CPoint point, CSize size, HBITMAP bitmap, UINT flags, HBRUSH brush)
 {
-    return ::DrawStateA(m_hDC, brush, nullptr, reinterpret_cast<LPARAM>(bitmap), 0, point.x, point.y, size.cx,
-        size.cy, flags | DST_BITMAP);
+    return ::DrawStateA(m_hDC, brush, nullptr, reinterpret_cast<LPARAM>(bitmap), 0, point.x, point.y, size.cx, size.cy,
+                        flags | DST_BITMAP);
 }
 
 BOOL CDC::DrawState(CPoint point, CSize size, CBitmap* bitmap, UINT flags, CBrush* brush)
@@ -362,8 +512,8 @@ BOOL CDC::DrawState(CPoint point, CSize size, CBitmap* bitmap, UINT flags, CBrus
 
 BOOL CDC::DrawState(CPoint point, CSize size, HICON icon, UINT flags, HBRUSH brush)
 {
-    return ::DrawStateA(m_hDC, brush, nullptr, reinterpret_cast<LPARAM>(icon), 0, point.x, point.y, size.cx,
-        size.cy, flags | DST_ICON);
+    return ::DrawStateA(m_hDC, brush, nullptr, reinterpret_cast<LPARAM>(icon), 0, point.x, point.y, size.cx, size.cy,
+                        flags | DST_ICON);
 }
 
 BOOL CDC::DrawState(CPoint point, CSize size, HICON icon, UINT flags, CBrush* brush)
@@ -376,34 +526,37 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int
     return ::BitBlt(m_hDC, x, y, width, height, source ? source->m_hDC : nullptr, xSrc, ySrc, rop);
 }
 
-BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth,
-    int srcHeight, DWORD rop)
+BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                     DWORD rop)
 {
-    return ::StretchBlt(m_hDC, x, y, width, height, source ? source->m_hDC : nullptr, xSrc, ySrc, srcWidth,
-        srcHeight, rop);
+    return ::StretchBlt(m_hDC, x, y, width, height, source ? source->m_hDC : nullptr, xSrc, ySrc, srcWidth, srcHeight,
+                        rop);
 }
 
-BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) { return ::PatBlt(m_hDC, x, y, width, height, rop); }
+BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
+{
+    return ::PatBlt(m_hDC, x, y, width, height, rop);
+}
 
 BOOL CDC::MaskBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, CBitmap& mask, int xMask,
-    int yMask, DWORD rop)
+                  int yMask, DWORD rop)
 {
-    return ::MaskBlt(m_hDC, x, y, width, height, source ? source->m_hDC : nullptr, xSrc, ySrc, mask.m_hObject,
-        xMask, yMask, rop);
+    return ::MaskBlt(m_hDC, x, y, width, height, source ? source->m_hDC : nullptr, xSrc, ySrc, mask.m_hObject, xMask,
+                     yMask, rop);
 }
 
-BOOL CDC::AlphaBlend(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth,
-    int srcHeight, BLENDFUNCTION blend)
+BOOL CDC::AlphaBlend(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                     BLENDFUNCTION blend)
 {
-    return ::AlphaBlend(m_hDC, x, y, width, height, source ? source->m_hDC : nullptr, xSrc, ySrc, srcWidth,
-        srcHeight, blend);
+    return ::AlphaBlend(m_hDC, x, y, width, height, source ? source->m_hDC : nullptr, xSrc, ySrc, srcWidth, srcHeight,
+                        blend);
 }
 
 BOOL CDC::TransparentBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth,
-    int srcHeight, UINT transparent)
+                         int srcHeight, UINT transparent)
 {
     return ::TransparentBlt(m_hDC, x, y, width, height, source ? source->m_hDC : nullptr, xSrc, ySrc, srcWidth,
-        srcHeight, transparent);
+                            srcHeight, transparent);
 }
 
 BOOL CDC::GradientFill(TRIVERTEX* vertices, ULONG vertexCount, void* mesh, ULONG meshCount, DWORD mode)
@@ -411,19 +564,43 @@ BOOL CDC::GradientFill(TRIVERTEX* vertices, ULONG vertexCount, void* mesh, ULONG
     return ::GradientFill(m_hDC, vertices, vertexCount, mesh, meshCount, mode);
 }
 
-COLORREF CDC::GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
-COLORREF CDC::SetPixel(int x, int y, COLORREF color) { return ::SetPixel(m_hDC, x, y, color); }
-BOOL CDC::SetPixelV(int x, int y, COLORREF color) { return ::SetPixelV(m_hDC, x, y, color); }
+COLORREF CDC::GetPixel(int x, int y) const
+{
+    return ::GetPixel(m_hDC, x, y);
+}
+COLORREF CDC::SetPixel(int x, int y, COLORREF color)
+{
+    return ::SetPixel(m_hDC, x, y, color);
+}
+BOOL CDC::SetPixelV(int x, int y, COLORREF color)
+{
+    return ::SetPixelV(m_hDC, x, y, color);
+}
 
-BOOL CDC::FillRgn(CRgn* region, CBrush* brush) { return ::FillRgn(m_hDC, handle_of(region), handle_of(brush)); }
+BOOL CDC::FillRgn(CRgn* region, CBrush* brush)
+{
+    return ::FillRgn(m_hDC, handle_of(region), handle_of(brush));
+}
 BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
 {
     return ::FrameRgn(m_hDC, handle_of(region), handle_of(brush), width, height);
 }
-BOOL CDC::InvertRgn(CRgn* region) { return ::InvertRgn(m_hDC, handle_of(region)); }
-BOOL CDC::PaintRgn(CRgn* region) { return ::PaintRgn(m_hDC, handle_of(region)); }
-int CDC::SelectClipRgn(CRgn* region) { return ::SelectClipRgn(m_hDC, handle_of(region)); }
-int CDC::SelectClipRgn(CRgn* region, int mode) { return ::ExtSelectClipRgn(m_hDC, handle_of(region), mode); }
+BOOL CDC::InvertRgn(CRgn* region)
+{
+    return ::InvertRgn(m_hDC, handle_of(region));
+}
+BOOL CDC::PaintRgn(CRgn* region)
+{
+    return ::PaintRgn(m_hDC, handle_of(region));
+}
+int CDC::SelectClipRgn(CRgn* region)
+{
+    return ::SelectClipRgn(m_hDC, handle_of(region));
+}
+int CDC::SelectClipRgn(CRgn* region, int mode)
+{
+    return ::ExtSelectClipRgn(m_hDC, handle_of(region), mode);
+}
 int CDC::IntersectClipRect(int left, int top, int right, int bottom)
 {
     return ::IntersectClipRect(m_hDC, left, top, right, bottom);
@@ -432,19 +609,61 @@ int CDC::ExcludeClipRect(int left, int top, int right, int bottom)
 {
     return ::ExcludeClipRect(m_hDC, left, top, right, bottom);
 }
-int CDC::OffsetClipRgn(int x, int y) { return ::OffsetClipRgn(m_hDC, x, y); }
-int CDC::GetClipBox(LPRECT rect) const { return ::GetClipBox(m_hDC, rect); }
-BOOL CDC::PtVisible(int x, int y) const { return ::PtVisible(m_hDC, x, y); }
-BOOL CDC::RectVisible(LPCRECT rect) const { return ::RectVisible(m_hDC, rect); }
+int CDC::OffsetClipRgn(int x, int y)
+{
+    return ::OffsetClipRgn(m_hDC, x, y);
+}
+int CDC::GetClipBox(LPRECT rect) const
+{
+    return ::GetClipBox(m_hDC, rect);
+}
+BOOL CDC::PtVisible(int x, int y) const
+{
+    return ::PtVisible(m_hDC, x, y);
+}
+BOOL CDC::RectVisible(LPCRECT rect) const
+{
+    return ::RectVisible(m_hDC, rect);
+}
 
-BOOL CDC::BeginPath() { return ::BeginPath(m_hDC); }
-BOOL CDC::EndPath() { return ::EndPath(m_hDC); }
-BOOL CDC::AbortPath() { return ::AbortPath(m_hDC); }
-BOOL CDC::CloseFigure() { return ::CloseFigure(m_hDC); }
-BOOL CDC::FillPath() { return ::FillPath(m_hDC); }
-BOOL CDC::StrokePath() { return ::StrokePath(m_hDC); }
-BOOL CDC::StrokeAndFillPath() { return ::StrokeAndFillPath(m_hDC); }
-BOOL CDC::SelectClipPath(int mode) { return ::SelectClipPath(m_hDC, mode); }
+BOOL CDC::BeginPath()
+{
+    return ::BeginPath(m_hDC);
+}
+BOOL CDC::EndPath()
+{
+    return ::EndPath(m_hDC);
+}
+BOOL CDC::AbortPath()
+{
+    return ::AbortPath(m_hDC);
+}
+BOOL CDC::CloseFigure()
+{
+    return ::CloseFigure(m_hDC);
+}
+BOOL CDC::FillPath()
+{
+    return ::FillPath(m_hDC);
+}
+BOOL CDC::StrokePath()
+{
+    return ::StrokePath(m_hDC);
+}
+BOOL CDC::StrokeAndFillPath()
+{
+    return ::StrokeAndFillPath(m_hDC);
+}
+BOOL CDC::SelectClipPath(int mode)
+{
+    return ::SelectClipPath(m_hDC, mode);
+}
 
-BOOL CDC::PlayMetaFile(HMETAFILE metafile) { return ::PlayMetaFile(m_hDC, metafile); }
-BOOL CDC::PlayMetaFile(HENHMETAFILE metafile, LPCRECT bounds) { return ::PlayEnhMetaFile(m_hDC, metafile, bounds); }
+BOOL CDC::PlayMetaFile(HMETAFILE metafile)
+{
+    return ::PlayMetaFile(m_hDC, metafile);
+}
+BOOL CDC::PlayMetaFile(HENHMETAFILE metafile, LPCRECT bounds)
+{
+    return ::PlayEnhMetaFile(m_hDC, metafile, bounds);
+}

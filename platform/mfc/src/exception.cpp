@@ -43,8 +43,23 @@ void AfxCopyMessage(LPCSTR text, LPSTR buffer, UINT maxLength)
     buffer[n] = '\0';
 }
 
-void AfxThrowMemoryException() { throw new CMemoryException; }
-void AfxThrowResourceException() { throw new CResourceException; }
-void AfxThrowUserException() { throw new CUserException; }
-void AfxThrowNotSupportedException() { throw new CNotSupportedException; }
-void AfxThrowInvalidArgException() { throw new CInvalidArgException; }
+void AfxThrowMemoryException()
+{
+    throw new CMemoryException;
+}
+void AfxThrowResourceException()
+{
+    throw new CResourceException;
+}
+void AfxThrowUserException()
+{
+    throw new CUserException;
+}
+void AfxThrowNotSupportedException()
+{
+    throw new CNotSupportedException;
+}
+void AfxThrowInvalidArgException()
+{
+    throw new CInvalidArgException;
+}

@@ -102,7 +102,10 @@ constexpr const char* kCauseTexts[] = {
     AfxThrowFileException(CFileException::OsErrorToException(error), error, fileName);
 }
 
-bool is_separator(char c) { return c == '/' || c == '\\'; }
+bool is_separator(char c)
+{
+    return c == '/' || c == '\\';
+}
 
 CString full_path(LPCSTR name)
 {
@@ -130,7 +133,7 @@ CString without_extension(const CString& name)
 }
 
 void fill_status(CFileStatus& status, const FILETIME& creation, const FILETIME& access, const FILETIME& write,
-    ULONGLONG size, DWORD attributes, const CString& fullName)
+                 ULONGLONG size, DWORD attributes, const CString& fullName)
 {
     status.m_ctime = CTime(creation);
     status.m_atime = CTime(access);
@@ -154,8 +157,14 @@ void CFileException::ThrowErrno(int errnoValue, LPCSTR fileName)
         AfxThrowFileException(ErrnoToException(errnoValue), errnoValue, fileName);
 }
 
-int CFileException::OsErrorToException(LONG osError) { return cause_of(kOsErrorCauses, osError); }
-int CFileException::ErrnoToException(int errnoValue) { return cause_of(kErrnoCauses, errnoValue); }
+int CFileException::OsErrorToException(LONG osError)
+{
+    return cause_of(kOsErrorCauses, osError);
+}
+int CFileException::ErrnoToException(int errnoValue)
+{
+    return cause_of(kErrnoCauses, errnoValue);
+}
 
 BOOL CFileException::GetErrorMessage(LPSTR buffer, UINT maxLength, UINT* helpContext) const
 {
@@ -175,11 +184,20 @@ void AfxThrowFileException(int cause, LONG osError, LPCSTR fileName)
 
 const HANDLE CFile::hFileNull = INVALID_HANDLE_VALUE;
 
-CFile::CFile() : m_hFile(hFileNull), m_bCloseOnDelete(FALSE) { }
+CFile::CFile()
+    : m_hFile(hFileNull)
+    , m_bCloseOnDelete(FALSE)
+{
+}
 
-CFile::CFile(HANDLE file) : m_hFile(file), m_bCloseOnDelete(FALSE) { }
+CFile::CFile(HANDLE file)
+    : m_hFile(file)
+    , m_bCloseOnDelete(FALSE)
+{
+}
 
-CFile::CFile(LPCSTR fileName, UINT openFlags) : CFile()
+CFile::CFile(LPCSTR fileName, UINT openFlags)
+    : CFile()
 {
     CFileException error;
     if (!Open(fileName, openFlags, &error))
@@ -343,9 +361,15 @@ void CFile::SetLength(ULONGLONG newLength)
         fail(m_strFileName);
 }
 
-CString CFile::GetFileName() const { return last_part(m_strFileName); }
+CString CFile::GetFileName() const
+{
+    return last_part(m_strFileName);
+}
 
-CString CFile::GetFileTitle() const { return without_extension(GetFileName()); }
+CString CFile::GetFileTitle() const
+{
+    return without_extension(GetFileName());
+}
 
 BOOL CFile::GetStatus(CFileStatus& status) const
 {
@@ -355,7 +379,7 @@ BOOL CFile::GetStatus(CFileStatus& status) const
         return FALSE;
     DWORD attributes = GetFileAttributesA(m_strFileName);
     fill_status(status, creation, access, write, static_cast<ULONGLONG>(size.QuadPart),
-        attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes, m_strFileName);
+                attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes, m_strFileName);
     return TRUE;
 }
 
@@ -370,8 +394,8 @@ BOOL CFile::GetStatus(LPCSTR fileName, CFileStatus& status)
         return FALSE;
     FindClose(find);
     fill_status(status, data.ftCreationTime, data.ftLastAccessTime, data.ftLastWriteTime,
-        (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow, data.dwFileAttributes,
-        full_path(fileName));
+                (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow, data.dwFileAttributes,
+                full_path(fileName));
     return TRUE;
 }
 

@@ -7,7 +7,10 @@ IMPLEMENT_DYNAMIC(CFileFind, CObject)
 
 CFileFind::CFileFind() = default;
 
-CFileFind::~CFileFind() { Close(); }
+CFileFind::~CFileFind()
+{
+    Close();
+}
 
 void CFileFind::Close()
 {
@@ -73,7 +76,10 @@ ULONGLONG CFileFind::GetLength() const
     return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-CString CFileFind::GetFileName() const { return found().cFileName; }
+CString CFileFind::GetFileName() const
+{
+    return found().cFileName;
+}
 
 CString CFileFind::GetFilePath() const
 {
@@ -91,7 +97,10 @@ CString CFileFind::GetFileTitle() const
     return dot > 0 ? name.Left(dot) : name;
 }
 
-CString CFileFind::GetFileURL() const { return "file://" + GetFilePath(); }
+CString CFileFind::GetFileURL() const
+{
+    return "file://" + GetFilePath();
+}
 
 BOOL CFileFind::IsDots() const
 {
@@ -99,7 +108,10 @@ BOOL CFileFind::IsDots() const
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
-BOOL CFileFind::MatchesMask(DWORD mask) const { return (found().dwFileAttributes & mask) != 0; }
+BOOL CFileFind::MatchesMask(DWORD mask) const
+{
+    return (found().dwFileAttributes & mask) != 0;
+}
 
 BOOL CFileFind::GetLastWriteTime(FILETIME* time) const
 {

@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                       BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
-                       BYTE quality, BYTE pitchAndFamily, LPCSTR faceName)
+BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                       BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                       BYTE pitchAndFamily, LPCSTR faceName)
 {
     if (m_hObject)
         return FALSE;
@@ -22,7 +22,7 @@ BOOL CFont::CreateFontIndirect(const LOGFONTA* font)
 
 BOOL CFont::CreatePointFont(int pointSize, LPCSTR faceName, CDC* dc)
 {
-    LOGFONTA lf{};
+    LOGFONTA lf {};
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfHeight = pointSize;
     if (faceName)
@@ -40,7 +40,7 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONTA* font, CDC* dc)
     if (!hdc)
         return FALSE;
     // Tenths of a point to device pixels, then into logical units.
-    POINT p[2] = {{0, ::MulDiv(::GetDeviceCaps(hdc, LOGPIXELSY), font->lfHeight, 720)}, {0, 0}};
+    POINT p[2] = { { 0, ::MulDiv(::GetDeviceCaps(hdc, LOGPIXELSY), font->lfHeight, 720) }, { 0, 0 } };
     ::DPtoLP(hdc, p, 2);
     if (own)
         ::DeleteDC(own);
@@ -56,33 +56,48 @@ CFont* CDC::SelectObject(CFont* font)
     return CFont::FromHandle(::SelectObject(m_hDC, font->m_hObject));
 }
 
-CFont* CDC::GetCurrentFont() const { return CFont::FromHandle(::GetCurrentObject(m_hDC, OBJ_FONT)); }
+CFont* CDC::GetCurrentFont() const
+{
+    return CFont::FromHandle(::GetCurrentObject(m_hDC, OBJ_FONT));
+}
 
-BOOL CDC::TextOut(int x, int y, LPCSTR text, int count) { return ::TextOutA(m_hDC, x, y, text, count); }
+BOOL CDC::TextOut(int x, int y, LPCSTR text, int count)
+{
+    return ::TextOutA(m_hDC, x, y, text, count);
+}
 
 BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT count, LPINT dx)
 {
     return ::ExtTextOutA(m_hDC, x, y, options, rect, text, count, dx);
 }
 
-int CDC::DrawText(LPCSTR text, int count, LPRECT rect, UINT format) { return ::DrawTextA(m_hDC, text, count, rect, format); }
+int CDC::DrawText(LPCSTR text, int count, LPRECT rect, UINT format)
+{
+    return ::DrawTextA(m_hDC, text, count, rect, format);
+}
 
 CSize CDC::GetTextExtent(LPCSTR text, int count) const
 {
-    SIZE size{0, 0};
+    SIZE size { 0, 0 };
     ::GetTextExtentPoint32A(m_hAttribDC, text, count, &size);
     return CSize(size.cx, size.cy);
 }
 
 CSize CDC::GetOutputTextExtent(LPCSTR text, int count) const
 {
-    SIZE size{0, 0};
+    SIZE size { 0, 0 };
     ::GetTextExtentPoint32A(m_hDC, text, count, &size);
     return CSize(size.cx, size.cy);
 }
 
-BOOL CDC::GetTextMetrics(LPTEXTMETRICA metrics) const { return ::GetTextMetricsA(m_hAttribDC, metrics); }
-BOOL CDC::GetOutputTextMetrics(LPTEXTMETRICA metrics) const { return ::GetTextMetricsA(m_hDC, metrics); }
+BOOL CDC::GetTextMetrics(LPTEXTMETRICA metrics) const
+{
+    return ::GetTextMetricsA(m_hAttribDC, metrics);
+}
+BOOL CDC::GetOutputTextMetrics(LPTEXTMETRICA metrics) const
+{
+    return ::GetTextMetricsA(m_hDC, metrics);
+}
 
 UINT CDC::SetTextAlign(UINT align)
 {
@@ -92,9 +107,15 @@ UINT CDC::SetTextAlign(UINT align)
     return old;
 }
 
-UINT CDC::GetTextAlign() const { return ::GetTextAlign(m_hAttribDC); }
+UINT CDC::GetTextAlign() const
+{
+    return ::GetTextAlign(m_hAttribDC);
+}
 
-int CDC::GetTextFace(int count, LPSTR face) const { return ::GetTextFaceA(m_hAttribDC, count, face); }
+int CDC::GetTextFace(int count, LPSTR face) const
+{
+    return ::GetTextFaceA(m_hAttribDC, count, face);
+}
 
 int CDC::GetTextFace(CString& face) const
 {
@@ -120,4 +141,7 @@ DWORD CDC::GetGlyphOutline(UINT ch, UINT format, LPGLYPHMETRICS metrics, DWORD s
     return ::GetGlyphOutlineA(m_hAttribDC, ch, format, metrics, size, buffer, matrix);
 }
 
-DWORD CDC::GetKerningPairs(DWORD count, LPKERNINGPAIR pairs) const { return ::GetKerningPairsA(m_hAttribDC, count, pairs); }
+DWORD CDC::GetKerningPairs(DWORD count, LPKERNINGPAIR pairs) const
+{
+    return ::GetKerningPairsA(m_hAttribDC, count, pairs);
+}

@@ -78,7 +78,11 @@ public:
 
 class ListSource final : public Source {
 public:
-    ListSource(const Arg* args, size_t count) : m_args(args), m_count(count) {}
+    ListSource(const Arg* args, size_t count)
+        : m_args(args)
+        , m_count(count)
+    {
+    }
     Arg next(const Spec&) override { return m_index < m_count ? m_args[m_index++] : Arg {}; }
     int next_int() override
     {
@@ -98,7 +102,10 @@ private:
 
 class VaSource final : public Source {
 public:
-    explicit VaSource(va_list* args) : m_args(args) {}
+    explicit VaSource(va_list* args)
+        : m_args(args)
+    {
+    }
     int next_int() override { return va_arg(*m_args, int); }
     Arg next(const Spec& spec) override
     {
@@ -187,7 +194,7 @@ long long to_signed(const Arg& a)
                            : static_cast<long long>(a.u);
     case Arg::Real:
         if (!(a.d > static_cast<double>(std::numeric_limits<long long>::min())
-                && a.d < static_cast<double>(std::numeric_limits<long long>::max())))
+              && a.d < static_cast<double>(std::numeric_limits<long long>::max())))
             return 0;
         return static_cast<long long>(a.d);
     case Arg::Text:
@@ -381,7 +388,7 @@ void format_with(std::string& out, const char* fmt, Source& source)
                 break;
             // Windows prints a pointer as all its hexadecimal digits.
             append_printf(out, "%0" + std::to_string(2 * sizeof(void*)) + "llX",
-                static_cast<unsigned long long>(to_signed(a)));
+                          static_cast<unsigned long long>(to_signed(a)));
             break;
         }
         case Conversion::Count: // never writes through an argument

@@ -41,11 +41,20 @@ T* CGdiObject::TypedFromHandle(HGDIOBJ object)
         });
 }
 
-CGdiObject::~CGdiObject() { DeleteObject(); }
+CGdiObject::~CGdiObject()
+{
+    DeleteObject();
+}
 
-CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) { return TypedFromHandle<CGdiObject>(object); }
+CGdiObject* CGdiObject::FromHandle(HGDIOBJ object)
+{
+    return TypedFromHandle<CGdiObject>(object);
+}
 
-void CGdiObject::DeleteTempMap() { HandleMap::DeleteTemporaries(HandleMap::GdiObjects); }
+void CGdiObject::DeleteTempMap()
+{
+    HandleMap::DeleteTemporaries(HandleMap::GdiObjects);
+}
 
 BOOL CGdiObject::Attach(HGDIOBJ object)
 {
@@ -71,9 +80,15 @@ BOOL CGdiObject::DeleteObject()
     return ::DeleteObject(Detach());
 }
 
-int CGdiObject::GetObject(int size, LPVOID buffer) const { return ::GetObjectA(m_hObject, size, buffer); }
+int CGdiObject::GetObject(int size, LPVOID buffer) const
+{
+    return ::GetObjectA(m_hObject, size, buffer);
+}
 
-UINT CGdiObject::GetObjectType() const { return static_cast<UINT>(::GetObjectType(m_hObject)); }
+UINT CGdiObject::GetObjectType() const
+{
+    return static_cast<UINT>(::GetObjectType(m_hObject));
+}
 
 BOOL CGdiObject::CreateStockObject(int index)
 {
@@ -84,69 +99,114 @@ BOOL CGdiObject::CreateStockObject(int index)
     return Attach(stock);
 }
 
-CPen::CPen(int style, int width, COLORREF color) { attach_or_throw(*this, ::CreatePen(style, width, color)); }
+CPen::CPen(int style, int width, COLORREF color)
+{
+    attach_or_throw(*this, ::CreatePen(style, width, color));
+}
 
 CPen::CPen(int style, int width, const LOGBRUSH* brush, int styleCount, const DWORD* styles)
 {
     attach_or_throw(*this, ::ExtCreatePen(style, width, brush, styleCount, styles));
 }
 
-CPen* CPen::FromHandle(HPEN pen) { return TypedFromHandle<CPen>(pen); }
-CFont* CFont::FromHandle(HFONT font) { return TypedFromHandle<CFont>(font); }
+CPen* CPen::FromHandle(HPEN pen)
+{
+    return TypedFromHandle<CPen>(pen);
+}
+CFont* CFont::FromHandle(HFONT font)
+{
+    return TypedFromHandle<CFont>(font);
+}
 
-BOOL CPen::CreatePen(int style, int width, COLORREF color) { return Attach(::CreatePen(style, width, color)); }
+BOOL CPen::CreatePen(int style, int width, COLORREF color)
+{
+    return Attach(::CreatePen(style, width, color));
+}
 
 BOOL CPen::CreatePen(int style, int width, const LOGBRUSH* brush, int styleCount, const DWORD* styles)
 {
     return Attach(::ExtCreatePen(style, width, brush, styleCount, styles));
 }
 
-BOOL CPen::CreatePenIndirect(LPLOGPEN pen) { return Attach(::CreatePenIndirect(pen)); }
+BOOL CPen::CreatePenIndirect(LPLOGPEN pen)
+{
+    return Attach(::CreatePenIndirect(pen));
+}
 
-CBrush::CBrush(COLORREF color) { attach_or_throw(*this, ::CreateSolidBrush(color)); }
+CBrush::CBrush(COLORREF color)
+{
+    attach_or_throw(*this, ::CreateSolidBrush(color));
+}
 
-CBrush::CBrush(int hatch, COLORREF color) { attach_or_throw(*this, ::CreateHatchBrush(hatch, color)); }
+CBrush::CBrush(int hatch, COLORREF color)
+{
+    attach_or_throw(*this, ::CreateHatchBrush(hatch, color));
+}
 
 CBrush::CBrush(CBitmap* bitmap)
 {
     attach_or_throw(*this, bitmap ? ::CreatePatternBrush(bitmap->m_hObject) : nullptr);
 }
 
-CBrush* CBrush::FromHandle(HBRUSH brush) { return TypedFromHandle<CBrush>(brush); }
+CBrush* CBrush::FromHandle(HBRUSH brush)
+{
+    return TypedFromHandle<CBrush>(brush);
+}
 
-BOOL CBrush::CreateSolidBrush(COLORREF color) { return Attach(::CreateSolidBrush(color)); }
+BOOL CBrush::CreateSolidBrush(COLORREF color)
+{
+    return Attach(::CreateSolidBrush(color));
+}
 
-BOOL CBrush::CreateHatchBrush(int hatch, COLORREF color) { return Attach(::CreateHatchBrush(hatch, color)); }
+BOOL CBrush::CreateHatchBrush(int hatch, COLORREF color)
+{
+    return Attach(::CreateHatchBrush(hatch, color));
+}
 
 BOOL CBrush::CreatePatternBrush(CBitmap* bitmap)
 {
     return bitmap && Attach(::CreatePatternBrush(bitmap->m_hObject));
 }
 
-BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* brush) { return Attach(::CreateBrushIndirect(brush)); }
+BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* brush)
+{
+    return Attach(::CreateBrushIndirect(brush));
+}
 
 BOOL CBrush::CreateDIBPatternBrush(const void* packedDib, UINT usage)
 {
     return Attach(::CreateDIBPatternBrushPt(packedDib, usage));
 }
 
-BOOL CBrush::CreateSysColorBrush(int index) { return Attach(::CreateSolidBrush(::GetSysColor(index))); }
+BOOL CBrush::CreateSysColorBrush(int index)
+{
+    return Attach(::CreateSolidBrush(::GetSysColor(index)));
+}
 
-CBitmap* CBitmap::FromHandle(HBITMAP bitmap) { return TypedFromHandle<CBitmap>(bitmap); }
+CBitmap* CBitmap::FromHandle(HBITMAP bitmap)
+{
+    return TypedFromHandle<CBitmap>(bitmap);
+}
 
 BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits)
 {
     return Attach(::CreateBitmap(width, height, planes, bitsPerPixel, bits));
 }
 
-BOOL CBitmap::CreateBitmapIndirect(LPBITMAP bitmap) { return Attach(::CreateBitmapIndirect(bitmap)); }
+BOOL CBitmap::CreateBitmapIndirect(LPBITMAP bitmap)
+{
+    return Attach(::CreateBitmapIndirect(bitmap));
+}
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)
 {
     return Attach(::CreateCompatibleBitmap(dc ? dc->m_hDC : nullptr, width, height));
 }
 
-BOOL CBitmap::LoadBitmap(UINT id) { return LoadBitmap(MAKEINTRESOURCEA(id)); }
+BOOL CBitmap::LoadBitmap(UINT id)
+{
+    return LoadBitmap(MAKEINTRESOURCEA(id));
+}
 
 BOOL CBitmap::LoadBitmap(LPCSTR name)
 {
@@ -171,21 +231,30 @@ CSize CBitmap::SetBitmapDimension(int width, int height)
     return old;
 }
 
-CRgn* CRgn::FromHandle(HRGN region) { return TypedFromHandle<CRgn>(region); }
+CRgn* CRgn::FromHandle(HRGN region)
+{
+    return TypedFromHandle<CRgn>(region);
+}
 
 BOOL CRgn::CreateRectRgn(int left, int top, int right, int bottom)
 {
     return Attach(::CreateRectRgn(left, top, right, bottom));
 }
 
-BOOL CRgn::CreateRectRgnIndirect(LPCRECT rect) { return Attach(::CreateRectRgnIndirect(rect)); }
+BOOL CRgn::CreateRectRgnIndirect(LPCRECT rect)
+{
+    return Attach(::CreateRectRgnIndirect(rect));
+}
 
 BOOL CRgn::CreateEllipticRgn(int left, int top, int right, int bottom)
 {
     return Attach(::CreateEllipticRgn(left, top, right, bottom));
 }
 
-BOOL CRgn::CreateEllipticRgnIndirect(LPCRECT rect) { return Attach(::CreateEllipticRgnIndirect(rect)); }
+BOOL CRgn::CreateEllipticRgnIndirect(LPCRECT rect)
+{
+    return Attach(::CreateEllipticRgnIndirect(rect));
+}
 
 BOOL CRgn::CreatePolygonRgn(const POINT* points, int count, int fillMode)
 {
@@ -202,7 +271,10 @@ BOOL CRgn::CreateRoundRectRgn(int left, int top, int right, int bottom, int widt
     return Attach(::CreateRoundRectRgn(left, top, right, bottom, widthEllipse, heightEllipse));
 }
 
-BOOL CRgn::CreateFromPath(CDC* dc) { return dc && Attach(::PathToRegion(dc->m_hDC)); }
+BOOL CRgn::CreateFromPath(CDC* dc)
+{
+    return dc && Attach(::PathToRegion(dc->m_hDC));
+}
 
 BOOL CRgn::CreateFromData(const XFORM* xform, int count, const RGNDATA* data)
 {
@@ -214,17 +286,35 @@ int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode)
     return ::CombineRgn(m_hObject, a ? a->m_hObject : nullptr, b ? b->m_hObject : nullptr, mode);
 }
 
-int CRgn::OffsetRgn(int x, int y) { return ::OffsetRgn(m_hObject, x, y); }
+int CRgn::OffsetRgn(int x, int y)
+{
+    return ::OffsetRgn(m_hObject, x, y);
+}
 
-int CRgn::GetRgnBox(LPRECT rect) const { return ::GetRgnBox(m_hObject, rect); }
+int CRgn::GetRgnBox(LPRECT rect) const
+{
+    return ::GetRgnBox(m_hObject, rect);
+}
 
-void CRgn::SetRectRgn(int left, int top, int right, int bottom) { ::SetRectRgn(m_hObject, left, top, right, bottom); }
+void CRgn::SetRectRgn(int left, int top, int right, int bottom)
+{
+    ::SetRectRgn(m_hObject, left, top, right, bottom);
+}
 
-BOOL CRgn::EqualRgn(const CRgn* other) const { return other && ::EqualRgn(m_hObject, other->m_hObject); }
+BOOL CRgn::EqualRgn(const CRgn* other) const
+{
+    return other && ::EqualRgn(m_hObject, other->m_hObject);
+}
 
-BOOL CRgn::PtInRegion(int x, int y) const { return ::PtInRegion(m_hObject, x, y); }
+BOOL CRgn::PtInRegion(int x, int y) const
+{
+    return ::PtInRegion(m_hObject, x, y);
+}
 
-BOOL CRgn::RectInRegion(LPCRECT rect) const { return ::RectInRegion(m_hObject, rect); }
+BOOL CRgn::RectInRegion(LPCRECT rect) const
+{
+    return ::RectInRegion(m_hObject, rect);
+}
 
 int CRgn::GetRegionData(LPRGNDATA data, int size) const
 {

@@ -7,8 +7,14 @@
 namespace {
 
 // Edges wrap at 32 bits, as the rectangle functions' do.
-LONG wrap_add(LONG a, LONG b) { return static_cast<LONG>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-LONG wrap_sub(LONG a, LONG b) { return static_cast<LONG>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+LONG wrap_add(LONG a, LONG b)
+{
+    return static_cast<LONG>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+LONG wrap_sub(LONG a, LONG b)
+{
+    return static_cast<LONG>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 
 } // namespace
 
@@ -73,5 +79,5 @@ CRect CRect::operator|(const RECT& rect) const
 CRect CRect::MulDiv(int numerator, int denominator) const
 {
     return CRect(::MulDiv(left, numerator, denominator), ::MulDiv(top, numerator, denominator),
-        ::MulDiv(right, numerator, denominator), ::MulDiv(bottom, numerator, denominator));
+                 ::MulDiv(right, numerator, denominator), ::MulDiv(bottom, numerator, denominator));
 }

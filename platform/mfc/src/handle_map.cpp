@@ -93,11 +93,17 @@ void HandleMap::AddTemporary(Kind kind, const void* handle, CObject* wrapper, Re
     temporaries().maps[kind].emplace(handle, Temporary { wrapper, release });
 }
 
-void HandleMap::DeleteTemporaries(Kind kind) { temporaries().release(kind); }
+void HandleMap::DeleteTemporaries(Kind kind)
+{
+    temporaries().release(kind);
+}
 
 } // namespace lintavo::mfc
 
-void AfxLockTempMaps() { ++lintavo::mfc::temporaries().locks; }
+void AfxLockTempMaps()
+{
+    ++lintavo::mfc::temporaries().locks;
+}
 
 BOOL AfxUnlockTempMaps(BOOL deleteTemps)
 {

@@ -53,7 +53,7 @@ Launcher& CurrentLauncher()
 
 bool IsFile(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 

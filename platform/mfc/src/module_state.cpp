@@ -19,9 +19,15 @@ thread_local AFX_MODULE_STATE* t_state = nullptr;
 
 } // namespace
 
-AFX_MODULE_STATE* AfxGetAppModuleState() { return &ProgramState(); }
+AFX_MODULE_STATE* AfxGetAppModuleState()
+{
+    return &ProgramState();
+}
 
-AFX_MODULE_STATE* AfxGetModuleState() { return t_state ? t_state : &ProgramState(); }
+AFX_MODULE_STATE* AfxGetModuleState()
+{
+    return t_state ? t_state : &ProgramState();
+}
 
 AFX_MODULE_STATE* AfxSetModuleState(AFX_MODULE_STATE* state)
 {
@@ -38,7 +44,10 @@ AFX_MODULE_STATE AfxMakeModuleState(const void* address)
     return AFX_MODULE_STATE { module, module };
 }
 
-HINSTANCE AfxGetResourceHandle() { return AfxGetModuleState()->m_hCurrentResourceHandle; }
+HINSTANCE AfxGetResourceHandle()
+{
+    return AfxGetModuleState()->m_hCurrentResourceHandle;
+}
 
 void AfxSetResourceHandle(HINSTANCE module)
 {
@@ -46,7 +55,10 @@ void AfxSetResourceHandle(HINSTANCE module)
     state->m_hCurrentResourceHandle = module ? module : state->m_hCurrentInstanceHandle;
 }
 
-HINSTANCE AfxGetInstanceHandle() { return AfxGetModuleState()->m_hCurrentInstanceHandle; }
+HINSTANCE AfxGetInstanceHandle()
+{
+    return AfxGetModuleState()->m_hCurrentInstanceHandle;
+}
 
 HINSTANCE AfxFindResourceHandle(LPCSTR name, LPCSTR type)
 {

@@ -29,18 +29,39 @@ AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass* newClass)
 CRuntimeClass CObject::classCObject = { "CObject", sizeof(CObject), 0xFFFF, nullptr, nullptr, nullptr };
 static AFX_CLASSINIT lintavo_classinit_CObject(&CObject::classCObject);
 
-CRuntimeClass* CObject::GetThisClass() { return &classCObject; }
-CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
+CRuntimeClass* CObject::GetThisClass()
+{
+    return &classCObject;
+}
+CRuntimeClass* CObject::GetRuntimeClass() const
+{
+    return &classCObject;
+}
 
-void CObject::Serialize(CArchive&) { }
-void CObject::AssertValid() const { }
-void CObject::Dump(CDumpContext&) const { }
+void CObject::Serialize(CArchive&)
+{
+}
+void CObject::AssertValid() const
+{
+}
+void CObject::Dump(CDumpContext&) const
+{
+}
 
-BOOL CObject::IsKindOf(const CRuntimeClass* cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
+BOOL CObject::IsKindOf(const CRuntimeClass* cls) const
+{
+    return GetRuntimeClass()->IsDerivedFrom(cls);
+}
 
-BOOL CObject::IsSerializable() const { return GetRuntimeClass()->m_wSchema != 0xFFFF; }
+BOOL CObject::IsSerializable() const
+{
+    return GetRuntimeClass()->m_wSchema != 0xFFFF;
+}
 
-CObject* CRuntimeClass::CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
+CObject* CRuntimeClass::CreateObject() const
+{
+    return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
+}
 
 BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const
 {
@@ -88,7 +109,10 @@ BOOL AfxIsValidAddress(const void* p, UINT_PTR bytes, BOOL)
     return p != nullptr || bytes == 0;
 }
 
-BOOL AfxIsValidString(LPCSTR text, int) { return text != nullptr; }
+BOOL AfxIsValidString(LPCSTR text, int)
+{
+    return text != nullptr;
+}
 
 void AfxAssertValidObject(const CObject* object, LPCSTR file, int line)
 {

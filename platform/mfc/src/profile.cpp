@@ -46,7 +46,8 @@ HKEY CWinApp::GetAppRegistryKey()
     HKEY key = nullptr;
     DWORD disposition = 0;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr,
-                        &key, &disposition) != ERROR_SUCCESS)
+                        &key, &disposition)
+        != ERROR_SUCCESS)
         return nullptr;
     return key;
 }
@@ -61,7 +62,8 @@ HKEY CWinApp::GetSectionKey(LPCSTR section)
     HKEY key = nullptr;
     DWORD disposition = 0;
     if (RegCreateKeyExA(app.get(), section, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &key,
-                        &disposition) != ERROR_SUCCESS)
+                        &disposition)
+        != ERROR_SUCCESS)
         return nullptr;
     return key;
 }

@@ -11,13 +11,25 @@
 
 namespace {
 
-const char* or_empty(const char* text) { return text ? text : ""; }
+const char* or_empty(const char* text)
+{
+    return text ? text : "";
+}
 
-bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool is_space(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
-int clamp_index(int index, int length) { return std::clamp(index, 0, length); }
+int clamp_index(int index, int length)
+{
+    return std::clamp(index, 0, length);
+}
 
-int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int sign(int v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
 
 } // namespace
 
@@ -107,11 +119,20 @@ void CString::Append(const char* text, int length)
         m_text += std::string(text, strnlen(text, length));
 }
 
-int CString::Compare(const char* text) const { return sign(m_text.compare(or_empty(text))); }
+int CString::Compare(const char* text) const
+{
+    return sign(m_text.compare(or_empty(text)));
+}
 
-int CString::CompareNoCase(const char* text) const { return sign(strcasecmp(m_text.c_str(), or_empty(text))); }
+int CString::CompareNoCase(const char* text) const
+{
+    return sign(strcasecmp(m_text.c_str(), or_empty(text)));
+}
 
-int CString::Collate(const char* text) const { return sign(strcoll(m_text.c_str(), or_empty(text))); }
+int CString::Collate(const char* text) const
+{
+    return sign(strcoll(m_text.c_str(), or_empty(text)));
+}
 
 int CString::CollateNoCase(const char* text) const
 {
@@ -142,7 +163,10 @@ void CString::AppendFormatV(const char* fmt, va_list args)
     m_text = std::move(out);
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const
+{
+    return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const
 {
@@ -151,7 +175,10 @@ CString CString::Mid(int first, int count) const
     return CString(m_text.substr(first, count));
 }
 
-CString CString::Left(int count) const { return CString(m_text.substr(0, clamp_index(count, GetLength()))); }
+CString CString::Left(int count) const
+{
+    return CString(m_text.substr(0, clamp_index(count, GetLength())));
+}
 
 CString CString::Right(int count) const
 {
@@ -159,9 +186,15 @@ CString CString::Right(int count) const
     return CString(m_text.substr(GetLength() - count));
 }
 
-CString CString::SpanIncluding(const char* set) const { return Left(static_cast<int>(strspn(m_text.c_str(), or_empty(set)))); }
+CString CString::SpanIncluding(const char* set) const
+{
+    return Left(static_cast<int>(strspn(m_text.c_str(), or_empty(set))));
+}
 
-CString CString::SpanExcluding(const char* set) const { return Left(static_cast<int>(strcspn(m_text.c_str(), or_empty(set)))); }
+CString CString::SpanExcluding(const char* set) const
+{
+    return Left(static_cast<int>(strcspn(m_text.c_str(), or_empty(set))));
+}
 
 int CString::Find(char ch, int start) const
 {
@@ -253,9 +286,18 @@ int CString::Delete(int index, int count)
     return GetLength();
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::Trim(char ch) { return TrimRight(ch).TrimLeft(ch); }
-CString& CString::Trim(const char* set) { return TrimRight(set).TrimLeft(set); }
+CString& CString::Trim()
+{
+    return TrimRight().TrimLeft();
+}
+CString& CString::Trim(char ch)
+{
+    return TrimRight(ch).TrimLeft(ch);
+}
+CString& CString::Trim(const char* set)
+{
+    return TrimRight(set).TrimLeft(set);
+}
 
 CString& CString::TrimLeft()
 {
@@ -345,7 +387,10 @@ CString CString::Tokenize(const char* delimiters, int& start) const
     return CString();
 }
 
-char* CString::GetBuffer() { return m_text.data(); }
+char* CString::GetBuffer()
+{
+    return m_text.data();
+}
 
 char* CString::GetBuffer(int minLength)
 {
@@ -406,18 +451,48 @@ BOOL CString::LoadFrom(HINSTANCE module, UINT id)
     return FALSE;
 }
 
-CString operator+(const CString& a, const CString& b) { return CString(a.str() + b.str()); }
-CString operator+(const CString& a, const char* b) { return CString(a.str() + or_empty(b)); }
-CString operator+(const char* a, const CString& b) { return CString(or_empty(a) + b.str()); }
-CString operator+(const CString& a, char b) { return CString(a.str() + b); }
-CString operator+(char a, const CString& b) { return CString(a + b.str()); }
+CString operator+(const CString& a, const CString& b)
+{
+    return CString(a.str() + b.str());
+}
+CString operator+(const CString& a, const char* b)
+{
+    return CString(a.str() + or_empty(b));
+}
+CString operator+(const char* a, const CString& b)
+{
+    return CString(or_empty(a) + b.str());
+}
+CString operator+(const CString& a, char b)
+{
+    return CString(a.str() + b);
+}
+CString operator+(char a, const CString& b)
+{
+    return CString(a + b.str());
+}
 
-bool operator==(const CString& a, const CString& b) { return a.str() == b.str(); }
-bool operator==(const CString& a, const char* b) { return a.str() == or_empty(b); }
-std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.str() <=> b.str(); }
-std::strong_ordering operator<=>(const CString& a, const char* b) { return a.str() <=> std::string_view(or_empty(b)); }
+bool operator==(const CString& a, const CString& b)
+{
+    return a.str() == b.str();
+}
+bool operator==(const CString& a, const char* b)
+{
+    return a.str() == or_empty(b);
+}
+std::strong_ordering operator<=>(const CString& a, const CString& b)
+{
+    return a.str() <=> b.str();
+}
+std::strong_ordering operator<=>(const CString& a, const char* b)
+{
+    return a.str() <=> std::string_view(or_empty(b));
+}
 
-std::ostream& operator<<(std::ostream& out, const CString& s) { return out << s.str(); }
+std::ostream& operator<<(std::ostream& out, const CString& s)
+{
+    return out << s.str();
+}
 
 UINT HashString(const char* text)
 {

@@ -17,7 +17,11 @@ void finish(CWinThread* thread, BOOL del)
 
 } // namespace
 
-CWinThread::CWinThread(AFX_THREADPROC proc, LPVOID parameter) : m_pfnThreadProc(proc), m_pThreadParams(parameter) { }
+CWinThread::CWinThread(AFX_THREADPROC proc, LPVOID parameter)
+    : m_pfnThreadProc(proc)
+    , m_pThreadParams(parameter)
+{
+}
 
 CWinThread::~CWinThread()
 {
@@ -59,14 +63,23 @@ BOOL CWinThread::CreateThread(DWORD createFlags, UINT stackSize, LPSECURITY_ATTR
     return TRUE;
 }
 
-DWORD CWinThread::ResumeThread() { return ::ResumeThread(m_hThread); }
+DWORD CWinThread::ResumeThread()
+{
+    return ::ResumeThread(m_hThread);
+}
 
-int CWinThread::GetThreadPriority() { return ::GetThreadPriority(m_hThread); }
+int CWinThread::GetThreadPriority()
+{
+    return ::GetThreadPriority(m_hThread);
+}
 
-BOOL CWinThread::SetThreadPriority(int priority) { return ::SetThreadPriority(m_hThread, priority); }
+BOOL CWinThread::SetThreadPriority(int priority)
+{
+    return ::SetThreadPriority(m_hThread, priority);
+}
 
 CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID parameter, int priority, UINT stackSize, DWORD createFlags,
-    LPSECURITY_ATTRIBUTES security)
+                           LPSECURITY_ATTRIBUTES security)
 {
     auto* thread = new CWinThread(proc, parameter);
     if (!thread->CreateThread(createFlags | CREATE_SUSPENDED, stackSize, security)) {
@@ -81,7 +94,10 @@ CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID parameter, int priority, 
     return thread;
 }
 
-CWinThread* AfxGetThread() { return t_thread; }
+CWinThread* AfxGetThread()
+{
+    return t_thread;
+}
 
 void AfxEndThread(UINT exitCode, BOOL del)
 {

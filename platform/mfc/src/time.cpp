@@ -109,7 +109,7 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second, int
     if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0
         || minute > 59 || second < 0 || second > 59)
         AfxThrowInvalidArgException();
-    struct tm parts {};
+    struct tm parts { };
     parts.tm_year = year - 1900;
     parts.tm_mon = month - 1;
     parts.tm_mday = day;
@@ -129,7 +129,7 @@ CTime::CTime(const SYSTEMTIME& localTime, int dst)
         m_time = 0;
     else
         *this = CTime(localTime.wYear, localTime.wMonth, localTime.wDay, localTime.wHour, localTime.wMinute,
-            localTime.wSecond, dst);
+                      localTime.wSecond, dst);
 }
 
 CTime::CTime(const FILETIME& fileTime, int)
@@ -140,13 +140,19 @@ CTime::CTime(const FILETIME& fileTime, int)
     m_time = static_cast<time_t>(ticks / kTicksPerSecond - kEpochDifference);
 }
 
-BOOL CTime::IsValidFILETIME(const FILETIME& fileTime) { return file_time_ticks(fileTime) >= 0; }
+BOOL CTime::IsValidFILETIME(const FILETIME& fileTime)
+{
+    return file_time_ticks(fileTime) >= 0;
+}
 
-CTime CTime::GetCurrentTime() { return CTime(std::time(nullptr)); }
+CTime CTime::GetCurrentTime()
+{
+    return CTime(std::time(nullptr));
+}
 
 struct tm CTime::GetLocalTm() const
 {
-    struct tm parts {};
+    struct tm parts { };
     if (!localtime_r(&m_time, &parts))
         AfxThrowInvalidArgException();
     return parts;
@@ -154,7 +160,7 @@ struct tm CTime::GetLocalTm() const
 
 struct tm CTime::GetGmtTm() const
 {
-    struct tm parts {};
+    struct tm parts { };
     if (!gmtime_r(&m_time, &parts))
         AfxThrowInvalidArgException();
     return parts;
@@ -176,7 +182,7 @@ struct tm* CTime::GetGmtTm(struct tm* out) const
 
 BOOL CTime::GetAsSystemTime(SYSTEMTIME& localTime) const
 {
-    struct tm parts {};
+    struct tm parts { };
     if (!localtime_r(&m_time, &parts) || parts.tm_year + 1900 < 1601 || parts.tm_year + 1900 > 30827)
         return FALSE;
     localTime.wYear = static_cast<WORD>(parts.tm_year + 1900);
@@ -190,7 +196,19 @@ BOOL CTime::GetAsSystemTime(SYSTEMTIME& localTime) const
     return TRUE;
 }
 
-CString CTime::Format(LPCSTR format) const { return CString(format_time(format, GetLocalTm())); }
-CString CTime::FormatGmt(LPCSTR format) const { return CString(format_time(format, GetGmtTm())); }
-CString CTime::Format(UINT formatId) const { return Format(load_format(formatId)); }
-CString CTime::FormatGmt(UINT formatId) const { return FormatGmt(load_format(formatId)); }
+CString CTime::Format(LPCSTR format) const
+{
+    return CString(format_time(format, GetLocalTm()));
+}
+CString CTime::FormatGmt(LPCSTR format) const
+{
+    return CString(format_time(format, GetGmtTm()));
+}
+CString CTime::Format(UINT formatId) const
+{
+    return Format(load_format(formatId));
+}
+CString CTime::FormatGmt(UINT formatId) const
+{
+    return FormatGmt(load_format(formatId));
+}

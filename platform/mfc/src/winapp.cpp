@@ -14,9 +14,9 @@
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
-    ON_COMMAND(ID_HELP, OnHelp)
-    ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
-    ON_COMMAND(ID_HELP_INDEX, OnHelpIndex)
+ON_COMMAND(ID_HELP, OnHelp)
+ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
+ON_COMMAND(ID_HELP_INDEX, OnHelpIndex)
 END_MESSAGE_MAP()
 
 namespace {
@@ -35,9 +35,15 @@ std::string& CommandLine()
     return line;
 }
 
-char* Duplicate(const std::string& text) { return strdup(text.c_str()); }
+char* Duplicate(const std::string& text)
+{
+    return strdup(text.c_str());
+}
 
-std::string ProgramPath() { return lintavo::win32::ModulePath(nullptr); }
+std::string ProgramPath()
+{
+    return lintavo::win32::ModulePath(nullptr);
+}
 
 std::string ProgramName()
 {
@@ -92,7 +98,10 @@ BOOL AfxWinInit(int argc, char** argv)
     return TRUE;
 }
 
-const std::vector<std::string>& AfxGetArguments() { return Arguments(); }
+const std::vector<std::string>& AfxGetArguments()
+{
+    return Arguments();
+}
 
 int AfxWinMain(int argc, char** argv)
 {
@@ -104,7 +113,10 @@ int AfxWinMain(int argc, char** argv)
     return app->Run();
 }
 
-CWinApp* AfxGetApp() { return g_app.load(); }
+CWinApp* AfxGetApp()
+{
+    return g_app.load();
+}
 
 LPCSTR AfxGetAppName()
 {
@@ -120,7 +132,8 @@ CWnd* AfxGetMainWnd()
     return app ? app->m_pMainWnd : nullptr;
 }
 
-CWinApp::CWinApp(LPCSTR appName) : CWinThread(nullptr, nullptr)
+CWinApp::CWinApp(LPCSTR appName)
+    : CWinThread(nullptr, nullptr)
 {
     std::string exe = ProgramName();
     m_pszExeName = Duplicate(exe);
@@ -216,9 +229,18 @@ void CWinApp::HtmlHelp(DWORD_PTR data, UINT command)
     ::HtmlHelpA(main ? main->m_hWnd : nullptr, m_pszHelpFilePath, command, data);
 }
 
-void CWinApp::OnHelp() { WinHelp(0, HELP_CONTENTS); }
-void CWinApp::OnHelpFinder() { WinHelp(0, HELP_FINDER); }
-void CWinApp::OnHelpIndex() { WinHelp(0, HELP_INDEX); }
+void CWinApp::OnHelp()
+{
+    WinHelp(0, HELP_CONTENTS);
+}
+void CWinApp::OnHelpFinder()
+{
+    WinHelp(0, HELP_FINDER);
+}
+void CWinApp::OnHelpIndex()
+{
+    WinHelp(0, HELP_INDEX);
+}
 
 int CWinApp::DoMessageBox(LPCSTR prompt, UINT type, UINT helpId)
 {

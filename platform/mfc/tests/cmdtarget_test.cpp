@@ -34,10 +34,10 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(BaseTarget, CCmdTarget)
-    ON_COMMAND(ID_BASE_ONLY, OnBaseOnly)
-    ON_COMMAND(ID_OVERRIDDEN, OnOverriddenInBase)
-    ON_MESSAGE(WM_APP_PING, OnPing)
-    ON_UPDATE_COMMAND_UI(ID_PASSED_ON, OnUpdatePassedOn)
+ON_COMMAND(ID_BASE_ONLY, OnBaseOnly)
+ON_COMMAND(ID_OVERRIDDEN, OnOverriddenInBase)
+ON_MESSAGE(WM_APP_PING, OnPing)
+ON_UPDATE_COMMAND_UI(ID_PASSED_ON, OnUpdatePassedOn)
 END_MESSAGE_MAP()
 
 class DerivedTarget : public BaseTarget {
@@ -46,7 +46,11 @@ public:
 
     afx_msg void OnOverridden() { calls.push_back("derived-overridden"); }
     afx_msg void OnRange(UINT id) { calls.push_back("range " + std::to_string(id)); }
-    afx_msg BOOL OnDeclined(UINT id) { calls.push_back("declined"); return FALSE; }
+    afx_msg BOOL OnDeclined(UINT id)
+    {
+        calls.push_back("declined");
+        return FALSE;
+    }
     afx_msg void OnEditChange() { calls.push_back("edit-change"); }
     afx_msg void OnListSelect() { calls.push_back("list-select"); }
     afx_msg void OnListClick(NMHDR* header, LRESULT* result)
@@ -89,20 +93,20 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(DerivedTarget, BaseTarget)
-    ON_COMMAND(ID_OVERRIDDEN, OnOverridden)
-    ON_COMMAND_RANGE(ID_RANGE_FIRST, ID_RANGE_LAST, OnRange)
-    ON_COMMAND_EX(ID_DECLINED, OnDeclined)
-    ON_EN_CHANGE(ID_EDIT, OnEditChange)
-    ON_LBN_SELCHANGE(ID_LIST, OnListSelect)
-    ON_NOTIFY(NM_CLICK, ID_LIST, OnListClick)
-    ON_NOTIFY_RANGE(NM_DBLCLK, ID_RANGE_FIRST, ID_RANGE_LAST, OnRangeNotify)
-    ON_NOTIFY_REFLECT(NM_CLICK, OnReflectedClick)
-    ON_NOTIFY_REFLECT_EX(NM_RETURN, OnReflectedReturn)
-    ON_CONTROL_REFLECT(EN_CHANGE, OnReflectedChange)
-    ON_REGISTERED_MESSAGE(g_registered, OnRegistered)
-    ON_UPDATE_COMMAND_UI(ID_UPDATED, OnUpdateUpdated)
-    ON_UPDATE_COMMAND_UI(ID_PASSED_ON, OnUpdatePassedOnFirst)
-    ON_COMMAND(ID_COMMAND_ONLY, OnCommandOnly)
+ON_COMMAND(ID_OVERRIDDEN, OnOverridden)
+ON_COMMAND_RANGE(ID_RANGE_FIRST, ID_RANGE_LAST, OnRange)
+ON_COMMAND_EX(ID_DECLINED, OnDeclined)
+ON_EN_CHANGE(ID_EDIT, OnEditChange)
+ON_LBN_SELCHANGE(ID_LIST, OnListSelect)
+ON_NOTIFY(NM_CLICK, ID_LIST, OnListClick)
+ON_NOTIFY_RANGE(NM_DBLCLK, ID_RANGE_FIRST, ID_RANGE_LAST, OnRangeNotify)
+ON_NOTIFY_REFLECT(NM_CLICK, OnReflectedClick)
+ON_NOTIFY_REFLECT_EX(NM_RETURN, OnReflectedReturn)
+ON_CONTROL_REFLECT(EN_CHANGE, OnReflectedChange)
+ON_REGISTERED_MESSAGE(g_registered, OnRegistered)
+ON_UPDATE_COMMAND_UI(ID_UPDATED, OnUpdateUpdated)
+ON_UPDATE_COMMAND_UI(ID_PASSED_ON, OnUpdatePassedOnFirst)
+ON_COMMAND(ID_COMMAND_ONLY, OnCommandOnly)
 END_MESSAGE_MAP()
 
 struct CommandCase {

@@ -118,7 +118,10 @@ TEST(FixedArrays, ElementTypes)
 }
 
 struct Item : CObject {
-    explicit Item(int v) : value(v) {}
+    explicit Item(int v)
+        : value(v)
+    {
+    }
     int value;
 };
 
@@ -206,7 +209,8 @@ TEST(CList, PositionsAndEditing)
     list.AddHead(&other);
     list.AddTail(&other);
     list.AddTail(&list); // a list appended to itself is copied first
-    EXPECT_EQ(walk(list), (std::vector<CString> { "x", "y", "a", "c", "e", "x", "y", "x", "y", "a", "c", "e", "x", "y" }));
+    EXPECT_EQ(walk(list),
+              (std::vector<CString> { "x", "y", "a", "c", "e", "x", "y", "x", "y", "a", "c", "e", "x", "y" }));
     list.RemoveAll();
     EXPECT_TRUE(list.IsEmpty());
     expect_invalid_arg([&] { list.RemoveHead(); });

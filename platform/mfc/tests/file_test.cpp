@@ -1,7 +1,7 @@
 #include <afx.h>
 
-#include "testing/ScratchFolder.h"
 #include "expect_throw.h"
+#include "testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ TEST(CFile, WriteReadSeekAndResize)
     CFile::Rename(name.c_str(), (folder / "moved.bin").c_str());
     CFile::Remove((folder / "moved.bin").c_str());
     EXPECT_EQ(file_error([&] { CFile::Remove((folder / "moved.bin").c_str()); }),
-        std::make_pair(int(CFileException::fileNotFound), CString((folder / "moved.bin").c_str())));
+              std::make_pair(int(CFileException::fileNotFound), CString((folder / "moved.bin").c_str())));
 }
 
 TEST(CFile, OpenFailuresTellTheirCause)
@@ -202,7 +202,9 @@ TEST(CStdioFile, TextLines)
         { "\n\nend", { "", "", "end" }, { "", "", "end" } },
         { "", {}, {} },
         // "\r\n" split across the read-ahead buffer
-        { std::string(65535, 'x') + "\r\ny", { std::string(65535, 'x'), "y" }, { std::string(65535, 'x') + "\r", "y" } },
+        { std::string(65535, 'x') + "\r\ny",
+          { std::string(65535, 'x'), "y" },
+          { std::string(65535, 'x') + "\r", "y" } },
     };
     for (const Case& c : cases) {
         ScratchFolder::Write(name, c.stored);

@@ -8,8 +8,14 @@ std::ostream& operator<<(std::ostream& out, const RECT& r)
 {
     return out << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
 }
-std::ostream& operator<<(std::ostream& out, const POINT& p) { return out << "(" << p.x << "," << p.y << ")"; }
-std::ostream& operator<<(std::ostream& out, const SIZE& s) { return out << s.cx << "x" << s.cy; }
+std::ostream& operator<<(std::ostream& out, const POINT& p)
+{
+    return out << "(" << p.x << "," << p.y << ")";
+}
+std::ostream& operator<<(std::ostream& out, const SIZE& s)
+{
+    return out << s.cx << "x" << s.cy;
+}
 
 namespace {
 

@@ -72,8 +72,8 @@ TEST(CStringFormat, VaListReadsWindowsSizes)
 {
     // On Windows l is 32 bits and I64 is 64 bits, whatever C long is here.
     EXPECT_STREQ(formatted_v("%ld/%lx/%I64d/%s/%.2f", static_cast<LONG>(-3), static_cast<DWORD>(0xBEEF),
-                     static_cast<LONGLONG>(1) << 33, "x", 0.5),
-        "-3/beef/8589934592/x/0.50");
+                             static_cast<LONGLONG>(1) << 33, "x", 0.5),
+                 "-3/beef/8589934592/x/0.50");
     EXPECT_STREQ(formatted_v("%.2d:%.2d:%.2d", 1, 2, 3), "01:02:03");
     int n = 5;
     EXPECT_STREQ(formatted_v("a%nb", &n), "ab");
@@ -151,11 +151,8 @@ TEST(CString, ConcatenationAndComparison)
         const char* b;
         int compare, no_case;
     } cases[] = {
-        { "abc", "abc", 0, 0 },
-        { "abc", "ABC", 1, 0 },
-        { "ABC", "abd", -1, -1 },
-        { "", "a", -1, -1 },
-        { "Zeta", "alpha", -1, 1 },
+        { "abc", "abc", 0, 0 }, { "abc", "ABC", 1, 0 },     { "ABC", "abd", -1, -1 },
+        { "", "a", -1, -1 },    { "Zeta", "alpha", -1, 1 },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CString(c.a).Compare(c.b), c.compare) << c.a << " " << c.b;
@@ -199,21 +196,10 @@ TEST(CString, Searching)
     struct Case {
         int got, want;
     } cases[] = {
-        { s.Find('.'), 1 },
-        { s.Find('.', 2), 3 },
-        { s.Find('.', 9), -1 },
-        { s.Find('.', -1), -1 },
-        { s.Find('x'), -1 },
-        { s.Find("c/d"), 4 },
-        { s.Find("b", 3), -1 },
-        { s.Find(""), 0 },
-        { s.Find("e", 8), 8 },
-        { s.Find("e", 10), -1 },
-        { s.ReverseFind('.'), 7 },
-        { s.ReverseFind('z'), -1 },
-        { s.FindOneOf("/e"), 5 },
-        { s.FindOneOf("xyz"), -1 },
-        { s.FindOneOf(""), -1 },
+        { s.Find('.'), 1 },       { s.Find('.', 2), 3 },      { s.Find('.', 9), -1 },    { s.Find('.', -1), -1 },
+        { s.Find('x'), -1 },      { s.Find("c/d"), 4 },       { s.Find("b", 3), -1 },    { s.Find(""), 0 },
+        { s.Find("e", 8), 8 },    { s.Find("e", 10), -1 },    { s.ReverseFind('.'), 7 }, { s.ReverseFind('z'), -1 },
+        { s.FindOneOf("/e"), 5 }, { s.FindOneOf("xyz"), -1 }, { s.FindOneOf(""), -1 },
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(cases[i].got, cases[i].want) << "case " << i;

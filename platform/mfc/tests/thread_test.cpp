@@ -57,7 +57,7 @@ TEST(AfxBeginThread, WaitableThreadWithExitCode)
     errno = 0;
     int base = getpriority(PRIO_PROCESS, getpid());
     EXPECT_EQ(work.nice, std::min(base + 5, 19)); // below normal, as a nice value
-    EXPECT_EQ(AfxGetThread(), nullptr); // this thread was not made by AfxBeginThread
+    EXPECT_EQ(AfxGetThread(), nullptr);           // this thread was not made by AfxBeginThread
     delete thread;
 }
 
@@ -82,7 +82,11 @@ TEST(AfxBeginThread, EndThreadAndPriorities)
 
 // A thread object that says when it is deleted.
 struct Announced : CWinThread {
-    Announced(Work* work) : CWinThread(run, work), work(work) { }
+    Announced(Work* work)
+        : CWinThread(run, work)
+        , work(work)
+    {
+    }
     ~Announced() override { SetEvent(work->ended); }
     Work* work;
 };

@@ -24,10 +24,7 @@ protected:
         m_folder = m_scratch.path();
         setenv("LINTAVO_CONFIG_DIR", m_folder.c_str(), 1);
     }
-    void TearDown() override
-    {
-        unsetenv("LINTAVO_CONFIG_DIR");
-    }
+    void TearDown() override { unsetenv("LINTAVO_CONFIG_DIR"); }
 
     // A value read straight from the registry, by full key path.
     static bool RawValue(const char* path, const char* name, DWORD& type, std::vector<BYTE>& data)
@@ -231,12 +228,24 @@ TEST(Application, CommandLine)
     };
     const Row rows[] = {
         { "no arguments", { "prog" }, "", {}, CCommandLineInfo::FileNew, "" },
-        { "a file with a blank", { "prog", "/home/me/my movie.rec" }, "\"/home/me/my movie.rec\"",
-          { "/home/me/my movie.rec (last)" }, CCommandLineInfo::FileOpen, "/home/me/my movie.rec" },
-        { "print flag and file", { "prog", "-p", "x.rec" }, "-p x.rec", { "flag:p", "x.rec (last)" },
-          CCommandLineInfo::FilePrint, "x.rec" },
-        { "quotes and backslashes", { "prog", "a\\\"b", "c\\" }, "\"a\\\\\\\"b\" c\\", { "a\\\"b", "c\\ (last)" },
-          CCommandLineInfo::FileOpen, "a\\\"b" },
+        { "a file with a blank",
+          { "prog", "/home/me/my movie.rec" },
+          "\"/home/me/my movie.rec\"",
+          { "/home/me/my movie.rec (last)" },
+          CCommandLineInfo::FileOpen,
+          "/home/me/my movie.rec" },
+        { "print flag and file",
+          { "prog", "-p", "x.rec" },
+          "-p x.rec",
+          { "flag:p", "x.rec (last)" },
+          CCommandLineInfo::FilePrint,
+          "x.rec" },
+        { "quotes and backslashes",
+          { "prog", "a\\\"b", "c\\" },
+          "\"a\\\\\\\"b\" c\\",
+          { "a\\\"b", "c\\ (last)" },
+          CCommandLineInfo::FileOpen,
+          "a\\\"b" },
         { "empty argument", { "prog", "" }, "\"\"", { " (last)" }, CCommandLineInfo::FileNew, "" },
     };
     for (const Row& row : rows) {
@@ -309,8 +318,9 @@ protected:
         ASSERT_FALSE(m_scratch.path().empty());
         m_folder = m_scratch.path();
         std::filesystem::create_directory(m_folder + "/topics");
-        Write("contexts.txt", "# context numbers\n7 topics/shortcuts.htm\r\n\n27 export.htm\n31 missing.htm\n"
-                              "40 ../outside.htm\n41 /etc/passwd\n");
+        Write("contexts.txt",
+              "# context numbers\n7 topics/shortcuts.htm\r\n\n27 export.htm\n31 missing.htm\n"
+              "40 ../outside.htm\n41 /etc/passwd\n");
         Write("topics/shortcuts.htm", "<html></html>");
         Write("export.htm", "<html></html>");
         Write("index.htm", "<html></html>");
@@ -319,10 +329,7 @@ protected:
             return true;
         });
     }
-    void TearDown() override
-    {
-        lintavo::help::SetLauncher(m_previous);
-    }
+    void TearDown() override { lintavo::help::SetLauncher(m_previous); }
     void Write(const std::string& name, const std::string& text) { std::ofstream(m_folder + "/" + name) << text; }
 
     ScratchFolder m_scratch { "mfc-help" };

@@ -26,11 +26,11 @@ enum class Kind { Push, Check, Radio, Group, OwnerDraw };
 
 struct ButtonState {
     UINT check { BST_UNCHECKED };
-    bool pushed { false };     // drawn pressed: BM_SETSTATE, the mouse or Space
+    bool pushed { false }; // drawn pressed: BM_SETSTATE, the mouse or Space
     bool focused { false };
-    bool tracking { false };   // the left button went down here and is held
-    bool space { false };      // Space went down here and is held
-    bool is_default { false }; // an owner-drawn button the dialog made its default
+    bool tracking { false };    // the left button went down here and is held
+    bool space { false };       // Space went down here and is held
+    bool is_default { false };  // an owner-drawn button the dialog made its default
     bool transparent { false }; // the parent's brush at the last painting was hollow
     HFONT font { nullptr };
     HANDLE image { nullptr };
@@ -60,8 +60,7 @@ bool IsThreeState(DWORD style)
 
 bool IsCheckable(DWORD style)
 {
-    return IsRadio(style) || IsThreeState(style) || TypeOf(style) == BS_CHECKBOX
-        || TypeOf(style) == BS_AUTOCHECKBOX;
+    return IsRadio(style) || IsThreeState(style) || TypeOf(style) == BS_CHECKBOX || TypeOf(style) == BS_AUTOCHECKBOX;
 }
 
 Kind KindOf(DWORD style)
@@ -69,9 +68,12 @@ Kind KindOf(DWORD style)
     if (IsCheckable(style))
         return (style & BS_PUSHLIKE) ? Kind::Push : IsRadio(style) ? Kind::Radio : Kind::Check;
     switch (TypeOf(style)) {
-    case BS_GROUPBOX: return Kind::Group;
-    case BS_OWNERDRAW: return Kind::OwnerDraw;
-    default: return Kind::Push;
+    case BS_GROUPBOX:
+        return Kind::Group;
+    case BS_OWNERDRAW:
+        return Kind::OwnerDraw;
+    default:
+        return Kind::Push;
     }
 }
 
@@ -101,14 +103,26 @@ UINT AlignmentOf(DWORD style, UINT horizontal, UINT vertical)
 {
     UINT format = horizontal | vertical;
     switch (style & BS_CENTER) {
-    case BS_LEFT: format = (format & ~(DT_CENTER | DT_RIGHT)) | DT_LEFT; break;
-    case BS_RIGHT: format = (format & ~(DT_CENTER | DT_RIGHT)) | DT_RIGHT; break;
-    case BS_CENTER: format = (format & ~(DT_CENTER | DT_RIGHT)) | DT_CENTER; break;
+    case BS_LEFT:
+        format = (format & ~(DT_CENTER | DT_RIGHT)) | DT_LEFT;
+        break;
+    case BS_RIGHT:
+        format = (format & ~(DT_CENTER | DT_RIGHT)) | DT_RIGHT;
+        break;
+    case BS_CENTER:
+        format = (format & ~(DT_CENTER | DT_RIGHT)) | DT_CENTER;
+        break;
     }
     switch (style & BS_VCENTER) {
-    case BS_TOP: format = (format & ~(DT_VCENTER | DT_BOTTOM)) | DT_TOP; break;
-    case BS_BOTTOM: format = (format & ~(DT_VCENTER | DT_BOTTOM)) | DT_BOTTOM; break;
-    case BS_VCENTER: format = (format & ~(DT_VCENTER | DT_BOTTOM)) | DT_VCENTER; break;
+    case BS_TOP:
+        format = (format & ~(DT_VCENTER | DT_BOTTOM)) | DT_TOP;
+        break;
+    case BS_BOTTOM:
+        format = (format & ~(DT_VCENTER | DT_BOTTOM)) | DT_BOTTOM;
+        break;
+    case BS_VCENTER:
+        format = (format & ~(DT_VCENTER | DT_BOTTOM)) | DT_VCENTER;
+        break;
     }
     return format | ((style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE);
 }
@@ -272,11 +286,18 @@ void DrawGroupBox(HDC dc, const ButtonLook& look)
 void DrawButton(HDC dc, const ButtonLook& look)
 {
     switch (look.kind) {
-    case Kind::Push: DrawPushButton(dc, look); break;
+    case Kind::Push:
+        DrawPushButton(dc, look);
+        break;
     case Kind::Check:
-    case Kind::Radio: DrawCheckOrRadio(dc, look); break;
-    case Kind::Group: DrawGroupBox(dc, look); break;
-    case Kind::OwnerDraw: break; // the parent draws it
+    case Kind::Radio:
+        DrawCheckOrRadio(dc, look);
+        break;
+    case Kind::Group:
+        DrawGroupBox(dc, look);
+        break;
+    case Kind::OwnerDraw:
+        break; // the parent draws it
     }
 }
 
@@ -417,7 +438,9 @@ void Click(HWND button)
     case BS_AUTOCHECKBOX:
         SendMessageA(button, BM_SETCHECK, s->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
         break;
-    case BS_AUTO3STATE: SendMessageA(button, BM_SETCHECK, (s->check + 1) % 3, 0); break;
+    case BS_AUTO3STATE:
+        SendMessageA(button, BM_SETCHECK, (s->check + 1) % 3, 0);
+        break;
     case BS_AUTORADIOBUTTON:
         SendMessageA(button, BM_SETCHECK, BST_CHECKED, 0);
         UncheckGroup(button);
@@ -436,16 +459,22 @@ bool Inside(HWND button, LPARAM point)
 LRESULT DialogCode(DWORD style, const ButtonState& s)
 {
     switch (TypeOf(style)) {
-    case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    case BS_DEFPUSHBUTTON:
+        return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
     case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
-    case BS_GROUPBOX: return DLGC_STATIC;
+    case BS_AUTORADIOBUTTON:
+        return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    case BS_GROUPBOX:
+        return DLGC_STATIC;
     case BS_CHECKBOX:
     case BS_AUTOCHECKBOX:
     case BS_3STATE:
-    case BS_AUTO3STATE: return DLGC_BUTTON;
-    case BS_OWNERDRAW: return DLGC_BUTTON | (s.is_default ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
-    default: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    case BS_AUTO3STATE:
+        return DLGC_BUTTON;
+    case BS_OWNERDRAW:
+        return DLGC_BUTTON | (s.is_default ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+    default:
+        return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
     }
 }
 
@@ -516,13 +545,15 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wparam, LPARAM lpa
         if (HWND parent = GetParent(button))
             s->ui_state = WORD(SendMessageA(parent, WM_QUERYUISTATE, 0, 0));
         return 0;
-    case WM_GETDLGCODE: return DialogCode(style, *s);
+    case WM_GETDLGCODE:
+        return DialogCode(style, *s);
     case WM_NCHITTEST:
         // A group box lets the mouse through to what lies inside it.
         if (KindOf(style) == Kind::Group)
             return HTTRANSPARENT;
         break;
-    case WM_ERASEBKGND: return 1; // painting covers what it must
+    case WM_ERASEBKGND:
+        return 1; // painting covers what it must
     case WM_PAINT:
     case WM_PRINTCLIENT:
         PaintMessage(button, message, wparam, [&](HDC dc) { Paint(button, dc, ODA_DRAWENTIRE); });
@@ -532,7 +563,8 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wparam, LPARAM lpa
         if (lparam)
             Redraw(button, ODA_DRAWENTIRE);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT: {
         LRESULT done = DefWindowProcA(button, message, wparam, lparam);
         RedrawText(button);
@@ -553,7 +585,8 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wparam, LPARAM lpa
         if (ApplyUiState(&s->ui_state, wparam))
             Redraw(button, ODA_DRAWENTIRE);
         break;
-    case WM_QUERYUISTATE: return s->ui_state;
+    case WM_QUERYUISTATE:
+        return s->ui_state;
 
     case WM_LBUTTONDBLCLK:
         // Radio buttons, owner-drawn buttons and those asking for it tell a
@@ -640,8 +673,10 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wparam, LPARAM lpa
             NotifyParent(button, BN_KILLFOCUS);
         return 0;
 
-    case BM_GETCHECK: return IsCheckable(style) ? s->check : BST_UNCHECKED;
-    case BM_SETCHECK: return SetCheck(button, s, wparam);
+    case BM_GETCHECK:
+        return IsCheckable(style) ? s->check : BST_UNCHECKED;
+    case BM_SETCHECK:
+        return SetCheck(button, s, wparam);
     case BM_GETSTATE:
         return (IsCheckable(style) ? s->check : 0) | (s->pushed ? BST_PUSHED : 0) | (s->focused ? BST_FOCUS : 0);
     case BM_SETSTATE:
@@ -657,7 +692,8 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wparam, LPARAM lpa
         return 0;
     case BM_GETIMAGE:
         return wparam == s->image_type ? reinterpret_cast<LRESULT>(s->image) : 0;
-    case BM_SETIMAGE: return SetImage(button, s, wparam, lparam);
+    case BM_SETIMAGE:
+        return SetImage(button, s, wparam, lparam);
     }
     return DefWindowProcA(button, message, wparam, lparam);
 }

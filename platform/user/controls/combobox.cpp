@@ -26,7 +26,7 @@ namespace lintavo::user::controls {
 
 namespace {
 
-constexpr int kEdge = 2;        // the sunken edge around the field
+constexpr int kEdge = 2;         // the sunken edge around the field
 constexpr int kFieldPadding = 1; // between the edge and the field
 constexpr int kEditId = 1001;
 constexpr int kListId = 1000;
@@ -46,7 +46,7 @@ struct ComboState {
     bool dropped = false;
     bool focused = false;
     bool hide_focus = false;
-    bool own_text = false; // the combo box is setting its edit's text
+    bool own_text = false;    // the combo box is setting its edit's text
     bool extended_ui = false; // CB_SETEXTENDEDUI: Down drops the list, F4 does nothing
 };
 
@@ -261,7 +261,8 @@ void Paint(ComboState& s, HDC dc)
     if (!IsSimple(s)) {
         RECT button = ButtonRect(s);
         DrawFrameControl(dc, &button, DFC_SCROLL,
-                         DFCS_SCROLLCOMBOBOX | (s.dropped ? DFCS_PUSHED | DFCS_FLAT : 0) | (enabled ? 0 : DFCS_INACTIVE));
+                         DFCS_SCROLLCOMBOBOX | (s.dropped ? DFCS_PUSHED | DFCS_FLAT : 0)
+                             | (enabled ? 0 : DFCS_INACTIVE));
     } else if (client.bottom > FieldTotal(s)) {
         RECT below { 0, FieldTotal(s), client.right, client.bottom };
         FillRect(dc, &below, GetSysColorBrush(COLOR_BTNFACE));
@@ -395,18 +396,26 @@ int ClosedTarget(const ComboState& s, UINT vk, bool from_edit)
     int current = Selected(s);
     int page = std::max(1, s.drop_height / std::max<int>(1, int(ToList(s, LB_GETITEMHEIGHT, 0))) - 1);
     switch (vk) {
-    case VK_UP: return std::max(0, current - 1);
-    case VK_DOWN: return std::min(count - 1, current + 1);
-    case VK_PRIOR: return std::max(0, current - page);
-    case VK_NEXT: return std::min(count - 1, current < 0 ? page - 1 : current + page);
+    case VK_UP:
+        return std::max(0, current - 1);
+    case VK_DOWN:
+        return std::min(count - 1, current + 1);
+    case VK_PRIOR:
+        return std::max(0, current - page);
+    case VK_NEXT:
+        return std::min(count - 1, current < 0 ? page - 1 : current + page);
     }
     if (from_edit)
         return -2;
     switch (vk) {
-    case VK_LEFT: return std::max(0, current - 1);
-    case VK_RIGHT: return std::min(count - 1, current + 1);
-    case VK_HOME: return 0;
-    case VK_END: return count - 1;
+    case VK_LEFT:
+        return std::max(0, current - 1);
+    case VK_RIGHT:
+        return std::min(count - 1, current + 1);
+    case VK_HOME:
+        return 0;
+    case VK_END:
+        return count - 1;
     }
     return -2;
 }
@@ -437,8 +446,12 @@ bool OnKey(ComboState& s, UINT vk, bool from_edit)
     }
     if (s.dropped) {
         switch (vk) {
-        case VK_RETURN: CloseUp(s, Close::Take); return true;
-        case VK_ESCAPE: CloseUp(s, Close::Cancel); return true;
+        case VK_RETURN:
+            CloseUp(s, Close::Take);
+            return true;
+        case VK_ESCAPE:
+            CloseUp(s, Close::Cancel);
+            return true;
         case VK_UP:
         case VK_DOWN:
         case VK_PRIOR:
@@ -449,7 +462,8 @@ bool OnKey(ComboState& s, UINT vk, bool from_edit)
             if (from_edit)
                 return false;
             break;
-        default: return false;
+        default:
+            return false;
         }
         // The list moves its highlight; the field shows it.
         SendMessageA(s.list, WM_KEYDOWN, vk, 0);
@@ -574,8 +588,9 @@ LRESULT OnCreate(ComboState& s, HWND hwnd, const CREATESTRUCTA* cs)
                                  FieldTotal(s), cs->cx, std::max(0, cs->cy - FieldTotal(s)), hwnd,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), cs->hInstance, hwnd);
     else
-        s.list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kComboListClass, "", list_style | WS_POPUP | WS_BORDER,
-                                 0, 0, cs->cx, 10, hwnd, nullptr, cs->hInstance, hwnd);
+        s.list
+            = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kComboListClass, "", list_style | WS_POPUP | WS_BORDER,
+                              0, 0, cs->cx, 10, hwnd, nullptr, cs->hInstance, hwnd);
     if (!s.list)
         return -1;
     if (s.style & CBS_OWNERDRAWFIXED)
@@ -651,8 +666,10 @@ LRESULT OnSetText(ComboState& s, LPARAM lparam)
 LRESULT ComboMessage(ComboState& s, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
-    case CB_ADDSTRING: return ToList(s, LB_ADDSTRING, 0, lparam);
-    case CB_INSERTSTRING: return ToList(s, LB_INSERTSTRING, wparam, lparam);
+    case CB_ADDSTRING:
+        return ToList(s, LB_ADDSTRING, 0, lparam);
+    case CB_INSERTSTRING:
+        return ToList(s, LB_INSERTSTRING, wparam, lparam);
     case CB_DELETESTRING: {
         bool was_selected = int(wparam) == Selected(s);
         LRESULT left = ToList(s, LB_DELETESTRING, wparam);
@@ -669,8 +686,10 @@ LRESULT ComboMessage(ComboState& s, UINT message, WPARAM wparam, LPARAM lparam)
         }
         InvalidateRect(s.self, nullptr, TRUE);
         return CB_OKAY;
-    case CB_FINDSTRING: return ToList(s, LB_FINDSTRING, wparam, lparam);
-    case CB_FINDSTRINGEXACT: return ToList(s, LB_FINDSTRINGEXACT, wparam, lparam);
+    case CB_FINDSTRING:
+        return ToList(s, LB_FINDSTRING, wparam, lparam);
+    case CB_FINDSTRINGEXACT:
+        return ToList(s, LB_FINDSTRINGEXACT, wparam, lparam);
     case CB_SELECTSTRING: {
         LRESULT found = ToList(s, LB_FINDSTRING, wparam, lparam);
         if (found < 0)
@@ -679,20 +698,28 @@ LRESULT ComboMessage(ComboState& s, UINT message, WPARAM wparam, LPARAM lparam)
         UpdateField(s);
         return found;
     }
-    case CB_GETCOUNT: return ToList(s, LB_GETCOUNT);
-    case CB_GETCURSEL: return ToList(s, LB_GETCURSEL);
+    case CB_GETCOUNT:
+        return ToList(s, LB_GETCOUNT);
+    case CB_GETCURSEL:
+        return ToList(s, LB_GETCURSEL);
     case CB_SETCURSEL: {
         bool valid = int(wparam) >= 0 && int(wparam) < Count(s);
         ToList(s, LB_SETCURSEL, valid ? wparam : WPARAM(-1));
         UpdateField(s);
         return valid ? LRESULT(wparam) : CB_ERR;
     }
-    case CB_GETLBTEXT: return ToList(s, LB_GETTEXT, wparam, lparam);
-    case CB_GETLBTEXTLEN: return ToList(s, LB_GETTEXTLEN, wparam);
-    case CB_GETITEMDATA: return ToList(s, LB_GETITEMDATA, wparam);
-    case CB_SETITEMDATA: return ToList(s, LB_SETITEMDATA, wparam, lparam);
-    case CB_SETTOPINDEX: return ToList(s, LB_SETTOPINDEX, wparam);
-    case CB_GETTOPINDEX: return ToList(s, LB_GETTOPINDEX);
+    case CB_GETLBTEXT:
+        return ToList(s, LB_GETTEXT, wparam, lparam);
+    case CB_GETLBTEXTLEN:
+        return ToList(s, LB_GETTEXTLEN, wparam);
+    case CB_GETITEMDATA:
+        return ToList(s, LB_GETITEMDATA, wparam);
+    case CB_SETITEMDATA:
+        return ToList(s, LB_SETITEMDATA, wparam, lparam);
+    case CB_SETTOPINDEX:
+        return ToList(s, LB_SETTOPINDEX, wparam);
+    case CB_GETTOPINDEX:
+        return ToList(s, LB_GETTOPINDEX);
     case CB_SETDROPPEDWIDTH:
         if (int(wparam) < 0)
             return CB_ERR;
@@ -730,9 +757,13 @@ LRESULT ComboMessage(ComboState& s, UINT message, WPARAM wparam, LPARAM lparam)
         else
             CloseUp(s, Close::Quiet);
         return TRUE;
-    case CB_GETDROPPEDSTATE: return s.dropped;
-    case CB_SETEXTENDEDUI: s.extended_ui = wparam != 0; return CB_OKAY;
-    case CB_GETEXTENDEDUI: return s.extended_ui;
+    case CB_GETDROPPEDSTATE:
+        return s.dropped;
+    case CB_SETEXTENDEDUI:
+        s.extended_ui = wparam != 0;
+        return CB_OKAY;
+    case CB_GETEXTENDEDUI:
+        return s.extended_ui;
     case CB_SETITEMHEIGHT: {
         int height = int(LOWORD(lparam));
         if (height <= 0 || height > 255)
@@ -764,8 +795,9 @@ void OnCommand(ComboState& s, WPARAM wparam, LPARAM lparam)
             if (s.dropped) {
                 // The dropped list follows what is typed.
                 std::string text = ControlText(s.edit);
-                LRESULT found = text.empty() ? LB_ERR
-                                             : ToList(s, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(text.c_str()));
+                LRESULT found = text.empty()
+                    ? LB_ERR
+                    : ToList(s, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(text.c_str()));
                 if (found >= 0)
                     ToList(s, LB_SETCURSEL, WPARAM(found));
             }
@@ -805,15 +837,25 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         return ComboMessage(s, message, wparam, lparam);
     POINT p { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) };
     switch (message) {
-    case WM_CREATE: return OnCreate(s, hwnd, reinterpret_cast<const CREATESTRUCTA*>(lparam));
-    case WM_DESTROY: OnDestroy(s); return 0;
+    case WM_CREATE:
+        return OnCreate(s, hwnd, reinterpret_cast<const CREATESTRUCTA*>(lparam));
+    case WM_DESTROY:
+        OnDestroy(s);
+        return 0;
     case WM_PAINT:
         PaintControl(hwnd, wparam, [&](HDC dc) { Paint(s, dc); });
         return 0;
-    case WM_PRINTCLIENT: Paint(s, reinterpret_cast<HDC>(wparam)); return 0;
-    case WM_ERASEBKGND: return TRUE;
-    case WM_WINDOWPOSCHANGING: KeepFieldHeight(s, reinterpret_cast<WINDOWPOS*>(lparam)); return 0;
-    case WM_SIZE: Layout(s); return 0;
+    case WM_PRINTCLIENT:
+        Paint(s, reinterpret_cast<HDC>(wparam));
+        return 0;
+    case WM_ERASEBKGND:
+        return TRUE;
+    case WM_WINDOWPOSCHANGING:
+        KeepFieldHeight(s, reinterpret_cast<WINDOWPOS*>(lparam));
+        return 0;
+    case WM_SIZE:
+        Layout(s);
+        return 0;
     case WM_SETFONT:
         s.font = reinterpret_cast<HFONT>(wparam);
         if (s.edit)
@@ -824,11 +866,14 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
             s.field_height = TextHeight(hwnd, FontOf(s)) + 2;
         Layout(s);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
-    case WM_GETTEXT: return OnGetText(s, wparam, lparam);
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s.font);
+    case WM_GETTEXT:
+        return OnGetText(s, wparam, lparam);
     case WM_GETTEXTLENGTH:
         return s.edit ? SendMessageA(s.edit, WM_GETTEXTLENGTH, 0, 0) : LRESULT(ItemText(s, FieldItem(s)).size());
-    case WM_SETTEXT: return OnSetText(s, lparam);
+    case WM_SETTEXT:
+        return OnSetText(s, lparam);
     case WM_ENABLE:
         if (!wparam && !CloseUp(s, Close::Cancel))
             return 0;
@@ -853,13 +898,16 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
             InvalidateRect(hwnd, nullptr, TRUE);
         }
         return DefWindowProcA(hwnd, message, wparam, lparam);
-    case WM_GETDLGCODE: return DialogCode(s, lparam, DLGC_WANTARROWS | DLGC_WANTCHARS);
+    case WM_GETDLGCODE:
+        return DialogCode(s, lparam, DLGC_WANTARROWS | DLGC_WANTCHARS);
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         if (OnKey(s, UINT(wparam), false))
             return 0;
         break;
-    case WM_CHAR: OnChar(s, char(wparam)); return 0;
+    case WM_CHAR:
+        OnChar(s, char(wparam));
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         HWND focus_to = s.edit ? s.edit : hwnd;
@@ -880,7 +928,9 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         if (s.dropped)
             return SendMessageA(s.list, message, wparam, lparam);
         return 0;
-    case WM_COMMAND: OnCommand(s, wparam, lparam); return 0;
+    case WM_COMMAND:
+        OnCommand(s, wparam, lparam);
+        return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORLISTBOX:
@@ -896,7 +946,9 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         if (HWND parent = GetParent(hwnd))
             return SendMessageA(parent, message, wparam, lparam);
         return 0;
-    case WM_CANCELMODE: CloseUp(s, Close::Cancel); return 0;
+    case WM_CANCELMODE:
+        CloseUp(s, Close::Cancel);
+        return 0;
     }
     return DefWindowProcA(hwnd, message, wparam, lparam);
 }

@@ -47,7 +47,7 @@ HBRUSH ControlColor(HWND control, HDC dc, UINT message)
         brush = SendMessageA(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
     if (!brush)
         brush = DefWindowProcA(parent ? parent : control, message, reinterpret_cast<WPARAM>(dc),
-            reinterpret_cast<LPARAM>(control));
+                               reinterpret_cast<LPARAM>(control));
     return reinterpret_cast<HBRUSH>(brush);
 }
 

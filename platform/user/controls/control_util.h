@@ -39,7 +39,7 @@ State* AttachState(HWND control, UINT message)
 // Registers one of the system's control classes: CS_DBLCLKS | CS_PARENTDC
 // unless `style` says otherwise, the arrow cursor, room for the state.
 ATOM RegisterControlClass(const char* name, WNDPROC procedure, UINT style = CS_DBLCLKS | CS_PARENTDC,
-    HBRUSH background = nullptr);
+                          HBRUSH background = nullptr);
 
 // WM_COMMAND with the notification code to the parent, as controls send it.
 void NotifyParent(HWND control, UINT code);

@@ -47,8 +47,13 @@ void UpdateScrollBars(Edit& e)
     if (!(style & ES_MULTILINE))
         return;
     if (style & WS_VSCROLL) {
-        SCROLLINFO info { sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, int(e.lines.size()) - 1,
-            UINT(VisibleLines(e)), int(e.top_line), 0 };
+        SCROLLINFO info { sizeof(info),
+                          SIF_RANGE | SIF_PAGE | SIF_POS,
+                          0,
+                          int(e.lines.size()) - 1,
+                          UINT(VisibleLines(e)),
+                          int(e.top_line),
+                          0 };
         SetScrollInfo(e.hwnd, SB_VERT, &info, TRUE);
     }
     if (style & WS_HSCROLL) {
@@ -56,8 +61,13 @@ void UpdateScrollBars(Edit& e)
         for (size_t i = 0; i < e.lines.size(); ++i)
             widest = std::max(widest, LineWidth(e, i));
         RECT format = FormatRect(e);
-        SCROLLINFO info { sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, widest,
-            UINT(std::max<LONG>(1, format.right - format.left)), e.x_offset, 0 };
+        SCROLLINFO info { sizeof(info),
+                          SIF_RANGE | SIF_PAGE | SIF_POS,
+                          0,
+                          widest,
+                          UINT(std::max<LONG>(1, format.right - format.left)),
+                          e.x_offset,
+                          0 };
         SetScrollInfo(e.hwnd, SB_HORZ, &info, TRUE);
     }
 }
@@ -723,15 +733,30 @@ long OnVScroll(Edit& e, WORD code, int thumb)
     size_t before = e.top_line;
     long page = long(VisibleLines(e));
     switch (code) {
-    case SB_LINEUP: ScrollLines(e, -1); break;
-    case SB_LINEDOWN: ScrollLines(e, 1); break;
-    case SB_PAGEUP: ScrollLines(e, -page); break;
-    case SB_PAGEDOWN: ScrollLines(e, page); break;
-    case SB_TOP: ScrollLines(e, -long(e.top_line)); break;
-    case SB_BOTTOM: ScrollLines(e, long(e.lines.size())); break;
+    case SB_LINEUP:
+        ScrollLines(e, -1);
+        break;
+    case SB_LINEDOWN:
+        ScrollLines(e, 1);
+        break;
+    case SB_PAGEUP:
+        ScrollLines(e, -page);
+        break;
+    case SB_PAGEDOWN:
+        ScrollLines(e, page);
+        break;
+    case SB_TOP:
+        ScrollLines(e, -long(e.top_line));
+        break;
+    case SB_BOTTOM:
+        ScrollLines(e, long(e.lines.size()));
+        break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: ScrollLines(e, long(thumb) - long(e.top_line)); break;
-    default: return 0;
+    case SB_THUMBPOSITION:
+        ScrollLines(e, long(thumb) - long(e.top_line));
+        break;
+    default:
+        return 0;
     }
     return long(e.top_line) - long(before);
 }
@@ -742,14 +767,28 @@ void OnHScroll(Edit& e, WORD code, int thumb)
     int page = std::max<int>(1, int(format.right - format.left));
     int line = std::max(1, e.average_width);
     switch (code) {
-    case SB_LINELEFT: ScrollPixels(e, -line); break;
-    case SB_LINERIGHT: ScrollPixels(e, line); break;
-    case SB_PAGELEFT: ScrollPixels(e, -page); break;
-    case SB_PAGERIGHT: ScrollPixels(e, page); break;
-    case SB_LEFT: ScrollPixels(e, -e.x_offset); break;
-    case SB_RIGHT: ScrollPixels(e, 1 << 24); break;
+    case SB_LINELEFT:
+        ScrollPixels(e, -line);
+        break;
+    case SB_LINERIGHT:
+        ScrollPixels(e, line);
+        break;
+    case SB_PAGELEFT:
+        ScrollPixels(e, -page);
+        break;
+    case SB_PAGERIGHT:
+        ScrollPixels(e, page);
+        break;
+    case SB_LEFT:
+        ScrollPixels(e, -e.x_offset);
+        break;
+    case SB_RIGHT:
+        ScrollPixels(e, 1 << 24);
+        break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: ScrollPixels(e, thumb - e.x_offset); break;
+    case SB_THUMBPOSITION:
+        ScrollPixels(e, thumb - e.x_offset);
+        break;
     }
 }
 
@@ -888,7 +927,8 @@ LRESULT LineLength(Edit& e, WPARAM wparam)
         if (!HasSelection(e))
             return LRESULT(e.lines[LineOf(e, e.caret)].length);
         size_t first = LineOf(e, SelectionStart(e)), last = LineOf(e, SelectionEnd(e));
-        return LRESULT((SelectionStart(e) - e.lines[first].start) + (LineEnd(e, last) - std::min(LineEnd(e, last), SelectionEnd(e))));
+        return LRESULT((SelectionStart(e) - e.lines[first].start)
+                       + (LineEnd(e, last) - std::min(LineEnd(e, last), SelectionEnd(e))));
     }
     return LRESULT(e.lines[LineOf(e, std::min(size_t(index), e.text.size()))].length);
 }
@@ -1173,7 +1213,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case EM_REPLACESEL: {
         const char* text = reinterpret_cast<const char*>(lparam);
         Replace(e, SelectionStart(e), SelectionEnd(e), Converted(e, text ? text : ""),
-            wparam ? Undoable::Yes : Undoable::No, UndoRun::None);
+                wparam ? Undoable::Yes : Undoable::No, UndoRun::None);
         return 0;
     }
     case EM_SCROLLCARET:
@@ -1202,7 +1242,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return LineLength(e, wparam);
     case EM_LINEFROMCHAR: {
         long index = long(int(wparam));
-        size_t position = index < 0 ? (HasSelection(e) ? SelectionStart(e) : e.caret) : std::min(size_t(index), e.text.size());
+        size_t position
+            = index < 0 ? (HasSelection(e) ? SelectionStart(e) : e.caret) : std::min(size_t(index), e.text.size());
         return LRESULT(LineOf(e, position));
     }
     case EM_GETLINE:

@@ -33,10 +33,10 @@ struct AutoComplete {
     DWORD flags { 0 };
     HWND list { nullptr };
     std::vector<std::string> matches;
-    int chosen { -1 };     // the entry shown in the edit, -1 for none
-    int hot { -1 };        // the entry under the mouse, -1 for none
-    int first_row { 0 };   // the first entry shown in the list
-    std::string typed;     // what the user typed, put back by Escape
+    int chosen { -1 };       // the entry shown in the edit, -1 for none
+    int hot { -1 };          // the entry under the mouse, -1 for none
+    int first_row { 0 };     // the first entry shown in the list
+    std::string typed;       // what the user typed, put back by Escape
     bool changing { false }; // the edit's text is being set from here
     WPARAM eaten { 0 };      // the character of a key the list used
     bool on_bar { false };   // the list's scroll bar is being held down
@@ -75,7 +75,7 @@ bool BeginsWith(const std::string& text, const std::string& start)
 bool LessNoCase(const std::string& a, const std::string& b)
 {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-        [](char x, char y) { return Fold(x) < Fold(y); });
+                                        [](char x, char y) { return Fold(x) < Fold(y); });
 }
 
 // The names under the folder `typed` names that begin with the rest of it,
@@ -162,8 +162,9 @@ void PutText(AutoComplete& a, const std::string& text, size_t keep)
 // when all of them are).
 void UpdateBar(AutoComplete& a)
 {
-    SCROLLINFO info { sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, int(a.matches.size()) - 1,
-        UINT(VisibleRows(a)), a.first_row, 0 };
+    SCROLLINFO info {
+        sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, int(a.matches.size()) - 1, UINT(VisibleRows(a)), a.first_row, 0
+    };
     SetScrollInfo(a.list, SB_VERT, &info, TRUE);
 }
 
@@ -195,8 +196,7 @@ void OpenList(AutoComplete& a)
     if (top + height > GetSystemMetrics(SM_CYSCREEN) && box.top - height >= 0)
         top = box.top - height; // no room below: above the edit
     UpdateBar(a);
-    SetWindowPos(a.list, HWND_TOPMOST, box.left, top, box.right - box.left, height,
-        SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(a.list, HWND_TOPMOST, box.left, top, box.right - box.left, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     if (GetCapture() != a.list)
         SetCapture(a.list);
     InvalidateRect(a.list, nullptr, TRUE);
@@ -287,7 +287,7 @@ void PaintList(AutoComplete& a)
         text.right -= 2;
         const std::string& name = a.matches[size_t(index)];
         DrawTextA(dc, name.c_str(), int(name.size()), &text,
-            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_PATH_ELLIPSIS);
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_PATH_ELLIPSIS);
     }
     SelectObject(dc, old);
     EndPaint(a.list, &ps);
@@ -340,12 +340,22 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_VSCROLL:
         switch (LOWORD(wparam)) {
-        case SB_LINEUP: ScrollTo(*a, a->first_row - 1); break;
-        case SB_LINEDOWN: ScrollTo(*a, a->first_row + 1); break;
-        case SB_PAGEUP: ScrollTo(*a, a->first_row - VisibleRows(*a)); break;
-        case SB_PAGEDOWN: ScrollTo(*a, a->first_row + VisibleRows(*a)); break;
+        case SB_LINEUP:
+            ScrollTo(*a, a->first_row - 1);
+            break;
+        case SB_LINEDOWN:
+            ScrollTo(*a, a->first_row + 1);
+            break;
+        case SB_PAGEUP:
+            ScrollTo(*a, a->first_row - VisibleRows(*a));
+            break;
+        case SB_PAGEDOWN:
+            ScrollTo(*a, a->first_row + VisibleRows(*a));
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: ScrollTo(*a, short(HIWORD(wparam))); break;
+        case SB_THUMBPOSITION:
+            ScrollTo(*a, short(HIWORD(wparam)));
+            break;
         }
         return 0;
     case WM_NCDESTROY:
@@ -534,14 +544,15 @@ HRESULT SHAutoComplete(HWND window, DWORD flags)
     a->edit = edit;
     a->flags = flags;
     a->list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kListClass, "",
-        WS_POPUP | WS_BORDER | WS_VSCROLL, 0, 0, 10, 10, GetAncestor(edit, GA_ROOT), nullptr, nullptr, nullptr);
+                              WS_POPUP | WS_BORDER | WS_VSCROLL, 0, 0, 10, 10, GetAncestor(edit, GA_ROOT), nullptr,
+                              nullptr, nullptr);
     if (!a->list) {
         delete a;
         return E_FAIL;
     }
     SetWindowLongPtrA(a->list, 0, reinterpret_cast<LONG_PTR>(a));
     SetPropA(edit, kPropertyName, a);
-    a->old_procedure = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
+    a->old_procedure
+        = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
     return S_OK;
 }

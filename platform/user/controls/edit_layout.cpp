@@ -216,7 +216,7 @@ void Relayout(Edit& e)
 size_t LineOf(const Edit& e, size_t position)
 {
     auto after = std::upper_bound(e.lines.begin(), e.lines.end(), position,
-        [](size_t p, const Line& line) { return p < line.start; });
+                                  [](size_t p, const Line& line) { return p < line.start; });
     size_t index = size_t(after - e.lines.begin());
     return index ? index - 1 : 0;
 }

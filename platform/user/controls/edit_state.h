@@ -53,7 +53,7 @@ struct Edit {
     // The caret stands at the end of a wrapped line rather than at the
     // start of the next, the same position (after End, or a click there).
     bool at_wrap_end { false };
-    std::string pending;     // the first bytes of a character being typed
+    std::string pending; // the first bytes of a character being typed
     std::vector<Line> lines;
     std::unordered_map<char32_t, int> widths;
 };

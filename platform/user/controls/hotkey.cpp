@@ -25,8 +25,8 @@ constexpr BYTE kModifiers = HOTKEYF_SHIFT | HOTKEYF_CONTROL | HOTKEYF_ALT;
 struct HotKeyState {
     BYTE key { 0 };
     BYTE modifiers { 0 };
-    WORD invalid { 0 };       // HKCOMB_* combinations refused
-    BYTE replacement { 0 };   // HOTKEYF_* put in their place
+    WORD invalid { 0 };     // HKCOMB_* combinations refused
+    BYTE replacement { 0 }; // HOTKEYF_* put in their place
     // Modifiers held down with no other key yet: shown as "Ctrl + ".
     BYTE held { 0 };
     HFONT font { nullptr };
@@ -48,8 +48,8 @@ std::string KeyName(UINT vk, bool extended)
 std::string HotKeyText(BYTE key, BYTE modifiers, bool pending)
 {
     std::string text;
-    const std::pair<BYTE, UINT> names[] = {
-        { HOTKEYF_CONTROL, VK_CONTROL }, { HOTKEYF_SHIFT, VK_SHIFT }, { HOTKEYF_ALT, VK_MENU } };
+    const std::pair<BYTE, UINT> names[]
+        = { { HOTKEYF_CONTROL, VK_CONTROL }, { HOTKEYF_SHIFT, VK_SHIFT }, { HOTKEYF_ALT, VK_MENU } };
     for (auto [flag, vk] : names)
         if (modifiers & flag)
             text += KeyName(vk, false) + " + ";
@@ -68,8 +68,8 @@ std::string ShownText(const HotKeyState& state)
 // The HKCOMB_* flag of a set of modifiers.
 WORD CombinationOf(BYTE modifiers)
 {
-    static const WORD flags[8] = { HKCOMB_NONE, HKCOMB_S, HKCOMB_C, HKCOMB_SC, HKCOMB_A, HKCOMB_SA, HKCOMB_CA,
-        HKCOMB_SCA };
+    static const WORD flags[8]
+        = { HKCOMB_NONE, HKCOMB_S, HKCOMB_C, HKCOMB_SC, HKCOMB_A, HKCOMB_SA, HKCOMB_CA, HKCOMB_SCA };
     return flags[modifiers & kModifiers];
 }
 
@@ -88,8 +88,15 @@ BYTE ModifiersDown()
 bool IsModifierKey(WPARAM vk)
 {
     switch (vk) {
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU:
-    case VK_LSHIFT: case VK_RSHIFT: case VK_LCONTROL: case VK_RCONTROL: case VK_LMENU: case VK_RMENU:
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_LMENU:
+    case VK_RMENU:
         return true;
     default:
         return false;
@@ -197,8 +204,11 @@ LRESULT CALLBACK HotKeyProc(HWND control, UINT message, WPARAM wparam, LPARAM lp
     if (!state)
         return DefWindowProcA(control, message, wparam, lparam);
     switch (message) {
-    case WM_PAINT: OnPaint(control, *state); return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+        OnPaint(control, *state);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_GETDLGCODE: {
         // Escape becomes the control's key rather than closing the dialog.
         auto* msg = reinterpret_cast<const MSG*>(lparam);
@@ -206,28 +216,43 @@ LRESULT CALLBACK HotKeyProc(HWND control, UINT message, WPARAM wparam, LPARAM lp
         return DLGC_WANTCHARS | DLGC_WANTARROWS | (escape ? DLGC_WANTALLKEYS : 0);
     }
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: OnKeyDown(control, *state, wparam, lparam); return 0;
+    case WM_SYSKEYDOWN:
+        OnKeyDown(control, *state, wparam, lparam);
+        return 0;
     case WM_KEYUP:
-    case WM_SYSKEYUP: OnKeyUp(control, *state, wparam); return 0;
+    case WM_SYSKEYUP:
+        OnKeyUp(control, *state, wparam);
+        return 0;
     case WM_CHAR:
-    case WM_SYSCHAR: return 0;
-    case WM_LBUTTONDOWN: SetFocus(control); return 0;
-    case WM_SETFOCUS: OnSetFocus(control, *state); return 0;
+    case WM_SYSCHAR:
+        return 0;
+    case WM_LBUTTONDOWN:
+        SetFocus(control);
+        return 0;
+    case WM_SETFOCUS:
+        OnSetFocus(control, *state);
+        return 0;
     case WM_KILLFOCUS:
         state->held = 0;
         DestroyCaret();
         InvalidateRect(control, nullptr, TRUE);
         return 0;
-    case WM_ENABLE: InvalidateRect(control, nullptr, TRUE); return 0;
+    case WM_ENABLE:
+        InvalidateRect(control, nullptr, TRUE);
+        return 0;
     case WM_SETFONT:
         state->font = reinterpret_cast<HFONT>(wparam);
         if (lparam)
             InvalidateRect(control, nullptr, TRUE);
         PlaceCaret(control, *state);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
-    case HKM_SETHOTKEY: SetValue(control, *state, LOBYTE(LOWORD(wparam)), HIBYTE(LOWORD(wparam)), false); return 0;
-    case HKM_GETHOTKEY: return MAKEWORD(state->key, state->modifiers);
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(state->font);
+    case HKM_SETHOTKEY:
+        SetValue(control, *state, LOBYTE(LOWORD(wparam)), HIBYTE(LOWORD(wparam)), false);
+        return 0;
+    case HKM_GETHOTKEY:
+        return MAKEWORD(state->key, state->modifiers);
     case HKM_SETRULES:
         state->invalid = WORD(wparam);
         state->replacement = BYTE(LOWORD(lparam));

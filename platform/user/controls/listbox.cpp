@@ -51,14 +51,14 @@ struct ListState {
     bool focused = false;
     bool hide_focus = false;
     bool redraw = true;
-    bool tracking = false;           // the left button went down in the list
-    std::vector<bool> track_base;    // the selection when an extended drag started
-    bool track_state = true;         // what an extended drag sets its range to
-    bool dropped = false;            // a pop-up combo list that is shown
-    bool pressed_inside = false;     // ... and the button went down over it
-    bool scrolling_bar = false;      // ... while its scroll bar is dragged
+    bool tracking = false;        // the left button went down in the list
+    std::vector<bool> track_base; // the selection when an extended drag started
+    bool track_state = true;      // what an extended drag sets its range to
+    bool dropped = false;         // a pop-up combo list that is shown
+    bool pressed_inside = false;  // ... and the button went down over it
+    bool scrolling_bar = false;   // ... while its scroll bar is dragged
     int wheel_rest = 0;
-    std::vector<int> tab_stops;      // dialog units, LBS_USETABSTOPS
+    std::vector<int> tab_stops; // dialog units, LBS_USETABSTOPS
     int column_width = 0;
     int horizontal_extent = 0;
 };
@@ -400,9 +400,9 @@ HBRUSH Colours(const ListState& s, HDC dc)
 {
     if (s.combo) {
         HWND parent = GetParent(s.combo);
-        LRESULT brush = parent ? SendMessageA(parent, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
-                                              reinterpret_cast<LPARAM>(s.self))
-                               : 0;
+        LRESULT brush = parent
+            ? SendMessageA(parent, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(s.self))
+            : 0;
         if (!brush)
             brush = DefWindowProcA(s.self, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
                                    reinterpret_cast<LPARAM>(s.self));
@@ -504,8 +504,8 @@ void DrawOne(const ListState& s, HDC dc, int index, UINT action, HBRUSH brush, C
     FillRect(dc, &box, selected ? GetSysColorBrush(COLOR_HIGHLIGHT) : brush);
     int old_mode = SetBkMode(dc, TRANSPARENT);
     COLORREF colour = (state & ODS_DISABLED) ? GetSysColor(COLOR_GRAYTEXT)
-        : selected                          ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                            : text_colour;
+        : selected                           ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                             : text_colour;
     SetTextColor(dc, colour);
     DrawItemText(s, dc, s.items[size_t(index)].text, box);
     SetBkMode(dc, old_mode);
@@ -702,7 +702,8 @@ int SortedPlace(const ListState& s, const Item& item)
             cis.itemID2 = UINT(middle);
             cis.itemData2 = s.items[size_t(middle)].data;
             HWND owner = Owner(s);
-            order = owner ? int(SendMessageA(owner, WM_COMPAREITEM, WPARAM(cis.CtlID), reinterpret_cast<LPARAM>(&cis))) : 1;
+            order = owner ? int(SendMessageA(owner, WM_COMPAREITEM, WPARAM(cis.CtlID), reinterpret_cast<LPARAM>(&cis)))
+                          : 1;
         }
         if (order < 0)
             high = middle;
@@ -836,14 +837,22 @@ int KeyTarget(const ListState& s, UINT vk, int from)
     int page = MultiColumn(s) ? FullyShown(s, s.top) : std::max(1, FullyShown(s, s.top) - 1);
     int across = MultiColumn(s) ? Rows(s) : 1;
     switch (vk) {
-    case VK_UP: return from - 1;
-    case VK_LEFT: return from - across;
-    case VK_DOWN: return from + 1;
-    case VK_RIGHT: return from + across;
-    case VK_PRIOR: return from - page;
-    case VK_NEXT: return from + page;
-    case VK_HOME: return 0;
-    case VK_END: return Count(s) - 1;
+    case VK_UP:
+        return from - 1;
+    case VK_LEFT:
+        return from - across;
+    case VK_DOWN:
+        return from + 1;
+    case VK_RIGHT:
+        return from + across;
+    case VK_PRIOR:
+        return from - page;
+    case VK_NEXT:
+        return from + page;
+    case VK_HOME:
+        return 0;
+    case VK_END:
+        return Count(s) - 1;
     }
     return kNotMine;
 }
@@ -884,8 +893,8 @@ bool OnKeyDown(ListState& s, UINT vk)
 {
     int from = KeyOrigin(s);
     if ((s.style & LBS_WANTKEYBOARDINPUT) && !s.combo) {
-        LRESULT answer = SendMessageA(GetParent(s.self), WM_VKEYTOITEM, MAKEWPARAM(vk, s.caret),
-                                      reinterpret_cast<LPARAM>(s.self));
+        LRESULT answer
+            = SendMessageA(GetParent(s.self), WM_VKEYTOITEM, MAKEWPARAM(vk, s.caret), reinterpret_cast<LPARAM>(s.self));
         if (answer == -2)
             return true;
         if (answer >= 0 && answer < Count(s)) {
@@ -915,9 +924,9 @@ bool OnKeyDown(ListState& s, UINT vk)
 void OnChar(ListState& s, char ch)
 {
     if ((s.style & LBS_WANTKEYBOARDINPUT) && !HasStrings(s) && !s.combo) {
-        LRESULT answer = SendMessageA(GetParent(s.self), WM_CHARTOITEM,
-                                      MAKEWPARAM(static_cast<unsigned char>(ch), s.caret),
-                                      reinterpret_cast<LPARAM>(s.self));
+        LRESULT answer
+            = SendMessageA(GetParent(s.self), WM_CHARTOITEM, MAKEWPARAM(static_cast<unsigned char>(ch), s.caret),
+                           reinterpret_cast<LPARAM>(s.self));
         if (answer >= 0 && answer < Count(s))
             UserMoveTo(s, int(answer), Modifiers {});
         return;
@@ -1112,13 +1121,21 @@ LRESULT ListMessage(ListState& s, UINT message, WPARAM wparam, LPARAM lparam)
 {
     bool single = KindOf(s) == Selection::Single;
     switch (message) {
-    case LB_ADDSTRING: return Insert(s, -1, lparam, true);
-    case LB_INSERTSTRING: return Insert(s, int(wparam), lparam, false);
-    case LB_DELETESTRING: return Delete(s, wparam);
-    case LB_RESETCONTENT: DeleteAll(s); return LB_OKAY;
-    case LB_GETCOUNT: return Count(s);
-    case LB_FINDSTRING: return Find(s, wparam, lparam, Match::Prefix);
-    case LB_FINDSTRINGEXACT: return Find(s, wparam, lparam, Match::Exact);
+    case LB_ADDSTRING:
+        return Insert(s, -1, lparam, true);
+    case LB_INSERTSTRING:
+        return Insert(s, int(wparam), lparam, false);
+    case LB_DELETESTRING:
+        return Delete(s, wparam);
+    case LB_RESETCONTENT:
+        DeleteAll(s);
+        return LB_OKAY;
+    case LB_GETCOUNT:
+        return Count(s);
+    case LB_FINDSTRING:
+        return Find(s, wparam, lparam, Match::Prefix);
+    case LB_FINDSTRINGEXACT:
+        return Find(s, wparam, lparam, Match::Exact);
     case LB_SELECTSTRING: {
         LRESULT found = Find(s, wparam, lparam, Match::Prefix);
         if (found == LB_ERR)
@@ -1180,9 +1197,12 @@ LRESULT ListMessage(ListState& s, UINT message, WPARAM wparam, LPARAM lparam)
             }
         return n;
     }
-    case LB_GETTEXT: return CopyText(s, wparam, lparam);
-    case LB_GETTEXTLEN: return CopyText(s, wparam, 0);
-    case LB_GETITEMDATA: return Valid(s, wparam) ? LRESULT(s.items[size_t(wparam)].data) : LB_ERR;
+    case LB_GETTEXT:
+        return CopyText(s, wparam, lparam);
+    case LB_GETTEXTLEN:
+        return CopyText(s, wparam, 0);
+    case LB_GETITEMDATA:
+        return Valid(s, wparam) ? LRESULT(s.items[size_t(wparam)].data) : LB_ERR;
     case LB_SETITEMDATA:
         if (!Valid(s, wparam))
             return LB_ERR;
@@ -1213,7 +1233,8 @@ LRESULT ListMessage(ListState& s, UINT message, WPARAM wparam, LPARAM lparam)
             return LB_ERR;
         SetTop(s, int(wparam));
         return LB_OKAY;
-    case LB_GETTOPINDEX: return s.top;
+    case LB_GETTOPINDEX:
+        return s.top;
     case LB_SETITEMHEIGHT: {
         int height = int(LOWORD(lparam));
         if (height <= 0 || height > 255)
@@ -1235,14 +1256,16 @@ LRESULT ListMessage(ListState& s, UINT message, WPARAM wparam, LPARAM lparam)
         if (Variable(s) && Count(s) && !Valid(s, wparam))
             return LB_ERR;
         return HeightOf(s, int(wparam));
-    case LB_GETCARETINDEX: return s.caret;
+    case LB_GETCARETINDEX:
+        return s.caret;
     case LB_SETCARETINDEX:
         if (!Valid(s, wparam))
             return LB_ERR;
         SetCaret(s, int(wparam));
         EnsureVisible(s, int(wparam));
         return LB_OKAY;
-    case LB_GETANCHORINDEX: return s.anchor;
+    case LB_GETANCHORINDEX:
+        return s.anchor;
     case LB_SETANCHORINDEX:
         if (!Valid(s, wparam))
             return LB_ERR;
@@ -1265,8 +1288,11 @@ LRESULT ListMessage(ListState& s, UINT message, WPARAM wparam, LPARAM lparam)
         SetTop(s, s.top);
         Invalidate(s);
         return LB_OKAY;
-    case LB_SETHORIZONTALEXTENT: s.horizontal_extent = int(wparam); return 0;
-    case LB_GETHORIZONTALEXTENT: return s.horizontal_extent;
+    case LB_SETHORIZONTALEXTENT:
+        s.horizontal_extent = int(wparam);
+        return 0;
+    case LB_GETHORIZONTALEXTENT:
+        return s.horizontal_extent;
     case LB_INITSTORAGE:
         if (size_t(wparam) > s.items.max_size() - s.items.size())
             return LB_ERRSPACE;
@@ -1288,14 +1314,28 @@ void OnScroll(ListState& s, WPARAM wparam)
     int unit = columns ? Rows(s) : 1;
     int page = columns ? FullyShown(s, s.top) : std::max(1, FullyShown(s, s.top) - 1);
     switch (LOWORD(wparam)) {
-    case SB_LINEUP: SetTop(s, s.top - unit); break;
-    case SB_LINEDOWN: SetTop(s, s.top + unit); break;
-    case SB_PAGEUP: SetTop(s, s.top - page); break;
-    case SB_PAGEDOWN: SetTop(s, s.top + page); break;
+    case SB_LINEUP:
+        SetTop(s, s.top - unit);
+        break;
+    case SB_LINEDOWN:
+        SetTop(s, s.top + unit);
+        break;
+    case SB_PAGEUP:
+        SetTop(s, s.top - page);
+        break;
+    case SB_PAGEDOWN:
+        SetTop(s, s.top + page);
+        break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: SetTop(s, int(HIWORD(wparam)) * unit); break;
-    case SB_TOP: SetTop(s, 0); break;
-    case SB_BOTTOM: SetTop(s, Count(s)); break;
+    case SB_THUMBPOSITION:
+        SetTop(s, int(HIWORD(wparam)) * unit);
+        break;
+    case SB_TOP:
+        SetTop(s, 0);
+        break;
+    case SB_BOTTOM:
+        SetTop(s, Count(s));
+        break;
     }
 }
 
@@ -1351,7 +1391,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
         if (LOWORD(lparam))
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s.font);
     case WM_SETREDRAW:
         s.redraw = wparam != 0;
         DefWindowProcA(hwnd, message, wparam, lparam);
@@ -1385,7 +1426,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
             }
         }
         return DefWindowProcA(hwnd, message, wparam, lparam);
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN:
         if (OnKeyDown(s, UINT(wparam)))
             return 0;
@@ -1487,8 +1529,7 @@ void ComboListHide(HWND list)
     s->pressed_inside = false;
     if (GetCapture() == list)
         ReleaseCapture();
-    SetWindowPos(list, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW | SWP_NOACTIVATE);
+    SetWindowPos(list, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW | SWP_NOACTIVATE);
 }
 
 } // namespace lintavo::user::controls

@@ -140,27 +140,38 @@ LRESULT CALLBACK ProgressProc(HWND control, UINT message, WPARAM wparam, LPARAM 
     if (!state)
         return DefWindowProcA(control, message, wparam, lparam);
     switch (message) {
-    case WM_PAINT: OnPaint(control, *state); return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+        OnPaint(control, *state);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_SIZE:
-    case WM_ENABLE: InvalidateRect(control, nullptr, FALSE); break;
-    case PBM_SETRANGE: return SetRange(control, *state, LOWORD(lparam), HIWORD(lparam));
-    case PBM_SETRANGE32: return SetRange(control, *state, int(wparam), int(lparam));
+    case WM_ENABLE:
+        InvalidateRect(control, nullptr, FALSE);
+        break;
+    case PBM_SETRANGE:
+        return SetRange(control, *state, LOWORD(lparam), HIWORD(lparam));
+    case PBM_SETRANGE32:
+        return SetRange(control, *state, int(wparam), int(lparam));
     case PBM_GETRANGE:
         if (auto* range = reinterpret_cast<PPBRANGE>(lparam)) {
             range->iLow = state->low;
             range->iHigh = state->high;
         }
         return wparam ? state->low : state->high;
-    case PBM_SETPOS: return MoveTo(control, *state, int(wparam));
-    case PBM_DELTAPOS: return MoveTo(control, *state, std::int64_t(state->pos) + int(wparam));
-    case PBM_GETPOS: return state->pos;
+    case PBM_SETPOS:
+        return MoveTo(control, *state, int(wparam));
+    case PBM_DELTAPOS:
+        return MoveTo(control, *state, std::int64_t(state->pos) + int(wparam));
+    case PBM_GETPOS:
+        return state->pos;
     case PBM_SETSTEP: {
         int old = state->step;
         state->step = int(wparam);
         return old;
     }
-    case PBM_STEPIT: return StepIt(control, *state);
+    case PBM_STEPIT:
+        return StepIt(control, *state);
     case PBM_SETBARCOLOR:
     case PBM_SETBKCOLOR: {
         COLORREF& color = message == PBM_SETBARCOLOR ? state->bar : state->background;

@@ -114,13 +114,22 @@ void OnLButtonDown(HWND control, LPARAM lparam)
 int CodeOfKey(WPARAM key)
 {
     switch (key) {
-    case VK_UP: case VK_LEFT: return SB_LINEUP;
-    case VK_DOWN: case VK_RIGHT: return SB_LINEDOWN;
-    case VK_PRIOR: return SB_PAGEUP;
-    case VK_NEXT: return SB_PAGEDOWN;
-    case VK_HOME: return SB_TOP;
-    case VK_END: return SB_BOTTOM;
-    default: return -1;
+    case VK_UP:
+    case VK_LEFT:
+        return SB_LINEUP;
+    case VK_DOWN:
+    case VK_RIGHT:
+        return SB_LINEDOWN;
+    case VK_PRIOR:
+        return SB_PAGEUP;
+    case VK_NEXT:
+        return SB_PAGEDOWN;
+    case VK_HOME:
+        return SB_TOP;
+    case VK_END:
+        return SB_BOTTOM;
+    default:
+        return -1;
     }
 }
 
@@ -143,7 +152,7 @@ LRESULT SetInfo(HWND control, ScrollBarState& state, const SCROLLINFO& info, boo
             state.bar.disabled_arrows = ESB_ENABLE_BOTH;
             state.disabled_for_range = false;
         } else if (!Scrollable(state.bar) && (info.fMask & SIF_DISABLENOSCROLL)
-            && state.bar.disabled_arrows != ESB_DISABLE_BOTH) {
+                   && state.bar.disabled_arrows != ESB_DISABLE_BOTH) {
             state.bar.disabled_arrows = ESB_DISABLE_BOTH;
             state.disabled_for_range = true;
         }
@@ -159,25 +168,38 @@ LRESULT CALLBACK ScrollBarProc(HWND control, UINT message, WPARAM wparam, LPARAM
     if (!state)
         return DefWindowProcA(control, message, wparam, lparam);
     switch (message) {
-    case WM_PAINT: OnPaint(control, *state); return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+        OnPaint(control, *state);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: OnLButtonDown(control, lparam); return 0;
-    case WM_KEYDOWN: OnKey(control, wparam, true); return 0;
-    case WM_KEYUP: OnKey(control, wparam, false); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_LBUTTONDBLCLK:
+        OnLButtonDown(control, lparam);
+        return 0;
+    case WM_KEYDOWN:
+        OnKey(control, wparam, true);
+        return 0;
+    case WM_KEYUP:
+        OnKey(control, wparam, false);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE:
     case WM_SIZE:
-    case WM_UPDATEUISTATE: Redraw(control); return DefWindowProcA(control, message, wparam, lparam);
+    case WM_UPDATEUISTATE:
+        Redraw(control);
+        return DefWindowProcA(control, message, wparam, lparam);
     case SBM_SETPOS: {
         int old = state->bar.pos;
         SCROLLINFO info { sizeof(info), SIF_POS, 0, 0, 0, int(wparam), 0 };
         SetInfo(control, *state, info, lparam != 0);
         return old;
     }
-    case SBM_GETPOS: return state->bar.pos;
+    case SBM_GETPOS:
+        return state->bar.pos;
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW: {
         int old = state->bar.pos;
@@ -208,7 +230,8 @@ LRESULT CALLBACK ScrollBarProc(HWND control, UINT message, WPARAM wparam, LPARAM
         }
         return SetInfo(control, *state, *info, wparam != 0);
     }
-    case SBM_GETSCROLLINFO: return ReadScrollInfo(state->bar, reinterpret_cast<LPSCROLLINFO>(lparam));
+    case SBM_GETSCROLLINFO:
+        return ReadScrollInfo(state->bar, reinterpret_cast<LPSCROLLINFO>(lparam));
     }
     return DefWindowProcA(control, message, wparam, lparam);
 }

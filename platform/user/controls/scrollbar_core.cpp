@@ -35,11 +35,16 @@ int End(bool vertical, const RECT& r)
 int CodeOf(BarPart part)
 {
     switch (part) {
-    case BarPart::LineUp: return SB_LINEUP;
-    case BarPart::PageUp: return SB_PAGEUP;
-    case BarPart::PageDown: return SB_PAGEDOWN;
-    case BarPart::LineDown: return SB_LINEDOWN;
-    default: return SB_THUMBTRACK;
+    case BarPart::LineUp:
+        return SB_LINEUP;
+    case BarPart::PageUp:
+        return SB_PAGEUP;
+    case BarPart::PageDown:
+        return SB_PAGEDOWN;
+    case BarPart::LineDown:
+        return SB_LINEDOWN;
+    default:
+        return SB_THUMBTRACK;
     }
 }
 
@@ -263,9 +268,7 @@ void TrackBar(const BarTracking& t, POINT start)
     if ((part == BarPart::LineUp && (bar.disabled_arrows & ESB_DISABLE_LTUP))
         || (part == BarPart::LineDown && (bar.disabled_arrows & ESB_DISABLE_RTDN)))
         return;
-    auto send = [&](int code, int pos) {
-        SendMessageA(t.notify, t.message, MAKEWPARAM(code, pos), t.lparam);
-    };
+    auto send = [&](int code, int pos) { SendMessageA(t.notify, t.message, MAKEWPARAM(code, pos), t.lparam); };
     int thickness = t.vertical ? box.right - box.left : box.bottom - box.top;
     int grab = Along(t.vertical, local(start)) - Start(t.vertical, l.thumb);
     int original = bar.pos;

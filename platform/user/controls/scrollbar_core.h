@@ -47,8 +47,8 @@ struct BarLayout {
     RECT box {};
     RECT line_up {};
     RECT line_down {};
-    RECT track {};   // between the arrows
-    RECT thumb {};   // empty when the bar shows no thumb
+    RECT track {}; // between the arrows
+    RECT thumb {}; // empty when the bar shows no thumb
 };
 BarLayout LayoutBar(const BarValues& bar, const RECT& box, bool vertical, bool enabled);
 BarPart PartAt(const BarLayout& layout, POINT point);
@@ -60,7 +60,7 @@ int PositionForThumb(const BarValues& bar, const BarLayout& layout, int edge);
 // `track_brush` when the owner gave one), the thumb as a raised button.
 // `enabled` is the window's state; disabled arrows are drawn greyed.
 void DrawBar(HDC dc, const BarLayout& layout, const BarValues& bar, bool enabled, HBRUSH track_brush = nullptr,
-    bool focused = false);
+             bool focused = false);
 
 // Follows the mouse after a press on a bar, until the button is released
 // (or the capture is lost): arrows and page areas repeat on a timer (a
@@ -69,7 +69,7 @@ void DrawBar(HDC dc, const BarLayout& layout, const BarValues& bar, bool enabled
 // `lparam`. The loop reads the bar afresh before each step, since the
 // owner moves the position in answer to the messages.
 struct BarTracking {
-    HWND capture { nullptr };       // the window that takes the capture and the timer
+    HWND capture { nullptr }; // the window that takes the capture and the timer
     HWND notify { nullptr };
     UINT message { WM_VSCROLL };
     LPARAM lparam { 0 };

@@ -122,7 +122,7 @@ void SetBarStyle(HWND window, DWORD bits, bool show)
         return;
     SetWindowLongPtrA(window, GWL_STYLE, LONG_PTR(changed));
     SetWindowPos(window, nullptr, 0, 0, 0, 0,
-        SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool ValidBar(int bar)
@@ -194,7 +194,10 @@ BOOL ShowWindowBars(HWND window, int bar, bool show)
 {
     if (!IsWindow(window))
         return FALSE;
-    DWORD bits = bar == SB_BOTH ? WS_HSCROLL | WS_VSCROLL : bar == SB_VERT ? WS_VSCROLL : bar == SB_HORZ ? WS_HSCROLL : 0;
+    DWORD bits = bar == SB_BOTH ? WS_HSCROLL | WS_VSCROLL
+        : bar == SB_VERT        ? WS_VSCROLL
+        : bar == SB_HORZ        ? WS_HSCROLL
+                                : 0;
     if (!bits) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

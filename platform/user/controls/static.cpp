@@ -19,7 +19,7 @@ namespace {
 struct StaticState {
     HFONT font { nullptr };
     HANDLE image { nullptr };
-    bool owns_image { false }; // loaded from the resources by the control itself
+    bool owns_image { false };  // loaded from the resources by the control itself
     bool transparent { false }; // the parent's brush at the last painting was hollow
     WORD ui_state { 0 };
 };
@@ -38,10 +38,14 @@ UINT TypeOf(DWORD style)
 int ImageTypeOf(DWORD style)
 {
     switch (TypeOf(style)) {
-    case SS_ICON: return IMAGE_ICON;
-    case SS_BITMAP: return IMAGE_BITMAP;
-    case SS_ENHMETAFILE: return IMAGE_ENHMETAFILE;
-    default: return -1;
+    case SS_ICON:
+        return IMAGE_ICON;
+    case SS_BITMAP:
+        return IMAGE_BITMAP;
+    case SS_ENHMETAFILE:
+        return IMAGE_ENHMETAFILE;
+    default:
+        return -1;
     }
 }
 
@@ -52,7 +56,8 @@ SIZE ImageSizeOf(HANDLE image, int type)
     ENHMETAHEADER header {};
     if (!image || !GetEnhMetaFileHeader(static_cast<HENHMETAFILE>(image), sizeof header, &header))
         return SIZE {};
-    return SIZE { header.rclBounds.right - header.rclBounds.left + 1, header.rclBounds.bottom - header.rclBounds.top + 1 };
+    return SIZE { header.rclBounds.right - header.rclBounds.left + 1,
+                  header.rclBounds.bottom - header.rclBounds.top + 1 };
 }
 
 void FreeImage(HANDLE image, int type)
@@ -134,18 +139,33 @@ UINT TextFormat(DWORD style)
 {
     UINT format = DT_EXPANDTABS;
     switch (TypeOf(style)) {
-    case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
-    case SS_RIGHT: format |= DT_RIGHT | DT_WORDBREAK; break;
-    case SS_SIMPLE: return DT_LEFT | DT_SINGLELINE;
-    case SS_LEFTNOWORDWRAP: format |= DT_LEFT; break;
-    default: format |= DT_LEFT | DT_WORDBREAK; break;
+    case SS_CENTER:
+        format |= DT_CENTER | DT_WORDBREAK;
+        break;
+    case SS_RIGHT:
+        format |= DT_RIGHT | DT_WORDBREAK;
+        break;
+    case SS_SIMPLE:
+        return DT_LEFT | DT_SINGLELINE;
+    case SS_LEFTNOWORDWRAP:
+        format |= DT_LEFT;
+        break;
+    default:
+        format |= DT_LEFT | DT_WORDBREAK;
+        break;
     }
     if (style & SS_CENTERIMAGE)
         format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
     switch (style & SS_ELLIPSISMASK) {
-    case SS_ENDELLIPSIS: format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_END_ELLIPSIS; break;
-    case SS_PATHELLIPSIS: format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_PATH_ELLIPSIS; break;
-    case SS_WORDELLIPSIS: format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | kWordEllipsis; break;
+    case SS_ENDELLIPSIS:
+        format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_END_ELLIPSIS;
+        break;
+    case SS_PATHELLIPSIS:
+        format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_PATH_ELLIPSIS;
+        break;
+    case SS_WORDELLIPSIS:
+        format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | kWordEllipsis;
+        break;
     }
     return format;
 }
@@ -214,15 +234,33 @@ void DrawBitmapImage(HDC dc, DWORD style, HBITMAP bitmap, const RECT& client, HB
 void DrawShape(HDC dc, UINT type, RECT client)
 {
     switch (type) {
-    case SS_BLACKRECT: FillRect(dc, &client, GetSysColorBrush(COLOR_3DDKSHADOW)); break;
-    case SS_GRAYRECT: FillRect(dc, &client, GetSysColorBrush(COLOR_3DSHADOW)); break;
-    case SS_WHITERECT: FillRect(dc, &client, GetSysColorBrush(COLOR_3DHILIGHT)); break;
-    case SS_BLACKFRAME: FrameRect(dc, &client, GetSysColorBrush(COLOR_3DDKSHADOW)); break;
-    case SS_GRAYFRAME: FrameRect(dc, &client, GetSysColorBrush(COLOR_3DSHADOW)); break;
-    case SS_WHITEFRAME: FrameRect(dc, &client, GetSysColorBrush(COLOR_3DHILIGHT)); break;
-    case SS_ETCHEDFRAME: DrawEdge(dc, &client, EDGE_ETCHED, BF_RECT); break;
-    case SS_ETCHEDHORZ: DrawEdge(dc, &client, EDGE_ETCHED, BF_TOP); break;
-    case SS_ETCHEDVERT: DrawEdge(dc, &client, EDGE_ETCHED, BF_LEFT); break;
+    case SS_BLACKRECT:
+        FillRect(dc, &client, GetSysColorBrush(COLOR_3DDKSHADOW));
+        break;
+    case SS_GRAYRECT:
+        FillRect(dc, &client, GetSysColorBrush(COLOR_3DSHADOW));
+        break;
+    case SS_WHITERECT:
+        FillRect(dc, &client, GetSysColorBrush(COLOR_3DHILIGHT));
+        break;
+    case SS_BLACKFRAME:
+        FrameRect(dc, &client, GetSysColorBrush(COLOR_3DDKSHADOW));
+        break;
+    case SS_GRAYFRAME:
+        FrameRect(dc, &client, GetSysColorBrush(COLOR_3DSHADOW));
+        break;
+    case SS_WHITEFRAME:
+        FrameRect(dc, &client, GetSysColorBrush(COLOR_3DHILIGHT));
+        break;
+    case SS_ETCHEDFRAME:
+        DrawEdge(dc, &client, EDGE_ETCHED, BF_RECT);
+        break;
+    case SS_ETCHEDHORZ:
+        DrawEdge(dc, &client, EDGE_ETCHED, BF_TOP);
+        break;
+    case SS_ETCHEDVERT:
+        DrawEdge(dc, &client, EDGE_ETCHED, BF_LEFT);
+        break;
     }
 }
 
@@ -254,8 +292,12 @@ void Paint(HWND control, HDC dc)
     HBRUSH brush = ControlColor(control, dc, WM_CTLCOLORSTATIC);
     s->transparent = IsHollow(brush);
     switch (type) {
-    case SS_ICON: DrawIconImage(dc, style, static_cast<HICON>(s->image), client, brush); break;
-    case SS_BITMAP: DrawBitmapImage(dc, style, static_cast<HBITMAP>(s->image), client, brush); break;
+    case SS_ICON:
+        DrawIconImage(dc, style, static_cast<HICON>(s->image), client, brush);
+        break;
+    case SS_BITMAP:
+        DrawBitmapImage(dc, style, static_cast<HBITMAP>(s->image), client, brush);
+        break;
     case SS_ENHMETAFILE:
         FillRect(dc, &client, brush);
         if (s->image)
@@ -264,7 +306,9 @@ void Paint(HWND control, HDC dc)
     case SS_OWNERDRAW:
         AskParentToDraw(control, dc, ODT_STATIC, ODA_DRAWENTIRE, IsWindowEnabled(control) ? 0 : ODS_DISABLED, client);
         break;
-    default: PaintText(control, dc, *s, client, brush); break;
+    default:
+        PaintText(control, dc, *s, client, brush);
+        break;
     }
 }
 
@@ -307,8 +351,10 @@ LRESULT CALLBACK StaticProc(HWND control, UINT message, WPARAM wparam, LPARAM lp
             s->ui_state = WORD(SendMessageA(parent, WM_QUERYUISTATE, 0, 0));
         return 0;
     }
-    case WM_GETDLGCODE: return DLGC_STATIC;
-    case WM_NCHITTEST: return (style & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
+    case WM_NCHITTEST:
+        return (style & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case WM_LBUTTONDOWN:
         if (style & SS_NOTIFY)
             NotifyParent(control, STN_CLICKED);
@@ -317,7 +363,8 @@ LRESULT CALLBACK StaticProc(HWND control, UINT message, WPARAM wparam, LPARAM lp
         if (style & SS_NOTIFY)
             NotifyParent(control, STN_DBLCLK);
         return 0;
-    case WM_ERASEBKGND: return 1; // painting fills what it must
+    case WM_ERASEBKGND:
+        return 1; // painting fills what it must
     case WM_PAINT:
     case WM_PRINTCLIENT:
         PaintMessage(control, message, wparam, [&](HDC dc) { Paint(control, dc); });
@@ -327,7 +374,8 @@ LRESULT CALLBACK StaticProc(HWND control, UINT message, WPARAM wparam, LPARAM lp
         if (lparam)
             Redraw(control);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT: {
         LRESULT done = DefWindowProcA(control, message, wparam, lparam);
         int type = ImageTypeOf(style);
@@ -342,18 +390,23 @@ LRESULT CALLBACK StaticProc(HWND control, UINT message, WPARAM wparam, LPARAM lp
         }
         return done;
     }
-    case WM_ENABLE: Redraw(control); return 0;
+    case WM_ENABLE:
+        Redraw(control);
+        return 0;
     case WM_UPDATEUISTATE:
         if (ApplyUiState(&s->ui_state, wparam) & UISF_HIDEACCEL)
             Redraw(control);
         break;
-    case WM_QUERYUISTATE: return s->ui_state;
+    case WM_QUERYUISTATE:
+        return s->ui_state;
     case STM_SETICON:
         if (TypeOf(style) != SS_ICON)
             return 0;
         return reinterpret_cast<LRESULT>(ReplaceImage(control, s, reinterpret_cast<HANDLE>(wparam), false));
-    case STM_GETICON: return TypeOf(style) == SS_ICON ? reinterpret_cast<LRESULT>(s->image) : 0;
-    case STM_SETIMAGE: return SetImage(control, s, wparam, lparam);
+    case STM_GETICON:
+        return TypeOf(style) == SS_ICON ? reinterpret_cast<LRESULT>(s->image) : 0;
+    case STM_SETIMAGE:
+        return SetImage(control, s, wparam, lparam);
     case STM_GETIMAGE: {
         int shown = ImageTypeOf(style);
         bool fits = int(wparam) == shown || (wparam == IMAGE_CURSOR && shown == IMAGE_ICON);

@@ -193,7 +193,7 @@ void SendScroll(HWND control, int code, int pos)
 {
     if (HWND parent = GetParent(control))
         SendMessageA(parent, Horizontal(control) ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(code, WORD(pos)),
-            reinterpret_cast<LPARAM>(control));
+                     reinterpret_cast<LPARAM>(control));
 }
 
 void Step(HWND control, Half half, int increment)
@@ -321,10 +321,26 @@ void DrawArrow(HDC dc, const RECT& r, int direction, COLORREF color, int shift)
     int cy = (r.top + r.bottom) / 2 + shift;
     POINT p[3];
     switch (direction) {
-    case VK_UP: p[0] = { cx, cy - k / 2 - 1 }; p[1] = { cx - k, cy + (k + 1) / 2 - 1 }; p[2] = { cx + k, cy + (k + 1) / 2 - 1 }; break;
-    case VK_DOWN: p[0] = { cx, cy + k / 2 }; p[1] = { cx - k, cy - (k + 1) / 2 }; p[2] = { cx + k, cy - (k + 1) / 2 }; break;
-    case VK_LEFT: p[0] = { cx - k / 2 - 1, cy }; p[1] = { cx + (k + 1) / 2 - 1, cy - k }; p[2] = { cx + (k + 1) / 2 - 1, cy + k }; break;
-    default: p[0] = { cx + k / 2, cy }; p[1] = { cx - (k + 1) / 2, cy - k }; p[2] = { cx - (k + 1) / 2, cy + k }; break;
+    case VK_UP:
+        p[0] = { cx, cy - k / 2 - 1 };
+        p[1] = { cx - k, cy + (k + 1) / 2 - 1 };
+        p[2] = { cx + k, cy + (k + 1) / 2 - 1 };
+        break;
+    case VK_DOWN:
+        p[0] = { cx, cy + k / 2 };
+        p[1] = { cx - k, cy - (k + 1) / 2 };
+        p[2] = { cx + k, cy - (k + 1) / 2 };
+        break;
+    case VK_LEFT:
+        p[0] = { cx - k / 2 - 1, cy };
+        p[1] = { cx + (k + 1) / 2 - 1, cy - k };
+        p[2] = { cx + (k + 1) / 2 - 1, cy + k };
+        break;
+    default:
+        p[0] = { cx + k / 2, cy };
+        p[1] = { cx - (k + 1) / 2, cy - k };
+        p[2] = { cx - (k + 1) / 2, cy + k };
+        break;
     }
     HBRUSH brush = CreateSolidBrush(color);
     HPEN pen = CreatePen(PS_SOLID, 1, color);
@@ -374,7 +390,7 @@ void OnPaint(HWND control, const UpDownState& state)
         up.bottom = down.top = (r.top + r.bottom) / 2;
     auto look = [&](RECT box, Half half, int direction) {
         return ButtonLook { box, direction, state.pressed == half && state.pressed_inside,
-            hot_tracks && state.hot == half && state.pressed == Half::None, enabled };
+                            hot_tracks && state.hot == half && state.pressed == Half::None, enabled };
     };
     DrawButton(dc, look(up, Half::Up, horizontal ? VK_RIGHT : VK_UP));
     DrawButton(dc, look(down, Half::Down, horizontal ? VK_LEFT : VK_DOWN));
@@ -484,16 +500,25 @@ LRESULT CALLBACK UpDownProc(HWND control, UINT message, WPARAM wparam, LPARAM lp
         ReleaseBuddy(state->buddy);
         state->buddy = nullptr;
         return 0;
-    case WM_PAINT: OnPaint(control, *state); return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_PAINT:
+        OnPaint(control, *state);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: OnLButtonDown(control, *state, p); return 0;
-    case WM_LBUTTONUP: EndPress(control, *state); return 0;
+    case WM_LBUTTONDBLCLK:
+        OnLButtonDown(control, *state, p);
+        return 0;
+    case WM_LBUTTONUP:
+        EndPress(control, *state);
+        return 0;
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lparam) != control)
             EndPress(control, *state);
         return 0;
-    case WM_MOUSEMOVE: OnMouseMove(control, *state, p); return 0;
+    case WM_MOUSEMOVE:
+        OnMouseMove(control, *state, p);
+        return 0;
     case WM_MOUSELEAVE:
         state->hot = Half::None;
         InvalidateRect(control, nullptr, FALSE);
@@ -502,23 +527,32 @@ LRESULT CALLBACK UpDownProc(HWND control, UINT message, WPARAM wparam, LPARAM lp
         if (wparam == kRepeatTimer)
             OnTimer(control, *state);
         return 0;
-    case WM_ENABLE: InvalidateRect(control, nullptr, FALSE); return 0;
-    case UDM_SETRANGE: SetRange(control, *state, short(HIWORD(lparam)), short(LOWORD(lparam))); return 0;
-    case UDM_GETRANGE: return MAKELONG(WORD(state->high), WORD(state->low));
-    case UDM_SETRANGE32: SetRange(control, *state, int(wparam), int(lparam)); return 0;
+    case WM_ENABLE:
+        InvalidateRect(control, nullptr, FALSE);
+        return 0;
+    case UDM_SETRANGE:
+        SetRange(control, *state, short(HIWORD(lparam)), short(LOWORD(lparam)));
+        return 0;
+    case UDM_GETRANGE:
+        return MAKELONG(WORD(state->high), WORD(state->low));
+    case UDM_SETRANGE32:
+        SetRange(control, *state, int(wparam), int(lparam));
+        return 0;
     case UDM_GETRANGE32:
         if (wparam)
             *reinterpret_cast<LPINT>(wparam) = state->low;
         if (lparam)
             *reinterpret_cast<LPINT>(lparam) = state->high;
         return 0;
-    case UDM_SETPOS: return short(SetPosition(control, *state, short(LOWORD(lparam))));
+    case UDM_SETPOS:
+        return short(SetPosition(control, *state, short(LOWORD(lparam))));
     case UDM_GETPOS: {
         bool error;
         LRESULT pos = GetPosition(control, *state, &error);
         return MAKELONG(WORD(pos), error ? 1 : 0);
     }
-    case UDM_SETPOS32: return SetPosition(control, *state, int(lparam));
+    case UDM_SETPOS32:
+        return SetPosition(control, *state, int(lparam));
     case UDM_GETPOS32: {
         bool error;
         LRESULT pos = GetPosition(control, *state, &error);
@@ -526,8 +560,10 @@ LRESULT CALLBACK UpDownProc(HWND control, UINT message, WPARAM wparam, LPARAM lp
             *reinterpret_cast<BOOL*>(lparam) = error;
         return pos;
     }
-    case UDM_SETBUDDY: return reinterpret_cast<LRESULT>(SetBuddy(control, *state, reinterpret_cast<HWND>(wparam)));
-    case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(state->buddy);
+    case UDM_SETBUDDY:
+        return reinterpret_cast<LRESULT>(SetBuddy(control, *state, reinterpret_cast<HWND>(wparam)));
+    case UDM_GETBUDDY:
+        return reinterpret_cast<LRESULT>(state->buddy);
     case UDM_SETACCEL: {
         auto* table = reinterpret_cast<const UDACCEL*>(lparam);
         if (!table || !wparam)
@@ -548,7 +584,8 @@ LRESULT CALLBACK UpDownProc(HWND control, UINT message, WPARAM wparam, LPARAM lp
         WriteBuddy(control, *state);
         return old;
     }
-    case UDM_GETBASE: return state->base;
+    case UDM_GETBASE:
+        return state->base;
     }
     return DefWindowProcA(control, message, wparam, lparam);
 }

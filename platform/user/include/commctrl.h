@@ -1,7 +1,7 @@
 // The common controls the suite uses, by their usual header.
 #pragma once
 
-#include <windows.h>
-#include <user/controls/updown.h>
-#include <user/controls/progress.h>
 #include <user/controls/hotkey.h>
+#include <user/controls/progress.h>
+#include <user/controls/updown.h>
+#include <windows.h>

@@ -154,9 +154,9 @@ void Type(const char* text)
         UINT vk;
         char plain, shifted;
     } kKeys[] = {
-        { 0xBA, ';', ':' }, { 0xBB, '=', '+' }, { 0xBC, ',', '<' }, { 0xBD, '-', '_' },  { 0xBE, '.', '>' },
-        { 0xBF, '/', '?' }, { 0xC0, '`', '~' }, { 0xDB, '[', '{' }, { 0xDC, '\\', '|' }, { 0xDD, ']', '}' },
-        { 0xDE, '\'', '"' },
+        { 0xBA, ';', ':' },  { 0xBB, '=', '+' }, { 0xBC, ',', '<' },  { 0xBD, '-', '_' },
+        { 0xBE, '.', '>' },  { 0xBF, '/', '?' }, { 0xC0, '`', '~' },  { 0xDB, '[', '{' },
+        { 0xDC, '\\', '|' }, { 0xDD, ']', '}' }, { 0xDE, '\'', '"' },
     };
     for (const char* p = text ? text : ""; *p; ++p) {
         char c = *p;

@@ -43,10 +43,16 @@ Clipboard& clipboard()
     return *board;
 }
 
-bool IsTextFormat(UINT format) { return format == CF_TEXT || format == CF_OEMTEXT || format == CF_UNICODETEXT; }
+bool IsTextFormat(UINT format)
+{
+    return format == CF_TEXT || format == CF_OEMTEXT || format == CF_UNICODETEXT;
+}
 
 // Formats whose data is a GDI object rather than a global memory block.
-bool IsGdiFormat(UINT format) { return format == CF_BITMAP || format == CF_PALETTE || format == CF_ENHMETAFILE; }
+bool IsGdiFormat(UINT format)
+{
+    return format == CF_BITMAP || format == CF_PALETTE || format == CF_ENHMETAFILE;
+}
 
 void FreeData(UINT format, HANDLE data)
 {
@@ -76,7 +82,10 @@ void FreeAll(Clipboard& board)
     board.entries.clear();
 }
 
-bool OpenedByCaller(const Clipboard& board) { return board.open && board.openThread == GetCurrentThreadId(); }
+bool OpenedByCaller(const Clipboard& board)
+{
+    return board.open && board.openThread == GetCurrentThreadId();
+}
 
 Entry* FindEntry(Clipboard& board, UINT format)
 {
@@ -149,7 +158,8 @@ HANDLE MakeText(Clipboard& board, UINT format)
         auto wide = ReadWide(source->data);
         if (!wide)
             return nullptr;
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide->data(), (int)wide->size(), nullptr, 0, nullptr, nullptr);
+        const int bytes
+            = WideCharToMultiByte(CP_UTF8, 0, wide->data(), (int)wide->size(), nullptr, 0, nullptr, nullptr);
         std::string narrow((size_t)bytes + 1, '\0');
         if (bytes > 0)
             WideCharToMultiByte(CP_UTF8, 0, wide->data(), (int)wide->size(), narrow.data(), bytes, nullptr, nullptr);

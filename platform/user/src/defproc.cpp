@@ -181,7 +181,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
                     return 0;
                 client = w->client;
                 origin = { w->rect.left + client.left, w->rect.top + client.top };
-                kind = (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : SIZE_RESTORED;
+                kind = (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                    : (w->style & WS_MINIMIZE)  ? SIZE_MINIMIZED
+                                                : SIZE_RESTORED;
             }
             if (!(pos->flags & 0x1000))
                 SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
@@ -202,8 +204,14 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         case HTCAPTION:
             SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lparam);
             break;
-        case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT: case HTTOPRIGHT:
-        case HTBOTTOM: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
+        case HTLEFT:
+        case HTRIGHT:
+        case HTTOP:
+        case HTTOPLEFT:
+        case HTTOPRIGHT:
+        case HTBOTTOM:
+        case HTBOTTOMLEFT:
+        case HTBOTTOMRIGHT:
             SendMessageA(hwnd, WM_SYSCOMMAND, SC_SIZE + (wparam - HTLEFT + WMSZ_LEFT), lparam);
             break;
         case HTCLOSE:

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <unordered_map>
 
 namespace lintavo::user {
@@ -24,9 +24,9 @@ struct DialogState {
     WORD default_id { IDOK };
     bool default_named { false }; // by the template's BS_DEFPUSHBUTTON or DM_SETDEFID
     HFONT font { nullptr };
-    HWND focus { nullptr };    // the item that had the focus when the dialog was last deactivated
+    HWND focus { nullptr };          // the item that had the focus when the dialog was last deactivated
     HWND disabled_owner { nullptr }; // disabled by the modal loop, enabled again by EndDialog
-    SIZE base {}; // the dialog's base units: its font's average character
+    SIZE base {};                    // the dialog's base units: its font's average character
 };
 
 // Under TreeLock().
@@ -88,12 +88,18 @@ struct DialogClass {
 const char* ItemClassName(const TemplateId& id)
 {
     switch (id.ordinal) {
-    case 0x80: return "Button";
-    case 0x81: return "Edit";
-    case 0x82: return "Static";
-    case 0x83: return "ListBox";
-    case 0x84: return "ScrollBar";
-    case 0x85: return "ComboBox";
+    case 0x80:
+        return "Button";
+    case 0x81:
+        return "Edit";
+    case 0x82:
+        return "Static";
+    case 0x83:
+        return "ListBox";
+    case 0x84:
+        return "ScrollBar";
+    case 0x85:
+        return "ComboBox";
     }
     return nullptr;
 }
@@ -123,8 +129,8 @@ HFONT TemplateFont(const DialogTemplate& t)
     return CreateFontIndirectA(&lf);
 }
 
-HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND owner, DLGPROC procedure,
-                        LPARAM init, bool modal)
+HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND owner, DLGPROC procedure, LPARAM init,
+                        bool modal)
 {
     static DialogClass dialog_class;
     DialogTemplate t;
@@ -139,9 +145,9 @@ HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND
         class_name = MAKEINTATOM(t.class_id.ordinal);
     else if (!t.class_id.is_ordinal && !t.class_id.text.empty())
         class_name = (named_class = t.class_id.text).c_str();
-    DWORD style = t.style & ~(DS_SETFONT | DS_FIXEDSYS | DS_MODALFRAME | DS_3DLOOK | DS_CENTER | DS_NOFAILCREATE
-                              | DS_SETFOREGROUND | DS_CONTROL | DS_CENTERMOUSE | DS_CONTEXTHELP | DS_LOCALEDIT
-                              | DS_ABSALIGN | DS_SYSMODAL | DS_NOIDLEMSG);
+    DWORD style = t.style
+        & ~(DS_SETFONT | DS_FIXEDSYS | DS_MODALFRAME | DS_3DLOOK | DS_CENTER | DS_NOFAILCREATE | DS_SETFOREGROUND
+            | DS_CONTROL | DS_CENTERMOUSE | DS_CONTEXTHELP | DS_LOCALEDIT | DS_ABSALIGN | DS_SYSMODAL | DS_NOIDLEMSG);
     DWORD ex_style = t.ex_style;
     if (t.style & DS_MODALFRAME)
         ex_style |= WS_EX_DLGMODALFRAME;
@@ -192,8 +198,9 @@ HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND
     SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(procedure));
     HWND first_tab = nullptr;
     for (const TemplateItem& item : t.items) {
-        std::string item_class = item.class_id.is_ordinal ? (ItemClassName(item.class_id) ? ItemClassName(item.class_id) : "")
-                                                          : item.class_id.text;
+        std::string item_class = item.class_id.is_ordinal
+            ? (ItemClassName(item.class_id) ? ItemClassName(item.class_id) : "")
+            : item.class_id.text;
         // An ordinal title (a static's image, by resource id) comes as "#id".
         std::string title = item.title.is_ordinal ? "#" + std::to_string(item.title.ordinal) : item.title.text;
         // Dialogs have the 3-D look: an item's flat border (as the resource
@@ -205,11 +212,11 @@ HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND
             item_style &= ~WS_BORDER;
             item_ex_style |= WS_EX_CLIENTEDGE;
         }
-        HWND child = CreateWindowExA(item_ex_style, item_class.c_str(), title.c_str(), item_style,
-                                     ToPixelsX(item.x, base), ToPixelsY(item.y, base), ToPixelsX(item.cx, base),
-                                     ToPixelsY(item.cy, base), dialog,
-                                     reinterpret_cast<HMENU>(uintptr_t(item.id & 0xFFFF)), instance,
-                                     item.data.empty() ? nullptr : const_cast<BYTE*>(item.data.data()));
+        HWND child
+            = CreateWindowExA(item_ex_style, item_class.c_str(), title.c_str(), item_style, ToPixelsX(item.x, base),
+                              ToPixelsY(item.y, base), ToPixelsX(item.cx, base), ToPixelsY(item.cy, base), dialog,
+                              reinterpret_cast<HMENU>(uintptr_t(item.id & 0xFFFF)), instance,
+                              item.data.empty() ? nullptr : const_cast<BYTE*>(item.data.data()));
         if (!child) {
             if (t.style & DS_NOFAILCREATE)
                 continue;
@@ -377,9 +384,17 @@ LRESULT DefDlgProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         INT_PTR handled = procedure(hwnd, message, wparam, lparam);
         switch (message) {
         case WM_INITDIALOG:
-        case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORBTN:
-        case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC:
-        case WM_COMPAREITEM: case WM_VKEYTOITEM: case WM_CHARTOITEM: case WM_QUERYDRAGICON:
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+        case WM_COMPAREITEM:
+        case WM_VKEYTOITEM:
+        case WM_CHARTOITEM:
+        case WM_QUERYDRAGICON:
             if (handled || message == WM_INITDIALOG)
                 return handled;
             break;
@@ -437,7 +452,8 @@ LRESULT DefDlgProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     }
     case WM_ERASEBKGND: {
         HDC dc = reinterpret_cast<HDC>(wparam);
-        auto brush = reinterpret_cast<HBRUSH>(SendMessageA(hwnd, WM_CTLCOLORDLG, wparam, reinterpret_cast<LPARAM>(hwnd)));
+        auto brush
+            = reinterpret_cast<HBRUSH>(SendMessageA(hwnd, WM_CTLCOLORDLG, wparam, reinterpret_cast<LPARAM>(hwnd)));
         if (!brush)
             brush = GetSysColorBrush(COLOR_BTNFACE);
         RECT r;
@@ -840,8 +856,7 @@ bool HandleDialogMessage(HWND dialog, LPMSG message)
         // Alt+letter, or a plain letter the focused item does not take,
         // goes to the item with that mnemonic.
         bool plain = kind == WM_CHAR && !(code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS));
-        if ((kind == WM_SYSCHAR || plain) && message->wParam > ' '
-            && RunMnemonic(dialog, focus, char(message->wParam)))
+        if ((kind == WM_SYSCHAR || plain) && message->wParam > ' ' && RunMnemonic(dialog, focus, char(message->wParam)))
             return TRUE;
         DispatchMessageA(message);
         return TRUE;

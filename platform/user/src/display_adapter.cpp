@@ -78,8 +78,8 @@ bool TakeInput(Input* out)
                 continue; // no messages for the extra buttons here
             e.kind = Input::Kind::Button;
             e.button = event->button == display::MouseButton::Right ? 1
-                : event->button == display::MouseButton::Middle      ? 2
-                                                                     : 0;
+                : event->button == display::MouseButton::Middle     ? 2
+                                                                    : 0;
             e.down = event->down;
             break;
         case display::InputEvent::Kind::Wheel:

@@ -75,7 +75,8 @@ bool ReadDrop(HDROP drop, std::vector<std::string>* names, DROPFILES* header)
 void DragAcceptFiles(HWND window, BOOL accept)
 {
     LONG_PTR ex_style = GetWindowLongPtrA(window, GWL_EXSTYLE);
-    SetWindowLongPtrA(window, GWL_EXSTYLE, accept ? (ex_style | WS_EX_ACCEPTFILES) : (ex_style & ~LONG_PTR(WS_EX_ACCEPTFILES)));
+    SetWindowLongPtrA(window, GWL_EXSTYLE,
+                      accept ? (ex_style | WS_EX_ACCEPTFILES) : (ex_style & ~LONG_PTR(WS_EX_ACCEPTFILES)));
 }
 
 UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size)

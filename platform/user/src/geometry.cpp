@@ -238,8 +238,8 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
         if (!w)
             return FALSE;
         bool visible_before = (w->style & WS_VISIBLE) != 0;
-        bool changes_place = resized || moved || (pos.flags & (SWP_HIDEWINDOW | SWP_FRAMECHANGED))
-            || !(pos.flags & SWP_NOZORDER);
+        bool changes_place
+            = resized || moved || (pos.flags & (SWP_HIDEWINDOW | SWP_FRAMECHANGED)) || !(pos.flags & SWP_NOZORDER);
         if (visible_before && redraw && changes_place)
             ExposeBehind(w);
         w->rect = new_rect;
@@ -361,8 +361,8 @@ BOOL ShowWindow(HWND hwnd, int command)
                 target = { limits.ptMaxPosition.x, limits.ptMaxPosition.y, limits.ptMaxPosition.x + limits.ptMaxSize.x,
                            limits.ptMaxPosition.y + limits.ptMaxSize.y };
             } else if (new_state == WS_MAXIMIZE) {
-                RECT area = w->parent ? RECT { 0, 0, Width(w->parent->client), Height(w->parent->client) }
-                                      : Desktop()->rect;
+                RECT area
+                    = w->parent ? RECT { 0, 0, Width(w->parent->client), Height(w->parent->client) } : Desktop()->rect;
                 Insets insets = NonClientInsets(w->style, w->ex_style, w->menu != nullptr);
                 int frame = insets.left;
                 target = { area.left - frame, area.top - frame, area.right + frame, area.bottom + frame };
@@ -407,4 +407,3 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
     SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return was_disabled;
 }
-

@@ -184,8 +184,8 @@ void RouteMouse(const screen::Input& e)
             wheel_target = f;
         else
             wheel_target = target;
-        Post(wheel_target, WM_MOUSEWHEEL, MAKEWPARAM(e.held, WORD(short(e.wheel))),
-             MAKELPARAM(e.point.x, e.point.y), e);
+        Post(wheel_target, WM_MOUSEWHEEL, MAKEWPARAM(e.held, WORD(short(e.wheel))), MAKELPARAM(e.point.x, e.point.y),
+             e);
         return;
     }
     static const UINT kDown[3] = { WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN };
@@ -203,8 +203,8 @@ void RouteMouse(const screen::Input& e)
             HWND top = TopOf(target);
             DWORD ex = DWORD(GetWindowLongPtrA(top, GWL_EXSTYLE));
             if (top != GetActiveWindow() && !(ex & WS_EX_NOACTIVATE)) {
-                LRESULT how = SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
-                                           MAKELPARAM(hit, message));
+                LRESULT how
+                    = SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(hit, message));
                 if (how != MA_NOACTIVATE && how != MA_NOACTIVATEANDEAT)
                     SetActiveWindow(top);
                 if (how == MA_ACTIVATEANDEAT || how == MA_NOACTIVATEANDEAT)
@@ -270,8 +270,8 @@ void RouteKey(const screen::Input& e)
 void SendActivation(HWND hwnd, bool active, HWND other, bool click)
 {
     SendMessageA(hwnd, WM_NCACTIVATE, active, 0);
-    SendMessageA(hwnd, WM_ACTIVATE, MAKEWPARAM(active ? (click ? WA_CLICKACTIVE : WA_ACTIVE) : WA_INACTIVE,
-                                              IsIconic(hwnd) ? 1 : 0),
+    SendMessageA(hwnd, WM_ACTIVATE,
+                 MAKEWPARAM(active ? (click ? WA_CLICKACTIVE : WA_ACTIVE) : WA_INACTIVE, IsIconic(hwnd) ? 1 : 0),
                  reinterpret_cast<LPARAM>(other));
 }
 
@@ -399,8 +399,8 @@ void MoveSizeLoop(HWND hwnd, int hit)
     HWND parent = GetAncestor(hwnd, GA_PARENT);
     bool child = (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD) != 0;
     POINT origin = CursorPosition();
-    MINMAXINFO limits = DefaultMinMaxInfo(DWORD(GetWindowLongPtrA(hwnd, GWL_STYLE)),
-                                          DWORD(GetWindowLongPtrA(hwnd, GWL_EXSTYLE)));
+    MINMAXINFO limits
+        = DefaultMinMaxInfo(DWORD(GetWindowLongPtrA(hwnd, GWL_STYLE)), DWORD(GetWindowLongPtrA(hwnd, GWL_EXSTYLE)));
     SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
     SetCapture(hwnd);
     SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
@@ -480,9 +480,12 @@ bool ButtonEnabled(HWND hwnd, int hit)
 {
     DWORD style = DWORD(GetWindowLongPtrA(hwnd, GWL_STYLE));
     switch (hit) {
-    case HTCLOSE: return !(GetClassLongPtrA(hwnd, GCL_STYLE) & CS_NOCLOSE);
-    case HTMINBUTTON: return (style & WS_MINIMIZEBOX) != 0;
-    case HTMAXBUTTON: return (style & WS_MAXIMIZEBOX) != 0;
+    case HTCLOSE:
+        return !(GetClassLongPtrA(hwnd, GCL_STYLE) & CS_NOCLOSE);
+    case HTMINBUTTON:
+        return (style & WS_MINIMIZEBOX) != 0;
+    case HTMAXBUTTON:
+        return (style & WS_MAXIMIZEBOX) != 0;
     }
     return true;
 }

@@ -19,16 +19,26 @@ namespace {
 const char* ButtonText(int id)
 {
     switch (id) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case IDABORT: return "&Abort";
-    case IDRETRY: return "&Retry";
-    case IDIGNORE: return "&Ignore";
-    case IDYES: return "&Yes";
-    case IDNO: return "&No";
-    case IDTRYAGAIN: return "&Try Again";
-    case IDCONTINUE: return "&Continue";
-    case IDHELP: return "Help";
+    case IDOK:
+        return "OK";
+    case IDCANCEL:
+        return "Cancel";
+    case IDABORT:
+        return "&Abort";
+    case IDRETRY:
+        return "&Retry";
+    case IDIGNORE:
+        return "&Ignore";
+    case IDYES:
+        return "&Yes";
+    case IDNO:
+        return "&No";
+    case IDTRYAGAIN:
+        return "&Try Again";
+    case IDCONTINUE:
+        return "&Continue";
+    case IDHELP:
+        return "Help";
     }
     return "";
 }
@@ -92,11 +102,16 @@ thread_local HICON t_user_icon = nullptr;
 HICON IconOf(UINT type)
 {
     switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: return LoadIconA(nullptr, IDI_HAND);
-    case MB_ICONQUESTION: return LoadIconA(nullptr, IDI_QUESTION);
-    case MB_ICONEXCLAMATION: return LoadIconA(nullptr, IDI_EXCLAMATION);
-    case MB_ICONASTERISK: return LoadIconA(nullptr, IDI_ASTERISK);
-    case MB_USERICON: return t_user_icon;
+    case MB_ICONHAND:
+        return LoadIconA(nullptr, IDI_HAND);
+    case MB_ICONQUESTION:
+        return LoadIconA(nullptr, IDI_QUESTION);
+    case MB_ICONEXCLAMATION:
+        return LoadIconA(nullptr, IDI_EXCLAMATION);
+    case MB_ICONASTERISK:
+        return LoadIconA(nullptr, IDI_ASTERISK);
+    case MB_USERICON:
+        return t_user_icon;
     }
     return nullptr;
 }
@@ -180,9 +195,9 @@ int ShowBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     }
     // The box sounds the warning of its kind as it appears.
     MessageBeep(type & MB_ICONMASK);
-    INT_PTR result = DialogBoxIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(w.bytes.data()),
-                                             owner && IsWindow(owner) ? owner : nullptr, BoxProc,
-                                             reinterpret_cast<LPARAM>(&box));
+    INT_PTR result
+        = DialogBoxIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(w.bytes.data()),
+                                  owner && IsWindow(owner) ? owner : nullptr, BoxProc, reinterpret_cast<LPARAM>(&box));
     return result > 0 ? int(result) : 0;
 }
 

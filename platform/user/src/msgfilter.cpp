@@ -29,7 +29,10 @@ std::vector<Hook*>& Hooks()
     return *hooks;
 }
 
-Hook* Of(HHOOK hook) { return reinterpret_cast<Hook*>(hook); }
+Hook* Of(HHOOK hook)
+{
+    return reinterpret_cast<Hook*>(hook);
+}
 
 // The hook of the same thread installed before `after` (the newest of the
 // thread with no `after`), or null.

@@ -12,8 +12,10 @@ HICON IconOf(const Window* w, WPARAM which)
     if (!class_small)
         class_small = class_big;
     switch (which) {
-    case ICON_BIG: return w->icon_big ? w->icon_big : class_big;
-    case ICON_SMALL: return w->icon_small ? w->icon_small : class_small;
+    case ICON_BIG:
+        return w->icon_big ? w->icon_big : class_big;
+    case ICON_SMALL:
+        return w->icon_small ? w->icon_small : class_small;
     case ICON_SMALL2:
         if (w->icon_small)
             return w->icon_small;
@@ -89,11 +91,13 @@ void DrawCaptionText(HDC dc, HWND hwnd, const FrameState& s, RECT area)
     NONCLIENTMETRICSA metrics {};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    HFONT font = CreateFontIndirectA((s.ex_style & WS_EX_TOOLWINDOW) ? &metrics.lfSmCaptionFont : &metrics.lfCaptionFont);
+    HFONT font
+        = CreateFontIndirectA((s.ex_style & WS_EX_TOOLWINDOW) ? &metrics.lfSmCaptionFont : &metrics.lfCaptionFont);
     HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(s.active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-    DrawTextA(dc, text.c_str(), int(text.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
+    DrawTextA(dc, text.c_str(), int(text.size()), &area,
+              DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
     SelectObject(dc, old);
     DeleteObject(font);
 }

@@ -158,7 +158,8 @@ void DrawTopLevel(Window* w, const RECT& area, uint32_t* screen, int stride, con
     for (const RECT& r : parts)
         for (LONG y = r.top; y < r.bottom; ++y) {
             const auto* from = reinterpret_cast<const uint32_t*>(pixels.row(y - o.y)) + (r.left - o.x);
-            uint32_t* to = reinterpret_cast<uint32_t*>(reinterpret_cast<BYTE*>(screen) + ptrdiff_t(y) * stride) + r.left;
+            uint32_t* to
+                = reinterpret_cast<uint32_t*>(reinterpret_cast<BYTE*>(screen) + ptrdiff_t(y) * stride) + r.left;
             for (LONG x = 0; x < r.right - r.left; ++x) {
                 uint32_t src = from[x];
                 if (keyed && (src & 0xFFFFFF) == key)

@@ -61,7 +61,6 @@ struct Queue {
 
 namespace {
 
-
 // Guards every queue's contents. Never held while a procedure runs.
 std::mutex& QueueLock()
 {
@@ -169,16 +168,24 @@ void NoteKeys(Queue& q, const MSG& m)
     case WM_SYSKEYUP:
         q.keys[m.wParam & 0xFF] = false;
         break;
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
         q.keys[0x01] = true;
         break;
-    case WM_LBUTTONUP: case WM_NCLBUTTONUP:
+    case WM_LBUTTONUP:
+    case WM_NCLBUTTONUP:
         q.keys[0x01] = false;
         break;
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
         q.keys[0x02] = true;
         break;
-    case WM_RBUTTONUP: case WM_NCRBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_NCRBUTTONUP:
         q.keys[0x02] = false;
         break;
     }
@@ -309,8 +316,9 @@ Got Next(const std::shared_ptr<Queue>& q, MSG* out, HWND filter, UINT first, UIN
             if (t.due <= now && Matches(filter, t.hwnd, first, last, WM_TIMER) && (!best || t.due < best->due))
                 best = &t;
         if (best) {
-            *out = MSG { best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->callback), DWORD(now),
-                         g_cursor };
+            *out = MSG {
+                best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->callback), DWORD(now), g_cursor
+            };
             if (remove) {
                 // The next one is due an interval after this one was, so a
                 // timer keeps its rate; a timer left far behind starts over.
@@ -455,8 +463,7 @@ namespace {
 // Sends to a window of another thread and waits, carrying out messages sent
 // to this thread meanwhile. False when the receiver's thread has no queue
 // or the time ran out.
-bool SendAcross(DWORD thread, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, DWORD timeout,
-                LRESULT* result)
+bool SendAcross(DWORD thread, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, DWORD timeout, LRESULT* result)
 {
     auto target = QueueOf(thread);
     if (!target) {
@@ -491,7 +498,8 @@ bool SendAcross(DWORD thread, HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         }
         DWORD wait = INFINITE;
         if (timeout != INFINITE) {
-            auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                             .count();
             if (spent >= timeout) {
                 std::lock_guard<std::mutex> lock(QueueLock());
                 if (s->done) {
@@ -709,7 +717,8 @@ BOOL WaitMessage()
     auto q = CurrentQueue();
     for (;;) {
         ProcessSent(q);
-        if (HasWaiting(q, QS_ALLINPUT & ~QS_SENDMESSAGE) || WaitForSingleObject(screen::WakeEvent(), 0) == WAIT_OBJECT_0)
+        if (HasWaiting(q, QS_ALLINPUT & ~QS_SENDMESSAGE)
+            || WaitForSingleObject(screen::WakeEvent(), 0) == WAIT_OBJECT_0)
             return TRUE;
         Sleep(q);
     }
@@ -739,8 +748,7 @@ DWORD GetMessagePos()
     return DWORD(MAKELONG(q->last_pos.x, q->last_pos.y));
 }
 
-DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wake_mask,
-                                  DWORD flags)
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wake_mask, DWORD flags)
 {
     if (count >= MAXIMUM_WAIT_OBJECTS || (count && !handles)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -755,7 +763,8 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
     auto remaining = [&]() -> DWORD {
         if (milliseconds == INFINITE)
             return INFINITE;
-        auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        auto spent
+            = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         return spent >= milliseconds ? 0 : DWORD(milliseconds - spent);
     };
     for (;;) {
@@ -864,11 +873,10 @@ char CharOfKey(UINT vk, bool shift, bool control)
         char plain, shifted;
     };
     static const Pair pairs[] = {
-        { 0x20, ' ', ' ' },  { 0x0D, '\r', '\r' }, { 0x09, '\t', '\t' }, { 0x08, '\b', '\b' },
-        { 0x1B, 0x1B, 0x1B }, { 0xBA, ';', ':' },   { 0xBB, '=', '+' },   { 0xBC, ',', '<' },
-        { 0xBD, '-', '_' },  { 0xBE, '.', '>' },   { 0xBF, '/', '?' },   { 0xC0, '`', '~' },
-        { 0xDB, '[', '{' },  { 0xDC, '\\', '|' }, { 0xDD, ']', '}' },   { 0xDE, '\'', '"' },
-        { 0x6A, '*', '*' },  { 0x6B, '+', '+' },   { 0x6D, '-', '-' },   { 0x6E, '.', '.' },
+        { 0x20, ' ', ' ' },  { 0x0D, '\r', '\r' }, { 0x09, '\t', '\t' }, { 0x08, '\b', '\b' }, { 0x1B, 0x1B, 0x1B },
+        { 0xBA, ';', ':' },  { 0xBB, '=', '+' },   { 0xBC, ',', '<' },   { 0xBD, '-', '_' },   { 0xBE, '.', '>' },
+        { 0xBF, '/', '?' },  { 0xC0, '`', '~' },   { 0xDB, '[', '{' },   { 0xDC, '\\', '|' },  { 0xDD, ']', '}' },
+        { 0xDE, '\'', '"' }, { 0x6A, '*', '*' },   { 0x6B, '+', '+' },   { 0x6D, '-', '-' },   { 0x6E, '.', '.' },
         { 0x6F, '/', '/' },
     };
     for (const Pair& p : pairs)
@@ -956,7 +964,8 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id)
 {
     auto q = CurrentQueue();
     std::lock_guard<std::mutex> lock(QueueLock());
-    auto it = std::find_if(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    auto it = std::find_if(q->timers.begin(), q->timers.end(),
+                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     if (it == q->timers.end()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -123,7 +123,10 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
     placement->flags = 0;
     bool iconic = (w->style & WS_MINIMIZE) != 0;
     bool zoomed = (w->style & WS_MAXIMIZE) != 0;
-    placement->showCmd = !(w->style & WS_VISIBLE) ? SW_HIDE : iconic ? SW_SHOWMINIMIZED : zoomed ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement->showCmd = !(w->style & WS_VISIBLE) ? SW_HIDE
+        : iconic                                  ? SW_SHOWMINIMIZED
+        : zoomed                                  ? SW_SHOWMAXIMIZED
+                                                  : SW_SHOWNORMAL;
     placement->rcNormalPosition = (iconic || zoomed) ? w->normal : w->rect;
     placement->ptMinPosition = iconic ? POINT { w->rect.left, w->rect.top } : POINT { -1, -1 };
     placement->ptMaxPosition = zoomed ? POINT { w->rect.left, w->rect.top } : POINT { -1, -1 };
@@ -181,8 +184,8 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
     RECT kept;
     IntersectRect(&kept, &source, &area);
     if (!IsRectEmpty(&kept))
-        BitBlt(dc, kept.left + dx, kept.top + dy, kept.right - kept.left, kept.bottom - kept.top, dc, kept.left, kept.top,
-               SRCCOPY);
+        BitBlt(dc, kept.left + dx, kept.top + dy, kept.right - kept.left, kept.bottom - kept.top, dc, kept.left,
+               kept.top, SRCCOPY);
     ReleaseDC(hwnd, dc);
     HRGN uncovered = CreateRectRgnIndirect(&area);
     RECT moved = kept;
@@ -216,5 +219,6 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip)
 {
     return ScrollWindowEx(hwnd, dx, dy, scroll, clip, nullptr, nullptr,
-                          SW_INVALIDATE | SW_ERASE | (scroll ? 0 : SW_SCROLLCHILDREN)) != ERROR;
+                          SW_INVALIDATE | SW_ERASE | (scroll ? 0 : SW_SCROLLCHILDREN))
+        != ERROR;
 }

@@ -17,7 +17,7 @@ namespace {
 
 // A device bitmap of the given size and depth, drawn by `draw` on a memory
 // DC (the system colours are those of the moment).
-template<typename Draw>
+template <typename Draw>
 HBITMAP Picture(int width, int height, int depth, Draw draw)
 {
     HBITMAP bitmap = CreateBitmap(width, height, 1, UINT(depth), nullptr);
@@ -58,21 +58,30 @@ HBITMAP OemBitmap(WORD id)
         UINT state;
     };
     static constexpr Arrow kArrows[] = {
-        { OBM_UPARROW, DFCS_SCROLLUP, 0 },          { OBM_DNARROW, DFCS_SCROLLDOWN, 0 },
-        { OBM_RGARROW, DFCS_SCROLLRIGHT, 0 },       { OBM_LFARROW, DFCS_SCROLLLEFT, 0 },
-        { OBM_UPARROWD, DFCS_SCROLLUP, DFCS_PUSHED }, { OBM_DNARROWD, DFCS_SCROLLDOWN, DFCS_PUSHED },
-        { OBM_RGARROWD, DFCS_SCROLLRIGHT, DFCS_PUSHED }, { OBM_LFARROWD, DFCS_SCROLLLEFT, DFCS_PUSHED },
-        { OBM_UPARROWI, DFCS_SCROLLUP, DFCS_INACTIVE }, { OBM_DNARROWI, DFCS_SCROLLDOWN, DFCS_INACTIVE },
-        { OBM_RGARROWI, DFCS_SCROLLRIGHT, DFCS_INACTIVE }, { OBM_LFARROWI, DFCS_SCROLLLEFT, DFCS_INACTIVE },
+        { OBM_UPARROW, DFCS_SCROLLUP, 0 },
+        { OBM_DNARROW, DFCS_SCROLLDOWN, 0 },
+        { OBM_RGARROW, DFCS_SCROLLRIGHT, 0 },
+        { OBM_LFARROW, DFCS_SCROLLLEFT, 0 },
+        { OBM_UPARROWD, DFCS_SCROLLUP, DFCS_PUSHED },
+        { OBM_DNARROWD, DFCS_SCROLLDOWN, DFCS_PUSHED },
+        { OBM_RGARROWD, DFCS_SCROLLRIGHT, DFCS_PUSHED },
+        { OBM_LFARROWD, DFCS_SCROLLLEFT, DFCS_PUSHED },
+        { OBM_UPARROWI, DFCS_SCROLLUP, DFCS_INACTIVE },
+        { OBM_DNARROWI, DFCS_SCROLLDOWN, DFCS_INACTIVE },
+        { OBM_RGARROWI, DFCS_SCROLLRIGHT, DFCS_INACTIVE },
+        { OBM_LFARROWI, DFCS_SCROLLLEFT, DFCS_INACTIVE },
         { OBM_COMBO, DFCS_SCROLLCOMBOBOX, 0 },
     };
     for (const Arrow& a : kArrows)
         if (a.id == id)
             return FrameControls(scroll, scroll, DFC_SCROLL, { a.kind | a.state });
     static constexpr Arrow kCaption[] = {
-        { OBM_CLOSE, DFCS_CAPTIONCLOSE, 0 },      { OBM_REDUCE, DFCS_CAPTIONMIN, 0 },
-        { OBM_ZOOM, DFCS_CAPTIONMAX, 0 },         { OBM_RESTORE, DFCS_CAPTIONRESTORE, 0 },
-        { OBM_REDUCED, DFCS_CAPTIONMIN, DFCS_PUSHED }, { OBM_ZOOMD, DFCS_CAPTIONMAX, DFCS_PUSHED },
+        { OBM_CLOSE, DFCS_CAPTIONCLOSE, 0 },
+        { OBM_REDUCE, DFCS_CAPTIONMIN, 0 },
+        { OBM_ZOOM, DFCS_CAPTIONMAX, 0 },
+        { OBM_RESTORE, DFCS_CAPTIONRESTORE, 0 },
+        { OBM_REDUCED, DFCS_CAPTIONMIN, DFCS_PUSHED },
+        { OBM_ZOOMD, DFCS_CAPTIONMAX, DFCS_PUSHED },
         { OBM_RESTORED, DFCS_CAPTIONRESTORE, DFCS_PUSHED },
     };
     for (const Arrow& a : kCaption)
@@ -126,7 +135,7 @@ struct Ink {
 struct IconCanvas {
     HDC colour;
     HDC mask;
-    template<typename Shape>
+    template <typename Shape>
     void Fill(Ink ink, Shape shape)
     {
         HPEN pen = CreatePen(PS_SOLID, 1, ink.pen);
@@ -192,8 +201,8 @@ HICON StandardIcon(WORD id)
     case 32513: // hand: a white cross on a red disc
         c.Fill({ RGB(128, 0, 0), RGB(255, 0, 0) }, [](HDC dc) { Ellipse(dc, 1, 1, 31, 31); });
         c.Fill({ white, white }, [](HDC dc) {
-            const POINT cross[] = { { 9, 11 }, { 11, 9 }, { 16, 14 }, { 21, 9 }, { 23, 11 }, { 18, 16 },
-                                    { 23, 21 }, { 21, 23 }, { 16, 18 }, { 11, 23 }, { 9, 21 }, { 14, 16 } };
+            const POINT cross[] = { { 9, 11 },  { 11, 9 },  { 16, 14 }, { 21, 9 },  { 23, 11 }, { 18, 16 },
+                                    { 23, 21 }, { 21, 23 }, { 16, 18 }, { 11, 23 }, { 9, 21 },  { 14, 16 } };
             Polygon(dc, cross, 12);
         });
         break;

@@ -20,8 +20,8 @@ LOGFONTA MakeFont(LONG height, LONG weight)
     LOGFONTA font {};
     font.lfHeight = height;
     font.lfWeight = weight;
-    font.lfCharSet = 1;          // DEFAULT_CHARSET
-    font.lfQuality = 0;          // DEFAULT_QUALITY
+    font.lfCharSet = 1;           // DEFAULT_CHARSET
+    font.lfQuality = 0;           // DEFAULT_QUALITY
     font.lfPitchAndFamily = 0x20; // FF_SWISS, DEFAULT_PITCH
     std::strcpy(font.lfFaceName, "Tahoma");
     return font;
@@ -70,29 +70,64 @@ SystemValues& values()
 int FixedMetric(int index)
 {
     switch (index) {
-    case SM_CXBORDER: case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
-    case SM_CYVTHUMB: case SM_CXHTHUMB: return 16;
-    case SM_CXICON: case SM_CYICON: return 32;
-    case SM_CXCURSOR: case SM_CYCURSOR: return 32;
-    case SM_MOUSEPRESENT: return 1;
-    case SM_CXMIN: return 112;
-    case SM_CYMIN: return 27;
-    case SM_CXMINTRACK: return 112;
-    case SM_CYMINTRACK: return 27;
-    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
-    case SM_CXICONSPACING: case SM_CYICONSPACING: return 75;
-    case SM_CMOUSEBUTTONS: return 3;
-    case SM_CXEDGE: case SM_CYEDGE: return 2;
-    case SM_CXSMICON: case SM_CYSMICON: return 16;
-    case SM_CXMINIMIZED: return 160;
-    case SM_CYMINIMIZED: return 24;
-    case SM_CXDRAG: case SM_CYDRAG: return 4;
-    case SM_CXMENUCHECK: case SM_CYMENUCHECK: return 13;
-    case SM_MOUSEWHEELPRESENT: return 1;
-    case SM_SAMEDISPLAYFORMAT: return 1;
-    case SM_CXFOCUSBORDER: case SM_CYFOCUSBORDER: return 1;
-    default: return 0;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+        return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        return 3;
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB:
+        return 16;
+    case SM_CXICON:
+    case SM_CYICON:
+        return 32;
+    case SM_CXCURSOR:
+    case SM_CYCURSOR:
+        return 32;
+    case SM_MOUSEPRESENT:
+        return 1;
+    case SM_CXMIN:
+        return 112;
+    case SM_CYMIN:
+        return 27;
+    case SM_CXMINTRACK:
+        return 112;
+    case SM_CYMINTRACK:
+        return 27;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+        return 4;
+    case SM_CXICONSPACING:
+    case SM_CYICONSPACING:
+        return 75;
+    case SM_CMOUSEBUTTONS:
+        return 3;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+        return 2;
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+        return 16;
+    case SM_CXMINIMIZED:
+        return 160;
+    case SM_CYMINIMIZED:
+        return 24;
+    case SM_CXDRAG:
+    case SM_CYDRAG:
+        return 4;
+    case SM_CXMENUCHECK:
+    case SM_CYMENUCHECK:
+        return 13;
+    case SM_MOUSEWHEELPRESENT:
+        return 1;
+    case SM_SAMEDISPLAYFORMAT:
+        return 1;
+    case SM_CXFOCUSBORDER:
+    case SM_CYFOCUSBORDER:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -119,7 +154,10 @@ RECT PrimaryWorkArea(const std::vector<display::Monitor>& monitors, const std::o
 
 // Monitor handles are 1-based positions in the display's list (the primary
 // first), shifted so that they are not small integers.
-HMONITOR HandleOf(size_t index) { return (HMONITOR)(uintptr_t)(0x10000 + index); }
+HMONITOR HandleOf(size_t index)
+{
+    return (HMONITOR)(uintptr_t)(0x10000 + index);
+}
 
 std::optional<size_t> IndexOf(HMONITOR monitor, size_t count)
 {
@@ -174,32 +212,61 @@ int GetSystemMetrics(int index)
     const RECT virtualScreen = VirtualScreen(monitors);
     const int frame = 3 + nc.iBorderWidth;
     switch (index) {
-    case SM_CXSCREEN: return primary.right - primary.left;
-    case SM_CYSCREEN: return primary.bottom - primary.top;
-    case SM_CXVSCROLL: case SM_CXHSCROLL: return nc.iScrollWidth;
-    case SM_CYHSCROLL: case SM_CYVSCROLL: return nc.iScrollHeight;
-    case SM_CYCAPTION: return nc.iCaptionHeight + 1;
-    case SM_CYMENU: return nc.iMenuHeight + 1;
-    case SM_CXFULLSCREEN: return work.right - work.left;
-    case SM_CYFULLSCREEN: return work.bottom - work.top - (nc.iCaptionHeight + 1);
-    case SM_CXSIZE: return nc.iCaptionWidth;
-    case SM_CYSIZE: return nc.iCaptionHeight;
-    case SM_CXFRAME: case SM_CYFRAME: return frame;
-    case SM_CYSMCAPTION: return nc.iSmCaptionHeight + 1;
-    case SM_CXSMSIZE: return nc.iSmCaptionWidth;
-    case SM_CYSMSIZE: return nc.iSmCaptionHeight;
-    case SM_CXMENUSIZE: return nc.iMenuWidth;
-    case SM_CYMENUSIZE: return nc.iMenuHeight;
-    case SM_CXMAXTRACK: return virtualScreen.right - virtualScreen.left + 2 * frame;
-    case SM_CYMAXTRACK: return virtualScreen.bottom - virtualScreen.top + 2 * frame;
-    case SM_CXMAXIMIZED: return work.right - work.left + 2 * frame;
-    case SM_CYMAXIMIZED: return work.bottom - work.top + 2 * frame;
-    case SM_XVIRTUALSCREEN: return virtualScreen.left;
-    case SM_YVIRTUALSCREEN: return virtualScreen.top;
-    case SM_CXVIRTUALSCREEN: return virtualScreen.right - virtualScreen.left;
-    case SM_CYVIRTUALSCREEN: return virtualScreen.bottom - virtualScreen.top;
-    case SM_CMONITORS: return (int)monitors.size();
-    default: return FixedMetric(index);
+    case SM_CXSCREEN:
+        return primary.right - primary.left;
+    case SM_CYSCREEN:
+        return primary.bottom - primary.top;
+    case SM_CXVSCROLL:
+    case SM_CXHSCROLL:
+        return nc.iScrollWidth;
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+        return nc.iScrollHeight;
+    case SM_CYCAPTION:
+        return nc.iCaptionHeight + 1;
+    case SM_CYMENU:
+        return nc.iMenuHeight + 1;
+    case SM_CXFULLSCREEN:
+        return work.right - work.left;
+    case SM_CYFULLSCREEN:
+        return work.bottom - work.top - (nc.iCaptionHeight + 1);
+    case SM_CXSIZE:
+        return nc.iCaptionWidth;
+    case SM_CYSIZE:
+        return nc.iCaptionHeight;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+        return frame;
+    case SM_CYSMCAPTION:
+        return nc.iSmCaptionHeight + 1;
+    case SM_CXSMSIZE:
+        return nc.iSmCaptionWidth;
+    case SM_CYSMSIZE:
+        return nc.iSmCaptionHeight;
+    case SM_CXMENUSIZE:
+        return nc.iMenuWidth;
+    case SM_CYMENUSIZE:
+        return nc.iMenuHeight;
+    case SM_CXMAXTRACK:
+        return virtualScreen.right - virtualScreen.left + 2 * frame;
+    case SM_CYMAXTRACK:
+        return virtualScreen.bottom - virtualScreen.top + 2 * frame;
+    case SM_CXMAXIMIZED:
+        return work.right - work.left + 2 * frame;
+    case SM_CYMAXIMIZED:
+        return work.bottom - work.top + 2 * frame;
+    case SM_XVIRTUALSCREEN:
+        return virtualScreen.left;
+    case SM_YVIRTUALSCREEN:
+        return virtualScreen.top;
+    case SM_CXVIRTUALSCREEN:
+        return virtualScreen.right - virtualScreen.left;
+    case SM_CYVIRTUALSCREEN:
+        return virtualScreen.bottom - virtualScreen.top;
+    case SM_CMONITORS:
+        return (int)monitors.size();
+    default:
+        return FixedMetric(index);
     }
 }
 

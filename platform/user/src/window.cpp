@@ -1,7 +1,7 @@
 // Window classes, windows, the tree, window longs, text and properties.
 #include "window.h"
-#include "frame.h"
 #include "display_adapter.h"
+#include "frame.h"
 #include "queue.h"
 
 #include <algorithm>
@@ -142,8 +142,8 @@ namespace {
 ATOM Register(const WNDCLASSEXA& wc, bool system)
 {
     if (!wc.lpszClassName || (!IS_INTRESOURCE(wc.lpszClassName) && !*wc.lpszClassName)
-        || IS_INTRESOURCE(wc.lpszClassName) || wc.cbClsExtra < 0 || wc.cbWndExtra < 0
-        || wc.cbClsExtra > 40000 || wc.cbWndExtra > 40000) {
+        || IS_INTRESOURCE(wc.lpszClassName) || wc.cbClsExtra < 0 || wc.cbWndExtra < 0 || wc.cbClsExtra > 40000
+        || wc.cbWndExtra > 40000) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -318,16 +318,26 @@ ULONG_PTR GetClassLongPtrA(HWND hwnd, int index)
         return value;
     }
     switch (index) {
-    case GCLP_HBRBACKGROUND: return reinterpret_cast<ULONG_PTR>(c.background);
-    case GCLP_HCURSOR: return reinterpret_cast<ULONG_PTR>(c.cursor);
-    case GCLP_HICON: return reinterpret_cast<ULONG_PTR>(c.icon);
-    case GCLP_HICONSM: return reinterpret_cast<ULONG_PTR>(c.icon_small);
-    case GCLP_HMODULE: return reinterpret_cast<ULONG_PTR>(c.instance);
-    case GCL_CBWNDEXTRA: return ULONG_PTR(c.wnd_extra);
-    case GCL_CBCLSEXTRA: return ULONG_PTR(c.cls_extra_size);
-    case GCLP_WNDPROC: return reinterpret_cast<ULONG_PTR>(c.proc);
-    case GCL_STYLE: return c.style;
-    case GCW_ATOM: return c.atom;
+    case GCLP_HBRBACKGROUND:
+        return reinterpret_cast<ULONG_PTR>(c.background);
+    case GCLP_HCURSOR:
+        return reinterpret_cast<ULONG_PTR>(c.cursor);
+    case GCLP_HICON:
+        return reinterpret_cast<ULONG_PTR>(c.icon);
+    case GCLP_HICONSM:
+        return reinterpret_cast<ULONG_PTR>(c.icon_small);
+    case GCLP_HMODULE:
+        return reinterpret_cast<ULONG_PTR>(c.instance);
+    case GCL_CBWNDEXTRA:
+        return ULONG_PTR(c.wnd_extra);
+    case GCL_CBCLSEXTRA:
+        return ULONG_PTR(c.cls_extra_size);
+    case GCLP_WNDPROC:
+        return reinterpret_cast<ULONG_PTR>(c.proc);
+    case GCL_STYLE:
+        return c.style;
+    case GCW_ATOM:
+        return c.atom;
     }
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
@@ -348,12 +358,24 @@ ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value)
         return old;
     }
     switch (index) {
-    case GCLP_HBRBACKGROUND: c.background = reinterpret_cast<HBRUSH>(value); break;
-    case GCLP_HCURSOR: c.cursor = reinterpret_cast<HCURSOR>(value); break;
-    case GCLP_HICON: c.icon = reinterpret_cast<HICON>(value); break;
-    case GCLP_HICONSM: c.icon_small = reinterpret_cast<HICON>(value); break;
-    case GCLP_WNDPROC: c.proc = reinterpret_cast<WNDPROC>(value); break;
-    case GCL_STYLE: c.style = UINT(value); break;
+    case GCLP_HBRBACKGROUND:
+        c.background = reinterpret_cast<HBRUSH>(value);
+        break;
+    case GCLP_HCURSOR:
+        c.cursor = reinterpret_cast<HCURSOR>(value);
+        break;
+    case GCLP_HICON:
+        c.icon = reinterpret_cast<HICON>(value);
+        break;
+    case GCLP_HICONSM:
+        c.icon_small = reinterpret_cast<HICON>(value);
+        break;
+    case GCLP_WNDPROC:
+        c.proc = reinterpret_cast<WNDPROC>(value);
+        break;
+    case GCL_STYLE:
+        c.style = UINT(value);
+        break;
     default:
         SetLastError(ERROR_INVALID_INDEX);
         return 0;
@@ -400,8 +422,8 @@ void NotifyParents(HWND hwnd, UINT event)
         if (!w)
             return;
         LPARAM id = w->id;
-        for (Window* c = w; (c->style & WS_CHILD) && !(c->ex_style & WS_EX_NOPARENTNOTIFY) && c->parent
-             && c->parent != Desktop();
+        for (Window* c = w;
+             (c->style & WS_CHILD) && !(c->ex_style & WS_EX_NOPARENTNOTIFY) && c->parent && c->parent != Desktop();
              c = c->parent)
             targets.push_back({ c->parent->handle, id });
         (void)id;
@@ -715,15 +737,21 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index)
         return value;
     }
     switch (index) {
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE:
+        return reinterpret_cast<LONG_PTR>(w->instance);
     case GWLP_HWNDPARENT:
-        return reinterpret_cast<LONG_PTR>(
-            (w->style & WS_CHILD) && w->parent ? w->parent->handle : (w->owner ? w->owner->handle : nullptr));
-    case GWL_STYLE: return LONG_PTR(LONG(w->style));
-    case GWL_EXSTYLE: return LONG_PTR(LONG(w->ex_style));
-    case GWLP_USERDATA: return w->user_data;
-    case GWLP_ID: return w->id;
+        return reinterpret_cast<LONG_PTR>((w->style & WS_CHILD) && w->parent ? w->parent->handle
+                                                                             : (w->owner ? w->owner->handle : nullptr));
+    case GWL_STYLE:
+        return LONG_PTR(LONG(w->style));
+    case GWL_EXSTYLE:
+        return LONG_PTR(LONG(w->ex_style));
+    case GWLP_USERDATA:
+        return w->user_data;
+    case GWLP_ID:
+        return w->id;
     }
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
@@ -1198,7 +1226,8 @@ namespace {
 bool SameProp(const std::string& key, LPCSTR name)
 {
     if (IS_INTRESOURCE(name))
-        return key.size() > 1 && key[0] == '#' && std::to_string(LOWORD(reinterpret_cast<uintptr_t>(name))) == key.substr(1);
+        return key.size() > 1 && key[0] == '#'
+            && std::to_string(LOWORD(reinterpret_cast<uintptr_t>(name))) == key.substr(1);
     return CompareNoCase(key, name) == 0;
 }
 

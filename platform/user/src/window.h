@@ -54,8 +54,8 @@ struct Window {
     std::string text;
     std::vector<std::pair<std::string, HANDLE>> props;
     std::vector<BYTE> extra;
-    RECT rect {};        // the window, in its parent's client coordinates
-    RECT client {};      // the client area, in the window's own coordinates
+    RECT rect {};            // the window, in its parent's client coordinates
+    RECT client {};          // the client area, in the window's own coordinates
     HRGN update { nullptr }; // client coordinates; null when nothing to paint
     bool erase_pending { false };
     bool nc_pending { false };
@@ -64,15 +64,15 @@ struct Window {
     bool destroyed { false };
     bool redraw_off { false };
     bool nc_active { false };
-    int pressed_button { 0 }; // the caption button held down (HTCLOSE...), 0 for none
-    HICON icon_big { nullptr };   // WM_SETICON's; the caption shows the small one, else the big one
+    int pressed_button { 0 };   // the caption button held down (HTCLOSE...), 0 for none
+    HICON icon_big { nullptr }; // WM_SETICON's; the caption shows the small one, else the big one
     HICON icon_small { nullptr };
     COLORREF layered_key { 0 };
     BYTE layered_alpha { 255 };
     DWORD layered_flags { 0 };
     HRGN region { nullptr }; // window coordinates; null for the whole rectangle
     HMENU menu { nullptr };
-    RECT normal {};          // the restored rectangle while minimised or maximised
+    RECT normal {};              // the restored rectangle while minimised or maximised
     HBITMAP surface { nullptr }; // the pixels of a top-level window
     int surface_width { 0 };
     int surface_height { 0 };

@@ -1,7 +1,7 @@
 // Dialogs from templates: the modal loop disabling and restoring its owner,
 // Enter and Escape, item helpers, damaged templates refused.
-#include <windows.h>
 #include <user/automation.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,11 @@ struct Builder {
             Word(WORD(BYTE(*s)));
         Word(0);
     }
-    void Align() { while (bytes.size() % 4) bytes.push_back(0); }
+    void Align()
+    {
+        while (bytes.size() % 4)
+            bytes.push_back(0);
+    }
     Builder(DWORD style, const char* title, WORD items, WORD point_size = 8)
     {
         Word(1), Word(0xFFFF), Dword(0), Dword(0), Dword(style | DS_SETFONT), Word(items);
@@ -90,7 +94,8 @@ TEST(Dialog, ModalLoopDisablesItsOwnerAndEnterOrEscapeEndIt)
         INT_PTR result;
         std::string command;
     };
-    for (const Case& c : { Case { VK_RETURN, IDOK * 10, "command 1" }, Case { VK_ESCAPE, IDCANCEL * 10, "command 2" } }) {
+    for (const Case& c :
+         { Case { VK_RETURN, IDOK * 10, "command 1" }, Case { VK_ESCAPE, IDCANCEL * 10, "command 2" } }) {
         HWND owner = MakeOwner();
         g_log.clear();
         ua::PressKey(c.key); // waits in the input queue until the dialog's loop takes it
@@ -426,11 +431,12 @@ TEST(Dialog, FocusingAnItemOfAnInactiveDialogTakesTheFocusFromTheOneItGaveBack)
     static std::vector<std::string> heard;
     heard.clear();
     for (int id : { 100, 101 })
-        SetWindowLongPtrA(GetDlgItem(d, id), GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) {
-            if (m == WM_SETFOCUS || m == WM_KILLFOCUS)
-                heard.push_back((m == WM_SETFOCUS ? "set " : "kill ") + std::to_string(GetDlgCtrlID(h)));
-            return DefWindowProcA(h, m, w, l);
-        });
+        SetWindowLongPtrA(
+            GetDlgItem(d, id), GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) {
+                if (m == WM_SETFOCUS || m == WM_KILLFOCUS)
+                    heard.push_back((m == WM_SETFOCUS ? "set " : "kill ") + std::to_string(GetDlgCtrlID(h)));
+                return DefWindowProcA(h, m, w, l);
+            });
     SetFocus(GetDlgItem(d, 100)); // activates the dialog, which gives the focus back to 101 first
     EXPECT_EQ(GetFocus(), GetDlgItem(d, 100));
     EXPECT_EQ(heard, (std::vector<std::string> { "set 101", "kill 101", "set 100" }));

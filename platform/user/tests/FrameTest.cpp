@@ -1,8 +1,8 @@
 // The default frame: borders and caption drawn by the default window
 // procedure, the caption's parts in hit testing, pressing its buttons, and
 // the system's own bitmaps and icons.
-#include <windows.h>
 #include <user/automation.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -116,8 +116,8 @@ TEST(Frame, CaptionPartsAnswerHitTests)
         LRESULT hit;
     };
     const Case overlapped[] = {
-        { 286, 13, HTCLOSE }, { 268, 13, HTMAXBUTTON }, { 252, 13, HTMINBUTTON }, { 277, 13, HTCAPTION },
-        { 14, 13, HTSYSMENU }, { 150, 13, HTCAPTION }, { 150, 1, HTTOP }, { 150, 100, HTCLIENT },
+        { 286, 13, HTCLOSE },  { 268, 13, HTMAXBUTTON }, { 252, 13, HTMINBUTTON }, { 277, 13, HTCAPTION },
+        { 14, 13, HTSYSMENU }, { 150, 13, HTCAPTION },   { 150, 1, HTTOP },        { 150, 100, HTCLIENT },
     };
     for (const Case& c : overlapped)
         EXPECT_EQ(HitAt(w, c.x, c.y), c.hit) << c.x << "," << c.y;
@@ -373,7 +373,8 @@ TEST(SystemPictures, LoadedPicturesTakeTheSystemColours)
     };
     const Case cases[] = {
         { 0, { RGB(255, 0, 255), RGB(128, 128, 128), RGB(192, 192, 192), RGB(223, 223, 223) } },
-        { LR_LOADTRANSPARENT, { GetSysColor(COLOR_WINDOW), RGB(128, 128, 128), RGB(192, 192, 192), RGB(223, 223, 223) } },
+        { LR_LOADTRANSPARENT,
+          { GetSysColor(COLOR_WINDOW), RGB(128, 128, 128), RGB(192, 192, 192), RGB(223, 223, 223) } },
         { LR_LOADMAP3DCOLORS,
           { RGB(255, 0, 255), GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DFACE), GetSysColor(COLOR_3DLIGHT) } },
     };

@@ -1,9 +1,9 @@
 // Input routed to windows: dragging by a caption of the window's own,
 // window regions in hit testing and painting, clicks, double clicks,
 // capture, activation and typing.
-#include <windows.h>
-#include <user/automation.h>
 #include <display/presenter.h>
+#include <user/automation.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -30,14 +30,31 @@ LRESULT CALLBACK OwnCaption(HWND h, UINT m, WPARAM w, LPARAM l)
     case WM_NCPAINT:
         g_log.push_back("ncpaint");
         return 0;
-    case WM_ENTERSIZEMOVE: g_log.push_back("enter"); break;
-    case WM_MOVING: g_log.push_back("moving"); break;
-    case WM_EXITSIZEMOVE: g_log.push_back("exit"); break;
-    case WM_LBUTTONDOWN: g_log.push_back("down " + std::to_string(GET_X_LPARAM(l)) + "," + std::to_string(GET_Y_LPARAM(l))); break;
-    case WM_LBUTTONUP: g_log.push_back("up"); break;
-    case WM_LBUTTONDBLCLK: g_log.push_back("double"); break;
-    case WM_MOUSEMOVE: if (GetCapture() == h) g_log.push_back("captured move"); break;
-    case WM_CHAR: g_typed += char(w); break;
+    case WM_ENTERSIZEMOVE:
+        g_log.push_back("enter");
+        break;
+    case WM_MOVING:
+        g_log.push_back("moving");
+        break;
+    case WM_EXITSIZEMOVE:
+        g_log.push_back("exit");
+        break;
+    case WM_LBUTTONDOWN:
+        g_log.push_back("down " + std::to_string(GET_X_LPARAM(l)) + "," + std::to_string(GET_Y_LPARAM(l)));
+        break;
+    case WM_LBUTTONUP:
+        g_log.push_back("up");
+        break;
+    case WM_LBUTTONDBLCLK:
+        g_log.push_back("double");
+        break;
+    case WM_MOUSEMOVE:
+        if (GetCapture() == h)
+            g_log.push_back("captured move");
+        break;
+    case WM_CHAR:
+        g_typed += char(w);
+        break;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
@@ -180,10 +197,10 @@ TEST(Input, RightClicksAndTheMenuKeysAskForTheContextMenu)
     wc.lpfnWndProc = MenuAsker;
     wc.lpszClassName = "MenuAsker";
     RegisterClassA(&wc);
-    HWND top = CreateWindowExA(0, "MenuAsker", "", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr, nullptr,
-                               nullptr, nullptr);
-    HWND child = CreateWindowExA(0, "MenuAsker", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top, nullptr, nullptr,
-                                 nullptr);
+    HWND top = CreateWindowExA(0, "MenuAsker", "", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr, nullptr, nullptr,
+                               nullptr);
+    HWND child
+        = CreateWindowExA(0, "MenuAsker", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top, nullptr, nullptr, nullptr);
     ua::Pump();
     g_log.clear();
     ua::Click(POINT { 120, 120 }, 1); // on the child: its parent is asked
@@ -218,8 +235,10 @@ TEST(Input, ActivationFocusAndTyping)
         return DefWindowProcA(h, m, w, l);
     };
     RegisterClassA(&wc);
-    HWND a = CreateWindowExA(0, "Activation", "a", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
-    HWND b = CreateWindowExA(0, "Activation", "b", WS_POPUP | WS_VISIBLE, 100, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND a = CreateWindowExA(0, "Activation", "a", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                             nullptr);
+    HWND b = CreateWindowExA(0, "Activation", "b", WS_POPUP | WS_VISIBLE, 100, 0, 50, 50, nullptr, nullptr, nullptr,
+                             nullptr);
     EXPECT_EQ(GetActiveWindow(), b);
     EXPECT_EQ(GetFocus(), b);
     order.clear();
@@ -281,8 +300,8 @@ TEST(Input, AWindowReactivatedKeepsTheFocusOfItsChild)
     // The focus is kept per thread: activating a window of another thread
     // leaves this thread's focus where it was.
     HWND top = Make(0, 0);
-    HWND child = CreateWindowExA(0, "OwnCaption", "", WS_CHILD | WS_VISIBLE, 10, 30, 50, 50, top, nullptr, nullptr,
-                                 nullptr);
+    HWND child
+        = CreateWindowExA(0, "OwnCaption", "", WS_CHILD | WS_VISIBLE, 10, 30, 50, 50, top, nullptr, nullptr, nullptr);
     SetFocus(child);
     HWND other = nullptr;
     HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -320,11 +339,12 @@ TEST(Input, TrackedWindowsHearOfLeavingAndHovering)
     ua::Pump();
     static std::vector<UINT> heard;
     heard.clear();
-    SetWindowLongPtrA(a, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        if (m == WM_MOUSELEAVE || m == WM_MOUSEHOVER)
-            heard.push_back(m);
-        return OwnCaption(h, m, w, l);
-    });
+    SetWindowLongPtrA(
+        a, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l)->LRESULT {
+            if (m == WM_MOUSELEAVE || m == WM_MOUSEHOVER)
+                heard.push_back(m);
+            return OwnCaption(h, m, w, l);
+        });
     TRACKMOUSEEVENT track { sizeof track, TME_LEAVE | TME_HOVER, a, 100 };
     ASSERT_TRUE(TrackMouseEvent(&track));
     lintavo::user::AdvanceFakeClock(50);
@@ -366,11 +386,12 @@ TEST(Input, LeavingForNoWindowOfOursStillEndsTracking)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HWND a = Make(0, 0);
-        SetWindowLongPtrA(a, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-            if (m == WM_MOUSELEAVE || m == WM_NCMOUSELEAVE)
-                heard.push_back(m);
-            return OwnCaption(h, m, w, l);
-        });
+        SetWindowLongPtrA(
+            a, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l)->LRESULT {
+                if (m == WM_MOUSELEAVE || m == WM_NCMOUSELEAVE)
+                    heard.push_back(m);
+                return OwnCaption(h, m, w, l);
+            });
         ua::MoveMouse(c.from);
         ua::Pump();
         heard.clear();

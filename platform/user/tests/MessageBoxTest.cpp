@@ -1,9 +1,9 @@
 // Message boxes as dialogs: every button set answers the right ids when
 // driven by the automation API, and a test's responder still comes first;
 // icons shown and sounded, and the indirect form.
-#include <windows.h>
 #include <display/presenter.h>
 #include <user/automation.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 

@@ -15,22 +15,38 @@ std::vector<std::string> g_log;
 const char* Name(UINT m)
 {
     switch (m) {
-    case WM_GETMINMAXINFO: return "getminmaxinfo";
-    case WM_NCCREATE: return "nccreate";
-    case WM_NCCALCSIZE: return "nccalcsize";
-    case WM_CREATE: return "create";
-    case WM_SIZE: return "size";
-    case WM_MOVE: return "move";
-    case WM_PARENTNOTIFY: return "parentnotify";
-    case WM_DESTROY: return "destroy";
-    case WM_NCDESTROY: return "ncdestroy";
-    case WM_SHOWWINDOW: return "showwindow";
-    case WM_WINDOWPOSCHANGING: return "poschanging";
-    case WM_WINDOWPOSCHANGED: return "poschanged";
-    case WM_PAINT: return "paint";
-    case WM_TIMER: return "timer";
-    case WM_USER: return "user";
-    case WM_USER + 1: return "user1";
+    case WM_GETMINMAXINFO:
+        return "getminmaxinfo";
+    case WM_NCCREATE:
+        return "nccreate";
+    case WM_NCCALCSIZE:
+        return "nccalcsize";
+    case WM_CREATE:
+        return "create";
+    case WM_SIZE:
+        return "size";
+    case WM_MOVE:
+        return "move";
+    case WM_PARENTNOTIFY:
+        return "parentnotify";
+    case WM_DESTROY:
+        return "destroy";
+    case WM_NCDESTROY:
+        return "ncdestroy";
+    case WM_SHOWWINDOW:
+        return "showwindow";
+    case WM_WINDOWPOSCHANGING:
+        return "poschanging";
+    case WM_WINDOWPOSCHANGED:
+        return "poschanged";
+    case WM_PAINT:
+        return "paint";
+    case WM_TIMER:
+        return "timer";
+    case WM_USER:
+        return "user";
+    case WM_USER + 1:
+        return "user1";
     }
     return nullptr;
 }
@@ -83,15 +99,15 @@ TEST(Windows, CreationAndDestructionOrder)
     g_log.clear();
     HWND c = Make("c", WS_CHILD, a);
     // The name is set by WM_NCCREATE, so the first message logs no name.
-    std::vector<std::string> created { ":nccreate", "c:nccalcsize", "c:create", "c:size", "c:move",
-                                       "a:parentnotify", "top:parentnotify" };
+    std::vector<std::string> created { ":nccreate", "c:nccalcsize",   "c:create",        "c:size",
+                                       "c:move",    "a:parentnotify", "top:parentnotify" };
     EXPECT_EQ(g_log, created);
     EXPECT_EQ(GetWindow(a, GW_CHILD), b); // the newest beneath its older siblings
     EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), c);
     g_log.clear();
     ASSERT_TRUE(DestroyWindow(top));
-    std::vector<std::string> destroyed { "top:destroy",   "a:destroy",     "b:destroy",   "c:destroy",
-                                         "c:ncdestroy",   "b:ncdestroy",   "a:ncdestroy", "top:ncdestroy" };
+    std::vector<std::string> destroyed { "top:destroy", "a:destroy",   "b:destroy",   "c:destroy",
+                                         "c:ncdestroy", "b:ncdestroy", "a:ncdestroy", "top:ncdestroy" };
     EXPECT_EQ(g_log, destroyed);
     for (HWND h : { top, a, b, c })
         EXPECT_FALSE(IsWindow(h));
@@ -129,7 +145,7 @@ TEST(Windows, ClassesLongsPropertiesAndText)
     ASSERT_NE(RegisterClassA(&wc), 0);
     EXPECT_EQ(RegisterClassA(&wc), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_CLASS_ALREADY_EXISTS));
-    HWND w = CreateWindowExA(0, "EXTRA", "caption", WS_POPUP, 0, 0, 10, 10, nullptr, (HMENU)nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExA(0, "EXTRA", "caption", WS_POPUP, 0, 0, 10, 10, nullptr, (HMENU) nullptr, nullptr, nullptr);
     ASSERT_TRUE(w);
     EXPECT_FALSE(UnregisterClassA("Extra", nullptr));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_CLASS_HAS_WINDOWS));
@@ -304,7 +320,7 @@ TEST(Messages, MsgWaitWakesForAnObjectOrAMessage)
 WNDPROC g_saved[2];
 std::vector<int> g_calls;
 
-template<int N>
+template <int N>
 LRESULT CALLBACK Sub(HWND h, UINT m, WPARAM w, LPARAM l)
 {
     if (m == WM_USER)

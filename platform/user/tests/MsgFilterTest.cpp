@@ -1,8 +1,8 @@
 // Message filter hooks: a modal loop offers each message to the thread's
 // hooks before the dialog's own keyboard handling, newest hook first.
-#include <windows.h>
 #include <user/automation.h>
 #include <user/msgfilter.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 

@@ -151,7 +151,7 @@ TEST(Composition, WindowsReachTheScreenInZOrderBetweenForeignWindows)
         COLORREF shown;
     };
     const Case layered[] = {
-        { LWA_ALPHA, 0, 128, RGB(128, 0, 64) },          // half red over the desktop's blue
+        { LWA_ALPHA, 0, 128, RGB(128, 0, 64) },                // half red over the desktop's blue
         { LWA_COLORKEY, RGB(255, 0, 0), 255, RGB(0, 0, 128) }, // red left out
         { LWA_COLORKEY, RGB(0, 255, 0), 255, RGB(255, 0, 0) },
     };
@@ -190,8 +190,8 @@ TEST(Painting, RedrawWindowReachesChildrenAsItsFlagsSay)
     for (const Case& c : cases) {
         HWND parent = CreateWindowExA(0, "Plain", "", WS_POPUP | WS_VISIBLE | c.parent_style, 0, 0, 100, 100, nullptr,
                                       nullptr, nullptr, nullptr);
-        HWND child = CreateWindowExA(0, "Plain", "", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, parent, nullptr, nullptr,
-                                     nullptr);
+        HWND child
+            = CreateWindowExA(0, "Plain", "", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, parent, nullptr, nullptr, nullptr);
         Drain();
         RedrawWindow(parent, nullptr, nullptr, c.flags);
         EXPECT_EQ(GetUpdateRect(parent, nullptr, FALSE) != FALSE, c.parent_dirty) << c.flags;
@@ -233,8 +233,8 @@ TEST(Geometry, MaximisedAsTheMinMaxInfoSays)
         ShowWindow(w, SW_MAXIMIZE);
         RECT r;
         GetWindowRect(w, &r);
-        EXPECT_TRUE(EqualRect(&r, &c.expected)) << c.cls << " " << r.left << "," << r.top << "," << r.right << ","
-                                                << r.bottom;
+        EXPECT_TRUE(EqualRect(&r, &c.expected))
+            << c.cls << " " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
         ShowWindow(w, SW_RESTORE);
         GetWindowRect(w, &r);
         EXPECT_EQ(r.right, 330) << c.cls;
@@ -295,8 +295,8 @@ TEST(Painting, TransparentChildrenPaintAfterTheSiblingsBeneath)
         return DefWindowProcA(h, m, w, l);
     };
     RegisterClassA(&wc);
-    HWND parent = CreateWindowExA(0, "Named", "p", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                                  nullptr);
+    HWND parent
+        = CreateWindowExA(0, "Named", "p", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     // Each child made lies beneath the ones made before it.
     CreateWindowExA(0, "Named", "above", WS_CHILD | WS_VISIBLE, 20, 20, 50, 50, parent, nullptr, nullptr, nullptr);
     CreateWindowExA(WS_EX_TRANSPARENT, "Named", "glass", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, parent, nullptr,
@@ -353,7 +353,8 @@ TEST(Painting, ScrollingMovesPixelsAndInvalidatesWhatIsUncovered)
     wc.lpszClassName = "Scrolled";
     wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
     RegisterClassA(&wc);
-    HWND w = CreateWindowExA(0, "Scrolled", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
+    HWND w
+        = CreateWindowExA(0, "Scrolled", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
     HWND child = CreateWindowExA(0, "Scrolled", "", WS_CHILD | WS_VISIBLE, 30, 30, 5, 5, w, nullptr, nullptr, nullptr);
     Drain();
     HDC dc = GetDC(w);

@@ -9,7 +9,10 @@
 
 namespace {
 
-HWND FakeWindow(uintptr_t value) { return (HWND)value; }
+HWND FakeWindow(uintptr_t value)
+{
+    return (HWND)value;
+}
 
 HGLOBAL Block(const void* bytes, size_t size)
 {
@@ -19,7 +22,10 @@ HGLOBAL Block(const void* bytes, size_t size)
     return block;
 }
 
-HGLOBAL TextBlock(const std::string& text) { return Block(text.c_str(), text.size() + 1); }
+HGLOBAL TextBlock(const std::string& text)
+{
+    return Block(text.c_str(), text.size() + 1);
+}
 
 std::string BlockText(HANDLE block)
 {

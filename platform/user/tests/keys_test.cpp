@@ -9,7 +9,10 @@
 
 namespace {
 
-HWND FakeWindow(uintptr_t value) { return (HWND)value; }
+HWND FakeWindow(uintptr_t value)
+{
+    return (HWND)value;
+}
 
 // Takes every waiting event from the display as the window system's pump
 // does, and answers how many of them were hot keys.

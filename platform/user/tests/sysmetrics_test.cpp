@@ -24,7 +24,9 @@ class SystemValues : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        display::ScreenConfig config { 1824, 768, 32,
+        display::ScreenConfig config { 1824,
+                                       768,
+                                       32,
                                        { MakeMonitor({ 0, 0, 1024, 768 }, { 0, 0, 1024, 728 }, true),
                                          MakeMonitor({ 1024, 0, 1824, 600 }, { 1024, 0, 1824, 600 }, false) } };
         ASSERT_TRUE(display::Current().Configure(config));
@@ -44,15 +46,34 @@ TEST_F(SystemValues, MetricsFollowTheMonitorsAndTheNonClientMetrics)
         int expected;
     };
     const Row rows[] = {
-        { SM_CXSCREEN, 1024 }, { SM_CYSCREEN, 768 },
-        { SM_XVIRTUALSCREEN, 0 }, { SM_CXVIRTUALSCREEN, 1824 }, { SM_CYVIRTUALSCREEN, 768 },
-        { SM_CMONITORS, 2 }, { SM_SAMEDISPLAYFORMAT, 1 },
-        { SM_CXFULLSCREEN, 1024 }, { SM_CYFULLSCREEN, 728 - 19 },
-        { SM_CXBORDER, 1 }, { SM_CXDLGFRAME, 3 }, { SM_CYDLGFRAME, 3 }, { SM_CXFRAME, 4 }, { SM_CYFRAME, 4 },
-        { SM_CYCAPTION, 19 }, { SM_CXSIZE, 18 }, { SM_CYSIZE, 18 }, { SM_CYMENU, 19 },
-        { SM_CXMENUCHECK, 13 }, { SM_CYMENUCHECK, 13 }, { SM_CXICON, 32 }, { SM_CXSMICON, 16 },
-        { SM_CXDRAG, 4 }, { SM_CXDOUBLECLK, 4 }, { SM_CXVSCROLL, 16 }, { SM_CYHSCROLL, 16 },
-        { SM_CXMAXIMIZED, 1024 + 8 }, { SM_CYMAXIMIZED, 728 + 8 },
+        { SM_CXSCREEN, 1024 },
+        { SM_CYSCREEN, 768 },
+        { SM_XVIRTUALSCREEN, 0 },
+        { SM_CXVIRTUALSCREEN, 1824 },
+        { SM_CYVIRTUALSCREEN, 768 },
+        { SM_CMONITORS, 2 },
+        { SM_SAMEDISPLAYFORMAT, 1 },
+        { SM_CXFULLSCREEN, 1024 },
+        { SM_CYFULLSCREEN, 728 - 19 },
+        { SM_CXBORDER, 1 },
+        { SM_CXDLGFRAME, 3 },
+        { SM_CYDLGFRAME, 3 },
+        { SM_CXFRAME, 4 },
+        { SM_CYFRAME, 4 },
+        { SM_CYCAPTION, 19 },
+        { SM_CXSIZE, 18 },
+        { SM_CYSIZE, 18 },
+        { SM_CYMENU, 19 },
+        { SM_CXMENUCHECK, 13 },
+        { SM_CYMENUCHECK, 13 },
+        { SM_CXICON, 32 },
+        { SM_CXSMICON, 16 },
+        { SM_CXDRAG, 4 },
+        { SM_CXDOUBLECLK, 4 },
+        { SM_CXVSCROLL, 16 },
+        { SM_CYHSCROLL, 16 },
+        { SM_CXMAXIMIZED, 1024 + 8 },
+        { SM_CYMAXIMIZED, 728 + 8 },
         { 9999, 0 },
     };
     for (const Row& row : rows) {
@@ -189,10 +210,13 @@ TEST_F(SystemValues, MonitorInfoAndEnumeration)
 
     // The callback stops the enumeration.
     int calls = 0;
-    EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR, HDC, LPRECT, LPARAM data) -> BOOL {
-        ++*(int*)data;
-        return FALSE;
-    }, (LPARAM)&calls);
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR, HDC, LPRECT, LPARAM data) -> BOOL {
+            ++*(int*)data;
+            return FALSE;
+        },
+        (LPARAM)&calls);
     EXPECT_EQ(calls, 1);
 }
 

@@ -50,9 +50,9 @@
 #include <user/winuser.h>
 #endif
 #if __has_include(<user/keys.h>)
-#include <user/keys.h>
-#include <user/sysmetrics.h>
 #include <user/clipboard.h>
 #include <user/controls.h>
 #include <user/dropfiles.h>
+#include <user/keys.h>
+#include <user/sysmetrics.h>
 #endif

@@ -62,7 +62,7 @@ BOOL AtomicFileWriter::Open()
     m_failed = false;
     if (m_target.empty() || m_target.back() == '/')
         return Fail(ERROR_INVALID_NAME);
-    struct stat existing {};
+    struct stat existing { };
     bool exists = stat(m_target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode))
         return Fail(ERROR_ACCESS_DENIED);

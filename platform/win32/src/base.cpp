@@ -78,30 +78,49 @@ namespace lintavo::win32 {
 DWORD ErrorFromErrno(int error_number)
 {
     switch (error_number) {
-    case 0: return ERROR_SUCCESS;
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case 0:
+        return ERROR_SUCCESS;
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
-    case EISDIR: return ERROR_ACCESS_DENIED;
-    case EROFS: return ERROR_WRITE_PROTECT;
-    case EEXIST: return ERROR_ALREADY_EXISTS;
+    case EISDIR:
+        return ERROR_ACCESS_DENIED;
+    case EROFS:
+        return ERROR_WRITE_PROTECT;
+    case EEXIST:
+        return ERROR_ALREADY_EXISTS;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return ERROR_DISK_FULL;
+    case EFBIG:
+        return ERROR_DISK_FULL;
     case EMFILE:
-    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
-    case EXDEV: return ERROR_NOT_SAME_DEVICE;
-    case EBUSY: return ERROR_BUSY;
-    case ETIMEDOUT: return ERROR_TIMEOUT;
-    case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;
-    case EWOULDBLOCK: return ERROR_LOCK_VIOLATION;
-    default: return ERROR_GEN_FAILURE;
+    case ENFILE:
+        return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case EBADF:
+        return ERROR_INVALID_HANDLE;
+    case EINVAL:
+        return ERROR_INVALID_PARAMETER;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
+    case ENOTEMPTY:
+        return ERROR_DIR_NOT_EMPTY;
+    case EXDEV:
+        return ERROR_NOT_SAME_DEVICE;
+    case EBUSY:
+        return ERROR_BUSY;
+    case ETIMEDOUT:
+        return ERROR_TIMEOUT;
+    case ELOOP:
+        return ERROR_CANT_RESOLVE_FILENAME;
+    case EWOULDBLOCK:
+        return ERROR_LOCK_VIOLATION;
+    default:
+        return ERROR_GEN_FAILURE;
     }
 }
 
@@ -224,8 +243,8 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* system_time, LPFILETIME file_time)
     static const int kDaysInMonth[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     bool leap = (t.wYear % 4 == 0 && t.wYear % 100 != 0) || t.wYear % 400 == 0;
     if (t.wYear < 1601 || t.wYear > 30827 || t.wMonth < 1 || t.wMonth > 12 || t.wDay < 1
-        || t.wDay > kDaysInMonth[t.wMonth - 1] + ((t.wMonth == 2 && leap) ? 1 : 0) || t.wHour > 23
-        || t.wMinute > 59 || t.wSecond > 59 || t.wMilliseconds > 999)
+        || t.wDay > kDaysInMonth[t.wMonth - 1] + ((t.wMonth == 2 && leap) ? 1 : 0) || t.wHour > 23 || t.wMinute > 59
+        || t.wSecond > 59 || t.wMilliseconds > 999)
         return lintavo::win32::Fail(ERROR_INVALID_PARAMETER);
     // Days from the civil date (proleptic Gregorian), relative to 1970-01-01.
     LONGLONG y = t.wYear - (t.wMonth <= 2 ? 1 : 0);

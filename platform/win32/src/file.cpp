@@ -54,10 +54,18 @@ bool Seek(int fd, LONGLONG distance, DWORD method, LONGLONG* position)
 {
     int whence;
     switch (method) {
-    case FILE_BEGIN: whence = SEEK_SET; break;
-    case FILE_CURRENT: whence = SEEK_CUR; break;
-    case FILE_END: whence = SEEK_END; break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return false;
+    case FILE_BEGIN:
+        whence = SEEK_SET;
+        break;
+    case FILE_CURRENT:
+        whence = SEEK_CUR;
+        break;
+    case FILE_END:
+        whence = SEEK_END;
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
     }
     off_t result = lseek(fd, off_t(distance), whence);
     if (result < 0) {
@@ -84,8 +92,8 @@ void FileTimesOf(const struct statx& info, FILETIME* creation, FILETIME* access,
 
 using namespace lintavo::win32;
 
-HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES security,
-                   DWORD disposition, DWORD flags_and_attributes, HANDLE template_file)
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                   DWORD flags_and_attributes, HANDLE template_file)
 {
     if (!name || !*name) {
         SetLastError(ERROR_PATH_NOT_FOUND);
@@ -99,10 +107,17 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share_mode, LPSECURITY_ATTRI
     bool writes = access & (GENERIC_WRITE | GENERIC_ALL);
     int flags = O_CLOEXEC | (reads && writes ? O_RDWR : (writes ? O_WRONLY : O_RDONLY));
     switch (disposition) {
-    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
-    case OPEN_EXISTING: break;
-    case OPEN_ALWAYS: flags |= O_CREAT; break;
+    case CREATE_NEW:
+        flags |= O_CREAT | O_EXCL;
+        break;
+    case CREATE_ALWAYS:
+        flags |= O_CREAT | O_TRUNC;
+        break;
+    case OPEN_EXISTING:
+        break;
+    case OPEN_ALWAYS:
+        flags |= O_CREAT;
+        break;
     case TRUNCATE_EXISTING:
         if (!writes) {
             SetLastError(ERROR_INVALID_PARAMETER);
@@ -110,12 +125,14 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share_mode, LPSECURITY_ATTRI
         }
         flags |= O_TRUNC;
         break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
     }
     if (flags_and_attributes & FILE_FLAG_WRITE_THROUGH)
         flags |= O_DSYNC;
     std::string native = NativePath(name);
-    struct stat before {};
+    struct stat before { };
     bool existed = stat(native.c_str(), &before) == 0;
     mode_t mode = (flags_and_attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
     int fd = open(native.c_str(), flags, mode);
@@ -126,7 +143,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share_mode, LPSECURITY_ATTRI
             FailOnPath(native);
         return INVALID_HANDLE_VALUE;
     }
-    struct stat info {};
+    struct stat info { };
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
@@ -202,15 +219,15 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distance_high, DWORD meth
     auto object = LookupFile(file);
     if (!object)
         return INVALID_SET_FILE_POINTER;
-    LONGLONG move = distance_high ? LONGLONG((ULONGLONG(DWORD(*distance_high)) << 32) | DWORD(distance))
-                                  : LONGLONG(distance);
+    LONGLONG move
+        = distance_high ? LONGLONG((ULONGLONG(DWORD(*distance_high)) << 32) | DWORD(distance)) : LONGLONG(distance);
     if (!distance_high) {
         // Without the high half the new position must fit in 32 bits.
         LONGLONG origin = 0;
         if (method == FILE_CURRENT) {
             origin = lseek(object->fd(), 0, SEEK_CUR);
         } else if (method == FILE_END) {
-            struct stat info {};
+            struct stat info { };
             if (fstat(object->fd(), &info) == 0)
                 origin = info.st_size;
         }
@@ -259,7 +276,7 @@ BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size)
         return FALSE;
     if (!size)
         return Fail(ERROR_INVALID_PARAMETER);
-    struct stat info {};
+    struct stat info { };
     if (fstat(object->fd(), &info) != 0)
         return FailWithErrno();
     size->QuadPart = info.st_size;
@@ -292,7 +309,7 @@ BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME last_access, LPFIL
     auto object = LookupFile(file);
     if (!object)
         return FALSE;
-    struct statx info {};
+    struct statx info { };
     if (statx(object->fd(), "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
         return FailWithErrno();
     FileTimesOf(info, creation, last_access, last_write);

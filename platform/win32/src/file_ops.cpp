@@ -17,13 +17,13 @@ namespace {
 
 bool IsFolder(const std::string& native)
 {
-    struct stat info {};
+    struct stat info { };
     return stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool Exists(const std::string& native)
 {
-    struct stat info {};
+    struct stat info { };
     return lstat(native.c_str(), &info) == 0;
 }
 
@@ -34,7 +34,7 @@ BOOL CopyContents(const std::string& from, const std::string& to, bool fail_if_e
     int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return FailOnPath(from);
-    struct stat info {};
+    struct stat info { };
     if (fstat(in, &info) != 0 || S_ISDIR(info.st_mode)) {
         close(in);
         return Fail(ERROR_ACCESS_DENIED);
@@ -148,7 +148,8 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR new_name, BOOL fail_if_exists)
         return Fail(ERROR_INVALID_PARAMETER);
     std::string from = NativePath(existing);
     std::string to = NativePath(new_name);
-    struct stat a {}, b {};
+    struct stat a {
+    }, b {};
     if (stat(from.c_str(), &a) == 0 && stat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
         return Fail(fail_if_exists ? ERROR_FILE_EXISTS : ERROR_SHARING_VIOLATION);
     return CopyContents(from, to, fail_if_exists);
@@ -176,7 +177,7 @@ BOOL RemoveDirectoryA(LPCSTR path)
 DWORD GetFileAttributesA(LPCSTR name)
 {
     std::string native = NativePath(name);
-    struct stat info {};
+    struct stat info { };
     if (stat(native.c_str(), &info) != 0) {
         FailOnPath(native);
         return INVALID_FILE_ATTRIBUTES;
@@ -192,7 +193,7 @@ DWORD GetFileAttributesA(LPCSTR name)
 BOOL SetFileAttributesA(LPCSTR name, DWORD attributes)
 {
     std::string native = NativePath(name);
-    struct stat info {};
+    struct stat info { };
     if (stat(native.c_str(), &info) != 0)
         return FailOnPath(native);
     mode_t mode = info.st_mode & 07777;

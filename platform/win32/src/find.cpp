@@ -55,7 +55,7 @@ bool Describe(int folder_fd, const char* name, WIN32_FIND_DATAA& data)
     size_t length = std::strlen(name);
     if (length >= MAX_PATH)
         return false;
-    struct statx info {};
+    struct statx info { };
     if (statx(folder_fd, name, 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
         return false;
     std::memset(&data, 0, sizeof data);

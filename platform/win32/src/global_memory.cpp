@@ -44,7 +44,7 @@ Block* find(Blocks& all, HGLOBAL handle)
 
 // Runs `use` on the live block of `handle` under the lock; answers `invalid`
 // with ERROR_INVALID_HANDLE when there is none.
-template<typename Result, typename Use>
+template <typename Result, typename Use>
 Result WithBlock(HGLOBAL handle, Result invalid, Use use)
 {
     Blocks& all = blocks();
@@ -136,7 +136,8 @@ SIZE_T GlobalSize(HGLOBAL handle)
 
 UINT GlobalFlags(HGLOBAL handle)
 {
-    return WithBlock(handle, (UINT)GMEM_INVALID_HANDLE, [](Blocks&, Block& block) { return block.locks & GMEM_LOCKCOUNT; });
+    return WithBlock(handle, (UINT)GMEM_INVALID_HANDLE,
+                     [](Blocks&, Block& block) { return block.locks & GMEM_LOCKCOUNT; });
 }
 
 HGLOBAL GlobalHandle(LPCVOID address)
@@ -161,8 +162,23 @@ HGLOBAL GlobalFree(HGLOBAL handle)
     });
 }
 
-HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) { return GlobalAlloc(flags, bytes); }
-LPVOID LocalLock(HLOCAL block) { return GlobalLock(block); }
-BOOL LocalUnlock(HLOCAL block) { return GlobalUnlock(block); }
-SIZE_T LocalSize(HLOCAL block) { return GlobalSize(block); }
-HLOCAL LocalFree(HLOCAL block) { return GlobalFree(block); }
+HLOCAL LocalAlloc(UINT flags, SIZE_T bytes)
+{
+    return GlobalAlloc(flags, bytes);
+}
+LPVOID LocalLock(HLOCAL block)
+{
+    return GlobalLock(block);
+}
+BOOL LocalUnlock(HLOCAL block)
+{
+    return GlobalUnlock(block);
+}
+SIZE_T LocalSize(HLOCAL block)
+{
+    return GlobalSize(block);
+}
+HLOCAL LocalFree(HLOCAL block)
+{
+    return GlobalFree(block);
+}

@@ -19,9 +19,8 @@ void FormatGuid(const GUID& guid, char* out)
                   guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
 }
 
-
 // Parses exactly the braced 38-character form from any character type.
-template<typename Char>
+template <typename Char>
 bool ParseGuid(const Char* text, GUID* guid)
 {
     if (!text || !guid)

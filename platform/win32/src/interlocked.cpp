@@ -1,7 +1,6 @@
 // Critical sections and the interlocked operations.
 #include <win32/sync.h>
 
-
 #include <mutex>
 
 namespace {

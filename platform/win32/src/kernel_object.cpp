@@ -92,7 +92,6 @@ BOOL CloseHandle(HANDLE object)
 {
     if (object == GetCurrentThread())
         return TRUE; // a pseudo-handle: nothing to close
-    return lintavo::win32::RemoveObject(object, [](lintavo::win32::ObjectKind kind) {
-        return kind != lintavo::win32::ObjectKind::Find;
-    });
+    return lintavo::win32::RemoveObject(
+        object, [](lintavo::win32::ObjectKind kind) { return kind != lintavo::win32::ObjectKind::Find; });
 }

@@ -38,7 +38,7 @@ HANDLE InsertObject(std::shared_ptr<KernelObject> object);
 // The object behind a handle, or null with ERROR_INVALID_HANDLE.
 std::shared_ptr<KernelObject> LookupObject(HANDLE handle);
 
-template<typename T>
+template <typename T>
 std::shared_ptr<T> LookupObjectAs(HANDLE handle, ObjectKind kind)
 {
     auto object = LookupObject(handle);

@@ -37,7 +37,7 @@ DWORD NotFoundError(const std::string& native_path)
     size_t slash = native_path.find_last_of('/');
     if (slash == std::string::npos || slash == 0)
         return ERROR_FILE_NOT_FOUND;
-    struct stat info {};
+    struct stat info { };
     std::string folder = native_path.substr(0, slash);
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return ERROR_PATH_NOT_FOUND;
@@ -71,7 +71,7 @@ std::string PrivateTempFolder()
     }
     // Whether just made or already there, the folder must be ours, a real
     // folder and closed to others: anything else may be someone's trap.
-    struct stat info {};
+    struct stat info { };
     if (lstat(folder.c_str(), &info) != 0) {
         FailWithErrno();
         return {};
@@ -223,7 +223,7 @@ BOOL GetDiskFreeSpaceExA(LPCSTR directory, PULARGE_INTEGER free_to_caller, PULAR
                          PULARGE_INTEGER total_free)
 {
     std::string native = directory ? NativePath(directory) : std::string(".");
-    struct statvfs info {};
+    struct statvfs info { };
     if (statvfs(native.c_str(), &info) != 0)
         return FailOnPath(native);
     if (free_to_caller)

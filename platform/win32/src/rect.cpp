@@ -17,7 +17,10 @@ LONG wrap_sub(LONG a, LONG b)
     return static_cast<LONG>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool empty(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 } // namespace
 
@@ -29,7 +32,10 @@ BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom)
     return TRUE;
 }
 
-BOOL SetRectEmpty(LPRECT rect) { return SetRect(rect, 0, 0, 0, 0); }
+BOOL SetRectEmpty(LPRECT rect)
+{
+    return SetRect(rect, 0, 0, 0, 0);
+}
 
 BOOL CopyRect(LPRECT dest, const RECT* source)
 {
@@ -66,7 +72,7 @@ BOOL IntersectRect(LPRECT dest, const RECT* source1, const RECT* source2)
     if (!dest || !source1 || !source2)
         return FALSE;
     RECT r { std::max(source1->left, source2->left), std::max(source1->top, source2->top),
-        std::min(source1->right, source2->right), std::min(source1->bottom, source2->bottom) };
+             std::min(source1->right, source2->right), std::min(source1->bottom, source2->bottom) };
     if (empty(*source1) || empty(*source2) || empty(r)) {
         *dest = RECT {};
         return FALSE;
@@ -89,7 +95,7 @@ BOOL UnionRect(LPRECT dest, const RECT* source1, const RECT* source2)
         return TRUE;
     }
     *dest = RECT { std::min(source1->left, source2->left), std::min(source1->top, source2->top),
-        std::max(source1->right, source2->right), std::max(source1->bottom, source2->bottom) };
+                   std::max(source1->right, source2->right), std::max(source1->bottom, source2->bottom) };
     return TRUE;
 }
 
@@ -127,14 +133,16 @@ BOOL SubtractRect(LPRECT dest, const RECT* source1, const RECT* source2)
 
 BOOL PtInRect(const RECT* rect, POINT point)
 {
-    return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top
-        && point.y < rect->bottom;
+    return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;
 }
 
 BOOL EqualRect(const RECT* rect1, const RECT* rect2)
 {
-    return rect1 && rect2 && rect1->left == rect2->left && rect1->top == rect2->top
-        && rect1->right == rect2->right && rect1->bottom == rect2->bottom;
+    return rect1 && rect2 && rect1->left == rect2->left && rect1->top == rect2->top && rect1->right == rect2->right
+        && rect1->bottom == rect2->bottom;
 }
 
-BOOL IsRectEmpty(const RECT* rect) { return !rect || empty(*rect); }
+BOOL IsRectEmpty(const RECT* rect)
+{
+    return !rect || empty(*rect);
+}

@@ -119,10 +119,11 @@ public:
     DWORD Refresh()
     {
         for (int attempt = 0; attempt < 8; ++attempt) {
-            struct stat info {};
+            struct stat info { };
             if (stat(m_path.c_str(), &info) != 0) {
                 if (errno != ENOENT)
-                    return ErrorFromErrno(errno) == ERROR_ACCESS_DENIED ? DWORD(ERROR_ACCESS_DENIED) : DWORD(ERROR_CANTREAD);
+                    return ErrorFromErrno(errno) == ERROR_ACCESS_DENIED ? DWORD(ERROR_ACCESS_DENIED)
+                                                                        : DWORD(ERROR_CANTREAD);
                 if (!m_loaded || m_stamp.exists) {
                     m_root = RegKey();
                     if (!m_defaults.empty())
@@ -181,7 +182,7 @@ public:
             m_loaded = false; // the tree now differs from the file
             return error == ERROR_SUCCESS ? DWORD(ERROR_CANTWRITE) : error;
         }
-        struct stat info {};
+        struct stat info { };
         if (stat(m_path.c_str(), &info) == 0)
             m_stamp = FileStamp::Of(info);
         else
@@ -270,18 +271,22 @@ private:
             m_loaded = true;
             return true;
         }
-        struct stat info {};
+        struct stat info { };
         if (stat(m_path.c_str(), &info) != 0 || !(FileStamp::Of(info) == damaged))
             return false;
         std::string aside = m_path + ".damaged";
         for (int number = 2; access(aside.c_str(), F_OK) == 0 && number < 1000; ++number)
             aside = m_path + ".damaged." + std::to_string(number);
         if (rename(m_path.c_str(), aside.c_str()) == 0)
-            std::fprintf(stderr, "lintavo: the settings file %s is damaged (%s); it was kept as %s and the settings start empty\n",
-                         m_path.c_str(), why.c_str(), aside.c_str());
+            std::fprintf(
+                stderr,
+                "lintavo: the settings file %s is damaged (%s); it was kept as %s and the settings start empty\n",
+                m_path.c_str(), why.c_str(), aside.c_str());
         else
-            std::fprintf(stderr, "lintavo: the settings file %s is damaged (%s) and could not be set aside; its settings are not used\n",
-                         m_path.c_str(), why.c_str());
+            std::fprintf(
+                stderr,
+                "lintavo: the settings file %s is damaged (%s) and could not be set aside; its settings are not used\n",
+                m_path.c_str(), why.c_str());
         m_root = RegKey();
         m_stamp = FileStamp();
         m_loaded = true;
@@ -324,8 +329,10 @@ std::string HivePath(HiveKind kind)
         std::string folder = UserFolder();
         return folder.empty() ? std::string() : folder + "/user.reg";
     }
-    case HiveKind::LocalMachine: return MachineFolder() + "/machine.reg";
-    case HiveKind::ClassesRoot: return MachineFolder() + "/classes.reg";
+    case HiveKind::LocalMachine:
+        return MachineFolder() + "/machine.reg";
+    case HiveKind::ClassesRoot:
+        return MachineFolder() + "/classes.reg";
     }
     return {};
 }
@@ -450,16 +457,16 @@ void StampToFileTime(const FileStamp& stamp, LPFILETIME time)
     if (!time)
         return;
     constexpr LONGLONG kEpochDifference = 11644473600LL;
-    ULONGLONG ticks = stamp.exists ? ULONGLONG((LONGLONG(stamp.modified.tv_sec) + kEpochDifference) * 10000000LL
-                                               + stamp.modified.tv_nsec / 100)
-                                   : 0;
+    ULONGLONG ticks = stamp.exists
+        ? ULONGLONG((LONGLONG(stamp.modified.tv_sec) + kEpochDifference) * 10000000LL + stamp.modified.tv_nsec / 100)
+        : 0;
     time->dwLowDateTime = DWORD(ticks);
     time->dwHighDateTime = DWORD(ticks >> 32);
 }
 
 // Runs `action` on the hive and key of a handle after bringing the hive up to
 // date; `needed` is the access the handle must have been opened with.
-template<typename Action>
+template <typename Action>
 LSTATUS WithKey(HKEY key, REGSAM needed, Action action)
 {
     Registry& registry = TheRegistry();
@@ -485,7 +492,7 @@ namespace {
 
 // What opening and creating share: the path below the handle's key, and the
 // key to be opened with the access asked for.
-template<typename Open>
+template <typename Open>
 LSTATUS OpenBelow(HKEY key, LPCSTR sub_key, REGSAM desired, PHKEY result, Open open)
 {
     if (!result)
@@ -510,14 +517,14 @@ LSTATUS OpenBelow(HKEY key, LPCSTR sub_key, REGSAM desired, PHKEY result, Open o
 
 LSTATUS RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD, REGSAM desired, PHKEY result)
 {
-    return OpenBelow(key, sub_key, desired, result,
-                     [&](Registry& registry, const OpenKey&, Hive& hive, const std::vector<std::string>&,
-                         OpenKey& opened) -> DWORD {
-        if (!Walk(hive.root(), opened.names))
-            return ERROR_FILE_NOT_FOUND;
-        *result = NewHandle(registry, std::move(opened));
-        return ERROR_SUCCESS;
-    });
+    return OpenBelow(
+        key, sub_key, desired, result,
+        [&](Registry& registry, const OpenKey&, Hive& hive, const std::vector<std::string>&, OpenKey& opened) -> DWORD {
+            if (!Walk(hive.root(), opened.names))
+                return ERROR_FILE_NOT_FOUND;
+            *result = NewHandle(registry, std::move(opened));
+            return ERROR_SUCCESS;
+        });
 }
 
 LSTATUS RegOpenKeyA(HKEY key, LPCSTR sub_key, PHKEY result)
@@ -531,26 +538,26 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD, REGSAM de
     return OpenBelow(key, sub_key, desired, result,
                      [&](Registry& registry, const OpenKey& base, Hive& hive, const std::vector<std::string>& names,
                          OpenKey& opened) -> DWORD {
-        bool existed = Walk(hive.root(), opened.names) != nullptr;
-        if (!existed) {
-            if (!(base.access & KEY_CREATE_SUB_KEY))
-                return ERROR_ACCESS_DENIED;
-            DWORD made = hive.Modify([&](RegKey& root) -> DWORD {
-                RegKey* at = Walk(root, base.names);
-                if (!at)
-                    return ERROR_KEY_DELETED;
-                for (const std::string& name : names)
-                    at = at->AddSubkey(name);
-                return ERROR_SUCCESS;
-            });
-            if (made != ERROR_SUCCESS)
-                return made;
-        }
-        if (disposition)
-            *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
-        *result = NewHandle(registry, std::move(opened));
-        return ERROR_SUCCESS;
-    });
+                         bool existed = Walk(hive.root(), opened.names) != nullptr;
+                         if (!existed) {
+                             if (!(base.access & KEY_CREATE_SUB_KEY))
+                                 return ERROR_ACCESS_DENIED;
+                             DWORD made = hive.Modify([&](RegKey& root) -> DWORD {
+                                 RegKey* at = Walk(root, base.names);
+                                 if (!at)
+                                     return ERROR_KEY_DELETED;
+                                 for (const std::string& name : names)
+                                     at = at->AddSubkey(name);
+                                 return ERROR_SUCCESS;
+                             });
+                             if (made != ERROR_SUCCESS)
+                                 return made;
+                         }
+                         if (disposition)
+                             *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
+                         *result = NewHandle(registry, std::move(opened));
+                         return ERROR_SUCCESS;
+                     });
 }
 
 LSTATUS RegCreateKeyA(HKEY key, LPCSTR sub_key, PHKEY result)

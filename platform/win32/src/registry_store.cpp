@@ -43,11 +43,21 @@ std::string QuoteText(std::string_view text)
     for (char c : text) {
         unsigned char byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (byte < 0x20 || byte == 0x7F) {
                 out += "\\x";
@@ -102,11 +112,21 @@ std::optional<std::string> TakeQuoted(std::string_view& rest, std::string& error
         }
         char escaped = rest[i++];
         switch (escaped) {
-        case '\\': text += '\\'; break;
-        case '"': text += '"'; break;
-        case 'n': text += '\n'; break;
-        case 'r': text += '\r'; break;
-        case 't': text += '\t'; break;
+        case '\\':
+            text += '\\';
+            break;
+        case '"':
+            text += '"';
+            break;
+        case 'n':
+            text += '\n';
+            break;
+        case 'r':
+            text += '\r';
+            break;
+        case 't':
+            text += '\t';
+            break;
         case 'x': {
             int high = i < rest.size() ? HexDigit(rest[i]) : -1;
             int low = i + 1 < rest.size() ? HexDigit(rest[i + 1]) : -1;
@@ -135,7 +155,8 @@ bool ParseKeyPath(std::string_view path, std::vector<std::string>& names, std::s
     size_t start = 0;
     for (;;) {
         size_t end = path.find('\\', start);
-        std::string_view part = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view part
+            = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         std::string name;
         for (size_t i = 0; i < part.size(); ++i) {
             if (part[i] != '%') {
@@ -283,26 +304,23 @@ void FormatKey(const RegKey& key, const std::string& path, bool is_root, std::st
 
 bool NamesEqual(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return FoldCase(x) == FoldCase(y);
-    });
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
 }
 
 RegKey* RegKey::FindSubkey(std::string_view name) const
 {
-    auto at = std::lower_bound(m_subkeys.begin(), m_subkeys.end(), name,
-                               [](const std::unique_ptr<RegKey>& key, std::string_view wanted) {
-                                   return NameLess(key->name(), wanted);
-                               });
+    auto at = std::lower_bound(
+        m_subkeys.begin(), m_subkeys.end(), name,
+        [](const std::unique_ptr<RegKey>& key, std::string_view wanted) { return NameLess(key->name(), wanted); });
     return at != m_subkeys.end() && NamesEqual((*at)->name(), name) ? at->get() : nullptr;
 }
 
 RegKey* RegKey::AddSubkey(std::string_view name)
 {
-    auto at = std::lower_bound(m_subkeys.begin(), m_subkeys.end(), name,
-                               [](const std::unique_ptr<RegKey>& key, std::string_view wanted) {
-                                   return NameLess(key->name(), wanted);
-                               });
+    auto at = std::lower_bound(
+        m_subkeys.begin(), m_subkeys.end(), name,
+        [](const std::unique_ptr<RegKey>& key, std::string_view wanted) { return NameLess(key->name(), wanted); });
     if (at != m_subkeys.end() && NamesEqual((*at)->name(), name))
         return at->get();
     return m_subkeys.insert(at, std::make_unique<RegKey>(std::string(name)))->get();

@@ -123,7 +123,7 @@ const LintavoResource* find(HMODULE module, LPCSTR type, LPCSTR name, WORD langu
         return primary_match;
     if (any_match && any_language)
         return any_match;
-    SetLastError(!module_found ? ERROR_RESOURCE_DATA_NOT_FOUND
+    SetLastError(!module_found     ? ERROR_RESOURCE_DATA_NOT_FOUND
                      : !type_found ? ERROR_RESOURCE_TYPE_NOT_FOUND
                                    : ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
@@ -131,9 +131,8 @@ const LintavoResource* find(HMODULE module, LPCSTR type, LPCSTR name, WORD langu
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) void LintavoRegisterResources(const void* anchor,
-                                                                                const LintavoResource* table,
-                                                                                size_t count)
+extern "C" __attribute__((visibility("default"))) void
+LintavoRegisterResources(const void* anchor, const LintavoResource* table, size_t count)
 {
     const void* base = module_containing(anchor);
     Directory& d = directory();
@@ -145,15 +144,14 @@ extern "C" __attribute__((visibility("default"))) void LintavoUnregisterResource
 {
     Directory& d = directory();
     std::lock_guard<std::mutex> lock(d.mutex);
-    d.tables.erase(std::remove_if(d.tables.begin(), d.tables.end(),
-                                  [&](const Table& t) { return t.entries == table; }),
+    d.tables.erase(std::remove_if(d.tables.begin(), d.tables.end(), [&](const Table& t) { return t.entries == table; }),
                    d.tables.end());
 }
 
 HRSRC FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType)
 {
-    return reinterpret_cast<HRSRC>(const_cast<LintavoResource*>(
-        find(hModule, lpType, lpName, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), true)));
+    return reinterpret_cast<HRSRC>(
+        const_cast<LintavoResource*>(find(hModule, lpType, lpName, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), true)));
 }
 
 HRSRC FindResourceExA(HMODULE hModule, LPCSTR lpType, LPCSTR lpName, WORD wLanguage)
@@ -260,7 +258,8 @@ BOOL EnumResourceNamesA(HMODULE hModule, LPCSTR lpType, ENUMRESNAMEPROCA lpEnumF
                 if (!matches(lpType, r.type_name, r.type_id))
                     continue;
                 bool seen = std::any_of(names.begin(), names.end(), [&](const LintavoResource* o) {
-                    return o->name ? (r.name && std::strcmp(o->name, r.name) == 0) : (!r.name && o->name_id == r.name_id);
+                    return o->name ? (r.name && std::strcmp(o->name, r.name) == 0)
+                                   : (!r.name && o->name_id == r.name_id);
                 });
                 if (!seen)
                     names.push_back(&r);

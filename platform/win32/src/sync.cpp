@@ -261,7 +261,7 @@ NameTable& Names()
 
 // Looks a name up, or enters the object that `make` creates. NULL when the
 // name belongs to an object of another kind or `make` fails.
-template<typename Make>
+template <typename Make>
 HANDLE CreateNamed(LPCSTR name, ObjectKind kind, Make make)
 {
     if (!name || !*name) {
@@ -316,7 +316,7 @@ HANDLE OpenNamed(LPCSTR name, ObjectKind kind)
     return InsertObject(std::move(existing));
 }
 
-template<typename T>
+template <typename T>
 BOOL WithObject(HANDLE handle, ObjectKind kind, auto action)
 {
     auto object = LookupObjectAs<T>(handle, kind);

@@ -27,7 +27,7 @@ int& BlockedWaiters();
 void NotifyAndUnlock(std::unique_lock<std::mutex>& lock);
 
 // Blocks, counted among the waiters, until `ready` holds.
-template<typename Predicate>
+template <typename Predicate>
 void BlockUntil(std::unique_lock<std::mutex>& lock, Predicate ready)
 {
     ++BlockedWaiters();

@@ -24,9 +24,12 @@ CodePage Classify(UINT code_page)
     case CP_ACP:
     case CP_OEMCP:
     case CP_THREAD_ACP:
-    case CP_UTF8: return CodePage::Utf8;
-    case CP_WINDOWS_1252: return CodePage::Windows1252;
-    default: return CodePage::Unsupported;
+    case CP_UTF8:
+        return CodePage::Utf8;
+    case CP_WINDOWS_1252:
+        return CodePage::Windows1252;
+    default:
+        return CodePage::Unsupported;
     }
 }
 
@@ -128,7 +131,7 @@ int Encode1252(char32_t c)
 
 // Copies a converted result into the caller's buffer with the size-query and
 // too-small conventions shared by both directions.
-template<typename Char, typename String>
+template <typename Char, typename String>
 int Deliver(const String& converted, Char* dest, int dest_length)
 {
     if (converted.size() > size_t(INT32_MAX)) {
@@ -163,8 +166,7 @@ BOOL IsValidCodePage(UINT code_page)
     return code_page == CP_UTF8 || code_page == CP_WINDOWS_1252;
 }
 
-int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR source, int source_length, LPWSTR dest,
-                        int dest_length)
+int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR source, int source_length, LPWSTR dest, int dest_length)
 {
     CodePage page = Classify(code_page);
     if (page == CodePage::Unsupported) {
@@ -202,8 +204,8 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR source, int source_l
     return Deliver(converted, dest, dest_length);
 }
 
-int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR source, int source_length, LPSTR dest,
-                        int dest_length, LPCSTR default_char, LPBOOL used_default_char)
+int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR source, int source_length, LPSTR dest, int dest_length,
+                        LPCSTR default_char, LPBOOL used_default_char)
 {
     CodePage page = Classify(code_page);
     if (page == CodePage::Unsupported || !source || source_length == 0 || source_length < -1 || dest_length < 0

@@ -62,22 +62,32 @@ bool IsNumeric(VARTYPE type)
     case VT_UI4:
     case VT_R4:
     case VT_R8:
-    case VT_BOOL: return true;
-    default: return false;
+    case VT_BOOL:
+        return true;
+    default:
+        return false;
     }
 }
 
 double NumericValue(const VARIANT& v)
 {
     switch (v.vt) {
-    case VT_I2: return v.iVal;
-    case VT_UI2: return v.uiVal;
-    case VT_I4: return v.lVal;
-    case VT_UI4: return v.ulVal;
-    case VT_R4: return v.fltVal;
-    case VT_R8: return v.dblVal;
-    case VT_BOOL: return v.boolVal ? -1.0 : 0.0;
-    default: return 0.0;
+    case VT_I2:
+        return v.iVal;
+    case VT_UI2:
+        return v.uiVal;
+    case VT_I4:
+        return v.lVal;
+    case VT_UI4:
+        return v.ulVal;
+    case VT_R4:
+        return v.fltVal;
+    case VT_R8:
+        return v.dblVal;
+    case VT_BOOL:
+        return v.boolVal ? -1.0 : 0.0;
+    default:
+        return 0.0;
     }
 }
 
@@ -113,17 +123,30 @@ std::string FormatNumber(const VARIANT& v, USHORT flags)
 {
     char buffer[64];
     switch (v.vt) {
-    case VT_I2: std::snprintf(buffer, sizeof buffer, "%d", int(v.iVal)); break;
-    case VT_UI2: std::snprintf(buffer, sizeof buffer, "%u", unsigned(v.uiVal)); break;
-    case VT_I4: std::snprintf(buffer, sizeof buffer, "%d", int(v.lVal)); break;
-    case VT_UI4: std::snprintf(buffer, sizeof buffer, "%u", unsigned(v.ulVal)); break;
-    case VT_R4: std::snprintf(buffer, sizeof buffer, "%.7G", double(v.fltVal)); break;
-    case VT_R8: std::snprintf(buffer, sizeof buffer, "%.15G", v.dblVal); break;
+    case VT_I2:
+        std::snprintf(buffer, sizeof buffer, "%d", int(v.iVal));
+        break;
+    case VT_UI2:
+        std::snprintf(buffer, sizeof buffer, "%u", unsigned(v.uiVal));
+        break;
+    case VT_I4:
+        std::snprintf(buffer, sizeof buffer, "%d", int(v.lVal));
+        break;
+    case VT_UI4:
+        std::snprintf(buffer, sizeof buffer, "%u", unsigned(v.ulVal));
+        break;
+    case VT_R4:
+        std::snprintf(buffer, sizeof buffer, "%.7G", double(v.fltVal));
+        break;
+    case VT_R8:
+        std::snprintf(buffer, sizeof buffer, "%.15G", v.dblVal);
+        break;
     case VT_BOOL:
         if (flags & VARIANT_ALPHABOOL)
             return v.boolVal ? "True" : "False";
         return v.boolVal ? "-1" : "0";
-    default: return {};
+    default:
+        return {};
     }
     return buffer;
 }
@@ -144,18 +167,38 @@ HRESULT StoreNumber(double value, VARTYPE type, VARIANT* out)
         double rounded = std::nearbyint(value);
         double low, high;
         switch (type) {
-        case VT_I2: low = -32768.0; high = 32767.0; break;
-        case VT_UI2: low = 0.0; high = 65535.0; break;
-        case VT_I4: low = -2147483648.0; high = 2147483647.0; break;
-        default: low = 0.0; high = 4294967295.0; break;
+        case VT_I2:
+            low = -32768.0;
+            high = 32767.0;
+            break;
+        case VT_UI2:
+            low = 0.0;
+            high = 65535.0;
+            break;
+        case VT_I4:
+            low = -2147483648.0;
+            high = 2147483647.0;
+            break;
+        default:
+            low = 0.0;
+            high = 4294967295.0;
+            break;
         }
         if (!(rounded >= low && rounded <= high))
             return DISP_E_OVERFLOW;
         switch (type) {
-        case VT_I2: out->iVal = SHORT(rounded); break;
-        case VT_UI2: out->uiVal = USHORT(rounded); break;
-        case VT_I4: out->lVal = LONG(rounded); break;
-        default: out->ulVal = ULONG(rounded); break;
+        case VT_I2:
+            out->iVal = SHORT(rounded);
+            break;
+        case VT_UI2:
+            out->uiVal = USHORT(rounded);
+            break;
+        case VT_I4:
+            out->lVal = LONG(rounded);
+            break;
+        default:
+            out->ulVal = ULONG(rounded);
+            break;
         }
     }
     out->vt = type;
@@ -230,7 +273,8 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* source)
         return S_OK;
     VARIANT copy = *source;
     if (source->vt == VT_BSTR && source->bstrVal) {
-        copy.bstrVal = SysAllocStringByteLen(reinterpret_cast<LPCSTR>(source->bstrVal), SysStringByteLen(source->bstrVal));
+        copy.bstrVal
+            = SysAllocStringByteLen(reinterpret_cast<LPCSTR>(source->bstrVal), SysStringByteLen(source->bstrVal));
         if (!copy.bstrVal)
             return E_OUTOFMEMORY;
     }

@@ -10,22 +10,22 @@ TEST(MulDiv, RoundsHalfAwayFromZeroAndReportsOverflow)
         int number, numerator, denominator, expected;
     } cases[] = {
         { 10, 3, 2, 15 },
-        { 5, 1, 2, 3 },      // 2.5 -> 3
-        { -5, 1, 2, -3 },    // -2.5 -> -3
+        { 5, 1, 2, 3 },   // 2.5 -> 3
+        { -5, 1, 2, -3 }, // -2.5 -> -3
         { 5, -1, 2, -3 },
         { -5, -1, 2, 3 },
         { 5, 1, -2, -3 },
-        { 7, 1, 3, 2 },      // 2.33 -> 2
-        { 8, 1, 3, 3 },      // 2.67 -> 3
+        { 7, 1, 3, 2 }, // 2.33 -> 2
+        { 8, 1, 3, 3 }, // 2.67 -> 3
         { -7, 1, 3, -2 },
         { 1, 1, 3, 0 },
         { 0, 5, 7, 0 },
-        { 100, 1, 0, -1 },   // zero divisor
+        { 100, 1, 0, -1 },                // zero divisor
         { 0x7FFFFFFF, 2, 2, 0x7FFFFFFF }, // product needs 64 bits
         { 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF },
-        { 0x7FFFFFFF, 2, 1, -1 },         // result does not fit
+        { 0x7FFFFFFF, 2, 1, -1 }, // result does not fit
         { INT32_MIN, 1, 1, INT32_MIN },
-        { INT32_MIN, -1, 1, -1 },         // 2^31 does not fit
+        { INT32_MIN, -1, 1, -1 }, // 2^31 does not fit
         { 65536, 65536, 2, -1 },
         { 1440, 96, 72, 1920 },
     };

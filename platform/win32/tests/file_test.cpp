@@ -1,5 +1,5 @@
-#include <windows.h>
 #include <win32/atomic_file.h>
+#include <windows.h>
 
 #include "testing/ScratchFolder.h"
 
@@ -255,7 +255,7 @@ TEST(Paths, TempFolderIsPrivate)
     DWORD length = GetTempPathA(MAX_PATH, path);
     ASSERT_GT(length, 0u);
     EXPECT_EQ(std::string(path), folder.path() + "/lintavo/");
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(lstat((folder / "lintavo").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(GetTempPathA(3, path), length + 1); // too small: the size needed
@@ -343,7 +343,7 @@ TEST(AtomicFile, ReplacesWholeFileAndKeepsPermissions)
         ASSERT_TRUE(writer.Commit());
     }
     EXPECT_EQ(ScratchFolder::Read(target), "version 2");
-    struct stat info {};
+    struct stat info { };
     stat(target.c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     {
@@ -363,7 +363,7 @@ TEST(AtomicFile, FailedWriteLeavesOldFileIntact)
 
     // A full disk, made real with a file-size limit: writing past it fails
     // with EFBIG (the signal it would also raise is ignored here).
-    struct rlimit saved {};
+    struct rlimit saved { };
     getrlimit(RLIMIT_FSIZE, &saved);
     auto previous = signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = { 4096, saved.rlim_max };

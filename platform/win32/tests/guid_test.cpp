@@ -43,9 +43,9 @@ TEST(Guid, MalformedTextIsRefused)
 {
     const char* bad[] = {
         "",
-        "01234567-89AB-CDEF-0123-456789ABCDEF",     // no braces
-        "{01234567-89AB-CDEF-0123-456789ABCDE}",    // one digit short
-        "{01234567-89AB-CDEF-0123-456789ABCDEF}x",  // trailing text
+        "01234567-89AB-CDEF-0123-456789ABCDEF",    // no braces
+        "{01234567-89AB-CDEF-0123-456789ABCDE}",   // one digit short
+        "{01234567-89AB-CDEF-0123-456789ABCDEF}x", // trailing text
         "{01234567-89AB-CDEF-0123+456789ABCDEF}",
         "{0123456G-89AB-CDEF-0123-456789ABCDEF}",
     };
@@ -109,14 +109,29 @@ VARIANT Make(VARTYPE type, double number)
     VariantInit(&v);
     v.vt = type;
     switch (type) {
-    case VT_I2: v.iVal = SHORT(number); break;
-    case VT_UI2: v.uiVal = USHORT(number); break;
-    case VT_I4: v.lVal = LONG(number); break;
-    case VT_UI4: v.ulVal = ULONG(number); break;
-    case VT_R4: v.fltVal = float(number); break;
-    case VT_R8: v.dblVal = number; break;
-    case VT_BOOL: v.boolVal = number != 0 ? VARIANT_TRUE : VARIANT_FALSE; break;
-    default: break;
+    case VT_I2:
+        v.iVal = SHORT(number);
+        break;
+    case VT_UI2:
+        v.uiVal = USHORT(number);
+        break;
+    case VT_I4:
+        v.lVal = LONG(number);
+        break;
+    case VT_UI4:
+        v.ulVal = ULONG(number);
+        break;
+    case VT_R4:
+        v.fltVal = float(number);
+        break;
+    case VT_R8:
+        v.dblVal = number;
+        break;
+    case VT_BOOL:
+        v.boolVal = number != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+        break;
+    default:
+        break;
     }
     return v;
 }
@@ -150,7 +165,7 @@ TEST(Variant, NumericConversionsRoundAndCheckRange)
         { VT_I4, -1, VT_UI4, DISP_E_OVERFLOW, 0 },
         { VT_I4, -1, VT_UI2, DISP_E_OVERFLOW, 0 },
         { VT_UI2, 65535, VT_I4, S_OK, 65535 },
-        { VT_R8, 2.5, VT_I4, S_OK, 2 },    // half to even
+        { VT_R8, 2.5, VT_I4, S_OK, 2 }, // half to even
         { VT_R8, 3.5, VT_I4, S_OK, 4 },
         { VT_R8, -2.5, VT_I2, S_OK, -2 },
         { VT_R8, 4294967295.0, VT_UI4, S_OK, 4294967295.0 },
@@ -215,12 +230,9 @@ TEST(Variant, TextConversions)
         USHORT flags;
         const char16_t* text;
     } to_text[] = {
-        { Make(VT_I4, -123), 0, u"-123" },
-        { Make(VT_UI4, 4000000000.0), 0, u"4000000000" },
-        { Make(VT_R8, 1.5), 0, u"1.5" },
-        { Make(VT_R4, 0.1), 0, u"0.1" },
-        { Make(VT_BOOL, 1), 0, u"-1" },
-        { Make(VT_BOOL, 1), VARIANT_ALPHABOOL, u"True" },
+        { Make(VT_I4, -123), 0, u"-123" }, { Make(VT_UI4, 4000000000.0), 0, u"4000000000" },
+        { Make(VT_R8, 1.5), 0, u"1.5" },   { Make(VT_R4, 0.1), 0, u"0.1" },
+        { Make(VT_BOOL, 1), 0, u"-1" },    { Make(VT_BOOL, 1), VARIANT_ALPHABOOL, u"True" },
         { Make(VT_EMPTY, 0), 0, u"" },
     };
     for (ToText& c : to_text) {

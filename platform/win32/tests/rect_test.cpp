@@ -6,7 +6,10 @@
 
 namespace {
 
-bool same(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
+bool same(const RECT& a, const RECT& b)
+{
+    return EqualRect(&a, &b) != FALSE;
+}
 
 TEST(RectFunctions, IntersectUnionSubtract)
 {
@@ -41,8 +44,8 @@ TEST(RectFunctions, IntersectUnionSubtract)
         { { 1, 1, 1, 1 }, { 4, 4, 2, 9 }, FALSE, none, FALSE, none, FALSE, none },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.a.left << "," << c.a.top << "," << c.a.right << "," << c.a.bottom
-                                        << " / " << c.b.left << "," << c.b.top << "," << c.b.right << "," << c.b.bottom);
+        SCOPED_TRACE(testing::Message() << c.a.left << "," << c.a.top << "," << c.a.right << "," << c.a.bottom << " / "
+                                        << c.b.left << "," << c.b.top << "," << c.b.right << "," << c.b.bottom);
         RECT out { 99, 99, 99, 99 };
         EXPECT_EQ(IntersectRect(&out, &c.a, &c.b), c.intersects);
         EXPECT_TRUE(same(out, c.intersection));
@@ -89,7 +92,8 @@ TEST(RectFunctions, MovingGrowingAndHitTesting)
     struct Hit {
         POINT p;
         BOOL inside;
-    } hits[] = { { { 0, 0 }, TRUE }, { { 2, 1 }, TRUE }, { { 3, 1 }, FALSE }, { { 2, 2 }, FALSE }, { { -1, 0 }, FALSE } };
+    } hits[]
+        = { { { 0, 0 }, TRUE }, { { 2, 1 }, TRUE }, { { 3, 1 }, FALSE }, { { 2, 2 }, FALSE }, { { -1, 0 }, FALSE } };
     for (const Hit& h : hits)
         EXPECT_EQ(PtInRect(&box, h.p), h.inside) << h.p.x << "," << h.p.y;
 

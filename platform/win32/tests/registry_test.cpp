@@ -165,7 +165,9 @@ TEST(Registry, DamagedStoreIsReportedAndKept)
         { "cut inside a line", good.substr(0, good.size() / 2) },
         { "cut at a line end", good.substr(0, good.find("end\n")) },
         { "empty", "" },
-        { "not a settings file", "\x7F" "ELF binary junk\n" },
+        { "not a settings file",
+          "\x7F"
+          "ELF binary junk\n" },
         { "bad escape", "Lintavo settings 1\n[Software]\n\"Name\"=\"a\\q\"\nend\n" },
         { "value before a key", "Lintavo settings 1\n\"Fps\"=dword:0000000f\nend\n" },
         { "short dword", "Lintavo settings 1\n[Software]\n\"Fps\"=dword:0f\nend\n" },
@@ -271,7 +273,7 @@ TEST(Registry, MachineAndClassesAreReadOnly)
 {
     RegistryFolder folder;
     ScratchFolder::Write(folder / "machine.reg",
-                      "Lintavo settings 1\n[HARDWARE\\DEVICEMAP\\VIDEO]\n\"MaxObjectNumber\"=dword:00000001\nend\n");
+                         "Lintavo settings 1\n[HARDWARE\\DEVICEMAP\\VIDEO]\n\"MaxObjectNumber\"=dword:00000001\nend\n");
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\VIDEO", 0, KEY_READ, &key), ERROR_SUCCESS);
     EXPECT_EQ(QueryDword(key, "MaxObjectNumber"), 1u);

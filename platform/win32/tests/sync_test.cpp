@@ -221,8 +221,7 @@ TEST(Thread, PriorityIsLoweredAndRead)
 {
     Handle finish(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     Handle thread(CreateThread(nullptr, 0, LowerOwnPriority, finish.h, 0, nullptr));
-    while (GetThreadPriority(thread) == THREAD_PRIORITY_NORMAL && WaitForSingleObject(thread, 1) == WAIT_TIMEOUT) {
-    }
+    while (GetThreadPriority(thread) == THREAD_PRIORITY_NORMAL && WaitForSingleObject(thread, 1) == WAIT_TIMEOUT) { }
     EXPECT_EQ(GetThreadPriority(thread), THREAD_PRIORITY_BELOW_NORMAL);
     EXPECT_FALSE(SetThreadPriority(thread, 5));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));

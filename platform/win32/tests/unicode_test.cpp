@@ -22,8 +22,9 @@ std::string ToNarrow(UINT code_page, const std::u16string& text, DWORD flags = 0
     if (needed == 0)
         return "<fail>";
     std::string out(size_t(needed), '\0');
-    EXPECT_EQ(WideCharToMultiByte(code_page, flags, text.data(), int(text.size()), out.data(), needed, nullptr, nullptr),
-              needed);
+    EXPECT_EQ(
+        WideCharToMultiByte(code_page, flags, text.data(), int(text.size()), out.data(), needed, nullptr, nullptr),
+        needed);
     return out;
 }
 
@@ -39,9 +40,9 @@ TEST(Utf8ToUtf16, RoundTripsValidTextIncludingSurrogatePairs)
 {
     const std::string samples[] = {
         "plain ASCII",
-        "\xC3\xA9\xE2\x82\xAC",          // é €
-        "\xF0\x9F\x98\x80 smile",        // U+1F600, a surrogate pair
-        "\xF4\x8F\xBF\xBF",              // U+10FFFF
+        "\xC3\xA9\xE2\x82\xAC",   // é €
+        "\xF0\x9F\x98\x80 smile", // U+1F600, a surrogate pair
+        "\xF4\x8F\xBF\xBF",       // U+10FFFF
         std::string("nul\0inside", 10),
     };
     for (const std::string& sample : samples) {
@@ -57,19 +58,20 @@ TEST(Utf8ToUtf16, InvalidSequencesAreReplacedOrRefused)
         std::string input;
         std::u16string replaced;
     } cases[] = {
-        { "a\x80z", u"a\uFFFDz" },                  // stray continuation byte
-        { "\xC0\xAF", u"\uFFFD\uFFFD" },            // overlong '/'
-        { "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD" },  // overlong three-byte form
-        { "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD" },  // an encoded surrogate
+        { "a\x80z", u"a\uFFFDz" },                           // stray continuation byte
+        { "\xC0\xAF", u"\uFFFD\uFFFD" },                     // overlong '/'
+        { "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD" },           // overlong three-byte form
+        { "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD" },           // an encoded surrogate
         { "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD" }, // above U+10FFFF
-        { "\xE2\x82", u"\uFFFD" },                  // truncated at the end
-        { "\xE2\x82x", u"\uFFFDx" },                // truncated in the middle
+        { "\xE2\x82", u"\uFFFD" },                           // truncated at the end
+        { "\xE2\x82x", u"\uFFFDx" },                         // truncated in the middle
         { "\xFF", u"\uFFFD" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ToWide(CP_UTF8, c.input), c.replaced) << testing::PrintToString(c.input);
         SetLastError(0);
-        EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, c.input.data(), int(c.input.size()), nullptr, 0), 0);
+        EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, c.input.data(), int(c.input.size()), nullptr, 0),
+                  0);
         EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_UNICODE_TRANSLATION));
     }
 }
@@ -81,7 +83,9 @@ TEST(Utf16ToUtf8, UnpairedSurrogatesAreReplacedOrRefused)
         std::string out = ToNarrow(CP_UTF8, c);
         EXPECT_NE(out.find("\xEF\xBF\xBD"), std::string::npos);
         SetLastError(0);
-        EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, c.data(), int(c.size()), nullptr, 0, nullptr, nullptr), 0);
+        EXPECT_EQ(
+            WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, c.data(), int(c.size()), nullptr, 0, nullptr, nullptr),
+            0);
         EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_UNICODE_TRANSLATION));
     }
 }

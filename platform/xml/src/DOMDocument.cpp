@@ -71,14 +71,29 @@ void append_escaped_attribute(std::string& out, const char* value)
 {
     for (const char* p = value; *p; ++p) {
         switch (*p) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\t': out += "&#09;"; break;
-        default: out += *p;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\t':
+            out += "&#09;";
+            break;
+        default:
+            out += *p;
         }
     }
 }
@@ -107,15 +122,24 @@ std::string descendant_text(pugi::xml_node root)
 DOMNodeType node_type_of(pugi::xml_node node)
 {
     switch (node.type()) {
-    case pugi::node_document: return NODE_DOCUMENT;
-    case pugi::node_element: return NODE_ELEMENT;
-    case pugi::node_pcdata: return NODE_TEXT;
-    case pugi::node_cdata: return NODE_CDATA_SECTION;
-    case pugi::node_comment: return NODE_COMMENT;
-    case pugi::node_pi: return NODE_PROCESSING_INSTRUCTION;
-    case pugi::node_declaration: return NODE_PROCESSING_INSTRUCTION;
-    case pugi::node_doctype: return NODE_DOCUMENT_TYPE;
-    default: return NODE_INVALID;
+    case pugi::node_document:
+        return NODE_DOCUMENT;
+    case pugi::node_element:
+        return NODE_ELEMENT;
+    case pugi::node_pcdata:
+        return NODE_TEXT;
+    case pugi::node_cdata:
+        return NODE_CDATA_SECTION;
+    case pugi::node_comment:
+        return NODE_COMMENT;
+    case pugi::node_pi:
+        return NODE_PROCESSING_INSTRUCTION;
+    case pugi::node_declaration:
+        return NODE_PROCESSING_INSTRUCTION;
+    case pugi::node_doctype:
+        return NODE_DOCUMENT_TYPE;
+    default:
+        return NODE_INVALID;
     }
 }
 
@@ -131,7 +155,7 @@ IXMLDOMNode::IXMLDOMNode(std::shared_ptr<DocumentState> state, pugi::xml_node_st
 }
 
 IXMLDOMNode::IXMLDOMNode(std::shared_ptr<DocumentState> state, pugi::xml_node_struct* owner,
-    pugi::xml_attribute_struct* attribute)
+                         pugi::xml_attribute_struct* attribute)
     : m_state(std::move(state))
     , m_kind(Kind::Attribute)
     , m_node(owner)
@@ -187,7 +211,9 @@ HRESULT IXMLDOMNode::get_nodeType(DOMNodeType* type) const
 HRESULT IXMLDOMNode::get_nodeName(std::string& name) const
 {
     switch (m_kind) {
-    case Kind::DetachedAttribute: name = m_detachedName; return S_OK;
+    case Kind::DetachedAttribute:
+        name = m_detachedName;
+        return S_OK;
     case Kind::Attribute: {
         auto a = attached_attribute(m_node, m_attribute);
         if (!a)
@@ -195,16 +221,29 @@ HRESULT IXMLDOMNode::get_nodeName(std::string& name) const
         name = a.name();
         return S_OK;
     }
-    case Kind::Node: break;
+    case Kind::Node:
+        break;
     }
     pugi::xml_node node = as_node(m_node);
     switch (node.type()) {
-    case pugi::node_document: name = "#document"; break;
-    case pugi::node_pcdata: name = "#text"; break;
-    case pugi::node_cdata: name = "#cdata-section"; break;
-    case pugi::node_comment: name = "#comment"; break;
-    case pugi::node_declaration: name = "xml"; break;
-    default: name = node.name(); break;
+    case pugi::node_document:
+        name = "#document";
+        break;
+    case pugi::node_pcdata:
+        name = "#text";
+        break;
+    case pugi::node_cdata:
+        name = "#cdata-section";
+        break;
+    case pugi::node_comment:
+        name = "#comment";
+        break;
+    case pugi::node_declaration:
+        name = "xml";
+        break;
+    default:
+        name = node.name();
+        break;
     }
     return S_OK;
 }
@@ -213,7 +252,9 @@ HRESULT IXMLDOMNode::get_nodeValue(std::string& value) const
 {
     value.clear();
     switch (m_kind) {
-    case Kind::DetachedAttribute: value = m_detachedValue; return S_OK;
+    case Kind::DetachedAttribute:
+        value = m_detachedValue;
+        return S_OK;
     case Kind::Attribute: {
         auto a = attached_attribute(m_node, m_attribute);
         if (!a)
@@ -221,7 +262,8 @@ HRESULT IXMLDOMNode::get_nodeValue(std::string& value) const
         value = a.value();
         return S_OK;
     }
-    case Kind::Node: break;
+    case Kind::Node:
+        break;
     }
     pugi::xml_node node = as_node(m_node);
     if (node.type() == pugi::node_element || node.type() == pugi::node_document)
@@ -233,12 +275,15 @@ HRESULT IXMLDOMNode::get_nodeValue(std::string& value) const
 HRESULT IXMLDOMNode::put_nodeValue(const std::string& value)
 {
     switch (m_kind) {
-    case Kind::DetachedAttribute: m_detachedValue = value; return S_OK;
+    case Kind::DetachedAttribute:
+        m_detachedValue = value;
+        return S_OK;
     case Kind::Attribute: {
         auto a = attached_attribute(m_node, m_attribute);
         return a && a.set_value(value.c_str()) ? S_OK : E_FAIL;
     }
-    case Kind::Node: break;
+    case Kind::Node:
+        break;
     }
     pugi::xml_node node = as_node(m_node);
     if (node.type() == pugi::node_element || node.type() == pugi::node_document)
@@ -363,7 +408,7 @@ namespace {
 
 // Whether a node of this kind may be inserted under the parent.
 bool may_insert(const std::shared_ptr<DocumentState>& state, const IXMLDOMNode& parent, pugi::xml_node parentNode,
-    const IXMLDOMNodePtr& child)
+                const IXMLDOMNodePtr& child)
 {
     DOMNodeType type;
     if (!child || child->get_nodeType(&type) != S_OK)
@@ -423,8 +468,7 @@ HRESULT IXMLDOMNode::replaceChild(const IXMLDOMNodePtr& child, const IXMLDOMNode
 {
     if (replaced)
         replaced->reset();
-    if (is_attribute() || !child || !old || child->m_state != m_state || old->m_state != m_state
-        || old->is_attribute())
+    if (is_attribute() || !child || !old || child->m_state != m_state || old->m_state != m_state || old->is_attribute())
         return E_INVALIDARG;
     pugi::xml_node parent = as_node(m_node);
     pugi::xml_node oldNode = as_node(old->m_node);
@@ -575,7 +619,7 @@ IXMLDOMNodePtr wrap(const std::shared_ptr<DocumentState>& state, pugi::xml_node 
 }
 
 IXMLDOMNodePtr wrap_attribute(const std::shared_ptr<DocumentState>& state, pugi::xml_node owner,
-    pugi::xml_attribute attribute)
+                              pugi::xml_attribute attribute)
 {
     struct Attribute : IXMLDOMNode {
         Attribute(std::shared_ptr<DocumentState> s, pugi::xml_node_struct* o, pugi::xml_attribute_struct* a)
@@ -691,8 +735,7 @@ HRESULT IXMLDOMDocument::createAttribute(const char* name, IXMLDOMAttributePtr& 
     return S_OK;
 }
 
-HRESULT IXMLDOMDocument::createNode(DOMNodeType type, const char* name, const char* namespaceURI,
-    IXMLDOMNodePtr& node)
+HRESULT IXMLDOMDocument::createNode(DOMNodeType type, const char* name, const char* namespaceURI, IXMLDOMNodePtr& node)
 {
     node.reset();
     if (namespaceURI && *namespaceURI)
@@ -707,7 +750,7 @@ HRESULT IXMLDOMDocument::createNode(DOMNodeType type, const char* name, const ch
 // ---- IXMLDOMNodeList ----
 
 IXMLDOMNodeList::IXMLDOMNodeList(std::shared_ptr<DocumentState> state, pugi::xml_node_struct* root, Source source,
-    std::string name)
+                                 std::string name)
     : m_state(std::move(state))
     , m_root(root)
     , m_source(source)

@@ -13,9 +13,9 @@ TEST(Base64, EncodesTheStandardVectors)
         const char* plain;
         const char* encoded;
     };
-    for (auto [plain, encoded] : { Case { "", "" }, Case { "f", "Zg==" }, Case { "fo", "Zm8=" },
-             Case { "foo", "Zm9v" }, Case { "foob", "Zm9vYg==" }, Case { "fooba", "Zm9vYmE=" },
-             Case { "foobar", "Zm9vYmFy" } }) {
+    for (auto [plain, encoded] :
+         { Case { "", "" }, Case { "f", "Zg==" }, Case { "fo", "Zm8=" }, Case { "foo", "Zm9v" },
+           Case { "foob", "Zm9vYg==" }, Case { "fooba", "Zm9vYmE=" }, Case { "foobar", "Zm9vYmFy" } }) {
         EXPECT_EQ(Base64Encode(plain, std::strlen(plain)), encoded);
         auto decoded = Base64Decode(encoded);
         ASSERT_TRUE(decoded) << encoded;

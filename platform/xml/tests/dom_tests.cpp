@@ -117,8 +117,9 @@ TEST(XmlDom, KeepsDeclarationCommentsAndInstructionsAsChildren)
         node->get_nodeType(&type);
         types.push_back(type);
     }
-    EXPECT_EQ(types, (std::vector<DOMNodeType> { NODE_PROCESSING_INSTRUCTION, NODE_COMMENT,
-                         NODE_PROCESSING_INSTRUCTION, NODE_ELEMENT }));
+    EXPECT_EQ(types,
+              (std::vector<DOMNodeType> { NODE_PROCESSING_INSTRUCTION, NODE_COMMENT, NODE_PROCESSING_INSTRUCTION,
+                                          NODE_ELEMENT }));
     IXMLDOMElementPtr element;
     ASSERT_EQ(document->get_documentElement(element), S_OK);
     EXPECT_EQ(name_of(element), "Document");
@@ -131,8 +132,8 @@ TEST(XmlDom, RefusesBadTextAndDocumentTypes)
                                "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">]>"
                                "<Document a=\"&lol3;\"/>";
     const std::string external = "<!DOCTYPE d [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><Document a=\"&x;\"/>";
-    for (const std::string& bad : { laughs, external, std::string("<Document>"), std::string(""),
-             std::string("no xml"), std::string("<a/><b/>"), std::string("<!-- only -->") }) {
+    for (const std::string& bad : { laughs, external, std::string("<Document>"), std::string(""), std::string("no xml"),
+                                    std::string("<a/><b/>"), std::string("<!-- only -->") }) {
         auto document = parse(bad, false);
         IXMLDOMElementPtr element;
         EXPECT_EQ(document->get_documentElement(element), S_FALSE) << bad;

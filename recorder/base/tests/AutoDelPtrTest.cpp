@@ -10,13 +10,20 @@ namespace {
 std::vector<std::string> g_deleted;
 
 struct Record {
-    explicit Record(std::string name) : name(std::move(name)) {}
+    explicit Record(std::string name)
+        : name(std::move(name))
+    {
+    }
     virtual ~Record() { g_deleted.push_back(name); }
     std::string name;
 };
 
 struct DerivedRecord : Record {
-    explicit DerivedRecord(std::string name, bool* flag) : Record(std::move(name)), flag(flag) {}
+    explicit DerivedRecord(std::string name, bool* flag)
+        : Record(std::move(name))
+        , flag(flag)
+    {
+    }
     ~DerivedRecord() override { *flag = true; }
     bool* flag;
 };
@@ -37,7 +44,7 @@ TEST(BankTest, DeletesInRegistrationOrderAfterDerivedDestructor)
         bank.Add(new CAutoDelPtr<Record>(new Record("C")));
         EXPECT_EQ(AddAutoDelete(bank, new Record("E"))->name, "E");
     }
-    EXPECT_EQ(g_deleted, (std::vector<std::string>{"assembler", "A", "B", "C", "E"}));
+    EXPECT_EQ(g_deleted, (std::vector<std::string> { "assembler", "A", "B", "C", "E" }));
 }
 
 TEST(BankTest, EmptyBankAndNullHolderTouchNothing)
@@ -64,7 +71,7 @@ TEST(BankTest, DerivedObjectHeldThroughBaseIsDeletedWhole)
         bank.Hold(base); // CAutoDelPtr<Record>
     }
     EXPECT_TRUE(derivedRan);
-    EXPECT_EQ(g_deleted, std::vector<std::string>{"D"});
+    EXPECT_EQ(g_deleted, std::vector<std::string> { "D" });
 }
 
 TEST(BankTest, TextBufferIsFreedAsArray)

@@ -35,8 +35,14 @@ TEST(CutOutIconPicture, FrameAndMaskDecideOpacity)
         IconMask mask;
         const char* opaque; // inner 3 x 2 pixels, top row first
     } const cases[] = {
-        { "colour icon: AND bit 0 covers", { kAnd, 1, 3, 2, false }, "X.X" "..X" },
-        { "monochrome icon: XOR bit 1 covers too", { kMono, 1, 3, 2, true }, "XXX" "..X" },
+        { "colour icon: AND bit 0 covers",
+          { kAnd, 1, 3, 2, false },
+          "X.X"
+          "..X" },
+        { "monochrome icon: XOR bit 1 covers too",
+          { kMono, 1, 3, 2, true },
+          "XXX"
+          "..X" },
     };
 
     for (const Case& k : cases) {
@@ -98,7 +104,7 @@ TEST(CutOutIconPictureIndexed, PaletteInOrderOfAppearanceAndLimit)
     const std::vector<BYTE> opaque(32, 0);
     Picture none;
     EXPECT_FALSE(CutOutIconPictureIndexed({ all.data(), 16, false }, table, { opaque.data(), 2, 16, 16, false },
-        &none.header, &none.bits));
+                                          &none.header, &none.bits));
     EXPECT_EQ(none.bits, nullptr);
 }
 
@@ -148,8 +154,8 @@ TEST(RenderIconOverBackground, MonochromeCursorOverA24BitFrame)
     // 8 x 4 cursor, rows two bytes wide: AND mask then XOR mask. Row 1 draws
     // black on columns 1 to 6; row 2 inverts columns 2 and 3.
     const BYTE masks[8][2] = {
-        { 0xFF, 0 }, { 0b1000'0001, 0 }, { 0xFF, 0 }, { 0xFF, 0 },
-        { 0x00, 0 }, { 0x00, 0 }, { 0b0011'0000, 0 }, { 0x00, 0 },
+        { 0xFF, 0 }, { 0b1000'0001, 0 }, { 0xFF, 0 },        { 0xFF, 0 },
+        { 0x00, 0 }, { 0x00, 0 },        { 0b0011'0000, 0 }, { 0x00, 0 },
     };
     HBITMAP mask = CreateBitmap(8, 8, 1, 1, masks);
     ICONINFO info { FALSE, 0, 0, mask, nullptr };
@@ -201,7 +207,7 @@ TEST(RenderIconOverBackground, IndexedFormOverAn8BitFrame)
     ASSERT_EQ(out.header->biClrUsed, 2u); // transparent and black
     const RGBQUAD* palette = reinterpret_cast<const RGBQUAD*>(out.header + 1);
     EXPECT_EQ((std::vector<int> { palette[1].rgbBlue, palette[1].rgbGreen, palette[1].rgbRed, palette[1].rgbReserved }),
-        (std::vector<int> { 0, 0, 0, 255 }));
+              (std::vector<int> { 0, 0, 0, 255 }));
     const BYTE expected[2][4] = { { 0, 1, 1, 0 }, { 0, 0, 0, 0 } };
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 4; ++c)

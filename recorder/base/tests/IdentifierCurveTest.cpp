@@ -16,11 +16,21 @@ TEST(MakeIdentifier, TransliteratesAndReplaces)
         { "_x", "A_x" },
         { "\xC3\x85lborg", "AAlborg" }, // Ålborg
         { "", "" },
-        { "Stra\xC3\x9F" "e", "Strasse" },
-        { "\xC3\x9C" "ber \xC3\xBC", "Yber_y" }, // the table spells Ü and ü as Y and y
-        { "\xC3\x91" "and\xC3\xBF", "A_and_" },  // Ñ and ÿ have no spelling
-        { "a\xE2\x82\xAC" "b", "a_b" },           // one character, one underscore
-        { "a\xFF\xC3" "b", "a__b" },              // stray bytes each count once
+        { "Stra\xC3\x9F"
+          "e",
+          "Strasse" },
+        { "\xC3\x9C"
+          "ber \xC3\xBC",
+          "Yber_y" }, // the table spells Ü and ü as Y and y
+        { "\xC3\x91"
+          "and\xC3\xBF",
+          "A_and_" }, // Ñ and ÿ have no spelling
+        { "a\xE2\x82\xAC"
+          "b",
+          "a_b" }, // one character, one underscore
+        { "a\xFF\xC3"
+          "b",
+          "a__b" }, // stray bytes each count once
         { "1-2", "1_2" },
     };
     for (const Case& c : cases) {

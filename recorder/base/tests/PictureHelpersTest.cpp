@@ -17,7 +17,10 @@ struct Dib {
     std::vector<BYTE> bits;
     int width, height, bitCount, stride;
 
-    Dib(int w, int h, int bpp, int colours = 0) : width(w), height(h), bitCount(bpp)
+    Dib(int w, int h, int bpp, int colours = 0)
+        : width(w)
+        , height(h)
+        , bitCount(bpp)
     {
         stride = ((bpp * w + 31) & ~31) / 8;
         header.resize(sizeof(BITMAPINFOHEADER) + (bpp == 8 ? 4 * (colours ? colours : 256) : 0));
@@ -127,15 +130,15 @@ TEST(CropBitmapWithAlpha, AlphaScalingTable)
     struct Case {
         BYTE alpha, value, expected;
     } cases[] = {
-        { 255, 255, 255 }, { 255, 4, 4 }, { 255, 0, 0 }, { 51, 255, 51 }, { 51, 4, 0 },
+        { 255, 255, 255 }, { 255, 4, 4 }, { 255, 0, 0 }, { 51, 255, 51 },  { 51, 4, 0 },
         { 128, 255, 127 }, { 0, 255, 0 }, { 1, 255, 0 }, { 200, 100, 78 },
     };
     for (const Case& c : cases) {
         Dib src(1, 1, 24);
         src.set(0, 0, RGB(c.value, 0, 255));
         Picture out;
-        ASSERT_TRUE(CropBitmapWithAlpha(&src.info(), src.bits.data(), { 0, 0, 1, 1 }, &out.header, &out.bits,
-            nullptr, c.alpha));
+        ASSERT_TRUE(CropBitmapWithAlpha(&src.info(), src.bits.data(), { 0, 0, 1, 1 }, &out.header, &out.bits, nullptr,
+                                        c.alpha));
         EXPECT_EQ(out.argb(0, 0)[0], c.alpha);
         EXPECT_EQ(out.argb(0, 0)[1], c.expected) << int(c.alpha) << " " << int(c.value);
         EXPECT_EQ(out.argb(0, 0)[2], 0);
@@ -175,8 +178,8 @@ TEST(CropBitmapWithAlpha, TwentyFourBitCutOut)
     }
 
     // Rectangles that are empty, inverted or miss the picture are refused.
-    const RECT bad[] = { { 2, 0, 2, 3 }, { 3, 0, 1, 3 }, { 0, 3, 4, 1 }, { 4, 0, 9, 3 }, { -5, 0, 0, 3 },
-        { 0, 3, 4, 7 }, { 0, -4, 4, 0 } };
+    const RECT bad[] = { { 2, 0, 2, 3 },  { 3, 0, 1, 3 }, { 0, 3, 4, 1 }, { 4, 0, 9, 3 },
+                         { -5, 0, 0, 3 }, { 0, 3, 4, 7 }, { 0, -4, 4, 0 } };
     for (const RECT& r : bad) {
         BYTE sentinel = 0;
         auto* header = reinterpret_cast<BITMAPINFOHEADER*>(&sentinel);
@@ -189,7 +192,7 @@ TEST(CropBitmapWithAlpha, TwentyFourBitCutOut)
     sixteen.info().biBitCount = 16;
     Picture none;
     EXPECT_FALSE(CropBitmapWithAlpha(&sixteen.info(), sixteen.bits.data(), { 0, 0, 1, 1 }, &none.header, &none.bits,
-        nullptr, 255));
+                                     nullptr, 255));
 }
 
 TEST(CropBitmapWithAlpha, EightBitPaletteCrop)
@@ -197,7 +200,7 @@ TEST(CropBitmapWithAlpha, EightBitPaletteCrop)
     Dib src(3, 2, 8, 4);
     src.table()[0] = { 200, 100, 50, 0 };
     src.table()[1] = { 0, 0, 0, 0 };
-    src.table()[2] = { 254, 1, 254, 0 }; // the key colour RGB(254, 1, 254)
+    src.table()[2] = { 254, 1, 254, 0 };  // the key colour RGB(254, 1, 254)
     src.table()[3] = { 200, 100, 50, 7 }; // same colour as 0 apart from the reserved byte
     const BYTE lines[2][3] = { { 2, 0, 3 }, { 1, 2, 0 } };
     for (int y = 0; y < 2; ++y)
@@ -232,7 +235,8 @@ TEST(CropBitmapWithAlpha, EightBitPaletteCrop)
     // An index beyond the colour table is bad input.
     *src.at(1, 1) = 9;
     Picture none;
-    EXPECT_FALSE(CropBitmapWithAlpha(&src.info(), src.bits.data(), { 0, 0, 3, 2 }, &none.header, &none.bits, nullptr, 255));
+    EXPECT_FALSE(
+        CropBitmapWithAlpha(&src.info(), src.bits.data(), { 0, 0, 3, 2 }, &none.header, &none.bits, nullptr, 255));
     EXPECT_EQ(none.bits, nullptr);
 }
 
@@ -246,7 +250,8 @@ TEST(CropBitmapWithAlpha, FullPaletteHasNoTransparentIndex)
         *src.at(i % 16, i / 16) = static_cast<BYTE>(i);
     }
     Picture out;
-    ASSERT_TRUE(CropBitmapWithAlpha(&src.info(), src.bits.data(), { -1, 0, 16, 16 }, &out.header, &out.bits, nullptr, 255));
+    ASSERT_TRUE(
+        CropBitmapWithAlpha(&src.info(), src.bits.data(), { -1, 0, 16, 16 }, &out.header, &out.bits, nullptr, 255));
     ASSERT_EQ(out.header->biClrUsed, 256u);
     const int stride = 20;
     EXPECT_EQ(out.bits[0], out.bits[1]);
@@ -257,9 +262,9 @@ TEST(TintAlphaBitmap, RecoloursByCoverage)
 {
     BYTE pixels[] = {
         255, 255, 255, 255, // full coverage
-        128, 10, 20, 128,   // half
-        0, 9, 9, 9,         // alpha 0
-        200, 9, 9, 0,       // blue 0
+        128, 10,  20,  128, // half
+        0,   9,   9,   9,   // alpha 0
+        200, 9,   9,   0,   // blue 0
     };
     TintAlphaBitmap(2, 2, pixels, RGB(255, 100, 0));
     const BYTE expected[] = { 255, 255, 100, 0, 64, 128, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0 };

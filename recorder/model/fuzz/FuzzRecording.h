@@ -2,9 +2,9 @@
 // that is the stream folder, so that loaded file streams have a file to open.
 #pragma once
 
-#include "testing/ScratchFolder.h"
 #include "recorder/model/AviStream.h"
 #include "recorder/model/CursorRecord.h"
+#include "testing/ScratchFolder.h"
 
 #include <cstdlib>
 #include <string>
@@ -40,8 +40,7 @@ inline bool WriteSmallRecording(const std::string& path)
     WAVEFORMATEX wf { WAVE_FORMAT_PCM, 1, 8000, 8000, 1, 8, 0 };
     DWORD zero = 0;
     bool ok = AVIFileCreateStreamA(file, &video, &vi) == AVIERR_OK
-        && AVIFileCreateStreamA(file, &sound, &ai) == AVIERR_OK
-        && AVIFileCreateStreamA(file, &cursor, &ci) == AVIERR_OK
+        && AVIFileCreateStreamA(file, &sound, &ai) == AVIERR_OK && AVIFileCreateStreamA(file, &cursor, &ci) == AVIERR_OK
         && AVIStreamSetFormat(video, 0, &h, 40) == AVIERR_OK && AVIStreamSetFormat(sound, 0, &wf, 18) == AVIERR_OK
         && AVIStreamSetFormat(cursor, 0, &zero, 4) == AVIERR_OK;
     std::vector<BYTE> bits(h.biSizeImage), pcm(4000, 0x90);
@@ -49,13 +48,15 @@ inline bool WriteSmallRecording(const std::string& path)
         bits.assign(bits.size(), BYTE(i * 40));
         CursorRecordHead head;
         head.x = SHORT(i);
-        std::vector<BYTE> record = i == 2 ? std::vector<BYTE> {} : BuildCursorRecord(head, { std::vector<BYTE>(i == 0 ? 8 : 0, 1) });
+        std::vector<BYTE> record
+            = i == 2 ? std::vector<BYTE> {} : BuildCursorRecord(head, { std::vector<BYTE>(i == 0 ? 8 : 0, 1) });
         ok = AVIStreamWrite(video, i, 1, bits.data(), LONG(bits.size()), AVIIF_KEYFRAME, nullptr, nullptr) == AVIERR_OK
             && AVIStreamWrite(cursor, i, 1, record.empty() ? nullptr : record.data(), LONG(record.size()),
-                   i == 0 ? AVIIF_KEYFRAME : 0, nullptr, nullptr)
+                              i == 0 ? AVIIF_KEYFRAME : 0, nullptr, nullptr)
                 == AVIERR_OK;
     }
-    ok = ok && AVIStreamWrite(sound, 0, LONG(pcm.size()), pcm.data(), LONG(pcm.size()), 0, nullptr, nullptr) == AVIERR_OK;
+    ok = ok
+        && AVIStreamWrite(sound, 0, LONG(pcm.size()), pcm.data(), LONG(pcm.size()), 0, nullptr, nullptr) == AVIERR_OK;
     for (PAVISTREAM s : { video, sound, cursor })
         if (s)
             AVIStreamRelease(s);

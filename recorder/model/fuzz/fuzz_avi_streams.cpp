@@ -1,10 +1,10 @@
 // Writes arbitrary bytes as an AVI file and opens the video, sound and cursor
 // streams over it, reading what they offer: damaged recordings must fail
 // cleanly or read within their bytes.
-#include "recorder/model/fuzz/FuzzRecording.h"
 #include "recorder/model/AudioStream.h"
 #include "recorder/model/CursorStream.h"
 #include "recorder/model/VideoStream.h"
+#include "recorder/model/fuzz/FuzzRecording.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // registered, as when a damaged project file is opened, then reads from
 // every stream that loaded. The media files the streams name are looked for
 // in a private folder that holds one small recording.
-#include "recorder/model/fuzz/FuzzRecording.h"
 #include "recorder/model/Registration.h"
+#include "recorder/model/fuzz/FuzzRecording.h"
 
 #include <cstdint>
 

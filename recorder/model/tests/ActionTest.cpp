@@ -1,8 +1,8 @@
 // The interactive actions: their scripts record by record, the preview's
 // messages and browser start, the address and subject rules, and their
 // stored form.
-#include "testing/RecordingFixture.h"
 #include "recorder/model/Action.h"
+#include "testing/RecordingFixture.h"
 
 #include "recorder/swf/ActionSequence.h"
 
@@ -23,9 +23,10 @@ namespace {
 // with method 0, and the names of the payload-free records.
 std::string Encode(const std::vector<std::string>& tokens)
 {
-    static const std::map<std::string, int> kSimple = { { "GetVariable", 0x1C }, { "SetMember", 0x4F },
-        { "GetMember", 0x4E }, { "CallMethod", 0x52 }, { "Pop", 0x17 }, { "PushDuplicate", 0x4C },
-        { "Equals2", 0x49 }, { "Not", 0x12 }, { "Add2", 0x47 } };
+    static const std::map<std::string, int> kSimple
+        = { { "GetVariable", 0x1C }, { "SetMember", 0x4F }, { "GetMember", 0x4E },
+            { "CallMethod", 0x52 },  { "Pop", 0x17 },       { "PushDuplicate", 0x4C },
+            { "Equals2", 0x49 },     { "Not", 0x12 },       { "Add2", 0x47 } };
     std::vector<std::string> records;
     std::map<std::string, std::size_t> labels; // label -> index of the next record
     std::vector<std::pair<std::size_t, std::string>> branches;
@@ -108,7 +109,7 @@ std::vector<std::string> SetFlag(const char* member, int value)
 std::vector<std::string> StreamPause(int value)
 {
     return Concat(Concat({ "b:" + std::to_string(value), "i:1" }, kParent),
-        { "s:ns", "GetMember", "s:pause", "CallMethod", "Pop" });
+                  { "s:ns", "GetMember", "s:pause", "CallMethod", "Pop" });
 }
 
 TEST(ActionScripts, MatchTheirRecordLists)
@@ -128,22 +129,23 @@ TEST(ActionScripts, MatchTheirRecordLists)
     relative.Set(-2.5, TRUE);
     absolute.Set(0.0, FALSE);
 
-    std::vector<std::string> gotoScript = Concat(Concat({ "s:Chapter 2" }, Call("getMarkerTime", 1)), { "PushDuplicate" });
+    std::vector<std::string> gotoScript
+        = Concat(Concat({ "s:Chapter 2" }, Call("getMarkerTime", 1)), { "PushDuplicate" });
     gotoScript = Concat(Concat(Concat(gotoScript, Call("seekToTime", 1)), { "Pop" }), Call("playbackPosChanged", 0));
     gotoScript.push_back("Pop");
 
     std::vector<std::string> pauseScript = Concat(StreamPause(1), SetFlag("isPlaying", 0));
     pauseScript = Concat(Concat(pauseScript, SetFlag("bIsPausedAtKeyFrame", 0)),
-        { "s:time", "GetVariable", "PushDuplicate", "null", "Equals2", "if:_LABEL_NO_SEEK_TIME_" });
+                         { "s:time", "GetVariable", "PushDuplicate", "null", "Equals2", "if:_LABEL_NO_SEEK_TIME_" });
     pauseScript = Concat(Concat(pauseScript, Call("seekToTime", 1)), SetFlag("bIsPausedAtKeyFrame", 1));
     pauseScript = Concat(pauseScript, { "label:_LABEL_NO_SEEK_TIME_", "Pop" });
 
-    std::vector<std::string> playScript
-        = Concat(kParent, { "s:isPlaying", "GetMember", "if:_LABEL_ALREADY_PLAYING_" });
+    std::vector<std::string> playScript = Concat(kParent, { "s:isPlaying", "GetMember", "if:_LABEL_ALREADY_PLAYING_" });
     playScript = Concat(Concat(playScript, kParent),
-        { "s:bIsPausedAtKeyFrame", "GetMember", "Not", "if:_LABEL_NOT_PAUSED_AT_KEYFRAME_" });
+                        { "s:bIsPausedAtKeyFrame", "GetMember", "Not", "if:_LABEL_NOT_PAUSED_AT_KEYFRAME_" });
     playScript = Concat(Concat(playScript, kParent), { "s:ns", "GetMember", "s:time", "GetMember" });
-    playScript = Concat(Concat(Concat(playScript, Call("seekToTime", 1)), { "Pop" }), SetFlag("bIsPausedAtKeyFrame", 0));
+    playScript
+        = Concat(Concat(Concat(playScript, Call("seekToTime", 1)), { "Pop" }), SetFlag("bIsPausedAtKeyFrame", 0));
     playScript = Concat(Concat(playScript, { "label:_LABEL_NOT_PAUSED_AT_KEYFRAME_" }), SetFlag("isPlaying", 1));
     playScript = Concat(Concat(playScript, StreamPause(0)), { "label:_LABEL_ALREADY_PLAYING_" });
 
@@ -155,14 +157,14 @@ TEST(ActionScripts, MatchTheirRecordLists)
     } rows[] = {
         { "open URL", &url, { "s:http://www.example.org/a", "s:_blank", "url2" } },
         { "e-mail with subject",
-            &mail,
-            { "s:mailto:team@example.org?subject=Q%26A%20%232%20%3D%20ok%3F%20100%25%20%C3%BC", "s:_self", "url2" } },
+          &mail,
+          { "s:mailto:team@example.org?subject=Q%26A%20%232%20%3D%20ok%3F%20100%25%20%C3%BC", "s:_self", "url2" } },
         { "e-mail without subject", &plainMail, { "s:mailto:team@example.org", "s:_self", "url2" } },
         { "go to marker", &marker, gotoScript },
         { "pause", &pause, pauseScript },
         { "play", &play, playScript },
         { "relative seek", &relative,
-            Concat(Concat(Concat(streamTime, { "d:-2.5", "Add2" }), Call("seekToTime", 1)), { "Pop" }) },
+          Concat(Concat(Concat(streamTime, { "d:-2.5", "Add2" }), Call("seekToTime", 1)), { "Pop" }) },
         { "absolute seek", &absolute, Concat(Concat({ "d:0" }, Call("seekToTime", 1)), { "Pop" }) },
     };
     for (Row& row : rows) {
@@ -278,8 +280,9 @@ TEST(ActionPreview, EmailShowsItsWarning)
     CActionEmail mail;
     EXPECT_EQ(mail.Execute(), 1);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].first, "The 'Email Result' action has been triggered, but does not work in preview.\n"
-                              "This action only works in Flash (SWF) export.");
+    EXPECT_EQ(boxes[0].first,
+              "The 'Email Result' action has been triggered, but does not work in preview.\n"
+              "This action only works in Flash (SWF) export.");
     EXPECT_EQ(boxes[0].second, "Ravlo");
 }
 

@@ -1,7 +1,7 @@
 // The solid background stream: its frame bytes in 24 and 8 bits, splits and
 // copies with cloned owned overlays, and its stored form.
-#include "testing/RecordingFixture.h"
 #include "recorder/model/SolidBackgroundStream.h"
+#include "testing/RecordingFixture.h"
 
 #include <memory>
 
@@ -71,7 +71,11 @@ struct Format {
 };
 
 struct Holder {
-    explicit Holder(CSolidBackgroundStream* s) : stream(s) { stream->AddRef(); }
+    explicit Holder(CSolidBackgroundStream* s)
+        : stream(s)
+    {
+        stream->AddRef();
+    }
     ~Holder() { stream->Release(); }
     CSolidBackgroundStream* operator->() { return stream; }
     CSolidBackgroundStream* stream;

@@ -10,7 +10,10 @@
 
 namespace testkit {
 
-inline std::uint32_t Tag(LONG source, LONG index) { return std::uint32_t(source * 100000 + index); }
+inline std::uint32_t Tag(LONG source, LONG index)
+{
+    return std::uint32_t(source * 100000 + index);
+}
 
 class CTagStream : public IMediaStream {
     ORMET_TYPE(CTagStream)

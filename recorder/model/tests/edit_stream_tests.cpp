@@ -1,11 +1,11 @@
 // Edit streams (clips, reads across clips, splits, markers, storage) and
 // layered streams, over in-memory streams whose samples say where they came
 // from; and a seeded random run of edits checked against a plain model.
-#include "testing/RecordingFixture.h"
-#include "recorder/model/tests/TagStream.h"
 #include "recorder/model/EditStream.h"
 #include "recorder/model/LayeredStream.h"
 #include "recorder/model/SilenceStream.h"
+#include "recorder/model/tests/TagStream.h"
+#include "testing/RecordingFixture.h"
 
 #include <map>
 #include <random>
@@ -42,7 +42,10 @@ std::vector<std::uint32_t> Samples(IMediaStream& stream, LONG first, LONG end)
     }
     return tags;
 }
-std::vector<std::uint32_t> Samples(IMediaStream& stream) { return Samples(stream, stream.GetStart(), stream.GetEnd()); }
+std::vector<std::uint32_t> Samples(IMediaStream& stream)
+{
+    return Samples(stream, stream.GetStart(), stream.GetEnd());
+}
 
 std::vector<std::uint32_t> Origins(LONG source, LONG first, LONG end)
 {
@@ -89,16 +92,41 @@ TEST(EditStream, InsertOverwriteAndDeleteExamples)
         MarkerList markers;
     };
     const Row rows[] = {
-        { "insert 10 at 5", 5, 10, false, { { 0, 5 }, { 5, 15 }, { 15, 30 } },
-            Join({ Origins(1, 0, 5), Origins(2, 0, 10), Origins(1, 5, 20) }), { { 2, "a" }, { 15, "b" }, { 17, "c" } } },
-        { "insert at the end", 20, 10, false, { { 0, 20 }, { 20, 30 } }, Join({ Origins(1, 0, 20), Origins(2, 0, 10) }),
-            { { 2, "a" }, { 5, "b" }, { 7, "c" } } },
-        { "overwrite 10 at 5", 5, 10, true, { { 0, 5 }, { 5, 15 }, { 15, 20 } },
-            Join({ Origins(1, 0, 5), Origins(2, 0, 10), Origins(1, 15, 20) }), { { 2, "a" } } },
-        { "overwrite past the end", 15, 10, true, { { 0, 15 }, { 15, 25 } }, Join({ Origins(1, 0, 15), Origins(2, 0, 10) }),
-            { { 2, "a" }, { 5, "b" }, { 7, "c" } } },
-        { "delete 5 at 5", 5, -5, false, { { 0, 5 }, { 5, 15 } }, Join({ Origins(1, 0, 5), Origins(1, 10, 20) }),
-            { { 2, "a" } } },
+        { "insert 10 at 5",
+          5,
+          10,
+          false,
+          { { 0, 5 }, { 5, 15 }, { 15, 30 } },
+          Join({ Origins(1, 0, 5), Origins(2, 0, 10), Origins(1, 5, 20) }),
+          { { 2, "a" }, { 15, "b" }, { 17, "c" } } },
+        { "insert at the end",
+          20,
+          10,
+          false,
+          { { 0, 20 }, { 20, 30 } },
+          Join({ Origins(1, 0, 20), Origins(2, 0, 10) }),
+          { { 2, "a" }, { 5, "b" }, { 7, "c" } } },
+        { "overwrite 10 at 5",
+          5,
+          10,
+          true,
+          { { 0, 5 }, { 5, 15 }, { 15, 20 } },
+          Join({ Origins(1, 0, 5), Origins(2, 0, 10), Origins(1, 15, 20) }),
+          { { 2, "a" } } },
+        { "overwrite past the end",
+          15,
+          10,
+          true,
+          { { 0, 15 }, { 15, 25 } },
+          Join({ Origins(1, 0, 15), Origins(2, 0, 10) }),
+          { { 2, "a" }, { 5, "b" }, { 7, "c" } } },
+        { "delete 5 at 5",
+          5,
+          -5,
+          false,
+          { { 0, 5 }, { 5, 15 } },
+          Join({ Origins(1, 0, 5), Origins(1, 10, 20) }),
+          { { 2, "a" } } },
         { "delete to the end", 4, -1, false, { { 0, 4 } }, Origins(1, 0, 4), { { 2, "a" } } },
     };
     for (const Row& row : rows) {
@@ -133,8 +161,8 @@ TEST(EditStream, CutsLeaveSharedStreamsWhole)
     EXPECT_EQ(Samples(*edit), Join({ Origins(1, 0, 5), Origins(1, 7, 10), Origins(1, 0, 10) }));
     EXPECT_EQ(shared->GetLength(), 10);
     ASSERT_TRUE(edit->Insert(ws.Tags(2, 1), 15, TRUE));
-    EXPECT_EQ(Samples(*edit), Join({ Origins(1, 0, 5), Origins(1, 7, 10), Origins(1, 0, 7), Origins(2, 0, 1),
-                                  Origins(1, 8, 10) }));
+    EXPECT_EQ(Samples(*edit),
+              Join({ Origins(1, 0, 5), Origins(1, 7, 10), Origins(1, 0, 7), Origins(2, 0, 1), Origins(1, 8, 10) }));
     EXPECT_EQ(shared->GetLength(), 10);
 }
 
@@ -600,7 +628,8 @@ TEST(EditStream, SeededRandomEditsMatchThePlainModel)
             std::string name = pick(0, 4) == 0 && !model.markers.empty() ? model.markers.begin()->second
                                                                          : "m" + std::to_string(nextMarker++);
             LONG pos = pick(0, length);
-            bool fresh = std::none_of(model.markers.begin(), model.markers.end(), [&](auto& m) { return m.second == name; });
+            bool fresh
+                = std::none_of(model.markers.begin(), model.markers.end(), [&](auto& m) { return m.second == name; });
             EXPECT_EQ(edit->AddMarker(pos, name.c_str()), fresh);
             if (fresh)
                 model.markers.emplace(pos, name);

@@ -2,10 +2,10 @@
 // frame-rate conversion and the decoder list, and PCM sound through the
 // conversion cache; their statistics, splits, copies and the round trip
 // through the binary store; stored names that must not leave the project folder.
-#include "testing/RecordingFixture.h"
 #include "recorder/model/AudioStream.h"
 #include "recorder/model/CursorStream.h"
 #include "recorder/model/VideoStream.h"
+#include "testing/RecordingFixture.h"
 
 #include <cstdio>
 #include <memory>
@@ -42,7 +42,10 @@ std::vector<BYTE> PixelAt(IMediaStream& stream, LONG pos)
     return { pixels[0], pixels[1], pixels[2] };
 }
 
-std::vector<BYTE> Colour(LONG i) { return { FrameBlue(i), FrameGreen(i), FrameRed(i) }; }
+std::vector<BYTE> Colour(LONG i)
+{
+    return { FrameBlue(i), FrameGreen(i), FrameRed(i) };
+}
 
 TEST_F(FileStreams, VideoConversionMapsFramesByTime)
 {
@@ -162,9 +165,9 @@ TEST_F(FileStreams, StatisticsTotalTheFileChunks)
     plain.cursor = false;
     WriteRecording(folder / "plain.avi", plain);
     FILE* probe = popen(("ffprobe -v error -select_streams v -show_entries packet=size,flags -of csv=p=0 '"
-                            + (folder / "plain.avi") + "'")
+                         + (folder / "plain.avi") + "'")
                             .c_str(),
-        "r");
+                        "r");
     ASSERT_TRUE(probe);
     LONG probedKey = 0, probedOther = 0, probedKeyCount = 0, probedOtherCount = 0;
     char line[128];
@@ -416,7 +419,7 @@ TEST_F(FileStreams, StoredNamesStayInTheProjectFolder)
     const Row rows[] = {
         { "kept.avi", true },
         { "C:\\Recordings\\old\\kept.avi", true }, // a legacy full name keeps its last part
-        { "rec.avi", false }, // renamed away
+        { "rec.avi", false },                      // renamed away
         { "../kept.avi", false },
         { "..\\..", false },
         { "/tmp/kept.avi", false },
@@ -449,8 +452,8 @@ TEST(StreamNames, FolderAndPrefixRules)
         const char* given;
         const char* stored;
     };
-    for (FolderRow row : { FolderRow { "C:\\work", "C:\\work\\" }, FolderRow { "", "" },
-             FolderRow { "C:\\work\\", "C:\\work\\" } }) {
+    for (FolderRow row :
+         { FolderRow { "C:\\work", "C:\\work\\" }, FolderRow { "", "" }, FolderRow { "C:\\work\\", "C:\\work\\" } }) {
         SetStreamFolder(row.given);
         EXPECT_EQ(GetStreamFolder(), row.stored);
     }

@@ -1,11 +1,11 @@
 // Project objects and the generated streams: detaching instead of deleting,
 // the reference count, the set of frame numbers, silence of both kinds and
 // still streams, and their round trip through the binary store.
-#include "testing/RecordingFixture.h"
 #include "recorder/model/Action.h"
 #include "recorder/model/PersistentSet.h"
 #include "recorder/model/SilenceStream.h"
 #include "recorder/model/VideoStream.h"
+#include "testing/RecordingFixture.h"
 
 #include <memory>
 
@@ -49,8 +49,8 @@ TEST(ProjectObjects, RegisteredClassesAreCreatedByName)
 {
     Project project;
     for (const char* name : { "CVideoStream", "CAudioStream", "CCursorStream", "CEditStream", "CStillStream",
-             "CSolidBackgroundStream", "CSilenceStream", "CLayeredStream", "CActionGotoMarker", "CActionOpenURL",
-             "CActionPause", "CActionPlay", "CActionEmail", "CPersistentSet" }) {
+                              "CSolidBackgroundStream", "CSilenceStream", "CLayeredStream", "CActionGotoMarker",
+                              "CActionOpenURL", "CActionPause", "CActionPlay", "CActionEmail", "CPersistentSet" }) {
         SCOPED_TRACE(name);
         std::unique_ptr<CCreatableObject> object(project.factory.CreateObject(name));
         ASSERT_TRUE(object);
@@ -128,7 +128,8 @@ TEST(SilenceStream, SoundAndCursorKinds)
         BYTE* data = silence.Read(90, 10, &samples, &bytes);
         ASSERT_TRUE(data);
         EXPECT_EQ(samples, 10);
-        EXPECT_EQ(std::vector<BYTE>(data, data + bytes), std::vector<BYTE>(size_t(10 * row.bytesPerSample), row.silence));
+        EXPECT_EQ(std::vector<BYTE>(data, data + bytes),
+                  std::vector<BYTE>(size_t(10 * row.bytesPerSample), row.silence));
         EXPECT_EQ(silence.Read(95, 10, &samples, &bytes), nullptr);
     }
     CSilenceStream silence;

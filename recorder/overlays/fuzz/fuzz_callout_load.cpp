@@ -14,7 +14,10 @@
 
 // Font lookups leave fontconfig's process-wide cache behind; that is the
 // library's, not a leak of the code under test.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,5 +1,5 @@
-#include "testing/ScratchFolder.h"
 #include "recorder/overlays/BitmapOverlay.h"
+#include "testing/ScratchFolder.h"
 
 #include "persist/Ormet.h"
 #include "recorder/swf/FlashBitmapTags.h"
@@ -34,8 +34,14 @@ std::string Png(const std::string& name, int width, int height, uint32_t argb)
     return path;
 }
 
-void Put16(std::string& s, int v) { s += char(v & 0xFF), s += char((v >> 8) & 0xFF); }
-void Put32(std::string& s, uint32_t v) { Put16(s, int(v & 0xFFFF)), Put16(s, int(v >> 16)); }
+void Put16(std::string& s, int v)
+{
+    s += char(v & 0xFF), s += char((v >> 8) & 0xFF);
+}
+void Put32(std::string& s, uint32_t v)
+{
+    Put16(s, int(v & 0xFFFF)), Put16(s, int(v >> 16));
+}
 
 // A placeable metafile of a 20 x 20 window whose left half is painted red;
 // the right half is left unpainted.
@@ -48,12 +54,12 @@ std::string HalfRedWmf(const std::string& name)
         for (int p : params)
             Put16(records, p);
     };
-    rec(0x020C, { 20, 20 });               // window extent
+    rec(0x020C, { 20, 20 });                 // window extent
     rec(0x02FC, { BS_SOLID, 0x00FF, 0, 0 }); // red brush
     rec(0x012D, { 0 });
-    rec(0x02FA, { PS_NULL, 0, 0, 0, 0 });  // no outline
+    rec(0x02FA, { PS_NULL, 0, 0, 0, 0 }); // no outline
     rec(0x012D, { 1 });
-    rec(0x041B, { 21, 11, 0, 0 });         // Rectangle(0, 0, 11, 21)
+    rec(0x041B, { 21, 11, 0, 0 }); // Rectangle(0, 0, 11, 21)
     rec(0, {});
     std::string file;
     Put32(file, 0x9AC6CDD7), Put16(file, 0);
@@ -108,7 +114,10 @@ struct Target {
     COLORREF At(int x, int y) { return GetPixel(dc, x, y); }
 };
 
-bool Near(int a, int b) { return std::abs(a - b) <= 2; }
+bool Near(int a, int b)
+{
+    return std::abs(a - b) <= 2;
+}
 
 TEST(BitmapOverlay, PicturesAreBlendedWithTrackAlphaAndTransparency)
 {
@@ -307,8 +316,8 @@ TEST(BitmapOverlay, MissingImageIsOfferedForReplacement)
 
     struct Case {
         const char* what;
-        std::vector<int> answers;                 // of the question, in turn
-        std::vector<ImageBrowseResult> dialogs;   // of the file dialog, in turn
+        std::vector<int> answers;               // of the question, in turn
+        std::vector<ImageBrowseResult> dialogs; // of the file dialog, in turn
         bool loaded;
     } cases[] = {
         { "No", { IDNO }, {}, false },
@@ -328,7 +337,8 @@ TEST(BitmapOverlay, MissingImageIsOfferedForReplacement)
         ImageFileBrowser previous = SetImageFileBrowser([&](const char* initial, const char* filter, CString& chosen) {
             EXPECT_EQ(std::string(initial), moved);
             EXPECT_STREQ(filter, "*.bmp;*.jpg;*.jpeg;*.gif;*.png|*.bmp;*.jpg;*.jpeg;*.gif;*.png||");
-            const ImageBrowseResult result = browsed < c.dialogs.size() ? c.dialogs[browsed++] : ImageBrowseResult::Cancelled;
+            const ImageBrowseResult result
+                = browsed < c.dialogs.size() ? c.dialogs[browsed++] : ImageBrowseResult::Cancelled;
             chosen = replacement.c_str();
             return result;
         });

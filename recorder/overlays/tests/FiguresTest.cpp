@@ -18,12 +18,14 @@ struct StyleRow {
 };
 
 const StyleRow kStyles[] = {
-    { 0, 1, 0, 0, 0, 0, 0, 1.0 }, { 1, 1, 1, 1, 1, 0, 0, 2.57 }, { 2, 1, 1, 1, 1, 0, 0, 1.88 }, { 3, 1, 1, 1, 1, 0, 0, 1.71 },
-    { 4, 1, 1, 1, 1, 0, 0, 1.0 }, { 5, 1, 1, 1, 1, 0, 0, 1.0 }, { 6, 1, 1, 1, 1, 0, 0, 1.0 }, { 7, 1, 1, 1, 1, 1, 0, 2.0 },
-    { 8, 1, 0, 1, 0, 1, 0, 2.92 }, { 9, 1, 0, 1, 0, 0, 0, 1.56 }, { 10, 1, 0, 1, 0, 0, 0, 1.56 }, { 11, 1, 0, 1, 0, 0, 0, 1.39 },
-    { 12, 1, 1, 1, 1, 1, 0, 3.33 }, { 13, 0, 0, 1, 1, 1, 1, 1.0 }, { 14, 0, 0, 1, 1, 1, 1, 2.4 }, { 15, 0, 1, 0, 0, 0, 1, 1.0 },
-    { 16, 0, 1, 0, 0, 0, 1, 1.0 }, { 17, 0, 1, 0, 0, 0, 1, 1.0 }, { 18, 0, 1, 1, 1, 0, 0, 1.4 }, { 19, 0, 1, 1, 1, 0, 0, 1.4 },
-    { 20, 0, 1, 1, 1, 0, 0, 0.86 }, { 21, 0, 1, 1, 1, 0, 0, 1.0 }, { 22, 0, 1, 1, 1, 0, 0, 1.0 }, { 23, 0, 1, 1, 1, 0, 0, 1.12 },
+    { 0, 1, 0, 0, 0, 0, 0, 1.0 },   { 1, 1, 1, 1, 1, 0, 0, 2.57 },  { 2, 1, 1, 1, 1, 0, 0, 1.88 },
+    { 3, 1, 1, 1, 1, 0, 0, 1.71 },  { 4, 1, 1, 1, 1, 0, 0, 1.0 },   { 5, 1, 1, 1, 1, 0, 0, 1.0 },
+    { 6, 1, 1, 1, 1, 0, 0, 1.0 },   { 7, 1, 1, 1, 1, 1, 0, 2.0 },   { 8, 1, 0, 1, 0, 1, 0, 2.92 },
+    { 9, 1, 0, 1, 0, 0, 0, 1.56 },  { 10, 1, 0, 1, 0, 0, 0, 1.56 }, { 11, 1, 0, 1, 0, 0, 0, 1.39 },
+    { 12, 1, 1, 1, 1, 1, 0, 3.33 }, { 13, 0, 0, 1, 1, 1, 1, 1.0 },  { 14, 0, 0, 1, 1, 1, 1, 2.4 },
+    { 15, 0, 1, 0, 0, 0, 1, 1.0 },  { 16, 0, 1, 0, 0, 0, 1, 1.0 },  { 17, 0, 1, 0, 0, 0, 1, 1.0 },
+    { 18, 0, 1, 1, 1, 0, 0, 1.4 },  { 19, 0, 1, 1, 1, 0, 0, 1.4 },  { 20, 0, 1, 1, 1, 0, 0, 0.86 },
+    { 21, 0, 1, 1, 1, 0, 0, 1.0 },  { 22, 0, 1, 1, 1, 0, 0, 1.0 },  { 23, 0, 1, 1, 1, 0, 0, 1.12 },
     { 24, 0, 1, 1, 1, 0, 0, 0.67 }, { 25, 0, 1, 1, 0, 0, 0, 1.27 }, { 26, 0, 1, 1, 0, 0, 0, 4.28 },
 };
 
@@ -53,14 +55,10 @@ TEST(CalloutGeometry, CornersOfEveryOrientation)
         double angle;
         POINT p1, p2, p3;
     } rows[] = {
-        { 1, 0, { 140, 50 }, { 100, 70 }, { 140, 70 } },
-        { 0, 180, { 60, 50 }, { 100, 30 }, { 60, 30 } },
-        { 3, 90, { 100, 90 }, { 80, 50 }, { 80, 90 } },
-        { 2, 270, { 100, 10 }, { 120, 50 }, { 120, 10 } },
-        { 4, 315, { 128, 22 }, { 114, 64 }, { 142, 36 } },
-        { 5, 45, { 128, 78 }, { 86, 64 }, { 114, 92 } },
-        { 6, 225, { 72, 22 }, { 114, 36 }, { 86, 8 } },
-        { 7, 135, { 72, 78 }, { 86, 36 }, { 58, 64 } },
+        { 1, 0, { 140, 50 }, { 100, 70 }, { 140, 70 } },   { 0, 180, { 60, 50 }, { 100, 30 }, { 60, 30 } },
+        { 3, 90, { 100, 90 }, { 80, 50 }, { 80, 90 } },    { 2, 270, { 100, 10 }, { 120, 50 }, { 120, 10 } },
+        { 4, 315, { 128, 22 }, { 114, 64 }, { 142, 36 } }, { 5, 45, { 128, 78 }, { 86, 64 }, { 114, 92 } },
+        { 6, 225, { 72, 22 }, { 114, 36 }, { 86, 8 } },    { 7, 135, { 72, 78 }, { 86, 36 }, { 58, 64 } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("orientation " + std::to_string(row.orientation));
@@ -69,9 +67,12 @@ TEST(CalloutGeometry, CornersOfEveryOrientation)
         EXPECT_EQ(OrientationAngle(row.orientation), row.angle);
         EXPECT_EQ(p0.x, 100);
         EXPECT_EQ(p0.y, 50);
-        EXPECT_EQ(p1.x, row.p1.x); EXPECT_EQ(p1.y, row.p1.y);
-        EXPECT_EQ(p2.x, row.p2.x); EXPECT_EQ(p2.y, row.p2.y);
-        EXPECT_EQ(p3.x, row.p3.x); EXPECT_EQ(p3.y, row.p3.y);
+        EXPECT_EQ(p1.x, row.p1.x);
+        EXPECT_EQ(p1.y, row.p1.y);
+        EXPECT_EQ(p2.x, row.p2.x);
+        EXPECT_EQ(p2.y, row.p2.y);
+        EXPECT_EQ(p3.x, row.p3.x);
+        EXPECT_EQ(p3.y, row.p3.y);
     }
     POINT untouched { 7, 7 };
     RotatedCornerPoints(100, 50, 40, 20, 8, &untouched, nullptr, nullptr, nullptr);
@@ -130,8 +131,10 @@ TEST(CalloutGeometry, PointerBase)
         figure.m_pointerStyle = row.pointerStyle;
         POINT base1 {}, base2 {};
         ASSERT_TRUE(figure.PointerBasePoints(row.side, 0, 0, row.w, 60, row.tip, &base1, &base2));
-        EXPECT_EQ(base1.x, row.base1.x); EXPECT_EQ(base1.y, row.base1.y);
-        EXPECT_EQ(base2.x, row.base2.x); EXPECT_EQ(base2.y, row.base2.y);
+        EXPECT_EQ(base1.x, row.base1.x);
+        EXPECT_EQ(base1.y, row.base1.y);
+        EXPECT_EQ(base2.x, row.base2.x);
+        EXPECT_EQ(base2.y, row.base2.y);
         // Never closer than half the corner diameter to a corner.
         const bool along = row.side == PointerSideTop || row.side == PointerSideBottom;
         const LONG lo = std::min(along ? base1.x : base1.y, along ? base2.x : base2.y);
@@ -151,8 +154,8 @@ TEST(CalloutAnimation, RunsAndProgress)
         long frame;
         bool runs;
     } rows[] = {
-        { 10, false, 7, true }, { 10, false, 8, false }, { 10, false, 13, false }, { 10, true, 13, true }, { 10, true, 18, false },
-        { 1, false, 0, false }, { 0, true, 0, false },
+        { 10, false, 7, true },  { 10, false, 8, false }, { 10, false, 13, false }, { 10, true, 13, true },
+        { 10, true, 18, false }, { 1, false, 0, false },  { 0, true, 0, false },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.n) + (row.loop ? " looping, frame " : ", frame ") + std::to_string(row.frame));

@@ -5,9 +5,9 @@
 #include "recorder/overlays/GraphicsOverlay.h"
 
 #include "persist/BinStorage.h"
-#include "recorder/swf/FlashBitmapTags.h"
 #include "persist/Factory.h"
 #include "persist/POM.h"
+#include "recorder/swf/FlashBitmapTags.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,10 @@ public:
     {
     }
     using CBinStorage::Load;
-    bool Load(const char* name, LONG& value) override { return !m_hidden.count(name) && CBinStorage::Load(name, value); }
+    bool Load(const char* name, LONG& value) override
+    {
+        return !m_hidden.count(name) && CBinStorage::Load(name, value);
+    }
     bool HasProperty(const char* name) override { return !m_hidden.count(name) && CBinStorage::HasProperty(name); }
 
 private:
@@ -80,7 +83,8 @@ TEST(GraphicsOverlay, DefaultSizesAndTextMeasure)
     struct Row {
         int style;
         LONG w, h;
-    } rows[] = { { 1, 100, 38 }, { 20, 25, 30 }, { 24, 20, 30 }, { 26, 111, 26 }, { 23, 44, 40 }, { 25, 50, 40 }, { 4, 100, 100 } };
+    } rows[] = { { 1, 100, 38 }, { 20, 25, 30 }, { 24, 20, 30 }, { 26, 111, 26 },
+                 { 23, 44, 40 }, { 25, 50, 40 }, { 4, 100, 100 } };
     for (const Row& row : rows) {
         SCOPED_TRACE("style " + std::to_string(row.style));
         CGraphicsOverlay overlay;
@@ -165,8 +169,11 @@ TEST(GraphicsOverlay, DamagedGeometryIsRefused)
         const char* key;
         LONG value;
         bool loads;
-    } rows[] = { { "m_iWidth", 0x7FFFFFFF, false }, { "m_iXpos", -40000, false }, { "m_lAnimationFrameCount", 1 << 30, false },
-        { "m_lOutlinePenWidth", -1, false }, { "m_iXpos", -32000, true } };
+    } rows[] = { { "m_iWidth", 0x7FFFFFFF, false },
+                 { "m_iXpos", -40000, false },
+                 { "m_lAnimationFrameCount", 1 << 30, false },
+                 { "m_lOutlinePenWidth", -1, false },
+                 { "m_iXpos", -32000, true } };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.key) + " " + std::to_string(row.value));
         CalloutProject project;

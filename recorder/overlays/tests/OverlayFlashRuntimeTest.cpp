@@ -15,8 +15,14 @@
 
 namespace {
 
-void Push(CActionSequence& s, const char* text) { s.AddAction(new FlashActionPushEx(text), true); }
-void PushInt(CActionSequence& s, std::int32_t value) { s.AddAction(new FlashActionPushEx(PushInteger, value), true); }
+void Push(CActionSequence& s, const char* text)
+{
+    s.AddAction(new FlashActionPushEx(text), true);
+}
+void PushInt(CActionSequence& s, std::int32_t value)
+{
+    s.AddAction(new FlashActionPushEx(PushInteger, value), true);
+}
 template <typename T>
 void Add(CActionSequence& s)
 {
@@ -38,8 +44,10 @@ void TraceWith(CActionSequence& s, const char* prefix, const char* variable)
 // its call.
 struct PlayerScript {
     PlayerScript()
-        : marker("getMarkerTime", "name", nullptr), seek("seekToTime", "t", nullptr),
-          changed("playbackPosChanged", nullptr), pause("nsPause", "flag", nullptr)
+        : marker("getMarkerTime", "name", nullptr)
+        , seek("seekToTime", "t", nullptr)
+        , changed("playbackPosChanged", nullptr)
+        , pause("nsPause", "flag", nullptr)
     {
         TraceWith(markerBody, "getMarkerTime ", "name");
         markerBody.AddAction(new FlashActionPushEx(12.5), true);
@@ -142,9 +150,19 @@ TEST(OverlayFlashRuntime, ActionsDriveThePlayerFunctions)
 
     // The harness records the pages a movie opens instead of opening them.
     const std::vector<std::string> expected { "getURL http://www.example.org/docs/page.htm _blank",
-        "getMarkerTime Chapter 2", "seekToTime 12.5", "playbackPosChanged",
-        "pause true", "pause false", "seekToTime 0.5", "pause true", "seekToTime 7", "seekToTime 3", "pause false",
-        "true", "seekToTime 1.5", "done" };
+                                              "getMarkerTime Chapter 2",
+                                              "seekToTime 12.5",
+                                              "playbackPosChanged",
+                                              "pause true",
+                                              "pause false",
+                                              "seekToTime 0.5",
+                                              "pause true",
+                                              "seekToTime 7",
+                                              "seekToTime 3",
+                                              "pause false",
+                                              "true",
+                                              "seekToTime 1.5",
+                                              "done" };
     swfplayer::Options options;
     options.lines = static_cast<int>(expected.size());
     swfplayer::Result result = swfplayer::Play(path, options);

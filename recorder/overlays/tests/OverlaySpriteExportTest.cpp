@@ -2,8 +2,8 @@
 // outside SWF parser: an animated callout gives one step per frame of its
 // animation and its own loop flag, a still callout one picture, and an
 // overlay that draws no character an empty clip.
-#include "recorder/overlays/GraphicsOverlay.h"
 #include "recorder/overlays/OverlaySpriteExport.h"
+#include "recorder/overlays/GraphicsOverlay.h"
 #include "recorder/overlays/tests/TestOverlay.h"
 
 #include "testing/ClipReader.h"
@@ -37,9 +37,10 @@ TEST(OverlaySpriteExport, CalloutStepsLoopAndPlacement)
         const char* clip;
     } rows[] = {
         { "a marker of 3 frames, looping", 3, TRUE, 4,
-            "Show|Place 1 1|Show|Place 2 3|Remove|Show|Place 3 5|Remove|Show|Place 4 7|Remove|Show|ActionGotoFrame|ActionPlay|Show|" },
+          "Show|Place 1 1|Show|Place 2 3|Remove|Show|Place 3 5|Remove|Show|Place 4 "
+          "7|Remove|Show|ActionGotoFrame|ActionPlay|Show|" },
         { "a marker of 2 frames, stopping", 2, FALSE, 3,
-            "Show|Place 1 1|Show|Place 2 3|Remove|Show|Place 3 5|Remove|Show|ActionStop|Show|" },
+          "Show|Place 1 1|Show|Place 2 3|Remove|Show|Place 3 5|Remove|Show|ActionStop|Show|" },
         { "a still marker", 0, TRUE, 1, "Show|Place 1 1|Show|ActionStop|Show|" },
     };
     for (const Row& row : rows) {

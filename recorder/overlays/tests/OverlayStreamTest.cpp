@@ -10,7 +10,10 @@ namespace {
 
 // Overlays named by their tag, held by the test for its whole length.
 struct Overlays {
-    explicit Overlays(CPOM* pom = nullptr) : m_pom(pom) {}
+    explicit Overlays(CPOM* pom = nullptr)
+        : m_pom(pom)
+    {
+    }
     ~Overlays()
     {
         for (CTestOverlay* overlay : m_all)
@@ -61,25 +64,24 @@ TEST(OverlayTrack, EditingExamples)
         const char* map;
     } rows[] = {
         { "add A over [10, 50)", [&](COverlayStream& t) { EXPECT_TRUE(t.AddOverlay(a, 10, 40, FALSE)); },
-            "10:[A] 50:[]" },
+          "10:[A] 50:[]" },
         { "add B from 20 to the end", [&](COverlayStream& t) { EXPECT_TRUE(t.AddOverlay(b, 20, -1, FALSE)); },
-            "10:[A] 20:[A,B] 50:[B]" },
-        { "add B at the bottom",
-            [&](COverlayStream& t) { EXPECT_TRUE(t.AddOverlay(b, 20, -1, TRUE)); }, "10:[A] 20:[B,A] 50:[B]" },
-        { "remove A", [&](COverlayStream& t) { t.AddOverlay(b, 20, -1, FALSE), t.RemoveOverlay(a); },
-            "20:[B] 50:[B]" },
+          "10:[A] 20:[A,B] 50:[B]" },
+        { "add B at the bottom", [&](COverlayStream& t) { EXPECT_TRUE(t.AddOverlay(b, 20, -1, TRUE)); },
+          "10:[A] 20:[B,A] 50:[B]" },
+        { "remove A", [&](COverlayStream& t) { t.AddOverlay(b, 20, -1, FALSE), t.RemoveOverlay(a); }, "20:[B] 50:[B]" },
         { "delete frames [20, 30)", [&](COverlayStream& t) { EXPECT_TRUE(t.DeleteFrames(20, 10, FALSE, FALSE)); },
-            "10:[A] 20:[A] 40:[]" },
+          "10:[A] 20:[A] 40:[]" },
         { "delete frames to the end", [&](COverlayStream& t) { EXPECT_TRUE(t.DeleteFrames(20, -1, FALSE, FALSE)); },
-            "10:[A] 20:[]" },
+          "10:[A] 20:[]" },
         { "insert 5 frames at 20", [&](COverlayStream& t) { EXPECT_TRUE(t.InsertFrames(20, 5)); }, "10:[A] 55:[]" },
         { "insert 5 frames at 10", [&](COverlayStream& t) { EXPECT_TRUE(t.InsertFrames(10, 5)); }, "15:[A] 55:[]" },
         { "shift from 10 by 3", [&](COverlayStream& t) { EXPECT_TRUE(t.ShiftOverlaysFrom(10, 3)); },
-            "13:[A] 50:[A] 53:[]" },
+          "13:[A] 50:[A] 53:[]" },
         { "move A to [0, 5)", [&](COverlayStream& t) { EXPECT_TRUE(t.SetOverlayFrameRange(a, 0, 5)); },
-            "0:[A] 5:[] 50:[]" },
-        { "move B, which is not on the track", [&](COverlayStream& t) { EXPECT_FALSE(t.SetOverlayFrameRange(b, 0, 5)); },
-            "10:[A] 50:[]" },
+          "0:[A] 5:[] 50:[]" },
+        { "move B, which is not on the track",
+          [&](COverlayStream& t) { EXPECT_FALSE(t.SetOverlayFrameRange(b, 0, 5)); }, "10:[A] 50:[]" },
     };
     for (Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -205,8 +207,8 @@ TEST(OverlayTrack, GrayOutAlphas)
     struct {
         LONG frame;
         BYTE alpha;
-    } rows[] = { { 0, 70 }, { 50, 70 }, { 100, 0 }, { 1000, 0 }, { 1015, 35 }, { 1050, 70 }, { 1099, 2 },
-        { 2000000015, 35 }, { 2100000000, 70 } };
+    } rows[] = { { 0, 70 },    { 50, 70 },  { 100, 0 },         { 1000, 0 },       { 1015, 35 },
+                 { 1050, 70 }, { 1099, 2 }, { 2000000015, 35 }, { 2100000000, 70 } };
     for (auto& row : rows) {
         SCOPED_TRACE(row.frame);
         EXPECT_EQ(t->GetGrayOutAlpha(row.frame), row.alpha);
@@ -320,9 +322,10 @@ TEST(OverlayTrack, SaveAndLoad)
     struct {
         const char* key;
         LONG value;
-    } keys[] = { { "m_lOverlayFadeInOutFrameCount", 7 }, { "iOverlayObjectCount", 2 },
-        { "iFrame2OverlayMapSize", 3 }, { "iFrame2OverlayFrameNumber_1", 20 }, { "iOverlayCountInFrame_20", 2 },
-        { "iOverlay_0_InFrame_20", 0 }, { "iOverlay_1_InFrame_20", 1 }, { "iOverlay_0_InFrame_50", 1 } };
+    } keys[]
+        = { { "m_lOverlayFadeInOutFrameCount", 7 }, { "iOverlayObjectCount", 2 },     { "iFrame2OverlayMapSize", 3 },
+            { "iFrame2OverlayFrameNumber_1", 20 },  { "iOverlayCountInFrame_20", 2 }, { "iOverlay_0_InFrame_20", 0 },
+            { "iOverlay_1_InFrame_20", 1 },         { "iOverlay_0_InFrame_50", 1 } };
     for (auto& row : keys) {
         SCOPED_TRACE(row.key);
         LONG value = -1;

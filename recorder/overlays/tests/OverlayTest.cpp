@@ -2,8 +2,8 @@
 // storage, emission and preview, clones and the reference count.
 #include "recorder/overlays/tests/TestOverlay.h"
 
-#include <gtest/gtest.h>
 #include "testing/RecordingFixture.h"
+#include <gtest/gtest.h>
 
 #include "recorder/swf/ActionSequence.h"
 
@@ -41,8 +41,8 @@ TEST(Overlay, NameIsTheGuidDigitsInRegistryOrder)
     GUID id = overlay.GetObjectId();
     char expected[64];
     std::snprintf(expected, sizeof expected, "overlay_%08X%04X%04X%02X%02X%02X%02X%02X%02X%02X%02X",
-        static_cast<unsigned>(id.Data1), id.Data2, id.Data3, id.Data4[0], id.Data4[1], id.Data4[2], id.Data4[3],
-        id.Data4[4], id.Data4[5], id.Data4[6], id.Data4[7]);
+                  static_cast<unsigned>(id.Data1), id.Data2, id.Data3, id.Data4[0], id.Data4[1], id.Data4[2],
+                  id.Data4[3], id.Data4[4], id.Data4[5], id.Data4[6], id.Data4[7]);
     EXPECT_EQ(overlay.GetName(), expected);
     EXPECT_EQ(overlay.GetName().GetLength(), 8 + 32);
 }
@@ -55,8 +55,9 @@ TEST(Overlay, GeometryDefaults)
     struct {
         POINT point;
         BOOL hit;
-    } hits[] = { { { 10, 20 }, TRUE }, { { 39, 59 }, TRUE }, { { 40, 30 }, FALSE }, { { 20, 60 }, FALSE },
-        { { 9, 30 }, FALSE } };
+    } hits[] = {
+        { { 10, 20 }, TRUE }, { { 39, 59 }, TRUE }, { { 40, 30 }, FALSE }, { { 20, 60 }, FALSE }, { { 9, 30 }, FALSE }
+    };
     for (auto& row : hits) {
         SCOPED_TRACE(testing::Message() << row.point.x << "," << row.point.y);
         EXPECT_EQ(overlay.HitTest(row.point), row.hit);
@@ -64,7 +65,7 @@ TEST(Overlay, GeometryDefaults)
     POINT tl, tr, bl, br;
     overlay.GetCornerPoints(tl, tr, bl, br);
     EXPECT_TRUE(tl.x == 10 && tl.y == 20 && tr.x == 40 && tr.y == 20 && bl.x == 10 && bl.y == 60 && br.x == 40
-        && br.y == 60);
+                && br.y == 60);
     EXPECT_EQ(overlay.GetChangedRects(0).size(), 1u);
     EXPECT_TRUE(overlay.GetChangedRects(1).empty());
     LONG bytes = 5, samples = 5;
@@ -158,8 +159,8 @@ TEST(Overlay, ActionSharedByTwoStoredOverlaysBelongsToTheFirst)
     auto* b = dynamic_cast<CTestOverlay*>(target.pom.GetObject(second->GetObjectId()));
     ASSERT_TRUE(a && b);
     a->AddRef(), b->AddRef();
-    std::size_t total = a->GetOnClickActions().size() + a->GetOnShowActions().size()
-        + b->GetOnClickActions().size() + b->GetOnShowActions().size();
+    std::size_t total = a->GetOnClickActions().size() + a->GetOnShowActions().size() + b->GetOnClickActions().size()
+        + b->GetOnShowActions().size();
     EXPECT_EQ(total, 1u);
     a->Release(), b->Release();
     first->Release(), second->Release();
@@ -185,9 +186,9 @@ TEST(Overlay, OnShowActionsEmittedOnceGuarded)
 
     std::string clicks = Script([&](CActionSequence& s) { overlay.EmitOnClickActions(s); });
     EXPECT_EQ(clicks, Script([](CActionSequence& s) {
-        CActionPlay().EmitFlashActions(s);
-        CActionPause().EmitFlashActions(s);
-    }));
+                  CActionPlay().EmitFlashActions(s);
+                  CActionPause().EmitFlashActions(s);
+              }));
 }
 
 TEST(Overlay, PreviewRunsEachListInOrder)

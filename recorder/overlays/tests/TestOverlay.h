@@ -45,8 +45,8 @@ class CTestOverlay : public IOverlay {
     IMediaStream* GetAudioStream() override { return audio; }
     BOOL CanHoldText() override { return TRUE; }
     void SetFont(const char* name, LONG size) override { m_font = name, m_fontSize = size; }
-    void SetFontStyle(BOOL, BOOL, BOOL) override {}
-    void SetFontColor(COLORREF) override {}
+    void SetFontStyle(BOOL, BOOL, BOOL) override { }
+    void SetFontColor(COLORREF) override { }
     void SetText(const char* text) override { m_text = text; }
     CString GetFontName() override { return m_font; }
     BOOL GetBold() override { return FALSE; }
@@ -68,7 +68,8 @@ class CTestOverlay : public IOverlay {
     {
         auto* copy = new CTestOverlay(GetPOM());
         CopyBaseTo(*copy);
-        copy->m_fade = m_fade, copy->m_grayOut = m_grayOut, copy->videoClip = videoClip, copy->file = file, copy->tag = tag;
+        copy->m_fade = m_fade, copy->m_grayOut = m_grayOut, copy->videoClip = videoClip, copy->file = file,
+        copy->tag = tag;
         copy->SetPosition(m_x, m_y), copy->SetSize(m_width, m_height), copy->color = color;
         return copy;
     }

@@ -2,8 +2,8 @@
 
 #include "recorder/model/AudioStream.h"
 #include "recorder/model/VideoStream.h"
-#include "testing/RecordingFixture.h"
 #include "recorder/swf/FlashShapes.h"
+#include "testing/RecordingFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,8 @@ TEST(VideoClipOverlay, PictureAndSoundAreCutToTheShorter)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CVideoClipOverlay overlay(&clip.pom);
-        ASSERT_TRUE(overlay.LoadClip(clip.Write("cut.avi", c.frames, 10, c.soundSamples, c.sound).c_str(), -1, -1, FALSE));
+        ASSERT_TRUE(
+            overlay.LoadClip(clip.Write("cut.avi", c.frames, 10, c.soundSamples, c.sound).c_str(), -1, -1, FALSE));
         EXPECT_EQ(overlay.GetVideoStream()->GetLength(), c.videoLength);
         EXPECT_EQ(overlay.GetVideoFrameCount(), c.videoLength);
         EXPECT_EQ(overlay.HasAudioStream(), c.sound);
@@ -102,11 +103,12 @@ TEST(VideoClipOverlay, FramesFollowTheSpanWithSyncOffsetAndHeldLastFrame)
         CVideoClipOverlay& overlay;
         LONG offset, frame;
     } cases[] = {
-        { withSound, 0, 0 }, { withSound, 5, 0 }, { withSound, 8, 3 }, { withSound, 24, 19 }, { withSound, 40, 19 },
-        { silent, 3, 3 },    { silent, 19, 19 },  { silent, 29, 19 },
+        { withSound, 0, 0 },   { withSound, 5, 0 }, { withSound, 8, 3 }, { withSound, 24, 19 },
+        { withSound, 40, 19 }, { silent, 3, 3 },    { silent, 19, 19 },  { silent, 29, 19 },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ShownFrame(c.overlay, c.offset), c.frame) << "offset " << c.offset << (&c.overlay == &silent ? " silent" : "");
+        EXPECT_EQ(ShownFrame(c.overlay, c.offset), c.frame)
+            << "offset " << c.offset << (&c.overlay == &silent ? " silent" : "");
 }
 
 TEST(VideoClipOverlay, FrameSoundIsTheCallersOwnCopy)

@@ -4,9 +4,9 @@
 #include "recorder/quiz/ProjectClasses.h"
 #include "recorder/quiz/QuizOverlay.h"
 
-#include "recorder/swf/ActionSequence.h"
 #include "recorder/model/Action.h"
 #include "recorder/overlays/OverlayStream.h"
+#include "recorder/swf/ActionSequence.h"
 
 #include <cstdint>
 #include <set>

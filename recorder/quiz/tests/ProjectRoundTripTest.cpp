@@ -13,11 +13,11 @@
 #include "recorder/model/SilenceStream.h"
 #include "recorder/model/SolidBackgroundStream.h"
 #include "recorder/model/VideoStream.h"
-#include "testing/RecordingFixture.h"
 #include "recorder/overlays/BitmapOverlay.h"
 #include "recorder/overlays/GraphicsOverlay.h"
 #include "recorder/overlays/OverlayStream.h"
 #include "recorder/overlays/VideoClipOverlay.h"
+#include "testing/RecordingFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -250,10 +250,11 @@ TEST_F(ProjectRoundTrip, BinaryResaveIsByteIdentical)
     std::set<std::string> types;
     for (CPersistentObject* object : all)
         types.insert(std::string(object->GetType()));
-    for (const char* type : { "CVideoStream", "CAudioStream", "CCursorStream", "CEditStream", "CStillStream",
-             "CSolidBackgroundStream", "CSilenceStream", "COverlayStream", "CLayeredStream", "CVideoClipOverlay",
-             "CBitmapOverlay", "CGraphicsOverlay", "CQuizOverlay", "CActionGotoMarker", "CActionOpenURL",
-             "CActionPause", "CActionPlay", "CActionEmail", "CPersistentSet" })
+    for (const char* type :
+         { "CVideoStream", "CAudioStream", "CCursorStream", "CEditStream", "CStillStream", "CSolidBackgroundStream",
+           "CSilenceStream", "COverlayStream", "CLayeredStream", "CVideoClipOverlay", "CBitmapOverlay",
+           "CGraphicsOverlay", "CQuizOverlay", "CActionGotoMarker", "CActionOpenURL", "CActionPause", "CActionPlay",
+           "CActionEmail", "CPersistentSet" })
         EXPECT_TRUE(types.contains(type)) << type;
 }
 
@@ -338,9 +339,10 @@ TEST_F(ProjectRoundTrip, OverlayCopiedAndPastedWithNewIds)
 TEST(ProjectClasses, EveryFactoryMakesItsClassesByName)
 {
     const char* overlays[] = { "CVideoClipOverlay", "CBitmapOverlay", "CGraphicsOverlay", "CQuizOverlay" };
-    const char* others[] = { "CVideoStream", "CAudioStream", "CCursorStream", "CEditStream", "CStillStream",
-        "CSolidBackgroundStream", "CSilenceStream", "COverlayStream", "CLayeredStream", "CActionGotoMarker",
-        "CActionOpenURL", "CActionPause", "CActionPlay", "CActionEmail", "CPersistentSet" };
+    const char* others[]
+        = { "CVideoStream",           "CAudioStream",   "CCursorStream",  "CEditStream",    "CStillStream",
+            "CSolidBackgroundStream", "CSilenceStream", "COverlayStream", "CLayeredStream", "CActionGotoMarker",
+            "CActionOpenURL",         "CActionPause",   "CActionPlay",    "CActionEmail",   "CPersistentSet" };
     CFactory full, images;
     RegisterAllProjectClasses(full);
     RegisterOverlayClasses(images);

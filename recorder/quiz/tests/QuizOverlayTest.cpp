@@ -1,5 +1,5 @@
-#include "recorder/quiz/ProjectClasses.h"
 #include "recorder/quiz/QuizOverlay.h"
+#include "recorder/quiz/ProjectClasses.h"
 
 #include "recorder/model/Action.h"
 #include "recorder/overlays/BitmapOverlay.h"
@@ -83,15 +83,24 @@ public:
     bool Save(const char* name, bool v) override { return m_inner.Save(name, v); }
     bool Save(const char* name, double v) override { return m_inner.Save(name, v); }
     bool Save(const char* name, LONG v) override { return m_inner.Save(name, v); }
-    bool SaveBinary(const char* name, const void* data, int length) override { return m_inner.SaveBinary(name, data, length); }
+    bool SaveBinary(const char* name, const void* data, int length) override
+    {
+        return m_inner.SaveBinary(name, data, length);
+    }
     bool Load(const char* name, VARIANT& v) override { return !Hidden(name) && m_inner.Load(name, v); }
     bool Load(const char* name, CString& v) override { return !Hidden(name) && m_inner.Load(name, v); }
     bool Load(const char* name, bool& v) override { return !Hidden(name) && m_inner.Load(name, v); }
     bool Load(const char* name, double& v) override { return !Hidden(name) && m_inner.Load(name, v); }
     bool Load(const char* name, LONG& v) override { return !Hidden(name) && m_inner.Load(name, v); }
     int LoadBinarySize(const char* name) override { return Hidden(name) ? -1 : m_inner.LoadBinarySize(name); }
-    bool LoadBinary(const char* name, void* data, int size) override { return !Hidden(name) && m_inner.LoadBinary(name, data, size); }
-    CPersistentObject* LoadObjectRef(const char* name) override { return Hidden(name) ? nullptr : m_inner.LoadObjectRef(name); }
+    bool LoadBinary(const char* name, void* data, int size) override
+    {
+        return !Hidden(name) && m_inner.LoadBinary(name, data, size);
+    }
+    CPersistentObject* LoadObjectRef(const char* name) override
+    {
+        return Hidden(name) ? nullptr : m_inner.LoadObjectRef(name);
+    }
     bool HasProperty(const char* name) override { return !Hidden(name) && m_inner.HasProperty(name); }
 
     using CStorage::Load;
@@ -189,12 +198,8 @@ TEST_F(QuizTest, Points)
         bool passed;
     };
     const Case cases[] = {
-        { {}, 0, false },
-        { { 0 }, 2, false },
-        { { 0, 1 }, 5, true },
-        { { -1, 1 }, 3, true },
-        { { 1, 0 }, 0, false },
-        { { 0, 7 }, 2, false }, // an index past the answers scores nothing
+        { {}, 0, false },       { { 0 }, 2, false },    { { 0, 1 }, 5, true }, { { -1, 1 }, 3, true },
+        { { 1, 0 }, 0, false }, { { 0, 7 }, 2, false }, // an index past the answers scores nothing
     };
     for (const Case& c : cases) {
         quiz->GetChosenAnswers() = c.chosen;
@@ -258,25 +263,28 @@ TEST_F(QuizTest, SavedAndLoadedBack)
     ASSERT_TRUE(again);
     ASSERT_TRUE(loaded->Load(again));
     ASSERT_EQ(loaded->GetOnQuizPassedActions().size(), 1u);
-    EXPECT_EQ(dynamic_cast<CActionOpenURL*>(loaded->GetOnQuizPassedActions()[0])->GetURL(), "http://example.org/passed");
+    EXPECT_EQ(dynamic_cast<CActionOpenURL*>(loaded->GetOnQuizPassedActions()[0])->GetURL(),
+              "http://example.org/passed");
 }
 
 TEST_F(QuizTest, EveryRequiredKeyMustBeThere)
 {
     Project project;
     QuizPtr quiz = Held(SampleQuiz(&project.pom));
-    const char* required[] = { "m_iXpos", "m_iYpos", "m_iWidth", "m_iHeight", "m_iDefaultWidth", "m_iDefaultHeight",
-        "m_bFadeInOut", "m_lTransparencyPercent", "m_bGrayOutBackground", "m_fontName", "m_bBold", "m_bItalic",
-        "m_bUnderline", "m_iFontSize", "m_fontColor", "m_textString", "m_backgroundColor", "m_bAllowStepBackToPrevQuestion",
-        "m_bInformIfAnswerIsCorrect", "m_bShowCorrectAnswer", "m_bShowScoreCardAfterQuiz", "m_iMinPercentageToPass",
-        "m_bShowFailMessage", "m_failMessage", "m_bShowPassMessage", "m_passMessage", "m_bShowPercentageScore",
-        "m_bUseMaxQuizTime", "m_iMaxQuizTimeSeconds", "m_bUseLettersForNumberingOfQuestions", "m_bShowCommulativeScoreCard",
-        "m_bShowPrintScreenButton", "m_bShowEmailResultButton", "m_emailAddress", "m_emailSubject", "m_bIsFinalQuiz",
-        "m_nextButtonText", "m_prevButtonText", "m_theAnswerIsCorrectText", "m_theAnswerIsWrongText",
-        "m_theCorrectAnswerIsText", "m_yourScoreIsText", "m_commulativeScorePageTitleText", "m_emailResultButtonText",
-        "m_printResultButtonText", "m_uiQuizIndex", "m_answerText", "m_selectedText", "m_nonSelectedText",
-        // and the question and answer keys the counts promise
-        "questionStr_1", "answerStr_1_2" };
+    const char* required[]
+        = { "m_iXpos", "m_iYpos", "m_iWidth", "m_iHeight", "m_iDefaultWidth", "m_iDefaultHeight", "m_bFadeInOut",
+            "m_lTransparencyPercent", "m_bGrayOutBackground", "m_fontName", "m_bBold", "m_bItalic", "m_bUnderline",
+            "m_iFontSize", "m_fontColor", "m_textString", "m_backgroundColor", "m_bAllowStepBackToPrevQuestion",
+            "m_bInformIfAnswerIsCorrect", "m_bShowCorrectAnswer", "m_bShowScoreCardAfterQuiz", "m_iMinPercentageToPass",
+            "m_bShowFailMessage", "m_failMessage", "m_bShowPassMessage", "m_passMessage", "m_bShowPercentageScore",
+            "m_bUseMaxQuizTime", "m_iMaxQuizTimeSeconds", "m_bUseLettersForNumberingOfQuestions",
+            "m_bShowCommulativeScoreCard", "m_bShowPrintScreenButton", "m_bShowEmailResultButton", "m_emailAddress",
+            "m_emailSubject", "m_bIsFinalQuiz", "m_nextButtonText", "m_prevButtonText", "m_theAnswerIsCorrectText",
+            "m_theAnswerIsWrongText", "m_theCorrectAnswerIsText", "m_yourScoreIsText",
+            "m_commulativeScorePageTitleText", "m_emailResultButtonText", "m_printResultButtonText", "m_uiQuizIndex",
+            "m_answerText", "m_selectedText", "m_nonSelectedText",
+            // and the question and answer keys the counts promise
+            "questionStr_1", "answerStr_1_2" };
     quiz->SetQuizProjectUID(5);
     WithSavedStorage(*quiz, [&](CStorage& storage) {
         for (const char* key : required) {
@@ -289,8 +297,9 @@ TEST_F(QuizTest, EveryRequiredKeyMustBeThere)
 
         // Optional keys: their absence leaves the value or the list empty.
         quiz->SetQuizProjectUID(8);
-        HidingStorage sparse(storage, { "m_lQuizProjectUID", "iQuestionCount", "lOnQuizPassedActionCount",
-                                        "lOnQuizFailedActionCount", "m_pOwningSolidBackgroundStream" });
+        HidingStorage sparse(storage,
+                             { "m_lQuizProjectUID", "iQuestionCount", "lOnQuizPassedActionCount",
+                               "lOnQuizFailedActionCount", "m_pOwningSolidBackgroundStream" });
         CQuizOverlay loaded;
         ASSERT_TRUE(loaded.Load(&sparse));
         EXPECT_EQ(loaded.GetQuizProjectUID(), 8);
@@ -355,7 +364,8 @@ TEST_F(QuizTest, ActionReferencedTwiceHasOneHolder)
     const GUID sharedId = shared->GetObjectId();
     // The actions whose references were overwritten are stored but no
     // longer held by anyone: the test frees them.
-    const GUID orphans[] = { quiz->GetOnQuizFailedActions()[0]->GetObjectId(), label->GetOnClickActions()[0]->GetObjectId() };
+    const GUID orphans[]
+        = { quiz->GetOnQuizFailedActions()[0]->GetObjectId(), label->GetOnClickActions()[0]->GetObjectId() };
     label->Release();
 
     Project target;
@@ -368,8 +378,10 @@ TEST_F(QuizTest, ActionReferencedTwiceHasOneHolder)
     loadedLabel->AddRef();
     IAction* loaded = AsAction(target.pom.GetObject(sharedId));
     ASSERT_TRUE(loaded);
-    const int holders = int(std::count(loadedQuiz->GetOnQuizPassedActions().begin(), loadedQuiz->GetOnQuizPassedActions().end(), loaded))
-        + int(std::count(loadedQuiz->GetOnQuizFailedActions().begin(), loadedQuiz->GetOnQuizFailedActions().end(), loaded))
+    const int holders = int(std::count(loadedQuiz->GetOnQuizPassedActions().begin(),
+                                       loadedQuiz->GetOnQuizPassedActions().end(), loaded))
+        + int(std::count(loadedQuiz->GetOnQuizFailedActions().begin(), loadedQuiz->GetOnQuizFailedActions().end(),
+                         loaded))
         + int(std::count(loadedLabel->GetOnClickActions().begin(), loadedLabel->GetOnClickActions().end(), loaded));
     EXPECT_EQ(holders, 1);
     loadedLabel->Release();

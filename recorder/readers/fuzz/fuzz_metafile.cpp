@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t length)
         HBITMAP bitmap = CreateBitmap(16, 16, 1, 32, nullptr);
         HGDIOBJ old = SelectObject(dc, bitmap);
         SetMapMode(dc, MM_ANISOTROPIC);
-        SetWindowExtEx(dc, bounds.right - bounds.left ? bounds.right - bounds.left : 16, bounds.bottom - bounds.top ? bounds.bottom - bounds.top : 16, nullptr);
+        SetWindowExtEx(dc, bounds.right - bounds.left ? bounds.right - bounds.left : 16,
+                       bounds.bottom - bounds.top ? bounds.bottom - bounds.top : 16, nullptr);
         SetViewportExtEx(dc, 16, 16, nullptr);
         PlayMetaFile(dc, metafile);
         SelectObject(dc, old);

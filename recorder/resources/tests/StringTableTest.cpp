@@ -16,6 +16,7 @@ TEST(ProgramStrings, TitleAndMissingImageQuestion)
     ASSERT_GT(LoadStringA(GetModuleHandleA(nullptr), IDS_IMAGE_FILE_MISSING, text, sizeof text), 0);
     char question[600];
     std::snprintf(question, sizeof question, text, "C:\\pics\\a.png");
-    EXPECT_STREQ(question, "This Lintavo project references the image file:\nC:\\pics\\a.png\nThis file has been moved or "
-                           "deleted.\nWould you like to browse for this image, or a replacement for it?");
+    EXPECT_STREQ(question,
+                 "This Lintavo project references the image file:\nC:\\pics\\a.png\nThis file has been moved or "
+                 "deleted.\nWould you like to browse for this image, or a replacement for it?");
 }

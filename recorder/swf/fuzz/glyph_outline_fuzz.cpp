@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    for (bool superscript : {false, true}) {
+    for (bool superscript : { false, true }) {
         CShapeGlyph glyph;
         FlashRect bounds;
         if (glyph.LoadNative(data, size, superscript, bounds)) {

@@ -21,30 +21,54 @@ std::unique_ptr<FlashTag> CreateReader(std::uint16_t code)
     if (auto tag = CreateSpriteTag(code))
         return tag;
     switch (code) {
-    case 3: return std::make_unique<FlashTagFreeCharacter>();
-    case 6: return std::make_unique<FlashTagDefineBits>();
-    case 7: return std::make_unique<FlashTagDefineButton>();
-    case 8: return std::make_unique<FlashTagJPEGTables>();
-    case 9: return std::make_unique<FlashTagBackgroundColor>();
-    case 14: return std::make_unique<FlashTagDefineSound>();
-    case 15: return std::make_unique<FlashTagStartSound>();
-    case 20: return std::make_unique<FlashTagDefineBitsLossless>();
-    case 21: return std::make_unique<FlashTagDefineBitsJPEG2>();
-    case 22: return std::make_unique<FlashTagDefineShape2>();
-    case 24: return std::make_unique<FlashTagProtect>();
-    case 32: return std::make_unique<FlashTagDefineShape3>();
-    case 34: return std::make_unique<FlashTagDefineButton2>();
-    case 35: return std::make_unique<FlashTagDefineBitsJPEG3>();
-    case 36: return std::make_unique<FlashTagDefineBitsLossless2>();
-    case 37: return std::make_unique<FlashTagDefineEditBox>();
-    case 39: return std::make_unique<FlashTagSprite>();
-    case 43: return std::make_unique<FlashTagFrameLabel>();
-    case 56: return std::make_unique<FlashTagExportAssets>();
-    case 57: return std::make_unique<FlashTagImportAssets>();
-    case 58: return std::make_unique<FlashTagEnableDebugger>();
-    case 60: return std::make_unique<FlashTagDefineVideoStream>();
-    case 1023: return std::make_unique<FlashTagDefineBitsPointer>();
-    default: return nullptr;
+    case 3:
+        return std::make_unique<FlashTagFreeCharacter>();
+    case 6:
+        return std::make_unique<FlashTagDefineBits>();
+    case 7:
+        return std::make_unique<FlashTagDefineButton>();
+    case 8:
+        return std::make_unique<FlashTagJPEGTables>();
+    case 9:
+        return std::make_unique<FlashTagBackgroundColor>();
+    case 14:
+        return std::make_unique<FlashTagDefineSound>();
+    case 15:
+        return std::make_unique<FlashTagStartSound>();
+    case 20:
+        return std::make_unique<FlashTagDefineBitsLossless>();
+    case 21:
+        return std::make_unique<FlashTagDefineBitsJPEG2>();
+    case 22:
+        return std::make_unique<FlashTagDefineShape2>();
+    case 24:
+        return std::make_unique<FlashTagProtect>();
+    case 32:
+        return std::make_unique<FlashTagDefineShape3>();
+    case 34:
+        return std::make_unique<FlashTagDefineButton2>();
+    case 35:
+        return std::make_unique<FlashTagDefineBitsJPEG3>();
+    case 36:
+        return std::make_unique<FlashTagDefineBitsLossless2>();
+    case 37:
+        return std::make_unique<FlashTagDefineEditBox>();
+    case 39:
+        return std::make_unique<FlashTagSprite>();
+    case 43:
+        return std::make_unique<FlashTagFrameLabel>();
+    case 56:
+        return std::make_unique<FlashTagExportAssets>();
+    case 57:
+        return std::make_unique<FlashTagImportAssets>();
+    case 58:
+        return std::make_unique<FlashTagEnableDebugger>();
+    case 60:
+        return std::make_unique<FlashTagDefineVideoStream>();
+    case 1023:
+        return std::make_unique<FlashTagDefineBitsPointer>();
+    default:
+        return nullptr;
     }
 }
 

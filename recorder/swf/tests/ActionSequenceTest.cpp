@@ -17,14 +17,17 @@ public:
     {
         s_messages.clear();
         s_breaks = 0;
-        m_old = SetActionErrorHooks({Show, Break});
+        m_old = SetActionErrorHooks({ Show, Break });
     }
     ~ErrorHooks() { SetActionErrorHooks(m_old); }
     static std::vector<std::string> s_messages;
     static int s_breaks;
 
 private:
-    static void Show(const char* text, const char* caption) { s_messages.push_back(std::string(caption) + ": " + text); }
+    static void Show(const char* text, const char* caption)
+    {
+        s_messages.push_back(std::string(caption) + ": " + text);
+    }
     static void Break() { ++s_breaks; }
     ActionErrorHooks m_old;
 };
@@ -46,34 +49,34 @@ TEST(ActionSequenceTest, BranchesResolveToOffsetsFromTheirEnd)
         std::function<void(CActionSequence&)> build;
         const char* bytes;
     } rows[] = {
-        {"backward jump over itself",
-         [](CActionSequence& s) {
-             s.AddLabel("x");
-             s.AddAction(new FlashActionStop, true);
-             s.AddJump("x");
-         },
-         "07 99 02 00 FA FF"},
-        {"forward if",
-         [](CActionSequence& s) {
-             s.AddIf("y");
-             s.AddAction(new FlashActionPlay, true);
-             s.AddLabel("y");
-             s.AddAction(new FlashActionStop, true);
-         },
-         "9D 02 00 01 00 06 07"},
-        {"jump to the label right behind it",
-         [](CActionSequence& s) {
-             s.AddJump("z");
-             s.AddLabel("z");
-         },
-         "99 02 00 00 00"},
-        {"branch over another unresolved branch",
-         [](CActionSequence& s) {
-             s.AddJump("end");
-             s.AddIf("end");
-             s.AddLabel("end");
-         },
-         "99 02 00 05 00 9D 02 00 00 00"},
+        { "backward jump over itself",
+          [](CActionSequence& s) {
+              s.AddLabel("x");
+              s.AddAction(new FlashActionStop, true);
+              s.AddJump("x");
+          },
+          "07 99 02 00 FA FF" },
+        { "forward if",
+          [](CActionSequence& s) {
+              s.AddIf("y");
+              s.AddAction(new FlashActionPlay, true);
+              s.AddLabel("y");
+              s.AddAction(new FlashActionStop, true);
+          },
+          "9D 02 00 01 00 06 07" },
+        { "jump to the label right behind it",
+          [](CActionSequence& s) {
+              s.AddJump("z");
+              s.AddLabel("z");
+          },
+          "99 02 00 00 00" },
+        { "branch over another unresolved branch",
+          [](CActionSequence& s) {
+              s.AddJump("end");
+              s.AddIf("end");
+              s.AddLabel("end");
+          },
+          "99 02 00 05 00 9D 02 00 00 00" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -98,17 +101,18 @@ TEST(ActionSequenceTest, ProgrammingErrorsAreShownAndBreak)
     other.AddJump("nowhere");
     s.AddSequence(other); // its entries, without their ownership
     EXPECT_EQ(Hex(Emitted(s)), "99 02 00 00 00");
-    EXPECT_EQ(ErrorHooks::s_messages, (std::vector<std::string> {
-                                          "Error: The action label 'a' was defined multiple times",
-                                          "Error: The referenced action label 'nowhere' was not found.",
-                                      }));
+    EXPECT_EQ(ErrorHooks::s_messages,
+              (std::vector<std::string> {
+                  "Error: The action label 'a' was defined multiple times",
+                  "Error: The referenced action label 'nowhere' was not found.",
+              }));
     EXPECT_EQ(ErrorHooks::s_breaks, 2);
 }
 
 TEST(ActionSequenceTest, DefaultBreakLetsTheProgramGoOnOutsideADebugger)
 {
     static int shown = 0;
-    ActionErrorHooks old = SetActionErrorHooks({[](const char*, const char*) { ++shown; }, nullptr});
+    ActionErrorHooks old = SetActionErrorHooks({ [](const char*, const char*) { ++shown; }, nullptr });
     CActionSequence s;
     s.AddLabel("twice");
     EXPECT_FALSE(s.AddLabel("twice"));
@@ -146,15 +150,16 @@ TEST(ActionSequenceTest, BranchOutOfRangeIsNeverWrittenTruncated)
 TEST(ActionSequenceTest, ArrayHelpers)
 {
     CActionSequence s;
-    const char* values[] = {"p", "q"};
+    const char* values[] = { "p", "q" };
     EXPECT_FALSE(s.AddSetArrayVariable("a", 0, values));
     EXPECT_FALSE(s.AddSetArrayVariable(nullptr, 2, values));
     EXPECT_EQ(s.GetCount(), 0);
     EXPECT_TRUE(s.AddSetArrayVariable("a", 2, values));
     s.AddGetArrayElement("a", -12);
-    EXPECT_EQ(Hex(Emitted(s)), Hex(Bytes("96 03 00 00 61 00  96 03 00 00 71 00  96 03 00 00 70 00  96 03 00 00 32 00"
-                                         "42 1D"
-                                         "96 03 00 00 61 00  1C  96 05 00 00 2D 31 32 00  4E")));
+    EXPECT_EQ(Hex(Emitted(s)),
+              Hex(Bytes("96 03 00 00 61 00  96 03 00 00 71 00  96 03 00 00 70 00  96 03 00 00 32 00"
+                        "42 1D"
+                        "96 03 00 00 61 00  1C  96 05 00 00 2D 31 32 00  4E")));
 }
 
 TEST(ActionSequenceTest, CountsLabelsSizeIgnoresThem)

@@ -58,30 +58,30 @@ TEST(ActionRecordTest, Bytes)
         FlashActionRecord& record;
         const char* bytes;
     } rows[] = {
-        {"Stop", stop, "07"},
-        {"Call (a code from 0x80 with no payload)", call, "9E 00 00"},
-        {"InitObject", initObject, "43"},
-        {"GetURL, empty texts", emptyUrl, "83 02 00 00 00"},
-        {"GetURL", url, "83 10 00 68 74 74 70 3A 2F 2F 61 00 5F 62 6C 61 6E 6B 00"},
-        {"Jump -5", jump, "99 02 00 FB FF"},
-        {"If 300", branch, "9D 02 00 2C 01"},
-        {"ConstantPool a, bc", pool, "88 07 00 02 00 61 00 62 63 00"},
-        {"GotoFrame 9", gotoFrame, "81 02 00 09 00"},
-        {"GetURL2", getUrl2, "9A 01 00 80"},
-        {"Push text", text, "96 05 00 00 61 62 63 00"},
-        {"Push integer 1", one, "96 05 00 07 01 00 00 00"},
-        {"Push integer -1", minusOne, "96 05 00 07 FF FF FF FF"},
-        {"Push boolean", yes, "96 02 00 05 01"},
-        {"Push null ignores the value", null, "96 01 00 02"},
-        {"Push 42 as text", fortyTwo, "96 04 00 00 34 32 00"},
-        {"Push the lowest integer as text", lowest, "96 0D 00 00 2D 32 31 34 37 34 38 33 36 34 38 00"},
-        {"Push constant index, low byte", constant, "96 02 00 08 34"},
-        {"Push double 1.0, high half first", oneDouble, "96 09 00 06 00 00 F0 3F 00 00 00 00"},
-        {"Push over the caller's bytes", thin, "96 05 00 00 61 62 63 00"},
-        {"DefineFunction f()", f, "9B 06 00 66 00 00 00 00 00"},
-        {"DefineFunction f(a, b) { return }", fab, "9B 0A 00 66 00 02 00 61 00 62 00 01 00 3E"},
-        {"With { pop }", with, "94 02 00 01 00 17"},
-        {"nested function", outer, "9B 06 00 6F 00 00 00 0B 00 9B 06 00 69 00 00 00 01 00 07 3E"},
+        { "Stop", stop, "07" },
+        { "Call (a code from 0x80 with no payload)", call, "9E 00 00" },
+        { "InitObject", initObject, "43" },
+        { "GetURL, empty texts", emptyUrl, "83 02 00 00 00" },
+        { "GetURL", url, "83 10 00 68 74 74 70 3A 2F 2F 61 00 5F 62 6C 61 6E 6B 00" },
+        { "Jump -5", jump, "99 02 00 FB FF" },
+        { "If 300", branch, "9D 02 00 2C 01" },
+        { "ConstantPool a, bc", pool, "88 07 00 02 00 61 00 62 63 00" },
+        { "GotoFrame 9", gotoFrame, "81 02 00 09 00" },
+        { "GetURL2", getUrl2, "9A 01 00 80" },
+        { "Push text", text, "96 05 00 00 61 62 63 00" },
+        { "Push integer 1", one, "96 05 00 07 01 00 00 00" },
+        { "Push integer -1", minusOne, "96 05 00 07 FF FF FF FF" },
+        { "Push boolean", yes, "96 02 00 05 01" },
+        { "Push null ignores the value", null, "96 01 00 02" },
+        { "Push 42 as text", fortyTwo, "96 04 00 00 34 32 00" },
+        { "Push the lowest integer as text", lowest, "96 0D 00 00 2D 32 31 34 37 34 38 33 36 34 38 00" },
+        { "Push constant index, low byte", constant, "96 02 00 08 34" },
+        { "Push double 1.0, high half first", oneDouble, "96 09 00 06 00 00 F0 3F 00 00 00 00" },
+        { "Push over the caller's bytes", thin, "96 05 00 00 61 62 63 00" },
+        { "DefineFunction f()", f, "9B 06 00 66 00 00 00 00 00" },
+        { "DefineFunction f(a, b) { return }", fab, "9B 0A 00 66 00 02 00 61 00 62 00 01 00 3E" },
+        { "With { pop }", with, "94 02 00 01 00 17" },
+        { "nested function", outer, "9B 06 00 6F 00 00 00 0B 00 9B 06 00 69 00 00 00 01 00 07 3E" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -100,8 +100,10 @@ TEST(ActionRecordTest, PayloadBeyondSixteenBitsFailsTheStream)
         const char* name;
         FlashActionRecord& record;
         bool fails;
-    } rows[] = {{"GetURL", url, true}, {"Push", push, true}, {"DefineFunction", function, true},
-                {"Push that just fits", fits, false}};
+    } rows[] = { { "GetURL", url, true },
+                 { "Push", push, true },
+                 { "DefineFunction", function, true },
+                 { "Push that just fits", fits, false } };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::ostringstream out;
@@ -112,7 +114,7 @@ TEST(ActionRecordTest, PayloadBeyondSixteenBitsFailsTheStream)
 
 TEST(ActionRecordTest, PushExRefusesOtherTypes)
 {
-    for (std::uint8_t type : {PushFloat, PushUndefined, PushRegister, PushConstant16}) {
+    for (std::uint8_t type : { PushFloat, PushUndefined, PushRegister, PushConstant16 }) {
         SCOPED_TRACE(type);
         try {
             FlashActionPushEx push(type, 1);
@@ -169,26 +171,43 @@ TEST(ActionImportTest, ReadsRecordsByCodeAndWritesThemBack)
         std::streamoff consumed;
         const char* rewritten; // the records written back
     } rows[] = {
-        {"two records and the end byte", "07 06 00", {"FlashActionStop", "FlashActionPlay"}, 3, "07 06"},
-        {"no end byte", "07 06", {"FlashActionStop", "FlashActionPlay"}, 2, "07 06"},
-        {"jump", "99 02 00 FB FF 00", {"FlashActionJump"}, 6, "99 02 00 FB FF"},
-        {"unknown code from 0x80 kept raw", "8E 03 00 01 02 03 00", {"FlashActionRecord"}, 7, "8E 03 00 01 02 03"},
-        {"code 0x80 with a zero length", "80 00 00 00", {"FlashActionRecord"}, 4, "80 00 00"},
-        {"unknown code below 0x80 is one byte", "7F 07 00", {"FlashActionRecord", "FlashActionStop"}, 3, "7F 07"},
-        {"push of several values kept raw", "96 07 00 07 01 00 00 00 05 01 00", {"FlashActionPush"}, 11,
-         "96 07 00 07 01 00 00 00 05 01"},
-        {"push with no payload", "96 00 00 00", {"FlashActionPush"}, 4, "96 00 00"},
-        {"GotoFrame2 with a scene bias keeps the flags only", "9F 03 00 02 05 00 00", {"FlashActionGotoFrame2"}, 7,
-         "9F 01 00 02"},
-        {"longer payload than the fields is skipped whole", "81 04 00 09 00 AA BB 07 00",
-         {"FlashActionGotoFrame", "FlashActionStop"}, 9, "81 02 00 09 00 07"},
-        {"text that reaches the end of its payload", "8B 02 00 61 62 00", {"FlashActionSetTarget"}, 6,
-         "8B 03 00 61 62 00"},
-        {"nested function read within the outer code size",
-         "9B 06 00 6F 00 00 00 0B 00 9B 06 00 69 00 00 00 01 00 07 3E 17 00",
-         {"FlashActionDefineFunction", "FlashActionPop"}, 22,
-         "9B 06 00 6F 00 00 00 0B 00 9B 06 00 69 00 00 00 01 00 07 3E 17"},
-        {"with block", "94 02 00 01 00 17 07 00", {"FlashActionWith", "FlashActionStop"}, 8, "94 02 00 01 00 17 07"},
+        { "two records and the end byte", "07 06 00", { "FlashActionStop", "FlashActionPlay" }, 3, "07 06" },
+        { "no end byte", "07 06", { "FlashActionStop", "FlashActionPlay" }, 2, "07 06" },
+        { "jump", "99 02 00 FB FF 00", { "FlashActionJump" }, 6, "99 02 00 FB FF" },
+        { "unknown code from 0x80 kept raw", "8E 03 00 01 02 03 00", { "FlashActionRecord" }, 7, "8E 03 00 01 02 03" },
+        { "code 0x80 with a zero length", "80 00 00 00", { "FlashActionRecord" }, 4, "80 00 00" },
+        { "unknown code below 0x80 is one byte", "7F 07 00", { "FlashActionRecord", "FlashActionStop" }, 3, "7F 07" },
+        { "push of several values kept raw",
+          "96 07 00 07 01 00 00 00 05 01 00",
+          { "FlashActionPush" },
+          11,
+          "96 07 00 07 01 00 00 00 05 01" },
+        { "push with no payload", "96 00 00 00", { "FlashActionPush" }, 4, "96 00 00" },
+        { "GotoFrame2 with a scene bias keeps the flags only",
+          "9F 03 00 02 05 00 00",
+          { "FlashActionGotoFrame2" },
+          7,
+          "9F 01 00 02" },
+        { "longer payload than the fields is skipped whole",
+          "81 04 00 09 00 AA BB 07 00",
+          { "FlashActionGotoFrame", "FlashActionStop" },
+          9,
+          "81 02 00 09 00 07" },
+        { "text that reaches the end of its payload",
+          "8B 02 00 61 62 00",
+          { "FlashActionSetTarget" },
+          6,
+          "8B 03 00 61 62 00" },
+        { "nested function read within the outer code size",
+          "9B 06 00 6F 00 00 00 0B 00 9B 06 00 69 00 00 00 01 00 07 3E 17 00",
+          { "FlashActionDefineFunction", "FlashActionPop" },
+          22,
+          "9B 06 00 6F 00 00 00 0B 00 9B 06 00 69 00 00 00 01 00 07 3E 17" },
+        { "with block",
+          "94 02 00 01 00 17 07 00",
+          { "FlashActionWith", "FlashActionStop" },
+          8,
+          "94 02 00 01 00 17 07" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -218,13 +237,13 @@ TEST(ActionImportTest, DamagedRecordsFailCleanly)
         const char* name;
         const char* bytes;
     } rows[] = {
-        {"length past the input", "96 10 00 00 61"},
-        {"length cut short", "96 01"},
-        {"branch without its offset", "99 01 00 05"},
-        {"constant pool counting more texts than bytes", "88 03 00 FF FF 00"},
-        {"function body past the input", "9B 06 00 66 00 00 00 40 00 07"},
-        {"nested body past the outer body", "9B 06 00 6F 00 00 00 04 00 9B 06 00 69 00 00 00 01 00 07"},
-        {"with without its size", "94 01 00 01"},
+        { "length past the input", "96 10 00 00 61" },
+        { "length cut short", "96 01" },
+        { "branch without its offset", "99 01 00 05" },
+        { "constant pool counting more texts than bytes", "88 03 00 FF FF 00" },
+        { "function body past the input", "9B 06 00 66 00 00 00 40 00 07" },
+        { "nested body past the outer body", "9B 06 00 6F 00 00 00 04 00 9B 06 00 69 00 00 00 01 00 07" },
+        { "with without its size", "94 01 00 01" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -235,8 +254,8 @@ TEST(ActionImportTest, DamagedRecordsFailCleanly)
     // followed without bound.
     std::string deep;
     for (int i = 0; i < 200; ++i)
-        deep = Bytes("9B 05 00 00 00 00") + std::string(1, static_cast<char>((deep.size()) & 0xFF)) +
-               std::string(1, static_cast<char>(deep.size() >> 8)) + deep;
+        deep = Bytes("9B 05 00 00 00 00") + std::string(1, static_cast<char>((deep.size()) & 0xFF))
+            + std::string(1, static_cast<char>(deep.size() >> 8)) + deep;
     EXPECT_FALSE(Import(deep).ok);
 }
 

@@ -34,7 +34,7 @@ std::string Body(const std::string& bytes)
 TEST(LosslessTest, SmallBitmapIsPaddedToSixtyBytesAndReadsBack)
 {
     FlashIDEnabled::SetIDCounter(4);
-    const std::uint8_t pixel[] = {0x80, 0x11, 0x22, 0x33};
+    const std::uint8_t pixel[] = { 0x80, 0x11, 0x22, 0x33 };
     FlashTagDefineBitsLossless2 tag(5, 1, 1, FlashBitmapData(pixel, 4));
     std::string bytes = Written(tag);
     // 6-byte header (body 67 bytes), id 4, format 5, 1 x 1, then 60 bytes.
@@ -52,7 +52,7 @@ TEST(LosslessTest, SmallBitmapIsPaddedToSixtyBytesAndReadsBack)
 TEST(LosslessTest, ColourTableAndPaddedRowsRoundTrip)
 {
     // Format 3 with 256 colours and a width of 3: each row pads to 4 bytes.
-    std::vector<std::uint8_t> pixels = {1, 2, 3, 0, 4, 5, 6, 0};
+    std::vector<std::uint8_t> pixels = { 1, 2, 3, 0, 4, 5, 6, 0 };
     FlashBitmapData data(pixels.data(), static_cast<std::uint32_t>(pixels.size()));
     for (int i = 0; i < 256; ++i)
         data.AddPaletteColor(FlashRGB(i, 255 - i, i / 2, i == 7 ? 300 : 200));
@@ -60,7 +60,7 @@ TEST(LosslessTest, ColourTableAndPaddedRowsRoundTrip)
     struct Row {
         const char* name;
         bool alpha;
-    } rows[] = {{"with alpha (36)", true}, {"without alpha (20)", false}};
+    } rows[] = { { "with alpha (36)", true }, { "without alpha (20)", false } };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::unique_ptr<FlashTagDefineBitsLosslessBase> tag, back;
@@ -106,11 +106,11 @@ TEST(LosslessTest, DamagedDataKeepsNoPixels)
         const char* name;
         std::string body;
     } rows[] = {
-        {"bigger size than the data", body.substr(0, 3) + std::string("\x04\x00\x04\x00", 4) + body.substr(7)},
-        {"corrupt zlib stream", body.substr(0, 9) + std::string(body.size() - 9, '\x55')},
-        {"no data at all", body.substr(0, 7)},
-        {"head cut short", body.substr(0, 4)},
-        {"size claim no stream can reach", body.substr(0, 3) + std::string("\xFF\xFF\xFF\xFF", 4) + body.substr(7)},
+        { "bigger size than the data", body.substr(0, 3) + std::string("\x04\x00\x04\x00", 4) + body.substr(7) },
+        { "corrupt zlib stream", body.substr(0, 9) + std::string(body.size() - 9, '\x55') },
+        { "no data at all", body.substr(0, 7) },
+        { "head cut short", body.substr(0, 4) },
+        { "size claim no stream can reach", body.substr(0, 3) + std::string("\xFF\xFF\xFF\xFF", 4) + body.substr(7) },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -160,8 +160,8 @@ TEST(VideoAndJpegTest, BytesAndRoundTrip)
     FlashTagDefineVideoStream smooth;
     smooth.deblocking = 2;
     smooth.smoothing = true;
-    const std::uint8_t jpeg[] = {0xFF, 0xD8, 0xFF, 0xD9};
-    const std::uint8_t alpha[] = {0x78, 0x01};
+    const std::uint8_t jpeg[] = { 0xFF, 0xD8, 0xFF, 0xD9 };
+    const std::uint8_t alpha[] = { 0x78, 0x01 };
     FlashTagDefineBitsJPEG3 jpeg3(jpeg, 4, alpha, 2);
     FlashTagDefineBits bits(jpeg, 4);
     FlashTagJPEGTables tables(jpeg, 2);
@@ -171,11 +171,11 @@ TEST(VideoAndJpegTest, BytesAndRoundTrip)
         FlashTag& tag;
         const char* bytes;
     } rows[] = {
-        {"video stream", video, "0A 0F 01 00 2C 01 80 02 E0 01 00 03"},
-        {"video stream, deblocking 2, smoothing", smooth, "0A 0F 02 00 00 00 00 00 00 00 05 00"},
-        {"DefineBitsJPEG3", jpeg3, "CC 08 03 00 04 00 00 00 FF D8 FF D9 78 01"},
-        {"DefineBits", bits, "86 01 04 00 FF D8 FF D9"},
-        {"JPEGTables", tables, "02 02 FF D8"},
+        { "video stream", video, "0A 0F 01 00 2C 01 80 02 E0 01 00 03" },
+        { "video stream, deblocking 2, smoothing", smooth, "0A 0F 02 00 00 00 00 00 00 00 05 00" },
+        { "DefineBitsJPEG3", jpeg3, "CC 08 03 00 04 00 00 00 FF D8 FF D9 78 01" },
+        { "DefineBits", bits, "86 01 04 00 FF D8 FF D9" },
+        { "JPEGTables", tables, "02 02 FF D8" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

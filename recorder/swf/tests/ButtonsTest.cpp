@@ -34,8 +34,8 @@ TEST(ButtonTest, DefineButton2Layouts)
     FlashButtonRecord record(1, 2, 15, FlashMatrix(), none);
     FlashActionStop stop;
     FlashActionPlay play;
-    FlashActionList first {&stop};
-    FlashActionList second {&play, &stop};
+    FlashActionList first { &stop };
+    FlashActionList second { &play, &stop };
 
     FlashTagDefineButton2 noConditions;
     noConditions.AddButtonRecord(&record);
@@ -55,11 +55,11 @@ TEST(ButtonTest, DefineButton2Layouts)
         FlashTag& tag;
         const char* body;
     } rows[] = {
-        {"no conditions: offset 0", noConditions, "03 00 00 00 00  0F 01 00 02 00 02 00 24  00"},
-        {"one condition: offset R + 2, size 0", oneCondition,
-         "04 00 00 0B 00  0F 01 00 02 00 02 00 24  00  00 00 04 00 07 00"},
-        {"two conditions: the first sized, the last 0", twoConditions,
-         "05 00 01 0B 00  0F 01 00 02 00 02 00 24  00  06 00 04 00 07 00  00 00 00 01 06 07 00"},
+        { "no conditions: offset 0", noConditions, "03 00 00 00 00  0F 01 00 02 00 02 00 24  00" },
+        { "one condition: offset R + 2, size 0", oneCondition,
+          "04 00 00 0B 00  0F 01 00 02 00 02 00 24  00  00 00 04 00 07 00" },
+        { "two conditions: the first sized, the last 0", twoConditions,
+          "05 00 01 0B 00  0F 01 00 02 00 02 00 24  00  06 00 04 00 07 00  00 00 00 01 06 07 00" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -107,7 +107,7 @@ TEST(ButtonTest, RecordsPastTheActionOffsetRangeFailTheStream)
     FlashTagDefineButton2 button;
     for (int i = 0; i < 8200; ++i)
         button.AddButtonRecord(&record);
-    button.AddActionCondition({&stop}, FlashTagDefineButton2::OverUpToOverDown);
+    button.AddActionCondition({ &stop }, FlashTagDefineButton2::OverUpToOverDown);
     std::ostringstream out;
     out << button;
     EXPECT_TRUE(out.fail());
@@ -119,10 +119,10 @@ TEST(ButtonTest, DamagedButtonsFailCleanly)
         const char* name;
         const char* body;
     } rows[] = {
-        {"records without their end byte", "01 00 00 0C 00  0F 01 00 02 00"},
-        {"condition size smaller than its own fields", "01 00 00 05 00  00  02 00 04 00 07 00"},
-        {"condition size past the body", "01 00 00 05 00  00  40 00 04 00 07 00"},
-        {"truncated action", "01 00 00 05 00  00  00 00 04 00 96 09 00 06"},
+        { "records without their end byte", "01 00 00 0C 00  0F 01 00 02 00" },
+        { "condition size smaller than its own fields", "01 00 00 05 00  00  02 00 04 00 07 00" },
+        { "condition size past the body", "01 00 00 05 00  00  40 00 04 00 07 00" },
+        { "truncated action", "01 00 00 05 00  00  00 00 04 00 96 09 00 06" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -143,10 +143,11 @@ TEST(ClipActionTest, LayoutAndRoundTrip)
     place.AddClipAction(0x0001, &onLoad);
     place.AddClipAction(0x0400, &onPress);
     EXPECT_EQ(Hex(Written(bare)), "83 06 00 04 00");
-    EXPECT_EQ(Hex(BodyOf(place)), Hex(Bytes("82 01 00 09 00  00 00  01 04 00 00"
-                                            "01 00 00 00  02 00 00 00  07 00"
-                                            "00 04 00 00  03 00 00 00  06 07 00"
-                                            "00 00 00 00")));
+    EXPECT_EQ(Hex(BodyOf(place)),
+              Hex(Bytes("82 01 00 09 00  00 00  01 04 00 00"
+                        "01 00 00 00  02 00 00 00  07 00"
+                        "00 04 00 00  03 00 00 00  06 07 00"
+                        "00 00 00 00")));
 
     // Every PlaceObject2 a sprite holds reads through the form with clip
     // actions.

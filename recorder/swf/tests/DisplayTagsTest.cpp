@@ -44,20 +44,20 @@ TEST(DisplayTagsTest, Bytes)
         FlashTag& tag;
         const char* bytes;
     } rows[] = {
-        {"PlaceObject2 (depth, id)", place, "85 06 02 01 00 07 00"},
-        {"RemoveObject2", remove, "02 07 03 00"},
-        {"ShowFrame", show, "40 00"},
-        {"End", end, "00 00"},
-        {"SetBackgroundColor", bg, "43 02 10 20 30"},
-        {"ExportAssets, none", noAssets, "02 0E 00 00"},
-        {"ExportAssets, one", assets, "07 0E 01 00 05 00 61 62 00"},
-        {"FrameLabel", label, "C3 0A 67 6F 00"},
-        {"Protect without text", protect, "00 06"},
-        {"EnableDebugger with text", debugger, "82 0E 78 00"},
-        {"RemoveObject", remove1, "44 01 04 00 02 00"},
-        {"FreeCharacter", freeChar, "C2 00 09 00"},
-        {"ImportAssets", import, "4C 0E 75 2E 73 77 66 00 01 00 01 00 6E 00"},
-        {"DefineBitsPointer", pointer, "C4 FF 04 03 02 01"},
+        { "PlaceObject2 (depth, id)", place, "85 06 02 01 00 07 00" },
+        { "RemoveObject2", remove, "02 07 03 00" },
+        { "ShowFrame", show, "40 00" },
+        { "End", end, "00 00" },
+        { "SetBackgroundColor", bg, "43 02 10 20 30" },
+        { "ExportAssets, none", noAssets, "02 0E 00 00" },
+        { "ExportAssets, one", assets, "07 0E 01 00 05 00 61 62 00" },
+        { "FrameLabel", label, "C3 0A 67 6F 00" },
+        { "Protect without text", protect, "00 06" },
+        { "EnableDebugger with text", debugger, "82 0E 78 00" },
+        { "RemoveObject", remove1, "44 01 04 00 02 00" },
+        { "FreeCharacter", freeChar, "C2 00 09 00" },
+        { "ImportAssets", import, "4C 0E 75 2E 73 77 66 00 01 00 01 00 6E 00" },
+        { "DefineBitsPointer", pointer, "C4 FF 04 03 02 01" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -143,7 +143,7 @@ TEST(SpriteTest, DamagedInnerTagFailsTheRead)
 {
     // A sprite whose inner PlaceObject2 claims more bytes than the sprite
     // holds, and one without its End tag.
-    for (const char* body : {"01 00 01 00 86 06 02 01", "01 00 01 00 40 00"}) {
+    for (const char* body : { "01 00 01 00 86 06 02 01", "01 00 01 00 40 00" }) {
         SCOPED_TRACE(body);
         std::istringstream in(Bytes(body));
         FlashTagSprite back;
@@ -186,7 +186,7 @@ TEST(SoundTagsTest, Bytes)
     loops.inPoint = 0x10;
     loops.loopCount = 3;
     FlashTagStartSound startLoops(7, loops);
-    const std::uint8_t data[] = {1, 2, 3};
+    const std::uint8_t data[] = { 1, 2, 3 };
     FlashTagSoundStreamBlock block(data, 3);
 
     struct Row {
@@ -194,11 +194,11 @@ TEST(SoundTagsTest, Bytes)
         FlashTag& tag;
         const char* bytes;
     } rows[] = {
-        {"stream head 44 kHz stereo MP3", head, "44 0B 0F 2F 7C 0B"},
-        {"MP3 block without data", emptyBlock, "C4 04 00 00 00 00"},
-        {"start sound, flags 0", start, "C3 03 07 00 00"},
-        {"start sound, in point and loops", startLoops, "C9 03 07 00 05 10 00 00 00 03 00"},
-        {"stream block", block, "C3 04 01 02 03"},
+        { "stream head 44 kHz stereo MP3", head, "44 0B 0F 2F 7C 0B" },
+        { "MP3 block without data", emptyBlock, "C4 04 00 00 00 00" },
+        { "start sound, flags 0", start, "C3 03 07 00 00" },
+        { "start sound, in point and loops", startLoops, "C9 03 07 00 05 10 00 00 00 03 00" },
+        { "stream block", block, "C3 04 01 02 03" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -222,7 +222,7 @@ TEST(SoundTagsTest, RoundTrips)
     EXPECT_EQ(headBack.streamType, 1);
     EXPECT_EQ(headBack.sampleCount, 1470);
 
-    const std::uint8_t mp3[] = {0xFF, 0xFB, 0x90, 0x00, 0x11};
+    const std::uint8_t mp3[] = { 0xFF, 0xFB, 0x90, 0x00, 0x11 };
     FlashTagSoundStreamBlockMP3 block(mp3, sizeof mp3);
     block.sampleCount = 1152;
     block.seekSamples = -3;
@@ -245,7 +245,7 @@ TEST(SoundTagsTest, RoundTrips)
     FlashSoundInfo info;
     info.flags = FlashSoundInfo::HasEnvelope | FlashSoundInfo::HasOutPoint | FlashSoundInfo::SyncStop;
     info.outPoint = 99;
-    info.envelope = {{0, 32768, 0}, {44100, 0, 32768}};
+    info.envelope = { { 0, 32768, 0 }, { 44100, 0, 32768 } };
     FlashTagStartSound start(9, info);
     FlashTagStartSound startBack;
     RoundTrip(start, startBack, 15);
@@ -262,9 +262,9 @@ TEST(SoundTagsTest, ShortBodiesFailCleanly)
         const char* body;
     };
     Row rows[] = {
-        {"MP3 block shorter than its counts", std::make_unique<FlashTagSoundStreamBlockMP3>(), "01 02"},
-        {"DefineSound shorter than its head", std::make_unique<FlashTagDefineSound>(), "01 00 02 03"},
-        {"envelope longer than the tag", std::make_unique<FlashTagStartSound>(), "01 00 08 FF 00 00"},
+        { "MP3 block shorter than its counts", std::make_unique<FlashTagSoundStreamBlockMP3>(), "01 02" },
+        { "DefineSound shorter than its head", std::make_unique<FlashTagDefineSound>(), "01 00 02 03" },
+        { "envelope longer than the tag", std::make_unique<FlashTagStartSound>(), "01 00 08 FF 00 00" },
     };
     for (Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -22,8 +22,7 @@ constexpr int kTwips = 20;
 std::string Movie(const std::string& body, int width, int height)
 {
     std::ostringstream movie;
-    movie << FlashHeader(8, static_cast<std::uint32_t>(body.size()), width * kTwips, height * kTwips, 30.0, 1)
-          << body;
+    movie << FlashHeader(8, static_cast<std::uint32_t>(body.size()), width * kTwips, height * kTwips, 30.0, 1) << body;
     return movie.str();
 }
 
@@ -42,7 +41,8 @@ std::string WriteMovie(const char* name, const std::string& body, int width, int
 
 // A rectangle filled with one colour, from (x, y) for width x height pixels.
 struct FilledRectangle {
-    FilledRectangle(const FlashRGB& color, int x, int y, int width, int height) : fill(color)
+    FilledRectangle(const FlashRGB& color, int x, int y, int width, int height)
+        : fill(color)
     {
         FlashFillStyleArray fills;
         fills.AddFillStyle(&fill);
@@ -59,8 +59,14 @@ struct FilledRectangle {
     std::unique_ptr<FlashTagDefineShape3> tag;
 };
 
-void AddPush(CActionSequence& s, const char* text) { s.AddAction(new FlashActionPushEx(text), true); }
-void AddPush(CActionSequence& s, std::int32_t value) { s.AddAction(new FlashActionPushEx(PushInteger, value), true); }
+void AddPush(CActionSequence& s, const char* text)
+{
+    s.AddAction(new FlashActionPushEx(text), true);
+}
+void AddPush(CActionSequence& s, std::int32_t value)
+{
+    s.AddAction(new FlashActionPushEx(PushInteger, value), true);
+}
 // Leaves the value of the variable on the stack.
 void AddGet(CActionSequence& s, const char* name)
 {
@@ -139,7 +145,7 @@ TEST(FlashRuntimeTest, AssembledScriptTracesThroughBranchesLoopFunctionAndWith)
     script.AddLabel("done");
     // trace(describe("apple", 1)); trace(describe("pear", 4));
     // Arguments go on the stack last first.
-    for (auto [item, count] : {std::pair {"apple", 1}, std::pair {"pear", 4}}) {
+    for (auto [item, count] : { std::pair { "apple", 1 }, std::pair { "pear", 4 } }) {
         AddPush(script, count);
         AddPush(script, item);
         AddPush(script, 2);
@@ -170,8 +176,8 @@ TEST(FlashRuntimeTest, AssembledScriptTracesThroughBranchesLoopFunctionAndWith)
     tags << doAction << frame << end;
     std::string path = WriteMovie("runtime_script.swf", tags.str(), 200, 100);
 
-    const std::vector<std::string> expected {"step 0",  "step 1", "step 2", "apple once", "10",
-                                             "pear x4", "40",     "inside", "outside"};
+    const std::vector<std::string> expected { "step 0",  "step 1", "step 2", "apple once", "10",
+                                              "pear x4", "40",     "inside", "outside" };
     swfplayer::Options options;
     options.lines = static_cast<int>(expected.size());
     swfplayer::Result result = swfplayer::Play(path, options);
@@ -185,13 +191,13 @@ TEST(FlashRuntimeTest, ClickOnButtonRunsItsPressAndReleaseActions)
     FlashIDEnabled::SetIDCounter(1);
     FilledRectangle face(FlashRGB(0x20, 0xC0, 0x40, 0xFF), 40, 20, 80, 40);
     FlashButtonRecord record(face.tag->GetID(), 1,
-                             FlashButtonRecord::Up | FlashButtonRecord::Over | FlashButtonRecord::Down |
-                                 FlashButtonRecord::HitTest,
+                             FlashButtonRecord::Up | FlashButtonRecord::Over | FlashButtonRecord::Down
+                                 | FlashButtonRecord::HitTest,
                              FlashMatrix(), FlashColorTransform());
     FlashActionPushEx pressedText("pressed"), releasedText("released");
     FlashActionTrace pressedTrace, releasedTrace;
-    FlashActionList pressed {&pressedText, &pressedTrace};
-    FlashActionList released {&releasedText, &releasedTrace};
+    FlashActionList pressed { &pressedText, &pressedTrace };
+    FlashActionList released { &releasedText, &releasedTrace };
     FlashTagDefineButton2 button;
     button.AddButtonRecord(&record);
     button.AddActionCondition(pressed, FlashTagDefineButton2::OverUpToOverDown);
@@ -206,12 +212,12 @@ TEST(FlashRuntimeTest, ClickOnButtonRunsItsPressAndReleaseActions)
 
     // A click beside the button runs nothing; one on it runs both lists.
     swfplayer::Options options;
-    options.clicks = {{150, 80}, {80, 40}};
+    options.clicks = { { 150, 80 }, { 80, 40 } };
     options.lines = 2;
 
     swfplayer::Result result = swfplayer::Play(path, options);
     EXPECT_EQ(result.status, 0) << result.errors;
-    EXPECT_EQ(result.lines, (std::vector<std::string> {"pressed", "released"}));
+    EXPECT_EQ(result.lines, (std::vector<std::string> { "pressed", "released" }));
     std::remove(path.c_str());
 }
 
@@ -244,10 +250,14 @@ TEST(FlashRuntimeTest, ScreenshotShowsTheShapeInItsColourAndPlace)
         std::uint32_t rgb;
     };
     const Probe probes[] = {
-        {"centre", 100, 60, 0xE04010},       {"inside top left", 52, 32, 0xE04010},
-        {"inside bottom right", 147, 87, 0xE04010}, {"left of it", 47, 60, 0x102030},
-        {"right of it", 152, 60, 0x102030}, {"above it", 100, 27, 0x102030},
-        {"below it", 100, 92, 0x102030},    {"stage corner", 199, 119, 0x102030},
+        { "centre", 100, 60, 0xE04010 },
+        { "inside top left", 52, 32, 0xE04010 },
+        { "inside bottom right", 147, 87, 0xE04010 },
+        { "left of it", 47, 60, 0x102030 },
+        { "right of it", 152, 60, 0x102030 },
+        { "above it", 100, 27, 0x102030 },
+        { "below it", 100, 92, 0x102030 },
+        { "stage corner", 199, 119, 0x102030 },
     };
     for (const Probe& probe : probes) {
         SCOPED_TRACE(probe.name);
@@ -264,7 +274,7 @@ TEST(FlashRuntimeTest, MovieLoadsAnotherBesideItByRelativeName)
     FlashActionTrace parentTrace, childTrace;
     FlashActionGetURL load("runtime_child.swf", "_level1");
     FlashTagDoAction parent, child;
-    for (FlashActionRecord* r : FlashActionList {&parentText, &parentTrace, &load})
+    for (FlashActionRecord* r : FlashActionList { &parentText, &parentTrace, &load })
         parent.AddAction(r);
     child.AddAction(&childText);
     child.AddAction(&childTrace);
@@ -280,7 +290,7 @@ TEST(FlashRuntimeTest, MovieLoadsAnotherBesideItByRelativeName)
     options.lines = 2;
     swfplayer::Result result = swfplayer::Play(parentPath, options);
     EXPECT_EQ(result.status, 0) << result.errors;
-    EXPECT_EQ(result.lines, (std::vector<std::string> {"parent", "child"}));
+    EXPECT_EQ(result.lines, (std::vector<std::string> { "parent", "child" }));
     std::remove(parentPath.c_str());
     std::remove(childPath.c_str());
 }
@@ -307,9 +317,9 @@ TEST(FlashRuntimeTest, PlayerFailsOnDamagedMovieAndMissingLines)
         const char* expectedError;
     };
     const Case cases[] = {
-        {"not a movie", "plain text", 0, {}, "did not load"},
-        {"cut short", Movie(tags.str(), 100, 100).substr(0, 30), 1, {}, "the runtime reported errors"},
-        {"fewer lines than asked", Movie(tags.str(), 100, 100), 2, {"only line"}, "1 of 2 trace lines"},
+        { "not a movie", "plain text", 0, {}, "did not load" },
+        { "cut short", Movie(tags.str(), 100, 100).substr(0, 30), 1, {}, "the runtime reported errors" },
+        { "fewer lines than asked", Movie(tags.str(), 100, 100), 2, { "only line" }, "1 of 2 trace lines" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,9 +1,9 @@
 // Glyph shapes and embedded fonts: native outline conversion on synthetic
 // buffers, DefineFont2 bytes, glyphs rasterised back from the written tag
 // against GDI's own rendering, kerning, keys and font movie files.
-#include "testing/ScratchFolder.h"
 #include "recorder/swf/FlashFonts.h"
 #include "testing/Bytes.h"
+#include "testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,17 +31,17 @@ std::string Native(std::pair<int, int> start, const std::vector<Curve>& curves)
     auto fixed = [](int v) { return (std::int32_t)(v * 65536); };
     std::string body;
     for (const auto& c : curves) {
-        WORD head[2] = {c.type, (WORD)c.points.size()};
+        WORD head[2] = { c.type, (WORD)c.points.size() };
         body.append((const char*)head, 4);
         for (auto [x, y] : c.points) {
-            std::int32_t xy[2] = {fixed(x), fixed(y)};
+            std::int32_t xy[2] = { fixed(x), fixed(y) };
             body.append((const char*)xy, 8);
         }
     }
-    TTPOLYGONHEADER h{};
+    TTPOLYGONHEADER h {};
     h.cb = (DWORD)(sizeof h + body.size());
     h.dwType = TT_POLYGON_TYPE;
-    std::int32_t s[2] = {fixed(start.first), fixed(start.second)};
+    std::int32_t s[2] = { fixed(start.first), fixed(start.second) };
     std::memcpy(&h.pfxStart, s, 8);
     return std::string((const char*)&h, sizeof h) + body;
 }
@@ -58,7 +58,9 @@ std::string Records(const FlashShape& s)
                 << "; ";
             break;
         }
-        case FlashShape::Straight: out << "L " << s.GetStraight(i).GetDX() << " " << s.GetStraight(i).GetDY() << "; "; break;
+        case FlashShape::Straight:
+            out << "L " << s.GetStraight(i).GetDX() << " " << s.GetStraight(i).GetDY() << "; ";
+            break;
         case FlashShape::Curved: {
             const auto& c = s.GetCurved(i);
             out << "Q " << c.GetControlDX() << " " << c.GetControlDY() << " " << c.GetAnchorDX() << " "
@@ -79,18 +81,20 @@ TEST(ShapeGlyph, NativeBuffersBecomeShapeRecords)
         const char* records;
         FlashRect bounds;
     } cases[] = {
-        {"three-point line", Native({0, 0}, {{TT_PRIM_LINE, {{10, 0}, {10, 20}, {0, 20}}}}), true,
-         "M 0 0 f1 l0; L 10 0; L 0 -20; L -10 0; L 0 20; ", FlashRect(0, -20, 10, 0)},
-        {"three-point qspline", Native({0, 0}, {{TT_PRIM_QSPLINE, {{10, 10}, {30, 10}, {40, 0}}}}), true,
-         "M 0 0 f1 l0; Q 10 -10 10 0; Q 10 0 10 10; L -40 0; ", FlashRect(0, -10, 40, 0)},
-        {"closing point on the start", Native({5, 5}, {{TT_PRIM_LINE, {{9, 5}, {5, 5}}}}), true,
-         "M 5 -5 f1 l0; L 4 0; L -4 0; L 0 0; ", FlashRect(5, -5, 9, -5)},
-        {"one-point qspline adds nothing", Native({0, 0}, {{TT_PRIM_QSPLINE, {{7, 7}}}}), true,
-         "M 0 0 f1 l0; L 0 0; ", FlashRect(0, 0, 0, 0)},
-        {"space", std::string(), true, "", FlashRect(0, 0, 0, 0)},
-        {"cubic refused", Native({0, 0}, {{TT_PRIM_CSPLINE, {{1, 1}, {2, 2}, {3, 0}}}}), false, "", FlashRect(1, 2, 3, 4)},
-        {"record past the contour", Native({0, 0}, {{TT_PRIM_LINE, {{1, 1}}}}).substr(0, 20) + std::string(4, '\0'),
-         false, "", FlashRect(1, 2, 3, 4)},
+        { "three-point line", Native({ 0, 0 }, { { TT_PRIM_LINE, { { 10, 0 }, { 10, 20 }, { 0, 20 } } } }), true,
+          "M 0 0 f1 l0; L 10 0; L 0 -20; L -10 0; L 0 20; ", FlashRect(0, -20, 10, 0) },
+        { "three-point qspline", Native({ 0, 0 }, { { TT_PRIM_QSPLINE, { { 10, 10 }, { 30, 10 }, { 40, 0 } } } }), true,
+          "M 0 0 f1 l0; Q 10 -10 10 0; Q 10 0 10 10; L -40 0; ", FlashRect(0, -10, 40, 0) },
+        { "closing point on the start", Native({ 5, 5 }, { { TT_PRIM_LINE, { { 9, 5 }, { 5, 5 } } } }), true,
+          "M 5 -5 f1 l0; L 4 0; L -4 0; L 0 0; ", FlashRect(5, -5, 9, -5) },
+        { "one-point qspline adds nothing", Native({ 0, 0 }, { { TT_PRIM_QSPLINE, { { 7, 7 } } } }), true,
+          "M 0 0 f1 l0; L 0 0; ", FlashRect(0, 0, 0, 0) },
+        { "space", std::string(), true, "", FlashRect(0, 0, 0, 0) },
+        { "cubic refused", Native({ 0, 0 }, { { TT_PRIM_CSPLINE, { { 1, 1 }, { 2, 2 }, { 3, 0 } } } }), false, "",
+          FlashRect(1, 2, 3, 4) },
+        { "record past the contour",
+          Native({ 0, 0 }, { { TT_PRIM_LINE, { { 1, 1 } } } }).substr(0, 20) + std::string(4, '\0'), false, "",
+          FlashRect(1, 2, 3, 4) },
     };
     for (const auto& k : cases) {
         CShapeGlyph g;
@@ -103,7 +107,7 @@ TEST(ShapeGlyph, NativeBuffersBecomeShapeRecords)
     // zero: 1+1/65536 and 1-1/65536 give 0, not 1.
     CShapeGlyph odd;
     FlashRect b;
-    std::string buf = Native({0, 0}, {{TT_PRIM_QSPLINE, {{1, 0}, {1, 0}, {0, 0}}}});
+    std::string buf = Native({ 0, 0 }, { { TT_PRIM_QSPLINE, { { 1, 0 }, { 1, 0 }, { 0, 0 } } } });
     std::int32_t above = 65537, below = 65535;
     std::memcpy(&buf[20], &above, 4);
     std::memcpy(&buf[28], &below, 4);
@@ -127,7 +131,7 @@ struct ArialDC {
 TEST(ShapeGlyph, SuperscriptIsHalfSizeAndRaised)
 {
     ArialDC a;
-    GLYPHMETRICS full{}, gsup{}, gsub{};
+    GLYPHMETRICS full {}, gsup {}, gsub {};
     FlashRect bFull, bSup, bSub;
     CShapeGlyph plain, sup, sub;
     ASSERT_TRUE(plain.LoadOutline(a.dc, 'H', full, false, false, bFull));
@@ -142,7 +146,7 @@ TEST(ShapeGlyph, SuperscriptIsHalfSizeAndRaised)
     EXPECT_EQ(sup.GetChange(0).GetMoveY(), sub.GetChange(0).GetMoveY() - 400);
     // Codes above 127 reach GDI as themselves (0xC9 is E acute in 1252).
     CShapeGlyph e;
-    GLYPHMETRICS gm{};
+    GLYPHMETRICS gm {};
     EXPECT_TRUE(e.LoadOutline(a.dc, 0xC9, gm, false, false, bFull));
     EXPECT_LT(bFull.GetY1(), -800); // the accent rises above the capital
 }
@@ -278,10 +282,10 @@ TEST(EmbeddedFont, ArialGlyphsLayoutAndKerning)
     EXPECT_EQ(f.flags, 0x84);
     EXPECT_EQ(f.language, 1);
     EXPECT_EQ(f.name, "Arial");
-    EXPECT_EQ(f.codes, (std::vector<std::uint16_t>{'A', 'V', 'W', 'a', 'o', 'y'}));
+    EXPECT_EQ(f.codes, (std::vector<std::uint16_t> { 'A', 'V', 'W', 'a', 'o', 'y' }));
 
     ArialDC a;
-    TEXTMETRICA tm{};
+    TEXTMETRICA tm {};
     GetTextMetricsA(a.dc, &tm);
     EXPECT_EQ(f.ascent, tm.tmAscent);
     EXPECT_EQ(f.descent, tm.tmDescent);
@@ -300,22 +304,24 @@ TEST(EmbeddedFont, ArialGlyphsLayoutAndKerning)
     // Kerning: exactly the face's pairs between the embedded characters.
     std::vector<KERNINGPAIR> pairs(GetKerningPairsA(a.dc, 0, nullptr));
     GetKerningPairsA(a.dc, (DWORD)pairs.size(), pairs.data());
-    std::set<std::tuple<std::uint16_t, std::uint16_t, std::int16_t>> expected, written(f.kerning.begin(), f.kerning.end());
+    std::set<std::tuple<std::uint16_t, std::uint16_t, std::int16_t>> expected,
+        written(f.kerning.begin(), f.kerning.end());
     const std::string chars = "AVWaoy";
     for (const auto& p : pairs)
         if (chars.find((char)p.wFirst) != std::string::npos && chars.find((char)p.wSecond) != std::string::npos)
             expected.emplace(p.wFirst, p.wSecond, (std::int16_t)p.iKernAmount);
     EXPECT_EQ(written, expected);
-    auto av = std::count_if(written.begin(), written.end(),
-                            [](auto& k) { return std::get<0>(k) == 'A' && std::get<1>(k) == 'V' && std::get<2>(k) < 0; });
+    auto av = std::count_if(written.begin(), written.end(), [](auto& k) {
+        return std::get<0>(k) == 'A' && std::get<1>(k) == 'V' && std::get<2>(k) < 0;
+    });
     EXPECT_EQ(av, 1); // the face kerns "AV"
 
     // Each glyph, filled from the written bytes, covers what GDI renders.
     HFONT small = ::CreateFontA(-64, 0, 0, 0, 400, 0, 0, 0, ANSI_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, "Arial");
     HGDIOBJ old = SelectObject(a.dc, small);
-    MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    MAT2 identity { { 0, 1 }, { 0, 0 }, { 0, 0 }, { 0, 1 } };
     for (std::size_t i = 0; i < f.codes.size(); ++i) {
-        GLYPHMETRICS gm{};
+        GLYPHMETRICS gm {};
         std::vector<BYTE> grey(GetGlyphOutlineA(a.dc, f.codes[i], GGO_GRAY8_BITMAP, &gm, 0, nullptr, &identity));
         GetGlyphOutlineA(a.dc, f.codes[i], GGO_GRAY8_BITMAP, &gm, (DWORD)grey.size(), grey.data(), &identity);
         int pitch = (gm.gmBlackBoxX + 3) & ~3u;
@@ -420,7 +426,7 @@ TEST(FontManager, KeysFileNamesAndFontMovies)
     for (auto& e : std::filesystem::recursive_directory_iterator(dir))
         names.push_back(std::filesystem::relative(e.path(), dir).string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"sub", "sub/CourierNew_bold.swf", "sub/______xy_z.swf"}));
+    EXPECT_EQ(names, (std::vector<std::string> { "sub", "sub/CourierNew_bold.swf", "sub/______xy_z.swf" }));
     std::ifstream in(dir / "sub/CourierNew_bold.swf", std::ios::binary);
     std::string movie((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(movie.substr(0, 4), std::string("FWS\x08", 4));
@@ -453,7 +459,7 @@ TEST(FontManager, OutsideParserReadsTheFontMovie)
     std::string tag = testkit::Written(*m.FindFont("Arial", false, false)->GetFontTag());
     int status = 0;
     std::string output = testkit::RunAndCapture(
-        {SWF_TEST_PYTHON, std::string(SWF_TEST_SOURCE_DIR) + "/tools/swfcheck/swftags.py", path}, status);
+        { SWF_TEST_PYTHON, std::string(SWF_TEST_SOURCE_DIR) + "/tools/swfcheck/swftags.py", path }, status);
     std::remove(path.c_str());
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("header FWS 8 "), std::string::npos) << output;

@@ -27,7 +27,7 @@ void Add(std::ostream& body, std::vector<Written>& list, int depth, int code, Fl
 {
     std::string bytes = testkit::Written(tag);
     std::size_t header = (static_cast<unsigned char>(bytes[0]) & 0x3F) == 0x3F ? 6 : 2;
-    list.push_back({depth, code, bytes.size() - header});
+    list.push_back({ depth, code, bytes.size() - header });
     body << bytes;
 }
 
@@ -41,7 +41,7 @@ std::string OutsideReader(const std::string& movie, const char* name)
     }
     int status;
     std::string output = RunAndCapture(
-        {SWF_TEST_PYTHON, std::string(SWF_TEST_SOURCE_DIR) + "/tools/swfcheck/swftags.py", path}, status);
+        { SWF_TEST_PYTHON, std::string(SWF_TEST_SOURCE_DIR) + "/tools/swfcheck/swftags.py", path }, status);
     EXPECT_EQ(status, 0) << output;
     std::remove(path.c_str());
     return output;
@@ -97,8 +97,8 @@ TEST(OutsideReaderTest, ParserAgreesOnHeaderTagsAndLengths)
     sprite.AddFlashTag(&inner);
     sprite.AddFlashTag(&innerFrame);
     Add(body, expected, 0, 39, sprite);
-    expected.push_back({1, 26, 5});
-    expected.push_back({1, 1, 0});
+    expected.push_back({ 1, 26, 5 });
+    expected.push_back({ 1, 1, 0 });
 
     FlashTagSoundStreamHead2 head;
     head.playbackRate = head.streamRate = 2;
@@ -249,7 +249,7 @@ TEST(OutsideReaderTest, ParserReadsAssembledScriptsAndButtonActions)
 
     FlashActionPushEx pressed("pressed");
     FlashActionTrace trace;
-    FlashActionList press {&pressed, &trace};
+    FlashActionList press { &pressed, &trace };
     FlashColorTransform none;
     FlashButtonRecord face(0, 1, 15, FlashMatrix(), none);
     FlashTagDefineButton2 button;

@@ -2,9 +2,9 @@
 // its frames, placements and removals, the closing script, and the
 // placement record prepared for the main timeline.
 
+#include "recorder/swf/OverlaySprite.h"
 #include "recorder/swf/FlashShapes.h"
 #include "recorder/swf/FlashStyles.h"
-#include "recorder/swf/OverlaySprite.h"
 #include "testing/ClipReader.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,8 @@ namespace {
 
 // A drawing step's character: a small filled square, or none for the steps
 // listed as empty.
-OverlaySpriteSource Source(LONG animationFrameCount, bool loop, std::set<LONG> emptySteps, std::vector<LONG>* asked = nullptr)
+OverlaySpriteSource Source(LONG animationFrameCount, bool loop, std::set<LONG> emptySteps,
+                           std::vector<LONG>* asked = nullptr)
 {
     OverlaySpriteSource source;
     source.animationFrameCount = animationFrameCount;
@@ -63,12 +64,35 @@ TEST(OverlaySprite, ClipsOfPicturesAndAnimations)
         const char* clip; // ids count from 0: the steps' shapes come first
     } rows[] = {
         { "a picture", 0, true, {}, 1, { 0 }, "Show|Place 1 0|Show|ActionStop|Show|" },
-        { "an animation of 3, stopping", 3, false, {}, 4, { 0, 1, 2, 3 },
-            "Show|Place 1 0|Show|Place 2 1|Remove|Show|Place 3 2|Remove|Show|Place 4 3|Remove|Show|ActionStop|Show|" },
-        { "an animation of 3, looping", 3, true, {}, 4, { 0, 1, 2, 3 },
-            "Show|Place 1 0|Show|Place 2 1|Remove|Show|Place 3 2|Remove|Show|Place 4 3|Remove|Show|ActionGotoFrame|ActionPlay|Show|" },
-        { "empty steps are skipped", 3, false, { 1, 2 }, 2, { 0, 1, 2, 3 }, "Show|Place 1 0|Show|Place 2 1|Remove|Show|ActionStop|Show|" },
-        { "an animation without a character", 2, true, { 0, 1, 2 }, 0, { 0, 1, 2 }, "Show|ActionGotoFrame|ActionPlay|Show|" },
+        { "an animation of 3, stopping",
+          3,
+          false,
+          {},
+          4,
+          { 0, 1, 2, 3 },
+          "Show|Place 1 0|Show|Place 2 1|Remove|Show|Place 3 2|Remove|Show|Place 4 3|Remove|Show|ActionStop|Show|" },
+        { "an animation of 3, looping",
+          3,
+          true,
+          {},
+          4,
+          { 0, 1, 2, 3 },
+          "Show|Place 1 0|Show|Place 2 1|Remove|Show|Place 3 2|Remove|Show|Place 4 "
+          "3|Remove|Show|ActionGotoFrame|ActionPlay|Show|" },
+        { "empty steps are skipped",
+          3,
+          false,
+          { 1, 2 },
+          2,
+          { 0, 1, 2, 3 },
+          "Show|Place 1 0|Show|Place 2 1|Remove|Show|ActionStop|Show|" },
+        { "an animation without a character",
+          2,
+          true,
+          { 0, 1, 2 },
+          0,
+          { 0, 1, 2 },
+          "Show|ActionGotoFrame|ActionPlay|Show|" },
         { "a picture without a character", 0, false, { 0 }, 0, { 0 }, "Show|ActionStop|Show|" },
         { "one frame is no animation", 1, true, {}, 1, { 0 }, "Show|Place 1 0|Show|ActionStop|Show|" },
     };
@@ -79,8 +103,8 @@ TEST(OverlaySprite, ClipsOfPicturesAndAnimations)
         std::ostringstream body;
         FlashTagPlaceObject2ex place;
         LONG frames = -1;
-        WriteOverlaySprite(Source(row.animationFrameCount, row.loop, row.empty, &asked), body, 1.0, 1.0, RECT { 10, 20, 50, 60 }, 7,
-            place, frames);
+        WriteOverlaySprite(Source(row.animationFrameCount, row.loop, row.empty, &asked), body, 1.0, 1.0,
+                           RECT { 10, 20, 50, 60 }, 7, place, frames);
         EXPECT_EQ(frames, row.frameCount);
         EXPECT_EQ(asked, row.steps);
         EXPECT_EQ(place.GetDepth(), 7);
@@ -128,10 +152,13 @@ TEST(OverlaySprite, RemovesThePreviousStepAndPlacesInTwips)
         RECT rect;
         double scale;
         std::int32_t x, y;
-    } rows[] = { { { 10, 20, 0, 0 }, 1.0, 200, 400 }, { { 10, 20, 0, 0 }, 0.5, 100, 200 }, { { 2000, 1700, 0, 0 }, 1.0, 40000, 34000 },
-        { { -3, 7, 0, 0 }, 0.33, -19, 46 } };
+    } rows[] = { { { 10, 20, 0, 0 }, 1.0, 200, 400 },
+                 { { 10, 20, 0, 0 }, 0.5, 100, 200 },
+                 { { 2000, 1700, 0, 0 }, 1.0, 40000, 34000 },
+                 { { -3, 7, 0, 0 }, 0.33, -19, 46 } };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::to_string(row.rect.left) + "," + std::to_string(row.rect.top) + " at " + std::to_string(row.scale));
+        SCOPED_TRACE(std::to_string(row.rect.left) + "," + std::to_string(row.rect.top) + " at "
+                     + std::to_string(row.scale));
         std::ostringstream out;
         FlashTagPlaceObject2ex placed;
         WriteOverlaySprite(Source(0, false, {}), out, row.scale, row.scale, row.rect, 3, placed, frames);

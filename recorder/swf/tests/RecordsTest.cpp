@@ -15,11 +15,11 @@ TEST(TagHeaderTest, WritesAndReadsBothForms)
         std::uint32_t length;
         const char* bytes;
     } rows[] = {
-        {"show frame", 1, 0, "40 00"},
-        {"end", 0, 0, "00 00"},
-        {"62 bytes, short form", 26, 62, "BE 06"},
-        {"63 bytes, long form", 26, 63, "BF 06 3F 00 00 00"},
-        {"code 0, 256 bytes", 0, 256, "3F 00 00 01 00 00"},
+        { "show frame", 1, 0, "40 00" },
+        { "end", 0, 0, "00 00" },
+        { "62 bytes, short form", 26, 62, "BE 06" },
+        { "63 bytes, long form", 26, 63, "BF 06 3F 00 00 00" },
+        { "code 0, 256 bytes", 0, 256, "3F 00 00 01 00 00" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -91,9 +91,8 @@ TEST(BitFieldTest, Widths)
         std::int32_t v;
         int unsignedBits, signedBits;
     } rows[] = {
-        {0, 0, 1},       {1, 1, 2},         {-1, 0, 2},      {2, 2, 3},    {3, 2, 3},
-        {255, 8, 9},     {-255, 0, 9},      {-256, 0, 10},   {-5, 0, 4},   {32767, 15, 16},
-        {INT32_MAX, 31, 32}, {INT32_MIN, 0, 33},
+        { 0, 0, 1 },    { 1, 1, 2 },     { -1, 0, 2 }, { 2, 2, 3 },       { 3, 2, 3 },           { 255, 8, 9 },
+        { -255, 0, 9 }, { -256, 0, 10 }, { -5, 0, 4 }, { 32767, 15, 16 }, { INT32_MAX, 31, 32 }, { INT32_MIN, 0, 33 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.v);
@@ -112,10 +111,10 @@ TEST(RectTest, BytesAndRoundTrip)
         FlashRect r;
         const char* bytes;
     } rows[] = {
-        {FlashRect(0, 0, 0, 0), "08 00"},
-        {FlashRect(0, 0, 12800, 9600), "78 00 06 40 00 00 12 C0 00"},
-        {FlashRect(-100, -20, 100, 20), "44 E3 27 60 A0"},
-        {FlashRect(-(1 << 30) + 1, 0, (1 << 30) - 1, 5), nullptr},
+        { FlashRect(0, 0, 0, 0), "08 00" },
+        { FlashRect(0, 0, 12800, 9600), "78 00 06 40 00 00 12 C0 00" },
+        { FlashRect(-100, -20, 100, 20), "44 E3 27 60 A0" },
+        { FlashRect(-(1 << 30) + 1, 0, (1 << 30) - 1, 5), nullptr },
     };
     for (const Row& row : rows) {
         std::string w = Written(row.r);
@@ -153,11 +152,11 @@ TEST(MatrixTest, BytesAndRoundTrip)
         const FlashMatrix& m;
         const char* bytes;
     } rows[] = {
-        {"default", identity, "02 00"},
-        {"translate", moved, "12 C8 EC 00"},
-        {"unit scale", scaled, "C9 00 00 40 00 01 00"},
-        {"beyond 16 bits", far, nullptr},
-        {"scale, rotate, translate", full, nullptr},
+        { "default", identity, "02 00" },
+        { "translate", moved, "12 C8 EC 00" },
+        { "unit scale", scaled, "C9 00 00 40 00 01 00" },
+        { "beyond 16 bits", far, nullptr },
+        { "scale, rotate, translate", full, nullptr },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

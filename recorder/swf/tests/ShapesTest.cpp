@@ -22,25 +22,55 @@ TEST(StylesTest, Bytes)
         std::function<std::string()> write;
         const char* bytes;
     } rows[] = {
-        {"solid v1", 1, [&] { red.SetVersion(1); return Written(static_cast<FlashFillStyle&>(red)); }, "00 FF 00 00"},
-        {"solid v2", 2, [&] { red.SetVersion(2); return Written(static_cast<FlashFillStyle&>(red)); }, "00 FF 00 00"},
-        {"solid v3", 3, [&] { red.SetVersion(3); return Written(static_cast<FlashFillStyle&>(red)); }, "00 FF 00 00 FF"},
-        {"line v2", 2, [&] { line.SetVersion(2); return Written(line); }, "14 00 00 00 00"},
-        {"line v3", 3, [&] { line.SetVersion(3); return Written(line); }, "14 00 00 00 00 FF"},
-        {"bitmap repeating", 1, [&] { return Written(static_cast<FlashFillStyle&>(repeating)); }, "40 05 00 02 00"},
-        {"bitmap clipped", 1, [&] { return Written(static_cast<FlashFillStyle&>(clipped)); }, "41 05 00 02 00"},
-        {"empty array", 1, [&] { FlashFillStyleArray a; return Written(a); }, "00"},
-        {"two solids v2", 2,
-         [&] {
-             FlashFillStyleSolid blue(FlashRGB(0, 0, 255));
-             FlashFillStyleArray a;
-             a.SetVersion(2);
-             EXPECT_EQ(a.AddFillStyle(&red), 1);
-             a.AddFillStyle(&blue);
-             EXPECT_EQ(a.AddFillStyle(&red), 3);
-             return Written(a).substr(0, 9);
-         },
-         "03 00 FF 00 00 00 00 00 FF"},
+        { "solid v1", 1,
+          [&] {
+              red.SetVersion(1);
+              return Written(static_cast<FlashFillStyle&>(red));
+          },
+          "00 FF 00 00" },
+        { "solid v2", 2,
+          [&] {
+              red.SetVersion(2);
+              return Written(static_cast<FlashFillStyle&>(red));
+          },
+          "00 FF 00 00" },
+        { "solid v3", 3,
+          [&] {
+              red.SetVersion(3);
+              return Written(static_cast<FlashFillStyle&>(red));
+          },
+          "00 FF 00 00 FF" },
+        { "line v2", 2,
+          [&] {
+              line.SetVersion(2);
+              return Written(line);
+          },
+          "14 00 00 00 00" },
+        { "line v3", 3,
+          [&] {
+              line.SetVersion(3);
+              return Written(line);
+          },
+          "14 00 00 00 00 FF" },
+        { "bitmap repeating", 1, [&] { return Written(static_cast<FlashFillStyle&>(repeating)); }, "40 05 00 02 00" },
+        { "bitmap clipped", 1, [&] { return Written(static_cast<FlashFillStyle&>(clipped)); }, "41 05 00 02 00" },
+        { "empty array", 1,
+          [&] {
+              FlashFillStyleArray a;
+              return Written(a);
+          },
+          "00" },
+        { "two solids v2", 2,
+          [&] {
+              FlashFillStyleSolid blue(FlashRGB(0, 0, 255));
+              FlashFillStyleArray a;
+              a.SetVersion(2);
+              EXPECT_EQ(a.AddFillStyle(&red), 1);
+              a.AddFillStyle(&blue);
+              EXPECT_EQ(a.AddFillStyle(&red), 3);
+              return Written(a).substr(0, 9);
+          },
+          "03 00 FF 00 00 00 00 00 FF" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -142,7 +172,7 @@ TEST(ShapeRecordTest, StraightEdges)
         std::int32_t dx, dy;
         const char* bytes;
     } rows[] = {
-        {0, 0, "C5 00"}, {100, 0, "D8 64"}, {3, 4, "CA 68"}, {1, 1, "C6 48"}, {0, -1, "C5 E0"},
+        { 0, 0, "C5 00" }, { 100, 0, "D8 64" }, { 3, 4, "CA 68" }, { 1, 1, "C6 48" }, { 0, -1, "C5 E0" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.dx << "," << row.dy);
@@ -280,7 +310,7 @@ TEST(ShapeTest, RoundTripOfCurvesNewStylesAndLineStyles)
     shape.AddShapeRecordChange(pick);
     shape.AddShapeRecordStraight(FlashShapeRecordStraight(-7, 9));
 
-    for (int version : {2, 3}) {
+    for (int version : { 2, 3 }) {
         SCOPED_TRACE(version);
         shape.SetVersion(version);
         std::string bytes = Written(shape);

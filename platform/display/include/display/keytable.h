@@ -11,7 +11,7 @@ namespace display {
 
 struct KeyInfo {
     UINT virtualKey;
-    UINT scanCode;  // without the 0xE0 prefix
+    UINT scanCode; // without the 0xE0 prefix
     bool extended;
     char character; // unshifted, upper case for letters; 0 for none
     const char* name;

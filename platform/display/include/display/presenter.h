@@ -79,16 +79,16 @@ enum class MouseButton { Left, Right, Middle, X1, X2 };
 struct InputEvent {
     enum class Kind { MouseMove, MouseButton, Wheel, Key, HotKey };
     Kind kind = Kind::MouseMove;
-    POINT point {};            // cursor position for every mouse event
+    POINT point {}; // cursor position for every mouse event
     MouseButton button = MouseButton::Left;
-    bool down = false;         // button or key pressed (false: released)
-    int wheelDelta = 0;        // multiples of 120; positive is away from the user
-    bool horizontal = false;   // a horizontal wheel
-    UINT virtualKey = 0;       // Key: the key; HotKey: the key of the combination
-    UINT scanCode = 0;         // Key: filled from the virtual key when 0
-    bool extended = false;     // Key: an extended key (right Ctrl, arrows of the block, ...)
-    UINT modifiers = 0;        // HotKey: MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN
-    DWORD time = 0;            // the clock's milliseconds at injection
+    bool down = false;       // button or key pressed (false: released)
+    int wheelDelta = 0;      // multiples of 120; positive is away from the user
+    bool horizontal = false; // a horizontal wheel
+    UINT virtualKey = 0;     // Key: the key; HotKey: the key of the combination
+    UINT scanCode = 0;       // Key: filled from the virtual key when 0
+    bool extended = false;   // Key: an extended key (right Ctrl, arrows of the block, ...)
+    UINT modifiers = 0;      // HotKey: MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN
+    DWORD time = 0;          // the clock's milliseconds at injection
     // The buttons and modifiers held once the event happened, as the MK_
     // flags of mouse messages (MK_LBUTTON 0x01, MK_RBUTTON 0x02, MK_SHIFT
     // 0x04, MK_CONTROL 0x08, MK_MBUTTON 0x10, MK_XBUTTON1 0x20, MK_XBUTTON2

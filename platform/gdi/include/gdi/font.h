@@ -58,9 +58,9 @@
 #define DEVICE_FONTTYPE 0x0002
 #define TRUETYPE_FONTTYPE 0x0004
 
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCSTR faceName);
 HFONT CreateFontIndirectA(const LOGFONTA* font);
 inline constexpr auto& CreateFont = CreateFontA;
 inline constexpr auto& CreateFontIndirect = CreateFontIndirectA;
@@ -86,8 +86,7 @@ typedef struct tagNEWTEXTMETRICEXA {
     NEWTEXTMETRICA ntmTm;
     FONTSIGNATURE ntmFontSig;
 } NEWTEXTMETRICEXA;
-typedef int(CALLBACK* FONTENUMPROCA)(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD fontType,
-                                     LPARAM param);
+typedef int(CALLBACK* FONTENUMPROCA)(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD fontType, LPARAM param);
 // Calls `proc` once per installed family and character set that match
 // `font` (an empty face name matches every family; DEFAULT_CHARSET every
 // character set). The LOGFONTA points at an ENUMLOGFONTEXA, the TEXTMETRICA at

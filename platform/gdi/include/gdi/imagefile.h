@@ -18,8 +18,8 @@ struct ImageData {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;
-    bool hasAlpha = false;      // some pixel is not fully opaque
-    int sourceBitCount = 32;    // bits per pixel of the file (8 for GIF and palette PNG)
+    bool hasAlpha = false;   // some pixel is not fully opaque
+    int sourceBitCount = 32; // bits per pixel of the file (8 for GIF and palette PNG)
 };
 
 enum class ImageFormat { Unknown, Bmp, Png, Jpeg, Gif, Icon, Cursor };

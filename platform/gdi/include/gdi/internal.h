@@ -86,10 +86,10 @@ HCURSOR StandardCursor(LPCSTR id);
 // set; the memory belongs to GDI and stays valid for the life of the process.
 // Callers open their own FreeType face on it and own that face.
 struct FaceSource {
-    std::string family;                     // the face's own family name
-    std::string file;                       // a font file, with the face's index in it
+    std::string family; // the face's own family name
+    std::string file;   // a font file, with the face's index in it
     int index = 0;
-    const unsigned char* memory = nullptr;  // a font built in memory ("Marlett")
+    const unsigned char* memory = nullptr; // a font built in memory ("Marlett")
     size_t memorySize = 0;
 };
 

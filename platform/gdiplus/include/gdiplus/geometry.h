@@ -84,7 +84,10 @@ public:
     Status AddLines(const Point* points, INT count);
     Status AddArc(const RectF& rect, REAL startAngle, REAL sweepAngle);
     Status AddArc(REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
-    Status AddArc(const Rect& rect, REAL startAngle, REAL sweepAngle) { return AddArc(RectF(rect), startAngle, sweepAngle); }
+    Status AddArc(const Rect& rect, REAL startAngle, REAL sweepAngle)
+    {
+        return AddArc(RectF(rect), startAngle, sweepAngle);
+    }
     Status AddArc(INT x, INT y, INT width, INT height, REAL startAngle, REAL sweepAngle)
     {
         return AddArc((REAL)x, (REAL)y, (REAL)width, (REAL)height, startAngle, sweepAngle);
@@ -108,13 +111,19 @@ public:
     Status AddEllipse(const RectF& rect);
     Status AddEllipse(REAL x, REAL y, REAL width, REAL height) { return AddEllipse(RectF(x, y, width, height)); }
     Status AddEllipse(const Rect& rect) { return AddEllipse(RectF(rect)); }
-    Status AddEllipse(INT x, INT y, INT width, INT height) { return AddEllipse(RectF((REAL)x, (REAL)y, (REAL)width, (REAL)height)); }
+    Status AddEllipse(INT x, INT y, INT width, INT height)
+    {
+        return AddEllipse(RectF((REAL)x, (REAL)y, (REAL)width, (REAL)height));
+    }
     Status AddPie(const RectF& rect, REAL startAngle, REAL sweepAngle);
     Status AddPie(REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle)
     {
         return AddPie(RectF(x, y, width, height), startAngle, sweepAngle);
     }
-    Status AddPie(const Rect& rect, REAL startAngle, REAL sweepAngle) { return AddPie(RectF(rect), startAngle, sweepAngle); }
+    Status AddPie(const Rect& rect, REAL startAngle, REAL sweepAngle)
+    {
+        return AddPie(RectF(rect), startAngle, sweepAngle);
+    }
     Status AddPolygon(const PointF* points, INT count);
     Status AddPolygon(const Point* points, INT count);
     // A cardinal spline through the points; tension 0 gives straight lines,
@@ -127,9 +136,9 @@ public:
     // The outlines of the text's glyphs laid out as Graphics::DrawString
     // lays them out; emSize is in world units.
     Status AddString(const WCHAR* string, INT length, const FontFamily* family, INT style, REAL emSize,
-        const PointF& origin, const StringFormat* format);
+                     const PointF& origin, const StringFormat* format);
     Status AddString(const WCHAR* string, INT length, const FontFamily* family, INT style, REAL emSize,
-        const RectF& layoutRect, const StringFormat* format);
+                     const RectF& layoutRect, const StringFormat* format);
 
     Status Transform(const Matrix* matrix);
     Status Flatten(const Matrix* matrix = nullptr, REAL flatness = 0.25f);

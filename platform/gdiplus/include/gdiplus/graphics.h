@@ -40,7 +40,8 @@ private:
 class Font : public GdiplusBase {
 public:
     Font(const FontFamily* family, REAL emSize, INT style = FontStyleRegular, Unit unit = UnitPoint);
-    Font(const WCHAR* familyName, REAL emSize, INT style = FontStyleRegular, Unit unit = UnitPoint, void* fontCollection = nullptr);
+    Font(const WCHAR* familyName, REAL emSize, INT style = FontStyleRegular, Unit unit = UnitPoint,
+         void* fontCollection = nullptr);
     Font(HDC hdc, const LOGFONTA* logfont);
     Font* Clone() const { return new Font(*this); }
     Status GetFamily(FontFamily* family) const;
@@ -65,7 +66,10 @@ private:
 
 class StringFormat : public GdiplusBase {
 public:
-    explicit StringFormat(INT formatFlags = 0, LANGID language = 0) : flags(formatFlags) {}
+    explicit StringFormat(INT formatFlags = 0, LANGID language = 0)
+        : flags(formatFlags)
+    {
+    }
     StringFormat* Clone() const { return new StringFormat(*this); }
     static const StringFormat* GenericDefault();
     static const StringFormat* GenericTypographic();
@@ -121,7 +125,7 @@ public:
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
 
-    void Flush(INT intention = 0) {}
+    void Flush(INT intention = 0) { }
 
     Status SetSmoothingMode(SmoothingMode mode);
     SmoothingMode GetSmoothingMode() const { return state.smoothing; }
@@ -171,22 +175,43 @@ public:
     Status Clear(const Color& color);
     Status FillRectangle(const Brush* brush, const RectF& rect);
     Status FillRectangle(const Brush* brush, const Rect& rect) { return FillRectangle(brush, RectF(rect)); }
-    Status FillRectangle(const Brush* brush, REAL x, REAL y, REAL w, REAL h) { return FillRectangle(brush, RectF(x, y, w, h)); }
-    Status FillRectangle(const Brush* brush, INT x, INT y, INT w, INT h) { return FillRectangle(brush, RectF((REAL)x, (REAL)y, (REAL)w, (REAL)h)); }
+    Status FillRectangle(const Brush* brush, REAL x, REAL y, REAL w, REAL h)
+    {
+        return FillRectangle(brush, RectF(x, y, w, h));
+    }
+    Status FillRectangle(const Brush* brush, INT x, INT y, INT w, INT h)
+    {
+        return FillRectangle(brush, RectF((REAL)x, (REAL)y, (REAL)w, (REAL)h));
+    }
     Status FillRectangles(const Brush* brush, const RectF* rects, INT count);
     Status FillRectangles(const Brush* brush, const Rect* rects, INT count);
     Status DrawRectangle(const Pen* pen, const RectF& rect);
     Status DrawRectangle(const Pen* pen, const Rect& rect) { return DrawRectangle(pen, RectF(rect)); }
-    Status DrawRectangle(const Pen* pen, REAL x, REAL y, REAL w, REAL h) { return DrawRectangle(pen, RectF(x, y, w, h)); }
-    Status DrawRectangle(const Pen* pen, INT x, INT y, INT w, INT h) { return DrawRectangle(pen, RectF((REAL)x, (REAL)y, (REAL)w, (REAL)h)); }
+    Status DrawRectangle(const Pen* pen, REAL x, REAL y, REAL w, REAL h)
+    {
+        return DrawRectangle(pen, RectF(x, y, w, h));
+    }
+    Status DrawRectangle(const Pen* pen, INT x, INT y, INT w, INT h)
+    {
+        return DrawRectangle(pen, RectF((REAL)x, (REAL)y, (REAL)w, (REAL)h));
+    }
     Status FillEllipse(const Brush* brush, const RectF& rect);
     Status FillEllipse(const Brush* brush, const Rect& rect) { return FillEllipse(brush, RectF(rect)); }
-    Status FillEllipse(const Brush* brush, REAL x, REAL y, REAL w, REAL h) { return FillEllipse(brush, RectF(x, y, w, h)); }
-    Status FillEllipse(const Brush* brush, INT x, INT y, INT w, INT h) { return FillEllipse(brush, RectF((REAL)x, (REAL)y, (REAL)w, (REAL)h)); }
+    Status FillEllipse(const Brush* brush, REAL x, REAL y, REAL w, REAL h)
+    {
+        return FillEllipse(brush, RectF(x, y, w, h));
+    }
+    Status FillEllipse(const Brush* brush, INT x, INT y, INT w, INT h)
+    {
+        return FillEllipse(brush, RectF((REAL)x, (REAL)y, (REAL)w, (REAL)h));
+    }
     Status DrawEllipse(const Pen* pen, const RectF& rect);
     Status DrawEllipse(const Pen* pen, const Rect& rect) { return DrawEllipse(pen, RectF(rect)); }
     Status DrawEllipse(const Pen* pen, REAL x, REAL y, REAL w, REAL h) { return DrawEllipse(pen, RectF(x, y, w, h)); }
-    Status DrawEllipse(const Pen* pen, INT x, INT y, INT w, INT h) { return DrawEllipse(pen, RectF((REAL)x, (REAL)y, (REAL)w, (REAL)h)); }
+    Status DrawEllipse(const Pen* pen, INT x, INT y, INT w, INT h)
+    {
+        return DrawEllipse(pen, RectF((REAL)x, (REAL)y, (REAL)w, (REAL)h));
+    }
     Status FillPie(const Brush* brush, const RectF& rect, REAL startAngle, REAL sweepAngle);
     Status DrawPie(const Pen* pen, const RectF& rect, REAL startAngle, REAL sweepAngle);
     Status FillPolygon(const Brush* brush, const PointF* points, INT count, FillMode mode = FillModeAlternate);
@@ -194,7 +219,10 @@ public:
     Status DrawPolygon(const Pen* pen, const PointF* points, INT count);
     Status DrawPolygon(const Pen* pen, const Point* points, INT count);
     Status DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
-    Status DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2) { return DrawLine(pen, (REAL)x1, (REAL)y1, (REAL)x2, (REAL)y2); }
+    Status DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2)
+    {
+        return DrawLine(pen, (REAL)x1, (REAL)y1, (REAL)x2, (REAL)y2);
+    }
     Status DrawLine(const Pen* pen, const PointF& a, const PointF& b) { return DrawLine(pen, a.X, a.Y, b.X, b.Y); }
     Status DrawLine(const Pen* pen, const Point& a, const Point& b) { return DrawLine(pen, a.X, a.Y, b.X, b.Y); }
     Status DrawLines(const Pen* pen, const PointF* points, INT count);
@@ -204,7 +232,10 @@ public:
     {
         return DrawArc(pen, RectF(x, y, w, h), startAngle, sweepAngle);
     }
-    Status DrawArc(const Pen* pen, const Rect& rect, REAL startAngle, REAL sweepAngle) { return DrawArc(pen, RectF(rect), startAngle, sweepAngle); }
+    Status DrawArc(const Pen* pen, const Rect& rect, REAL startAngle, REAL sweepAngle)
+    {
+        return DrawArc(pen, RectF(rect), startAngle, sweepAngle);
+    }
     Status DrawBezier(const Pen* pen, const PointF& p1, const PointF& p2, const PointF& p3, const PointF& p4);
     Status DrawBezier(const Pen* pen, const Point& p1, const Point& p2, const Point& p3, const Point& p4)
     {
@@ -213,7 +244,8 @@ public:
     Status DrawBeziers(const Pen* pen, const PointF* points, INT count);
     Status DrawCurve(const Pen* pen, const PointF* points, INT count, REAL tension = 0.5f);
     Status DrawClosedCurve(const Pen* pen, const PointF* points, INT count, REAL tension = 0.5f);
-    Status FillClosedCurve(const Brush* brush, const PointF* points, INT count, FillMode mode = FillModeAlternate, REAL tension = 0.5f);
+    Status FillClosedCurve(const Brush* brush, const PointF* points, INT count, FillMode mode = FillModeAlternate,
+                           REAL tension = 0.5f);
     Status FillPath(const Brush* brush, const GraphicsPath* path);
     Status DrawPath(const Pen* pen, const GraphicsPath* path);
     Status FillRegion(const Brush* brush, const Region* region);
@@ -224,14 +256,19 @@ public:
     Status DrawImage(Image* image, const PointF& point) { return DrawImage(image, point.X, point.Y); }
     Status DrawImage(Image* image, const RectF& rect);
     Status DrawImage(Image* image, const Rect& rect) { return DrawImage(image, RectF(rect)); }
-    Status DrawImage(Image* image, INT x, INT y, INT w, INT h) { return DrawImage(image, RectF((REAL)x, (REAL)y, (REAL)w, (REAL)h)); }
+    Status DrawImage(Image* image, INT x, INT y, INT w, INT h)
+    {
+        return DrawImage(image, RectF((REAL)x, (REAL)y, (REAL)w, (REAL)h));
+    }
     Status DrawImage(Image* image, REAL x, REAL y, REAL w, REAL h) { return DrawImage(image, RectF(x, y, w, h)); }
     // The source rectangle of the image at its own (x, y), unscaled.
     Status DrawImage(Image* image, INT x, INT y, INT srcx, INT srcy, INT srcwidth, INT srcheight, Unit srcUnit);
     Status DrawImage(Image* image, const Rect& destRect, INT srcx, INT srcy, INT srcwidth, INT srcheight, Unit srcUnit,
-        const ImageAttributes* attributes = nullptr, void* callback = nullptr, void* callbackData = nullptr);
+                     const ImageAttributes* attributes = nullptr, void* callback = nullptr,
+                     void* callbackData = nullptr);
     Status DrawImage(Image* image, const RectF& destRect, REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight,
-        Unit srcUnit, const ImageAttributes* attributes = nullptr, void* callback = nullptr, void* callbackData = nullptr);
+                     Unit srcUnit, const ImageAttributes* attributes = nullptr, void* callback = nullptr,
+                     void* callbackData = nullptr);
     // Three points: where the source's upper left, upper right and lower
     // left corners go.
     Status DrawImage(Image* image, const PointF* destPoints, INT count);
@@ -239,16 +276,19 @@ public:
 
     Status DrawString(const WCHAR* string, INT length, const Font* font, const PointF& origin, const Brush* brush);
     Status DrawString(const WCHAR* string, INT length, const Font* font, const RectF& layoutRect,
-        const StringFormat* format, const Brush* brush);
+                      const StringFormat* format, const Brush* brush);
     Status DrawString(const WCHAR* string, INT length, const Font* font, const PointF& origin,
-        const StringFormat* format, const Brush* brush);
+                      const StringFormat* format, const Brush* brush);
     Status MeasureString(const WCHAR* string, INT length, const Font* font, const RectF& layoutRect,
-        const StringFormat* format, RectF* boundingBox, INT* codepointsFitted = nullptr, INT* linesFilled = nullptr) const;
+                         const StringFormat* format, RectF* boundingBox, INT* codepointsFitted = nullptr,
+                         INT* linesFilled = nullptr) const;
     Status MeasureString(const WCHAR* string, INT length, const Font* font, const PointF& origin,
-        const StringFormat* format, RectF* boundingBox) const;
-    Status MeasureString(const WCHAR* string, INT length, const Font* font, const PointF& origin, RectF* boundingBox) const;
+                         const StringFormat* format, RectF* boundingBox) const;
+    Status MeasureString(const WCHAR* string, INT length, const Font* font, const PointF& origin,
+                         RectF* boundingBox) const;
     Status MeasureString(const WCHAR* string, INT length, const Font* font, const SizeF& layoutSize,
-        const StringFormat* format, SizeF* size, INT* codepointsFitted = nullptr, INT* linesFilled = nullptr) const;
+                         const StringFormat* format, SizeF* size, INT* codepointsFitted = nullptr,
+                         INT* linesFilled = nullptr) const;
 
     struct State {
         Matrix world;

@@ -158,7 +158,7 @@ public:
     Status SetColorKey(const Color& colorLow, const Color& colorHigh, ColorAdjustType type = ColorAdjustTypeDefault);
     Status ClearColorKey(ColorAdjustType type = ColorAdjustTypeDefault);
     Status SetColorMatrix(const ColorMatrix* matrix, ColorMatrixFlags mode = ColorMatrixFlagsDefault,
-        ColorAdjustType type = ColorAdjustTypeDefault);
+                          ColorAdjustType type = ColorAdjustTypeDefault);
     Status ClearColorMatrix(ColorAdjustType type = ColorAdjustTypeDefault);
     // How the picture continues past its edges when drawn: tiled, or (every
     // other mode) its edge pixels repeated, so that scaled edges stay solid.

@@ -17,13 +17,20 @@ public:
     BrushType GetType() const { return type; }
 
 protected:
-    explicit Brush(BrushType t) : type(t) {}
+    explicit Brush(BrushType t)
+        : type(t)
+    {
+    }
     BrushType type;
 };
 
 class SolidBrush : public Brush {
 public:
-    explicit SolidBrush(const Color& color) : Brush(BrushTypeSolidColor), color(color) {}
+    explicit SolidBrush(const Color& color)
+        : Brush(BrushTypeSolidColor)
+        , color(color)
+    {
+    }
     Brush* Clone() const override { return new SolidBrush(*this); }
     Status GetColor(Color* out) const;
     Status SetColor(const Color& c)
@@ -39,7 +46,12 @@ private:
 class HatchBrush : public Brush {
 public:
     HatchBrush(HatchStyle style, const Color& foreColor, const Color& backColor = Color())
-        : Brush(BrushTypeHatchFill), style(style), fore(foreColor), back(backColor) {}
+        : Brush(BrushTypeHatchFill)
+        , style(style)
+        , fore(foreColor)
+        , back(backColor)
+    {
+    }
     Brush* Clone() const override { return new HatchBrush(*this); }
     HatchStyle GetHatchStyle() const { return style; }
     Status GetForegroundColor(Color* c) const;
@@ -67,8 +79,14 @@ public:
     Status SetTransform(const Matrix* m);
     Status GetTransform(Matrix* m) const;
     Status ResetTransform() { return SetTransform(nullptr); }
-    Status TranslateTransform(REAL dx, REAL dy, MatrixOrder order = MatrixOrderPrepend) { return transform.Translate(dx, dy, order); }
-    Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend) { return transform.Scale(sx, sy, order); }
+    Status TranslateTransform(REAL dx, REAL dy, MatrixOrder order = MatrixOrderPrepend)
+    {
+        return transform.Translate(dx, dy, order);
+    }
+    Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend)
+    {
+        return transform.Scale(sx, sy, order);
+    }
     const Matrix& Transform() const { return transform; }
 
 private:
@@ -81,15 +99,23 @@ class LinearGradientBrush : public Brush {
 public:
     LinearGradientBrush(const PointF& point1, const PointF& point2, const Color& color1, const Color& color2);
     LinearGradientBrush(const Point& point1, const Point& point2, const Color& color1, const Color& color2)
-        : LinearGradientBrush(PointF(point1), PointF(point2), color1, color2) {}
+        : LinearGradientBrush(PointF(point1), PointF(point2), color1, color2)
+    {
+    }
     LinearGradientBrush(const RectF& rect, const Color& color1, const Color& color2, LinearGradientMode mode);
     LinearGradientBrush(const Rect& rect, const Color& color1, const Color& color2, LinearGradientMode mode)
-        : LinearGradientBrush(RectF(rect), color1, color2, mode) {}
+        : LinearGradientBrush(RectF(rect), color1, color2, mode)
+    {
+    }
     // The gradient runs at `angle` degrees (clockwise from the x axis) across
     // the rectangle, from its corner on one side to the opposite corner.
-    LinearGradientBrush(const RectF& rect, const Color& color1, const Color& color2, REAL angle, BOOL isAngleScalable = FALSE);
-    LinearGradientBrush(const Rect& rect, const Color& color1, const Color& color2, REAL angle, BOOL isAngleScalable = FALSE)
-        : LinearGradientBrush(RectF(rect), color1, color2, angle, isAngleScalable) {}
+    LinearGradientBrush(const RectF& rect, const Color& color1, const Color& color2, REAL angle,
+                        BOOL isAngleScalable = FALSE);
+    LinearGradientBrush(const Rect& rect, const Color& color1, const Color& color2, REAL angle,
+                        BOOL isAngleScalable = FALSE)
+        : LinearGradientBrush(RectF(rect), color1, color2, angle, isAngleScalable)
+    {
+    }
     Brush* Clone() const override { return new LinearGradientBrush(*this); }
 
     Status SetLinearColors(const Color& color1, const Color& color2);
@@ -194,7 +220,10 @@ public:
         alignment = a;
         return Ok;
     }
-    Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend) { return transform.Scale(sx, sy, order); }
+    Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend)
+    {
+        return transform.Scale(sx, sy, order);
+    }
     Status ResetTransform() { return transform.Reset(); }
     Status SetTransform(const Matrix* m);
     const Matrix& Transform() const { return transform; }

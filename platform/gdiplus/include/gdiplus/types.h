@@ -39,7 +39,15 @@ enum Status {
     PropertyNotSupported = 20,
 };
 
-enum Unit { UnitWorld = 0, UnitDisplay = 1, UnitPixel = 2, UnitPoint = 3, UnitInch = 4, UnitDocument = 5, UnitMillimeter = 6 };
+enum Unit {
+    UnitWorld = 0,
+    UnitDisplay = 1,
+    UnitPixel = 2,
+    UnitPoint = 3,
+    UnitInch = 4,
+    UnitDocument = 5,
+    UnitMillimeter = 6
+};
 enum FillMode { FillModeAlternate = 0, FillModeWinding = 1 };
 enum QualityMode { QualityModeInvalid = -1, QualityModeDefault = 0, QualityModeLow = 1, QualityModeHigh = 2 };
 enum SmoothingMode {
@@ -70,7 +78,13 @@ enum CompositingQuality {
     CompositingQualityGammaCorrected = 3,
     CompositingQualityAssumeLinear = 4,
 };
-enum PixelOffsetMode { PixelOffsetModeDefault = 0, PixelOffsetModeHighSpeed = 1, PixelOffsetModeHighQuality = 2, PixelOffsetModeNone = 3, PixelOffsetModeHalf = 4 };
+enum PixelOffsetMode {
+    PixelOffsetModeDefault = 0,
+    PixelOffsetModeHighSpeed = 1,
+    PixelOffsetModeHighQuality = 2,
+    PixelOffsetModeNone = 3,
+    PixelOffsetModeHalf = 4
+};
 enum TextRenderingHint {
     TextRenderingHintSystemDefault = 0,
     TextRenderingHintSingleBitPerPixelGridFit = 1,
@@ -88,14 +102,27 @@ enum CombineMode {
     CombineModeComplement = 5,
 };
 enum MatrixOrder { MatrixOrderPrepend = 0, MatrixOrderAppend = 1 };
-enum WrapMode { WrapModeTile = 0, WrapModeTileFlipX = 1, WrapModeTileFlipY = 2, WrapModeTileFlipXY = 3, WrapModeClamp = 4 };
+enum WrapMode {
+    WrapModeTile = 0,
+    WrapModeTileFlipX = 1,
+    WrapModeTileFlipY = 2,
+    WrapModeTileFlipXY = 3,
+    WrapModeClamp = 4
+};
 enum LinearGradientMode {
     LinearGradientModeHorizontal = 0,
     LinearGradientModeVertical = 1,
     LinearGradientModeForwardDiagonal = 2,
     LinearGradientModeBackwardDiagonal = 3,
 };
-enum DashStyle { DashStyleSolid = 0, DashStyleDash = 1, DashStyleDot = 2, DashStyleDashDot = 3, DashStyleDashDotDot = 4, DashStyleCustom = 5 };
+enum DashStyle {
+    DashStyleSolid = 0,
+    DashStyleDash = 1,
+    DashStyleDot = 2,
+    DashStyleDashDot = 3,
+    DashStyleDashDotDot = 4,
+    DashStyleCustom = 5
+};
 enum LineCap {
     LineCapFlat = 0,
     LineCapSquare = 1,
@@ -110,7 +137,13 @@ enum LineCap {
 enum DashCap { DashCapFlat = 0, DashCapRound = 2, DashCapTriangle = 3 };
 enum LineJoin { LineJoinMiter = 0, LineJoinBevel = 1, LineJoinRound = 2, LineJoinMiterClipped = 3 };
 enum PenAlignment { PenAlignmentCenter = 0, PenAlignmentInset = 1 };
-enum BrushType { BrushTypeSolidColor = 0, BrushTypeHatchFill = 1, BrushTypeTextureFill = 2, BrushTypePathGradient = 3, BrushTypeLinearGradient = 4 };
+enum BrushType {
+    BrushTypeSolidColor = 0,
+    BrushTypeHatchFill = 1,
+    BrushTypeTextureFill = 2,
+    BrushTypePathGradient = 3,
+    BrushTypeLinearGradient = 4
+};
 enum HatchStyle {
     HatchStyleHorizontal = 0,
     HatchStyleVertical = 1,
@@ -121,7 +154,14 @@ enum HatchStyle {
     HatchStyle05Percent = 6,
     HatchStyle50Percent = 18,
 };
-enum FontStyle { FontStyleRegular = 0, FontStyleBold = 1, FontStyleItalic = 2, FontStyleBoldItalic = 3, FontStyleUnderline = 4, FontStyleStrikeout = 8 };
+enum FontStyle {
+    FontStyleRegular = 0,
+    FontStyleBold = 1,
+    FontStyleItalic = 2,
+    FontStyleBoldItalic = 3,
+    FontStyleUnderline = 4,
+    FontStyleStrikeout = 8
+};
 enum StringAlignment { StringAlignmentNear = 0, StringAlignmentCenter = 1, StringAlignmentFar = 2 };
 enum StringTrimming {
     StringTrimmingNone = 0,
@@ -154,7 +194,13 @@ enum PathPointType {
 };
 enum ImageLockMode { ImageLockModeRead = 1, ImageLockModeWrite = 2, ImageLockModeUserInputBuf = 4 };
 enum ImageType { ImageTypeUnknown = 0, ImageTypeBitmap = 1, ImageTypeMetafile = 2 };
-enum ColorAdjustType { ColorAdjustTypeDefault = 0, ColorAdjustTypeBitmap = 1, ColorAdjustTypeBrush = 2, ColorAdjustTypePen = 3, ColorAdjustTypeText = 4 };
+enum ColorAdjustType {
+    ColorAdjustTypeDefault = 0,
+    ColorAdjustTypeBitmap = 1,
+    ColorAdjustTypeBrush = 2,
+    ColorAdjustTypePen = 3,
+    ColorAdjustTypeText = 4
+};
 enum ColorMatrixFlags { ColorMatrixFlagsDefault = 0, ColorMatrixFlagsSkipGrays = 1, ColorMatrixFlagsAltGray = 2 };
 enum EncoderParameterValueType {
     EncoderParameterValueTypeByte = 1,
@@ -183,7 +229,10 @@ enum GenericFontFamily { GenericFontFamilySerif = 0, GenericFontFamilySansSerif 
 #define PixelFormat32bppARGB (10 | (32 << 8) | PixelFormatAlpha | PixelFormatGDI | PixelFormatCanonical)
 #define PixelFormat32bppPARGB (11 | (32 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatGDI)
 
-inline UINT GetPixelFormatSize(PixelFormat format) { return (format >> 8) & 0xff; }
+inline UINT GetPixelFormatSize(PixelFormat format)
+{
+    return (format >> 8) & 0xff;
+}
 
 struct GdiplusStartupInput {
     UINT32 GdiplusVersion = 1;
@@ -202,8 +251,16 @@ void GdiplusShutdown(ULONG_PTR token);
 
 class Point {
 public:
-    Point() : X(0), Y(0) {}
-    Point(INT x, INT y) : X(x), Y(y) {}
+    Point()
+        : X(0)
+        , Y(0)
+    {
+    }
+    Point(INT x, INT y)
+        : X(x)
+        , Y(y)
+    {
+    }
     Point operator+(const Point& o) const { return Point(X + o.X, Y + o.Y); }
     Point operator-(const Point& o) const { return Point(X - o.X, Y - o.Y); }
     BOOL Equals(const Point& o) const { return X == o.X && Y == o.Y; }
@@ -212,9 +269,21 @@ public:
 
 class PointF {
 public:
-    PointF() : X(0), Y(0) {}
-    PointF(REAL x, REAL y) : X(x), Y(y) {}
-    PointF(const Point& p) : X(static_cast<REAL>(p.X)), Y(static_cast<REAL>(p.Y)) {}
+    PointF()
+        : X(0)
+        , Y(0)
+    {
+    }
+    PointF(REAL x, REAL y)
+        : X(x)
+        , Y(y)
+    {
+    }
+    PointF(const Point& p)
+        : X(static_cast<REAL>(p.X))
+        , Y(static_cast<REAL>(p.Y))
+    {
+    }
     PointF operator+(const PointF& o) const { return PointF(X + o.X, Y + o.Y); }
     PointF operator-(const PointF& o) const { return PointF(X - o.X, Y - o.Y); }
     BOOL Equals(const PointF& o) const { return X == o.X && Y == o.Y; }
@@ -223,15 +292,31 @@ public:
 
 class Size {
 public:
-    Size() : Width(0), Height(0) {}
-    Size(INT w, INT h) : Width(w), Height(h) {}
+    Size()
+        : Width(0)
+        , Height(0)
+    {
+    }
+    Size(INT w, INT h)
+        : Width(w)
+        , Height(h)
+    {
+    }
     INT Width, Height;
 };
 
 class SizeF {
 public:
-    SizeF() : Width(0), Height(0) {}
-    SizeF(REAL w, REAL h) : Width(w), Height(h) {}
+    SizeF()
+        : Width(0)
+        , Height(0)
+    {
+    }
+    SizeF(REAL w, REAL h)
+        : Width(w)
+        , Height(h)
+    {
+    }
     REAL Width, Height;
 };
 
@@ -262,23 +347,48 @@ public:
     T X, Y, Width, Height;
 
 protected:
-    RectOf(T x, T y, T w, T h) : X(x), Y(y), Width(w), Height(h) {}
+    RectOf(T x, T y, T w, T h)
+        : X(x)
+        , Y(y)
+        , Width(w)
+        , Height(h)
+    {
+    }
 };
 
 class Rect : public RectOf<INT, Rect> {
 public:
-    Rect() : RectOf(0, 0, 0, 0) {}
-    Rect(INT x, INT y, INT w, INT h) : RectOf(x, y, w, h) {}
-    Rect(const Point& p, const Size& s) : RectOf(p.X, p.Y, s.Width, s.Height) {}
+    Rect()
+        : RectOf(0, 0, 0, 0)
+    {
+    }
+    Rect(INT x, INT y, INT w, INT h)
+        : RectOf(x, y, w, h)
+    {
+    }
+    Rect(const Point& p, const Size& s)
+        : RectOf(p.X, p.Y, s.Width, s.Height)
+    {
+    }
 };
 
 class RectF : public RectOf<REAL, RectF> {
 public:
-    RectF() : RectOf(0, 0, 0, 0) {}
-    RectF(REAL x, REAL y, REAL w, REAL h) : RectOf(x, y, w, h) {}
-    RectF(const PointF& p, const SizeF& s) : RectOf(p.X, p.Y, s.Width, s.Height) {}
+    RectF()
+        : RectOf(0, 0, 0, 0)
+    {
+    }
+    RectF(REAL x, REAL y, REAL w, REAL h)
+        : RectOf(x, y, w, h)
+    {
+    }
+    RectF(const PointF& p, const SizeF& s)
+        : RectOf(p.X, p.Y, s.Width, s.Height)
+    {
+    }
     RectF(const Rect& r)
-        : RectOf(static_cast<REAL>(r.X), static_cast<REAL>(r.Y), static_cast<REAL>(r.Width), static_cast<REAL>(r.Height))
+        : RectOf(static_cast<REAL>(r.X), static_cast<REAL>(r.Y), static_cast<REAL>(r.Width),
+                 static_cast<REAL>(r.Height))
     {
     }
 };
@@ -299,10 +409,22 @@ public:
         Gray = 0xFF808080,
         Transparent = 0x00FFFFFF,
     };
-    Color() : Argb(0xFF000000) {}
-    Color(ARGB argb) : Argb(argb) {}
-    Color(BYTE r, BYTE g, BYTE b) : Argb(MakeARGB(255, r, g, b)) {}
-    Color(BYTE a, BYTE r, BYTE g, BYTE b) : Argb(MakeARGB(a, r, g, b)) {}
+    Color()
+        : Argb(0xFF000000)
+    {
+    }
+    Color(ARGB argb)
+        : Argb(argb)
+    {
+    }
+    Color(BYTE r, BYTE g, BYTE b)
+        : Argb(MakeARGB(255, r, g, b))
+    {
+    }
+    Color(BYTE a, BYTE r, BYTE g, BYTE b)
+        : Argb(MakeARGB(a, r, g, b))
+    {
+    }
     BYTE GetAlpha() const { return static_cast<BYTE>(Argb >> AlphaShift); }
     BYTE GetA() const { return GetAlpha(); }
     BYTE GetRed() const { return static_cast<BYTE>(Argb >> RedShift); }

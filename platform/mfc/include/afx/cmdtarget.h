@@ -46,7 +46,6 @@
 #define NM_CUSTOMDRAW (0U - 12U)
 #define NM_HOVER (0U - 13U)
 
-
 class CCmdTarget;
 class CCmdUI;
 class CMenu;
@@ -59,28 +58,28 @@ typedef void (CCmdTarget::*AFX_PMSG)();
 // The handler signatures a table entry can name.
 enum AfxSig : UINT {
     AfxSig_end = 0,
-    AfxSigCmd_v,          // void ()
-    AfxSigCmd_b,          // BOOL ()              reflected command, _EX
-    AfxSigCmd_RANGE,      // void (UINT id)
-    AfxSigCmd_EX,         // BOOL (UINT id)
-    AfxSigCmdUI,          // void (CCmdUI*)
-    AfxSigNotify_v,       // void (NMHDR*, LRESULT*)
-    AfxSigNotify_b,       // BOOL (NMHDR*, LRESULT*)  reflected notification, _EX
-    AfxSigNotify_RANGE,   // void (UINT id, NMHDR*, LRESULT*)
-    AfxSigNotify_EX,      // BOOL (UINT id, NMHDR*, LRESULT*)
-    AfxSig_lwl,           // LRESULT (WPARAM, LPARAM)
+    AfxSigCmd_v,        // void ()
+    AfxSigCmd_b,        // BOOL ()              reflected command, _EX
+    AfxSigCmd_RANGE,    // void (UINT id)
+    AfxSigCmd_EX,       // BOOL (UINT id)
+    AfxSigCmdUI,        // void (CCmdUI*)
+    AfxSigNotify_v,     // void (NMHDR*, LRESULT*)
+    AfxSigNotify_b,     // BOOL (NMHDR*, LRESULT*)  reflected notification, _EX
+    AfxSigNotify_RANGE, // void (UINT id, NMHDR*, LRESULT*)
+    AfxSigNotify_EX,    // BOOL (UINT id, NMHDR*, LRESULT*)
+    AfxSig_lwl,         // LRESULT (WPARAM, LPARAM)
     // Window messages with their own parameter crackers start here; the
     // window class dispatches them.
     AfxSig_window_messages = 0x100,
 };
 
 struct AFX_MSGMAP_ENTRY {
-    UINT nMessage;   // the message, or 0xC000 for a registered one
-    UINT nCode;      // the notification code, or CN_UPDATE_COMMAND_UI
-    UINT nID;        // the first id of the range
-    UINT nLastID;    // the last id of the range
-    UINT_PTR nSig;   // an AfxSig
-    AFX_PMSG pfn;    // the handler, cast back by its signature
+    UINT nMessage;                             // the message, or 0xC000 for a registered one
+    UINT nCode;                                // the notification code, or CN_UPDATE_COMMAND_UI
+    UINT nID;                                  // the first id of the range
+    UINT nLastID;                              // the last id of the range
+    UINT_PTR nSig;                             // an AfxSig
+    AFX_PMSG pfn;                              // the handler, cast back by its signature
     const UINT* pnRegisteredMessage = nullptr; // for ON_REGISTERED_MESSAGE
 };
 
@@ -101,25 +100,30 @@ struct AFX_NOTIFY {
     NMHDR* pNMHDR;
 };
 
-#define DECLARE_MESSAGE_MAP()                                                                                    \
-protected:                                                                                                       \
-    static const AFX_MSGMAP* GetThisMessageMap();                                                                \
+#define DECLARE_MESSAGE_MAP()                                                                                          \
+protected:                                                                                                             \
+    static const AFX_MSGMAP* GetThisMessageMap();                                                                      \
     virtual const AFX_MSGMAP* GetMessageMap() const;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                   \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }                           \
-    const AFX_MSGMAP* theClass::GetThisMessageMap()                                                              \
-    {                                                                                                            \
-        typedef theClass ThisClass;                                                                              \
-        typedef baseClass TheBaseClass;                                                                          \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                         \
+    const AFX_MSGMAP* theClass::GetMessageMap() const                                                                  \
+    {                                                                                                                  \
+        return GetThisMessageMap();                                                                                    \
+    }                                                                                                                  \
+    const AFX_MSGMAP* theClass::GetThisMessageMap()                                                                    \
+    {                                                                                                                  \
+        typedef theClass ThisClass;                                                                                    \
+        typedef baseClass TheBaseClass;                                                                                \
         static const AFX_MSGMAP_ENTRY entries[] = {
 
-#define END_MESSAGE_MAP()                                                                                        \
-    { 0, 0, 0, 0, AfxSig_end, nullptr }                                                                          \
-    }                                                                                                            \
-    ;                                                                                                            \
-    static const AFX_MSGMAP map = { &TheBaseClass::GetThisMessageMap, &entries[0] };                             \
-    return &map;                                                                                                 \
+#define END_MESSAGE_MAP()                                                                                              \
+    {                                                                                                                  \
+        0, 0, 0, 0, AfxSig_end, nullptr                                                                                \
+    }                                                                                                                  \
+    }                                                                                                                  \
+    ;                                                                                                                  \
+    static const AFX_MSGMAP map = { &TheBaseClass::GetThisMessageMap, &entries[0] };                                   \
+    return &map;                                                                                                       \
     }
 
 // Stores a handler as an entry's pfn, and gives it back at the signature it
@@ -153,26 +157,29 @@ typedef BOOL (CCmdTarget::*AFX_PMSG_NOTIFY_EX)(UINT, NMHDR*, LRESULT*);
 typedef LRESULT (CCmdTarget::*AFX_PMSG_LWL)(WPARAM, LPARAM);
 
 // Commands and their update handlers.
-#define ON_COMMAND(id, memberFxn)                                                                                \
+#define ON_COMMAND(id, memberFxn)                                                                                      \
     { WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(id), AfxSigCmd_v, AFX_MSG_HANDLER(AFX_PMSG, memberFxn) },
-#define ON_COMMAND_EX(id, memberFxn)                                                                             \
+#define ON_COMMAND_EX(id, memberFxn)                                                                                   \
     { WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(id), AfxSigCmd_EX, AFX_MSG_HANDLER(AFX_PMSG_EX, memberFxn) },
-#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                                  \
-    { WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(idLast), AfxSigCmd_RANGE,                                       \
-      AFX_MSG_HANDLER(AFX_PMSG_RANGE, memberFxn) },
-#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                                      \
-    { WM_COMMAND, CN_UPDATE_COMMAND_UI, (WORD)(id), (WORD)(id), AfxSigCmdUI,                                     \
-      AFX_MSG_HANDLER(AFX_PMSG_CMDUI, memberFxn) },
-#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                                        \
-    { WM_COMMAND, CN_UPDATE_COMMAND_UI, (WORD)(id), (WORD)(idLast), AfxSigCmdUI,                                 \
-      AFX_MSG_HANDLER(AFX_PMSG_CMDUI, memberFxn) },
+#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                                        \
+    { WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(idLast), AfxSigCmd_RANGE, AFX_MSG_HANDLER(AFX_PMSG_RANGE, memberFxn) },
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                                            \
+    {                                                                                                                  \
+        WM_COMMAND, CN_UPDATE_COMMAND_UI, (WORD)(id),                                                                  \
+        (WORD)(id), AfxSigCmdUI,          AFX_MSG_HANDLER(AFX_PMSG_CMDUI, memberFxn)                                   \
+    },
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                                              \
+    { WM_COMMAND,     CN_UPDATE_COMMAND_UI, (WORD)(id),                                                                \
+      (WORD)(idLast), AfxSigCmdUI,          AFX_MSG_HANDLER(AFX_PMSG_CMDUI, memberFxn) },
 
 // Control notifications sent to the parent as WM_COMMAND.
-#define ON_CONTROL(code, id, memberFxn)                                                                          \
+#define ON_CONTROL(code, id, memberFxn)                                                                                \
     { WM_COMMAND, (WORD)(code), (WORD)(id), (WORD)(id), AfxSigCmd_v, AFX_MSG_HANDLER(AFX_PMSG, memberFxn) },
-#define ON_CONTROL_RANGE(code, id, idLast, memberFxn)                                                            \
-    { WM_COMMAND, (WORD)(code), (WORD)(id), (WORD)(idLast), AfxSigCmd_RANGE,                                     \
-      AFX_MSG_HANDLER(AFX_PMSG_RANGE, memberFxn) },
+#define ON_CONTROL_RANGE(code, id, idLast, memberFxn)                                                                  \
+    {                                                                                                                  \
+        WM_COMMAND,     (WORD)(code),    (WORD)(id),                                                                   \
+        (WORD)(idLast), AfxSigCmd_RANGE, AFX_MSG_HANDLER(AFX_PMSG_RANGE, memberFxn)                                    \
+    },
 
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
@@ -209,35 +216,47 @@ typedef LRESULT (CCmdTarget::*AFX_PMSG_LWL)(WPARAM, LPARAM);
 #define ON_STN_DISABLE(id, memberFxn) ON_CONTROL(STN_DISABLE, id, memberFxn)
 
 // WM_NOTIFY from a child, by notification code and child id.
-#define ON_NOTIFY(code, id, memberFxn)                                                                           \
-    { WM_NOTIFY, (WORD)(int)(code), (WORD)(id), (WORD)(id), AfxSigNotify_v,                                      \
-      AFX_MSG_HANDLER(AFX_PMSG_NOTIFY, memberFxn) },
-#define ON_NOTIFY_RANGE(code, id, idLast, memberFxn)                                                             \
-    { WM_NOTIFY, (WORD)(int)(code), (WORD)(id), (WORD)(idLast), AfxSigNotify_RANGE,                              \
-      AFX_MSG_HANDLER(AFX_PMSG_NOTIFY_RANGE, memberFxn) },
-#define ON_NOTIFY_EX(code, id, memberFxn)                                                                        \
-    { WM_NOTIFY, (WORD)(int)(code), (WORD)(id), (WORD)(id), AfxSigNotify_EX,                                     \
-      AFX_MSG_HANDLER(AFX_PMSG_NOTIFY_EX, memberFxn) },
+#define ON_NOTIFY(code, id, memberFxn)                                                                                 \
+    {                                                                                                                  \
+        WM_NOTIFY,  (WORD)(int)(code), (WORD)(id),                                                                     \
+        (WORD)(id), AfxSigNotify_v,    AFX_MSG_HANDLER(AFX_PMSG_NOTIFY, memberFxn)                                     \
+    },
+#define ON_NOTIFY_RANGE(code, id, idLast, memberFxn)                                                                   \
+    { WM_NOTIFY,      (WORD)(int)(code),  (WORD)(id),                                                                  \
+      (WORD)(idLast), AfxSigNotify_RANGE, AFX_MSG_HANDLER(AFX_PMSG_NOTIFY_RANGE, memberFxn) },
+#define ON_NOTIFY_EX(code, id, memberFxn)                                                                              \
+    { WM_NOTIFY,  (WORD)(int)(code), (WORD)(id),                                                                       \
+      (WORD)(id), AfxSigNotify_EX,   AFX_MSG_HANDLER(AFX_PMSG_NOTIFY_EX, memberFxn) },
 
 // Notifications a child handles itself, after its parent reflected them. The
 // _EX forms answer whether the parent is spared the notification.
-#define ON_NOTIFY_REFLECT(code, memberFxn)                                                                       \
-    { WM_NOTIFY + WM_REFLECT_BASE, (WORD)(int)(code), 0, 0, AfxSigNotify_v,                                      \
-      AFX_MSG_HANDLER(AFX_PMSG_NOTIFY, memberFxn) },
-#define ON_NOTIFY_REFLECT_EX(code, memberFxn)                                                                    \
-    { WM_NOTIFY + WM_REFLECT_BASE, (WORD)(int)(code), 0, 0, AfxSigNotify_b,                                      \
+#define ON_NOTIFY_REFLECT(code, memberFxn)                                                                             \
+    {                                                                                                                  \
+        WM_NOTIFY + WM_REFLECT_BASE,                                                                                   \
+        (WORD)(int)(code),                                                                                             \
+        0,                                                                                                             \
+        0,                                                                                                             \
+        AfxSigNotify_v,                                                                                                \
+        AFX_MSG_HANDLER(AFX_PMSG_NOTIFY, memberFxn)                                                                    \
+    },
+#define ON_NOTIFY_REFLECT_EX(code, memberFxn)                                                                          \
+    { WM_NOTIFY + WM_REFLECT_BASE,                                                                                     \
+      (WORD)(int)(code),                                                                                               \
+      0,                                                                                                               \
+      0,                                                                                                               \
+      AfxSigNotify_b,                                                                                                  \
       AFX_MSG_HANDLER(AFX_PMSG_NOTIFY_B, memberFxn) },
-#define ON_CONTROL_REFLECT(code, memberFxn)                                                                      \
+#define ON_CONTROL_REFLECT(code, memberFxn)                                                                            \
     { WM_COMMAND + WM_REFLECT_BASE, (WORD)(code), 0, 0, AfxSigCmd_v, AFX_MSG_HANDLER(AFX_PMSG, memberFxn) },
-#define ON_CONTROL_REFLECT_EX(code, memberFxn)                                                                   \
+#define ON_CONTROL_REFLECT_EX(code, memberFxn)                                                                         \
     { WM_COMMAND + WM_REFLECT_BASE, (WORD)(code), 0, 0, AfxSigCmd_b, AFX_MSG_HANDLER(AFX_PMSG_B, memberFxn) },
 
 // Any message, with its parameters as they came: LRESULT handler(WPARAM, LPARAM).
-#define ON_MESSAGE(message, memberFxn)                                                                           \
+#define ON_MESSAGE(message, memberFxn)                                                                                 \
     { (UINT)(message), 0, 0, 0, AfxSig_lwl, AFX_MSG_HANDLER(AFX_PMSG_LWL, memberFxn) },
 // A message whose number RegisterWindowMessage gave at run time, kept in the
 // UINT variable named.
-#define ON_REGISTERED_MESSAGE(messageVariable, memberFxn)                                                        \
+#define ON_REGISTERED_MESSAGE(messageVariable, memberFxn)                                                              \
     { 0xC000, 0, 0, 0, AfxSig_lwl, AFX_MSG_HANDLER(AFX_PMSG_LWL, memberFxn), &(messageVariable) },
 
 class CCmdTarget : public CObject {

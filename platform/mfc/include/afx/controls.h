@@ -41,7 +41,7 @@ public:
     void Click() { Send(BM_CLICK); }
 
     // An owner-drawn button's face (BS_OWNERDRAW).
-    virtual void DrawItem(LPDRAWITEMSTRUCT item) {}
+    virtual void DrawItem(LPDRAWITEMSTRUCT item) { }
 
 protected:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -73,7 +73,7 @@ public:
     HICON GetIcon() const { return reinterpret_cast<HICON>(::SendMessageA(m_hWnd, STM_GETICON, 0, 0)); }
 
     // An owner-drawn static's picture (SS_OWNERDRAW).
-    virtual void DrawItem(LPDRAWITEMSTRUCT item) {}
+    virtual void DrawItem(LPDRAWITEMSTRUCT item) { }
 
 protected:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -97,10 +97,7 @@ public:
     {
         SetSel(static_cast<short>(LOWORD(selection)), static_cast<short>(HIWORD(selection)), noScroll);
     }
-    void ReplaceSel(LPCSTR text, BOOL canUndo = FALSE)
-    {
-        Send(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(text));
-    }
+    void ReplaceSel(LPCSTR text, BOOL canUndo = FALSE) { Send(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(text)); }
     BOOL SetReadOnly(BOOL readOnly = TRUE) { return static_cast<BOOL>(Send(EM_SETREADONLY, readOnly)); }
     BOOL GetModify() const { return static_cast<BOOL>(Send(EM_GETMODIFY)); }
     void SetModify(BOOL modified = TRUE) { Send(EM_SETMODIFY, modified); }
@@ -196,10 +193,7 @@ public:
     int SetTopIndex(int index) { return Int(LB_SETTOPINDEX, index); }
     int GetCaretIndex() const { return Int(LB_GETCARETINDEX); }
     int SetCaretIndex(int index, BOOL scroll = TRUE) { return Int(LB_SETCARETINDEX, index, scroll); }
-    int GetItemRect(int index, LPRECT rect) const
-    {
-        return Int(LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(rect));
-    }
+    int GetItemRect(int index, LPRECT rect) const { return Int(LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(rect)); }
     int GetItemHeight(int index) const { return Int(LB_GETITEMHEIGHT, index); }
     int SetItemHeight(int index, UINT height) { return Int(LB_SETITEMHEIGHT, index, MAKELPARAM(height, 0)); }
     void SetHorizontalExtent(int extent) { Int(LB_SETHORIZONTALEXTENT, extent); }
@@ -208,10 +202,10 @@ public:
     // when the point lies beyond the items.
     UINT ItemFromPoint(CPoint point, BOOL& outside) const;
 
-    virtual void DrawItem(LPDRAWITEMSTRUCT item) {}
-    virtual void MeasureItem(LPMEASUREITEMSTRUCT item) {}
+    virtual void DrawItem(LPDRAWITEMSTRUCT item) { }
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT item) { }
     virtual int CompareItem(LPCOMPAREITEMSTRUCT item) { return 0; }
-    virtual void DeleteItem(LPDELETEITEMSTRUCT item) {}
+    virtual void DeleteItem(LPDELETEITEMSTRUCT item) { }
 
 protected:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -234,10 +228,7 @@ public:
     void ResetContent() { Int(CB_RESETCONTENT); }
     int GetCurSel() const { return Int(CB_GETCURSEL); }
     int SetCurSel(int index) { return Int(CB_SETCURSEL, index); }
-    int GetLBText(int index, LPSTR buffer) const
-    {
-        return Int(CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(buffer));
-    }
+    int GetLBText(int index, LPSTR buffer) const { return Int(CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(buffer)); }
     // CB_ERR for an index outside the list (the text is then empty).
     int GetLBText(int index, CString& text) const;
     int GetLBTextLen(int index) const { return Int(CB_GETLBTEXTLEN, index); }
@@ -262,10 +253,7 @@ public:
     int SetItemDataPtr(int index, void* data) { return SetItemData(index, reinterpret_cast<DWORD_PTR>(data)); }
     void ShowDropDown(BOOL show = TRUE) { Int(CB_SHOWDROPDOWN, show); }
     BOOL GetDroppedState() const { return Int(CB_GETDROPPEDSTATE); }
-    void GetDroppedControlRect(LPRECT rect) const
-    {
-        Int(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(rect));
-    }
+    void GetDroppedControlRect(LPRECT rect) const { Int(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(rect)); }
     int SetDroppedWidth(UINT width) { return Int(CB_SETDROPPEDWIDTH, width); }
     int GetDroppedWidth() const { return Int(CB_GETDROPPEDWIDTH); }
     BOOL LimitText(int maxChars) { return Int(CB_LIMITTEXT, maxChars); }
@@ -282,10 +270,10 @@ public:
     void Cut() { Int(WM_CUT); }
     void Paste() { Int(WM_PASTE); }
 
-    virtual void DrawItem(LPDRAWITEMSTRUCT item) {}
-    virtual void MeasureItem(LPMEASUREITEMSTRUCT item) {}
+    virtual void DrawItem(LPDRAWITEMSTRUCT item) { }
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT item) { }
     virtual int CompareItem(LPCOMPAREITEMSTRUCT item) { return 0; }
-    virtual void DeleteItem(LPDELETEITEMSTRUCT item) {}
+    virtual void DeleteItem(LPDELETEITEMSTRUCT item) { }
 
 protected:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -335,8 +323,8 @@ public:
     UINT GetBase() const { return static_cast<UINT>(Send(UDM_GETBASE)); }
     CWnd* SetBuddy(CWnd* buddy)
     {
-        return FromHandle(reinterpret_cast<HWND>(
-            Send(UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy ? buddy->m_hWnd : nullptr))));
+        return FromHandle(
+            reinterpret_cast<HWND>(Send(UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy ? buddy->m_hWnd : nullptr))));
     }
     CWnd* GetBuddy() const { return FromHandle(reinterpret_cast<HWND>(Send(UDM_GETBUDDY))); }
     int SetPos(int position) { return static_cast<short>(LOWORD(Send(UDM_SETPOS, 0, MAKELPARAM(position, 0)))); }

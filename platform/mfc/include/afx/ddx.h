@@ -20,7 +20,11 @@
 
 class CDataExchange {
 public:
-    CDataExchange(CWnd* dlgWnd, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dlgWnd) {}
+    CDataExchange(CWnd* dlgWnd, BOOL saveAndValidate)
+        : m_bSaveAndValidate(saveAndValidate)
+        , m_pDlgWnd(dlgWnd)
+    {
+    }
 
     // The control with this id, remembered for Fail; throws
     // CNotSupportedException when the window has no such control.

@@ -58,7 +58,7 @@ public:
     virtual void OnOK();
     virtual void OnCancel();
     // Called before OnInitDialog, once the window and its controls exist.
-    virtual void PreInitDialog() {}
+    virtual void PreInitDialog() { }
 
     // The focus to the next (previous) tab stop, or to a control; an edit
     // control reached has its text selected.

@@ -8,7 +8,10 @@
 class CException : public CObject {
     DECLARE_DYNAMIC(CException)
 public:
-    explicit CException(BOOL autoDelete = TRUE) : m_bAutoDelete(autoDelete) {}
+    explicit CException(BOOL autoDelete = TRUE)
+        : m_bAutoDelete(autoDelete)
+    {
+    }
     // Frees the exception if it was made on the heap to be thrown.
     void Delete();
     // Copies a description of the failure into buffer (always terminated

@@ -31,7 +31,9 @@ public:
     };
 
     explicit CFileException(int cause = none, LONG osError = -1, LPCSTR fileName = nullptr)
-        : m_cause(cause), m_lOsError(osError), m_strFileName(fileName)
+        : m_cause(cause)
+        , m_lOsError(osError)
+        , m_strFileName(fileName)
     {
     }
 
@@ -88,7 +90,15 @@ public:
     };
     enum SeekPosition { begin = 0x0, current = 0x1, end = 0x2 };
     // The bits of CFileStatus::m_attribute.
-    enum Attribute { normal = 0x00, readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08, directory = 0x10, archive = 0x20 };
+    enum Attribute {
+        normal = 0x00,
+        readOnly = 0x01,
+        hidden = 0x02,
+        system = 0x04,
+        volume = 0x08,
+        directory = 0x10,
+        archive = 0x20
+    };
 
     static const HANDLE hFileNull;
 
@@ -120,7 +130,7 @@ public:
     virtual ULONGLONG GetLength() const;
     virtual void SetLength(ULONGLONG newLength);
 
-    virtual CString GetFileName() const; // the last part of the path
+    virtual CString GetFileName() const;  // the last part of the path
     virtual CString GetFileTitle() const; // the name without its extension
     virtual CString GetFilePath() const { return m_strFileName; }
     virtual void SetFilePath(LPCSTR path) { m_strFileName = path; }

@@ -36,8 +36,8 @@ public:
     // A frame named by the string resource `resourceId` (the text up to the
     // first '\n'), with the icon of that id when there is one. FALSE when
     // the window cannot be made.
-    virtual BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
-                           CWnd* parent = nullptr, CCreateContext* context = nullptr);
+    virtual BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
+                           CCreateContext* context = nullptr);
     // Lays the pane over the whole client area.
     virtual void RecalcLayout(BOOL notify = TRUE);
 

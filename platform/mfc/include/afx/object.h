@@ -64,39 +64,51 @@ private:
 
 #define RUNTIME_CLASS(class_name) (class_name::GetThisClass())
 
-#define DECLARE_DYNAMIC(class_name)                       \
-public:                                                   \
-    static CRuntimeClass class##class_name;               \
-    static CRuntimeClass* GetThisClass();                 \
+#define DECLARE_DYNAMIC(class_name)                                                                                    \
+public:                                                                                                                \
+    static CRuntimeClass class##class_name;                                                                            \
+    static CRuntimeClass* GetThisClass();                                                                              \
     CRuntimeClass* GetRuntimeClass() const override;
 
-#define DECLARE_DYNCREATE(class_name) \
-    DECLARE_DYNAMIC(class_name)       \
+#define DECLARE_DYNCREATE(class_name)                                                                                  \
+    DECLARE_DYNAMIC(class_name)                                                                                        \
     static CObject* CreateObject();
 
 // A serial class is made by name and carries a schema number; its objects
 // are stored by the suite's own persistence layer, not by an archive class.
 #define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
 
-#define LINTAVO_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, create)             \
-    CRuntimeClass class_name::class##class_name = { #class_name, sizeof(class_name), schema,     \
-        create, &base_class_name::GetThisClass, nullptr };                                       \
-    static AFX_CLASSINIT lintavo_classinit_##class_name(&class_name::class##class_name);         \
-    CRuntimeClass* class_name::GetThisClass() { return &class_name::class##class_name; }         \
-    CRuntimeClass* class_name::GetRuntimeClass() const { return &class_name::class##class_name; }
+#define LINTAVO_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, create)                                    \
+    CRuntimeClass class_name::class##class_name                                                                        \
+        = { #class_name, sizeof(class_name), schema, create, &base_class_name::GetThisClass, nullptr };                \
+    static AFX_CLASSINIT lintavo_classinit_##class_name(&class_name::class##class_name);                               \
+    CRuntimeClass* class_name::GetThisClass()                                                                          \
+    {                                                                                                                  \
+        return &class_name::class##class_name;                                                                         \
+    }                                                                                                                  \
+    CRuntimeClass* class_name::GetRuntimeClass() const                                                                 \
+    {                                                                                                                  \
+        return &class_name::class##class_name;                                                                         \
+    }
 
 // Or-ed into a schema: readers accept objects of other schema numbers.
 #define VERSIONABLE_SCHEMA (0x80000000u)
 
-#define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
+#define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                                                 \
     LINTAVO_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                            \
-    CObject* class_name::CreateObject() { return new class_name; }                  \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                                               \
+    CObject* class_name::CreateObject()                                                                                \
+    {                                                                                                                  \
+        return new class_name;                                                                                         \
+    }                                                                                                                  \
     LINTAVO_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, &class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)                       \
-    CObject* class_name::CreateObject() { return new class_name; }                  \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)                                                          \
+    CObject* class_name::CreateObject()                                                                                \
+    {                                                                                                                  \
+        return new class_name;                                                                                         \
+    }                                                                                                                  \
     LINTAVO_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, &class_name::CreateObject)
 
 // Diagnostics. ASSERT and TRACE are active unless NDEBUG is defined; VERIFY
@@ -109,10 +121,10 @@ BOOL AfxIsValidString(LPCSTR text, int length = -1);
 void AfxAssertValidObject(const CObject* object, LPCSTR file, int line);
 
 #ifndef NDEBUG
-#define ASSERT(f)                                    \
-    do {                                             \
-        if (!(f))                                    \
-            AfxAssertFailedLine(__FILE__, __LINE__); \
+#define ASSERT(f)                                                                                                      \
+    do {                                                                                                               \
+        if (!(f))                                                                                                      \
+            AfxAssertFailedLine(__FILE__, __LINE__);                                                                   \
     } while (0)
 #define VERIFY(f) ASSERT(f)
 #define ASSERT_VALID(p) AfxAssertValidObject((p), __FILE__, __LINE__)

@@ -62,13 +62,12 @@ public:
 
 private:
     static DWORD WINAPI Start(LPVOID self);
-
 };
 
 // Starts proc(parameter) on a new thread and returns its thread object, or
 // NULL when the thread could not be made.
 CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID parameter, int priority = THREAD_PRIORITY_NORMAL,
-    UINT stackSize = 0, DWORD createFlags = 0, LPSECURITY_ATTRIBUTES security = nullptr);
+                           UINT stackSize = 0, DWORD createFlags = 0, LPSECURITY_ATTRIBUTES security = nullptr);
 // The thread object of the calling thread, when AfxBeginThread made it.
 CWinThread* AfxGetThread();
 // Ends the calling thread with the exit code, deleting its thread object

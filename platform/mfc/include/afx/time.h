@@ -14,7 +14,10 @@
 class CTimeSpan {
 public:
     CTimeSpan() = default;
-    CTimeSpan(LONGLONG seconds) : m_span(seconds) {}
+    CTimeSpan(LONGLONG seconds)
+        : m_span(seconds)
+    {
+    }
     CTimeSpan(LONG days, int hours, int minutes, int seconds)
         : m_span(((static_cast<LONGLONG>(days) * 24 + hours) * 60 + minutes) * 60 + seconds)
     {
@@ -54,7 +57,10 @@ private:
 class CTime {
 public:
     CTime() = default;
-    CTime(time_t time) : m_time(time) {}
+    CTime(time_t time)
+        : m_time(time)
+    {
+    }
     // A local calendar time; dst is 1 for summer time, 0 for standard time
     // and -1 to let the time zone decide. Values outside their ranges, or a
     // time the system cannot represent, are an invalid argument.

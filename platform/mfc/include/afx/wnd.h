@@ -84,7 +84,7 @@ public:
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
     // Puts the previous procedure back and detaches; answers the window.
     HWND UnsubclassWindow();
-    virtual void PreSubclassWindow() {}
+    virtual void PreSubclassWindow() { }
 
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
@@ -102,13 +102,13 @@ public:
     // Moves values between the controls and the object's members (save:
     // from the controls); FALSE when a value was refused.
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
-    virtual void DoDataExchange(CDataExchange* pDX) {}
+    virtual void DoDataExchange(CDataExchange* pDX) { }
 
     virtual BOOL PreTranslateMessage(MSG* msg) { return FALSE; }
     // Offers msg to the objects of its window and that window's parents, up
     // to stop; TRUE when one took it.
     static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);
-    virtual void PostNcDestroy() {}
+    virtual void PostNcDestroy() { }
 
     // Sends to every child (and with deep their children); permanentOnly
     // sends through the objects of windows that have one.
@@ -400,7 +400,7 @@ typedef void (CCmdTarget::*AFX_PMSG_VBNCCALC)(BOOL, NCCALCSIZE_PARAMS*);
 // measuring of an owner-drawn control.
 #define ON_WM_CTLCOLOR_REFLECT() AFX_WM_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR, AfxSig_hDw, AFX_PMSG_HDW, CtlColor)
 #define ON_WM_DRAWITEM_REFLECT() AFX_WM_ENTRY(WM_REFLECT_BASE + WM_DRAWITEM, AfxSig_vDRAW, AFX_PMSG_VDRAW, DrawItem)
-#define ON_WM_MEASUREITEM_REFLECT()                                                                              \
+#define ON_WM_MEASUREITEM_REFLECT()                                                                                    \
     AFX_WM_ENTRY(WM_REFLECT_BASE + WM_MEASUREITEM, AfxSig_vMEASURE, AFX_PMSG_VMEASURE, MeasureItem)
 
 // The procedure of the framework's window classes.

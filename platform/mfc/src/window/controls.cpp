@@ -150,7 +150,6 @@ UINT CListBox::ItemFromPoint(CPoint point, BOOL& outside) const
     return LOWORD(answer);
 }
 
-
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     return OwnerDrawNotify(*this, message, lParam, result) || CWnd::OnChildNotify(message, wParam, lParam, result);

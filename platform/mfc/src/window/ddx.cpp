@@ -244,8 +244,8 @@ void DDX_CBString(CDataExchange* pDX, int id, CString& value)
         } else {
             value = ControlText(control);
         }
-    } else if (::SendMessageA(control, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(
-                                                             static_cast<LPCSTR>(value)))
+    } else if (::SendMessageA(control, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>(static_cast<LPCSTR>(value)))
                == CB_ERR) {
         // Not among the items: an editable box shows the text itself.
         if (!list)
@@ -271,13 +271,15 @@ void DDX_Slider(CDataExchange* pDX, int id, int& value)
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minValue, int maxValue)
 {
     if (pDX->m_bSaveAndValidate && (value < minValue || value > maxValue))
-        Refuse(pDX, Fill(kIntRange, Number(static_cast<long long>(minValue)), Number(static_cast<long long>(maxValue))));
+        Refuse(pDX,
+               Fill(kIntRange, Number(static_cast<long long>(minValue)), Number(static_cast<long long>(maxValue))));
 }
 
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minValue, UINT maxValue)
 {
     if (pDX->m_bSaveAndValidate && (value < minValue || value > maxValue))
-        Refuse(pDX, Fill(kIntRange, Number(static_cast<long long>(minValue)), Number(static_cast<long long>(maxValue))));
+        Refuse(pDX,
+               Fill(kIntRange, Number(static_cast<long long>(minValue)), Number(static_cast<long long>(maxValue))));
 }
 
 void DDV_MinMaxLong(CDataExchange* pDX, LONG value, LONG minValue, LONG maxValue)

@@ -11,9 +11,9 @@
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
-    ON_COMMAND(IDOK, OnOK)
-    ON_COMMAND(IDCANCEL, OnCancel)
+ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 namespace {
@@ -132,11 +132,14 @@ INT_PTR CALLBACK AfxDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 CDialog::CDialog(UINT templateId, CWnd* parent)
-    : m_lpszTemplateName(MAKEINTRESOURCEA(templateId)), m_nIDHelp(templateId), m_pParentWnd(parent)
+    : m_lpszTemplateName(MAKEINTRESOURCEA(templateId))
+    , m_nIDHelp(templateId)
+    , m_pParentWnd(parent)
 {
 }
 
-CDialog::CDialog(LPCSTR templateName, CWnd* parent) : m_pParentWnd(parent)
+CDialog::CDialog(LPCSTR templateName, CWnd* parent)
+    : m_pParentWnd(parent)
 {
     m_lpszTemplateName = KeepName(templateName, m_strTemplateName);
     if (IS_INTRESOURCE(templateName))
@@ -217,7 +220,10 @@ BOOL CDialog::Create(LPCSTR templateName, CWnd* parent)
     return MakeModeless(instance, nullptr, m_lpszTemplateName, parent);
 }
 
-BOOL CDialog::Create(UINT templateId, CWnd* parent) { return Create(MAKEINTRESOURCEA(templateId), parent); }
+BOOL CDialog::Create(UINT templateId, CWnd* parent)
+{
+    return Create(MAKEINTRESOURCEA(templateId), parent);
+}
 
 BOOL CDialog::CreateIndirect(LPCDLGTEMPLATE dialogTemplate, CWnd* parent)
 {
@@ -226,7 +232,10 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATE dialogTemplate, CWnd* parent)
     return MakeModeless(AfxGetInstanceHandle(), dialogTemplate, nullptr, parent);
 }
 
-void CDialog::EndDialog(int result) { ::EndDialog(m_hWnd, result); }
+void CDialog::EndDialog(int result)
+{
+    ::EndDialog(m_hWnd, result);
+}
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
 {
@@ -247,7 +256,10 @@ void CDialog::OnOK()
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
 
 void CDialog::GotoDlgCtrl(CWnd* control)
 {
@@ -270,9 +282,15 @@ void CDialog::PrevDlgCtrl() const
     const_cast<CDialog*>(this)->GotoDlgCtrl(FromHandle(previous));
 }
 
-void CDialog::SetDefID(UINT id) { ::SendMessageA(m_hWnd, DM_SETDEFID, id, 0); }
+void CDialog::SetDefID(UINT id)
+{
+    ::SendMessageA(m_hWnd, DM_SETDEFID, id, 0);
+}
 
-DWORD CDialog::GetDefID() const { return static_cast<DWORD>(::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0)); }
+DWORD CDialog::GetDefID() const
+{
+    return static_cast<DWORD>(::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0));
+}
 
 BOOL CDialog::PreTranslateMessage(MSG* msg)
 {

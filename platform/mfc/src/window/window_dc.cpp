@@ -3,7 +3,8 @@
 #include <afx.h>
 #include <afx/wnd.h>
 
-CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr)
+CPaintDC::CPaintDC(CWnd* wnd)
+    : m_hWnd(wnd ? wnd->m_hWnd : nullptr)
 {
     HDC dc = ::BeginPaint(m_hWnd, &m_ps);
     if (!dc || !Attach(dc))
@@ -16,7 +17,8 @@ CPaintDC::~CPaintDC()
     ::EndPaint(m_hWnd, &m_ps);
 }
 
-CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr)
+CClientDC::CClientDC(CWnd* wnd)
+    : m_hWnd(wnd ? wnd->m_hWnd : nullptr)
 {
     HDC dc = ::GetDC(m_hWnd);
     if (!dc || !Attach(dc)) {
@@ -26,9 +28,13 @@ CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr)
     }
 }
 
-CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, Detach()); }
+CClientDC::~CClientDC()
+{
+    ::ReleaseDC(m_hWnd, Detach());
+}
 
-CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr)
+CWindowDC::CWindowDC(CWnd* wnd)
+    : m_hWnd(wnd ? wnd->m_hWnd : nullptr)
 {
     HDC dc = ::GetWindowDC(m_hWnd);
     if (!dc || !Attach(dc)) {
@@ -38,4 +44,7 @@ CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr)
     }
 }
 
-CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWnd, Detach()); }
+CWindowDC::~CWindowDC()
+{
+    ::ReleaseDC(m_hWnd, Detach());
+}

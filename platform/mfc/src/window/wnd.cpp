@@ -1,8 +1,8 @@
 // CWnd: the handle map, creation, subclassing and message dispatch.
 #include <afx.h>
 #include <afx/handle_map.h>
-#include <afx/wnd.h>
 #include <afx/winapp.h>
+#include <afx/wnd.h>
 
 #include "text_number.h"
 
@@ -15,12 +15,12 @@ IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 // The handlers every window has: the end of its life, and reflection of the
 // messages that concern one control to that control.
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
-    ON_WM_NCDESTROY()
-    ON_WM_CTLCOLOR()
-    ON_WM_DRAWITEM()
-    ON_WM_MEASUREITEM()
-    ON_WM_HSCROLL()
-    ON_WM_VSCROLL()
+ON_WM_NCDESTROY()
+ON_WM_CTLCOLOR()
+ON_WM_DRAWITEM()
+ON_WM_MEASUREITEM()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
 namespace {
@@ -44,9 +44,15 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND window, UINT message, WPARAM wParam, LPAR
     return result;
 }
 
-const MSG* AfxGetCurrentMessage() { return &t_threadState.m_lastSentMsg; }
+const MSG* AfxGetCurrentMessage()
+{
+    return &t_threadState.m_lastSentMsg;
+}
 
-AFX_THREAD_STATE* AfxGetThreadState() { return &t_threadState; }
+AFX_THREAD_STATE* AfxGetThreadState()
+{
+    return &t_threadState;
+}
 
 LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -116,7 +122,10 @@ CWnd* CWnd::FromHandle(HWND window)
         });
 }
 
-void CWnd::DeleteTempMap() { HandleMap::DeleteTemporaries(HandleMap::Windows); }
+void CWnd::DeleteTempMap()
+{
+    HandleMap::DeleteTemporaries(HandleMap::Windows);
+}
 
 BOOL CWnd::Attach(HWND window)
 {
@@ -160,8 +169,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 {
     if (m_hWnd)
         return FALSE;
-    CREATESTRUCT cs { param, AfxGetInstanceHandle(), idOrMenu, parent, height, width, y, x,
-                      static_cast<LONG>(style), windowName, className, exStyle };
+    CREATESTRUCT cs { param, AfxGetInstanceHandle(),   idOrMenu,   parent,    height, width, y,
+                      x,     static_cast<LONG>(style), windowName, className, exStyle };
     if (!PreCreateWindow(cs)) {
         PostNcDestroy();
         return FALSE;
@@ -193,8 +202,8 @@ BOOL CWnd::SubclassWindow(HWND window)
     if (!::IsWindow(window) || !Attach(window))
         return FALSE;
     PreSubclassWindow();
-    auto previous = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+    auto previous
+        = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     if (!previous) {
         Detach();
         return FALSE;
@@ -364,7 +373,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
             break;
         case AfxSig_vwwSB:
             (this->*AfxHandlerAs<AFX_PMSG_VWWSCROLL>(pfn))(
-                LOWORD(wParam), HIWORD(wParam), reinterpret_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam))));
+                LOWORD(wParam), HIWORD(wParam),
+                reinterpret_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam))));
             break;
         case AfxSig_vwR:
             (this->*AfxHandlerAs<AFX_PMSG_VWRECT>(pfn))(static_cast<UINT>(wParam), reinterpret_cast<LPRECT>(lParam));
@@ -394,8 +404,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
                 CDC::FromHandle(reinterpret_cast<HDC>(wParam)), FromHandle(reinterpret_cast<HWND>(lParam)), colorType));
             break;
         case AfxSig_hDw: {
-            HBRUSH brush = (this->*AfxHandlerAs<AFX_PMSG_HDW>(pfn))(CDC::FromHandle(reinterpret_cast<HDC>(wParam)),
-                                                                   colorType);
+            HBRUSH brush
+                = (this->*AfxHandlerAs<AFX_PMSG_HDW>(pfn))(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), colorType);
             // No brush of its own: the parent decides.
             if (!brush)
                 return FALSE;
@@ -548,7 +558,10 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return ::PostMessageA(m_hWnd, message, wParam, lParam);
 }
 
-CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
+CWnd* CWnd::GetDlgItem(int id) const
+{
+    return FromHandle(::GetDlgItem(m_hWnd, id));
+}
 
 void CWnd::GetWindowText(CString& text) const
 {
@@ -595,7 +608,10 @@ BOOL ModifyLong(HWND window, int index, DWORD remove, DWORD add, UINT flags)
 
 } // namespace
 
-BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) { return ModifyLong(m_hWnd, GWL_STYLE, remove, add, flags); }
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags)
+{
+    return ModifyLong(m_hWnd, GWL_STYLE, remove, add, flags);
+}
 
 BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags)
 {

@@ -23,7 +23,7 @@ TEST(CFont, PointFontsFollowTheDCsMapping)
         int viewportScale; // device pixels per logical unit (anisotropic)
         int points;
         int height;
-    } cases[] = {{MM_TEXT, 1, 120, -16}, {MM_TEXT, 1, 90, -12}, {MM_ANISOTROPIC, 2, 120, -8}};
+    } cases[] = { { MM_TEXT, 1, 120, -16 }, { MM_TEXT, 1, 90, -12 }, { MM_ANISOTROPIC, 2, 120, -8 } };
     for (const auto& k : cases) {
         CDC dc;
         ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
@@ -35,14 +35,14 @@ TEST(CFont, PointFontsFollowTheDCsMapping)
         CFont font;
         ASSERT_TRUE(font.CreatePointFont(k.points, "Arial", &dc));
         EXPECT_FALSE(font.CreatePointFont(k.points, "Arial", &dc)); // already holds one
-        LOGFONTA lf{};
+        LOGFONTA lf {};
         ASSERT_EQ(font.GetLogFont(&lf), (int)sizeof lf);
         EXPECT_EQ(lf.lfHeight, k.height) << k.points;
         EXPECT_STREQ(lf.lfFaceName, "Arial");
     }
     CFont screen;
     ASSERT_TRUE(screen.CreatePointFont(120, "Arial"));
-    LOGFONTA lf{};
+    LOGFONTA lf {};
     screen.GetLogFont(&lf);
     EXPECT_EQ(lf.lfHeight, -16);
 }
@@ -63,10 +63,10 @@ TEST(CDC, TextMembersDrawAndMeasureThroughTheSelectedFont)
     dc.GetTextFace(face);
     EXPECT_EQ(std::string(face.GetString()), "Arial");
 
-    SIZE api{};
+    SIZE api {};
     ::GetTextExtentPoint32A(dc, "Hello", 5, &api);
     EXPECT_EQ(dc.GetTextExtent(CString("Hello")), CSize(api.cx, api.cy));
-    TEXTMETRICA tm{};
+    TEXTMETRICA tm {};
     ASSERT_TRUE(dc.GetTextMetrics(&tm));
     EXPECT_EQ(tm.tmHeight, api.cy);
     INT w = 0;

@@ -16,7 +16,7 @@ TEST(CGdiObject, OwnershipAndHandleMaps)
     {
         CBrush brush;
         ASSERT_TRUE(brush.CreateSolidBrush(RGB(1, 2, 3)));
-        EXPECT_FALSE(brush.CreateSolidBrush(RGB(4, 5, 6))); // already holds one
+        EXPECT_FALSE(brush.CreateSolidBrush(RGB(4, 5, 6)));     // already holds one
         EXPECT_EQ(CBrush::FromHandle(brush.m_hObject), &brush); // the permanent wrapper
         EXPECT_EQ(CGdiObject::FromHandle(brush), &brush);
         LOGBRUSH log {};
@@ -54,7 +54,8 @@ TEST(CGdiObject, OwnershipAndHandleMaps)
     EXPECT_TRUE(stock.CreateStockObject(BLACK_BRUSH));
     EXPECT_EQ(stock.m_hObject, ::GetStockObject(BLACK_BRUSH));
 
-    expect_framework_exception(RUNTIME_CLASS(CResourceException), [] { CBrush pattern(static_cast<CBitmap*>(nullptr)); });
+    expect_framework_exception(RUNTIME_CLASS(CResourceException),
+                               [] { CBrush pattern(static_cast<CBitmap*>(nullptr)); });
 }
 
 TEST(CGdiObject, PermanentWrappersAreSharedByThreads)
@@ -69,7 +70,7 @@ TEST(CGdiObject, PermanentWrappersAreSharedByThreads)
         seen = CBrush::FromHandle(handle);
         HGDIOBJ pen = ::GetStockObject(BLACK_PEN);
         temporary = CPen::FromHandle(pen) != nullptr; // released when this thread ends
-        delete brush; // detaches from the shared map, on another thread
+        delete brush;                                 // detaches from the shared map, on another thread
     });
     other.join();
     EXPECT_EQ(seen, address);
@@ -151,13 +152,14 @@ TEST(CDC, DrawsThroughItsObjects)
     EXPECT_EQ(CDC::FromHandle(dc.m_hDC), &dc);
 
     dc.Draw3dRect(CRect(0, 0, 5, 4), RGB(0, 0, 0), RGB(255, 0, 0));
-    EXPECT_EQ(canvas.rows(6, 5), (std::vector<std::string> {
-                                     "xxxxr.",
-                                     "x...r.",
-                                     "x...r.",
-                                     "rrrrr.",
-                                     "......",
-                                 }));
+    EXPECT_EQ(canvas.rows(6, 5),
+              (std::vector<std::string> {
+                  "xxxxr.",
+                  "x...r.",
+                  "x...r.",
+                  "rrrrr.",
+                  "......",
+              }));
     EXPECT_EQ(dc.GetBkColor(), RGB(255, 0, 0)); // left by the last solid fill
 
     dc.FillSolidRect(0, 0, 6, 5, RGB(255, 255, 255));
@@ -183,13 +185,14 @@ TEST(CDC, DrawsThroughItsObjects)
     EXPECT_TRUE(dc.RestoreDC(saved));
     dc.GetClipBox(&box);
     EXPECT_EQ(box, CRect(0, 0, 6, 5));
-    EXPECT_EQ(canvas.rows(6, 5), (std::vector<std::string> {
-                                     "......",
-                                     ".xx...",
-                                     ".xx...",
-                                     "......",
-                                     "xxxxx.",
-                                 }));
+    EXPECT_EQ(canvas.rows(6, 5),
+              (std::vector<std::string> {
+                  "......",
+                  ".xx...",
+                  ".xx...",
+                  "......",
+                  "xxxxx.",
+              }));
 
     // Copying between contexts, and the viewport origin moving drawing.
     Canvas copy(6, 5);
@@ -198,13 +201,14 @@ TEST(CDC, DrawsThroughItsObjects)
     copy.dc.SetPixelV(0, 4, RGB(255, 0, 0));
     copy.dc.PatBlt(0, 0, 2, 1, BLACKNESS);
     copy.dc.SetViewportOrg(0, 0);
-    EXPECT_EQ(copy.rows(6, 5), (std::vector<std::string> {
-                                   "xx.xx.",
-                                   "xx....",
-                                   "......",
-                                   "......",
-                                   "...r..",
-                               }));
+    EXPECT_EQ(copy.rows(6, 5),
+              (std::vector<std::string> {
+                  "xx.xx.",
+                  "xx....",
+                  "......",
+                  "......",
+                  "...r..",
+              }));
 }
 
 } // namespace

@@ -47,7 +47,7 @@ public:
         ui->SetCheck(recording ? 1 : 0);
     }
     afx_msg void OnUpdatePause(CCmdUI* ui) { ui->SetText(recording ? "Pause" : "Resume"); }
-    afx_msg void OnPause() {}
+    afx_msg void OnPause() { }
     afx_msg LRESULT OnIdleUpdate(WPARAM, LPARAM)
     {
         ++idlePasses;
@@ -65,12 +65,12 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(MainWnd, CWnd)
-    ON_UPDATE_COMMAND_UI(ID_RECORD, OnUpdateRecord)
-    ON_UPDATE_COMMAND_UI(ID_PAUSE, OnUpdatePause)
-    ON_COMMAND(ID_PAUSE, OnPause)
-    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdate)
-    ON_MESSAGE(WM_WORK, OnWork)
-    ON_WM_KEYDOWN()
+ON_UPDATE_COMMAND_UI(ID_RECORD, OnUpdateRecord)
+ON_UPDATE_COMMAND_UI(ID_PAUSE, OnUpdatePause)
+ON_COMMAND(ID_PAUSE, OnPause)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdate)
+ON_MESSAGE(WM_WORK, OnWork)
+ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 class MainWindowTest : public ::testing::Test {
@@ -78,8 +78,8 @@ protected:
     void SetUp() override
     {
         g_log.clear();
-        ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 120, nullptr,
-                                  nullptr));
+        ASSERT_TRUE(
+            main.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 120, nullptr, nullptr));
         record = MakeControl(main.m_hWnd, ID_RECORD);
         pause = MakeControl(main.m_hWnd, ID_PAUSE, "Pause");
         orphan = MakeControl(main.m_hWnd, ID_ORPHAN);
@@ -111,7 +111,10 @@ TEST_F(MainWindowTest, UpdatePassEnablesChecksAndNamesControls)
 
 class LoopApp : public CWinApp {
 public:
-    LoopApp() : CWinApp("Loop") {}
+    LoopApp()
+        : CWinApp("Loop")
+    {
+    }
     BOOL PreTranslateMessage(MSG* msg) override
     {
         if (msg->message == WM_KEYDOWN)
@@ -144,8 +147,9 @@ TEST_F(MainWindowTest, RunPumpsUntilQuitWithIdlePassesAndPreTranslation)
     LoopApp app;
     app.m_pMainWnd = &main;
     EXPECT_EQ(app.Run(), 7);
-    EXPECT_EQ(g_log, (std::vector<std::string> { "check 1001=1", "work 1", "app key 112", "app key 65",
-                                                 "window key 65", "work 2", "check 1001=1" }));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string> { "check 1001=1", "work 1", "app key 112", "app key 65", "window key 65",
+                                          "work 2", "check 1001=1" }));
     EXPECT_EQ(app.idleStarts, 2);
     EXPECT_EQ(main.idlePasses, 2);
     EXPECT_FALSE(IsWindowEnabled(record));

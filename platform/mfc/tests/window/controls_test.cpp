@@ -21,7 +21,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(Host, CWnd)
-    ON_BN_CLICKED(ID_CONTROL, OnControlClicked)
+ON_BN_CLICKED(ID_CONTROL, OnControlClicked)
 END_MESSAGE_MAP()
 
 class ControlsTest : public ::testing::Test {

@@ -9,12 +9,28 @@
 
 namespace {
 
-enum : int { ID_FRAMES = 10, ID_RATE, ID_SCALE, ID_NAME, ID_LOOP, ID_RADIO_A, ID_RADIO_B, ID_RADIO_C, ID_AFTER,
-             ID_SIZE, ID_SIZE_INDEX, ID_LIST, ID_SLIDER };
+enum : int {
+    ID_FRAMES = 10,
+    ID_RATE,
+    ID_SCALE,
+    ID_NAME,
+    ID_LOOP,
+    ID_RADIO_A,
+    ID_RADIO_B,
+    ID_RADIO_C,
+    ID_AFTER,
+    ID_SIZE,
+    ID_SIZE_INDEX,
+    ID_LIST,
+    ID_SLIDER
+};
 
 const char* const kItems[] = { "Small", "Medium", "Large" };
 
-INT_PTR ReadProp(HWND window, const char* name) { return reinterpret_cast<INT_PTR>(GetPropA(window, name)); }
+INT_PTR ReadProp(HWND window, const char* name)
+{
+    return reinterpret_cast<INT_PTR>(GetPropA(window, name));
+}
 void PutProp(HWND window, const char* name, INT_PTR value)
 {
     SetPropA(window, name, reinterpret_cast<HANDLE>(value));
@@ -115,8 +131,8 @@ protected:
         wc.lpfnWndProc = FakeControlProc;
         wc.lpszClassName = "FakeControl";
         RegisterClassA(&wc);
-        ASSERT_TRUE(wnd.CreateEx(0, nullptr, "settings", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                                 nullptr));
+        ASSERT_TRUE(
+            wnd.CreateEx(0, nullptr, "settings", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
         for (int id = ID_FRAMES; id <= ID_SLIDER; ++id) {
             DWORD style = WS_CHILD | WS_VISIBLE;
             if (id == ID_RADIO_A || id == ID_AFTER)

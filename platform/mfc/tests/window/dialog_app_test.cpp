@@ -12,8 +12,8 @@ namespace ua = lintavo::user::automation;
 
 namespace {
 
-constexpr UINT kLevel = 1001, kName = 1002, kLoud = 1003, kSmall = 1004, kApply = 1006, kCount = 1007,
-               kPlay = 1008, kFollow = 1009;
+constexpr UINT kLevel = 1001, kName = 1002, kLoud = 1003, kSmall = 1004, kApply = 1006, kCount = 1007, kPlay = 1008,
+               kFollow = 1009;
 constexpr UINT WM_PING = WM_APP + 1;
 UINT g_registeredPing = RegisterWindowMessageA("Lintavo.Test.Ping");
 
@@ -41,14 +41,17 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CountButton, CButton)
-    ON_CONTROL_REFLECT_EX(BN_CLICKED, OnClicked)
-    ON_NOTIFY_REFLECT(NM_CLICK, OnClickNote)
+ON_CONTROL_REFLECT_EX(BN_CLICKED, OnClicked)
+ON_NOTIFY_REFLECT(NM_CLICK, OnClickNote)
 END_MESSAGE_MAP()
 
 class SettingsDialog : public CDialog {
 public:
     enum { IDD = 100 };
-    SettingsDialog() : CDialog(IDD) {}
+    SettingsDialog()
+        : CDialog(IDD)
+    {
+    }
 
     int m_level = 5;
     CString m_name = "first";
@@ -112,20 +115,23 @@ private:
 };
 
 BEGIN_MESSAGE_MAP(SettingsDialog, CDialog)
-    ON_BN_CLICKED(kApply, OnApply)
-    ON_BN_CLICKED(kCount, OnCountClicked)
-    ON_BN_CLICKED(kLoud, OnLoud)
-    ON_NOTIFY(NM_RCLICK, kCount, OnRightClickNote)
-    ON_MESSAGE(WM_PING, OnPing)
-    ON_REGISTERED_MESSAGE(g_registeredPing, OnRegisteredPing)
-    ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
-    ON_UPDATE_COMMAND_UI(kPlay, OnUpdatePlay)
-    ON_UPDATE_COMMAND_UI(kFollow, OnUpdateFollow)
+ON_BN_CLICKED(kApply, OnApply)
+ON_BN_CLICKED(kCount, OnCountClicked)
+ON_BN_CLICKED(kLoud, OnLoud)
+ON_NOTIFY(NM_RCLICK, kCount, OnRightClickNote)
+ON_MESSAGE(WM_PING, OnPing)
+ON_REGISTERED_MESSAGE(g_registeredPing, OnRegisteredPing)
+ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+ON_UPDATE_COMMAND_UI(kPlay, OnUpdatePlay)
+ON_UPDATE_COMMAND_UI(kFollow, OnUpdateFollow)
 END_MESSAGE_MAP()
 
 class SettingsApp : public CWinApp {
 public:
-    SettingsApp() : CWinApp("Settings") {}
+    SettingsApp()
+        : CWinApp("Settings")
+    {
+    }
     SettingsDialog m_dialog;
     INT_PTR m_result = 0;
 
@@ -213,9 +219,9 @@ TEST(DialogApplication, AUserChangesTheSettingsAndTheDialogMovesThemBack)
     // Unchecking Loud disabled Play and unchecked Follow.
     EXPECT_FALSE(app.m_dialog.m_playEnabledAtOK);
     EXPECT_EQ(app.m_dialog.m_followAtOK, UINT(BST_UNCHECKED));
-    EXPECT_EQ(g_events, (std::vector<std::string> { "right click note from 1007", "application first",
-                                                    "escape before the dialog", "apply",
-                                                    "count", "ok", "ok" }));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string> { "right click note from 1007", "application first", "escape before the dialog",
+                                          "apply", "count", "ok", "ok" }));
     // The dialog is gone, and its object let go of it.
     EXPECT_EQ(app.m_dialog.m_hWnd, nullptr);
     EXPECT_EQ(app.m_pMainWnd, nullptr);

@@ -30,12 +30,15 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(PressWatcher, CButton)
-    ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 class ToolsDialog : public CDialog {
 public:
-    ToolsDialog() : CDialog(101) {}
+    ToolsDialog()
+        : CDialog(101)
+    {
+    }
     PressWatcher m_first;
     int m_firstClicks = 0;
 
@@ -51,7 +54,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(ToolsDialog, CDialog)
-    ON_BN_CLICKED(1102, OnFirst)
+ON_BN_CLICKED(1102, OnFirst)
 END_MESSAGE_MAP()
 
 TEST(FrameworkDialog, AControlTakenOverReachesItsObjectAndStillWorks)
@@ -80,7 +83,10 @@ constexpr UINT ID_APP_COMMAND = 2000;
 
 class ToolsApp : public CWinApp {
 public:
-    ToolsApp() : CWinApp("Tools") {}
+    ToolsApp()
+        : CWinApp("Tools")
+    {
+    }
     int m_appCommands = 0;
 
 protected:
@@ -89,7 +95,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(ToolsApp, CWinApp)
-    ON_COMMAND(ID_APP_COMMAND, OnAppCommand)
+ON_COMMAND(ID_APP_COMMAND, OnAppCommand)
 END_MESSAGE_MAP()
 
 // The same tools dialog, modeless: Second closes it.
@@ -104,8 +110,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(Toolbox, CDialog)
-    ON_BN_CLICKED(1102, OnFirst)
-    ON_BN_CLICKED(1103, OnSecond)
+ON_BN_CLICKED(1102, OnFirst)
+ON_BN_CLICKED(1103, OnSecond)
 END_MESSAGE_MAP()
 
 TEST(FrameworkDialog, AModelessMainDialogTakesItsKeysInTheThreadsLoop)
@@ -223,12 +229,15 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(OwnUpdate, CButton)
-    ON_UPDATE_COMMAND_UI(1103, OnUpdateSelf)
+ON_UPDATE_COMMAND_UI(1103, OnUpdateSelf)
 END_MESSAGE_MAP()
 
 class Gate : public CDialog {
 public:
-    Gate() : CDialog(101) {}
+    Gate()
+        : CDialog(101)
+    {
+    }
     bool m_open = true;
     OwnUpdate m_second;
 
@@ -238,7 +247,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(Gate, CDialog)
-    ON_UPDATE_COMMAND_UI_RANGE(1102, 1103, OnUpdateButtons)
+ON_UPDATE_COMMAND_UI_RANGE(1102, 1103, OnUpdateButtons)
 END_MESSAGE_MAP()
 
 TEST(FrameworkDialog, UpdateHandlersOfControlsAndDialogs)
@@ -277,7 +286,10 @@ namespace {
 // disabled meanwhile, and it sees the keys of its own windows only.
 class KeyWatcher : public CDialog {
 public:
-    explicit KeyWatcher(CWnd* parent = nullptr) : CDialog(101, parent) {}
+    explicit KeyWatcher(CWnd* parent = nullptr)
+        : CDialog(101, parent)
+    {
+    }
     int m_keys = 0;
     int m_innerKeys = 0;
     INT_PTR m_innerResult = 0;
@@ -299,7 +311,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(KeyWatcher, CDialog)
-    ON_BN_CLICKED(1102, OnFirst)
+ON_BN_CLICKED(1102, OnFirst)
 END_MESSAGE_MAP()
 
 TEST(FrameworkDialog, ADialogOpenedFromAnotherSeesItsOwnKeys)

@@ -23,7 +23,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(Pane, CWnd)
-    ON_COMMAND(ID_PANE_COMMAND, OnPaneCommand)
+ON_COMMAND(ID_PANE_COMMAND, OnPaneCommand)
 END_MESSAGE_MAP()
 
 class MainFrame : public CFrameWnd {
@@ -38,13 +38,16 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(MainFrame, CFrameWnd)
-    ON_COMMAND(ID_FRAME_COMMAND, OnFrameCommand)
-    ON_COMMAND(ID_PANE_COMMAND, OnPaneCommand)
+ON_COMMAND(ID_FRAME_COMMAND, OnFrameCommand)
+ON_COMMAND(ID_PANE_COMMAND, OnPaneCommand)
 END_MESSAGE_MAP()
 
 class FrameApp : public CWinApp {
 public:
-    FrameApp() : CWinApp("Frames") {}
+    FrameApp()
+        : CWinApp("Frames")
+    {
+    }
 
 protected:
     afx_msg void OnAppCommand() { g_events.push_back("app"); }
@@ -52,7 +55,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(FrameApp, CWinApp)
-    ON_COMMAND(ID_APP_COMMAND, OnAppCommand)
+ON_COMMAND(ID_APP_COMMAND, OnAppCommand)
 END_MESSAGE_MAP()
 
 TEST(FrameWindow, TitlePaneRoutingAndClosing)

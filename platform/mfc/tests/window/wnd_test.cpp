@@ -67,8 +67,8 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(SubclassedWnd, CWnd)
-    ON_MESSAGE(WM_OUTER, OnOuter)
-    ON_MESSAGE(WM_INNER, OnInner)
+ON_MESSAGE(WM_OUTER, OnOuter)
+ON_MESSAGE(WM_INNER, OnInner)
 END_MESSAGE_MAP()
 
 TEST(Subclassing, HandlersFirstThenThePreviousProcedureThroughNestedSends)
@@ -109,7 +109,10 @@ public:
         events->push_back(std::string("create ") + cs->lpszName);
         return refuse ? -1 : CWnd::OnCreate(cs);
     }
-    afx_msg void OnSize(UINT, int cx, int cy) { events->push_back("size " + std::to_string(cx) + "x" + std::to_string(cy)); }
+    afx_msg void OnSize(UINT, int cx, int cy)
+    {
+        events->push_back("size " + std::to_string(cx) + "x" + std::to_string(cy));
+    }
     afx_msg void OnDestroy() { events->push_back("destroy"); }
     void PostNcDestroy() override { events->push_back("post-nc-destroy"); }
 
@@ -117,9 +120,9 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CreatedWnd, CWnd)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
-    ON_WM_DESTROY()
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 TEST(Creation, FrameworkWindowsSeeTheirOwnCreationAndDestruction)
@@ -214,11 +217,11 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(ChildWnd, CWnd)
-    ON_CONTROL_REFLECT_EX(EN_CHANGE, OnReflectedChange)
-    ON_NOTIFY_REFLECT(NM_CLICK, OnReflectedClick)
-    ON_WM_CTLCOLOR_REFLECT()
-    ON_WM_DRAWITEM_REFLECT()
-    ON_WM_MEASUREITEM_REFLECT()
+ON_CONTROL_REFLECT_EX(EN_CHANGE, OnReflectedChange)
+ON_NOTIFY_REFLECT(NM_CLICK, OnReflectedClick)
+ON_WM_CTLCOLOR_REFLECT()
+ON_WM_DRAWITEM_REFLECT()
+ON_WM_MEASUREITEM_REFLECT()
 END_MESSAGE_MAP()
 
 class ParentWnd : public CWnd {
@@ -244,11 +247,11 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(ParentWnd, CWnd)
-    ON_EN_CHANGE(ID_CHILD, OnChildChange)
-    ON_NOTIFY(NM_DBLCLK, ID_CHILD, OnChildDoubleClick)
-    ON_COMMAND(ID_MENU_ENABLED, OnMenuEnabled)
-    ON_COMMAND(ID_MENU_DISABLED, OnMenuDisabled)
-    ON_UPDATE_COMMAND_UI(ID_MENU_DISABLED, OnUpdateMenuDisabled)
+ON_EN_CHANGE(ID_CHILD, OnChildChange)
+ON_NOTIFY(NM_DBLCLK, ID_CHILD, OnChildDoubleClick)
+ON_COMMAND(ID_MENU_ENABLED, OnMenuEnabled)
+ON_COMMAND(ID_MENU_DISABLED, OnMenuDisabled)
+ON_UPDATE_COMMAND_UI(ID_MENU_DISABLED, OnUpdateMenuDisabled)
 END_MESSAGE_MAP()
 
 class Family : public ::testing::Test {
@@ -351,11 +354,11 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(CrackedWnd, CWnd)
-    ON_WM_MOUSEMOVE()
-    ON_WM_ACTIVATE()
-    ON_WM_SETCURSOR()
-    ON_WM_SIZE()
-    ON_WM_NCCALCSIZE()
+ON_WM_MOUSEMOVE()
+ON_WM_ACTIVATE()
+ON_WM_SETCURSOR()
+ON_WM_SIZE()
+ON_WM_NCCALCSIZE()
 END_MESSAGE_MAP()
 
 TEST(Dispatch, ParametersAreCrackedForTheHandlers)
@@ -417,12 +420,9 @@ TEST_F(Family, NumbersInControls)
         UINT value;
     };
     const Row rows[] = {
-        { " 42 ", TRUE, TRUE, 42 },
-        { "-7", TRUE, TRUE, static_cast<UINT>(-7) },
-        { "-7", FALSE, FALSE, 0 },
-        { "4294967295", FALSE, TRUE, 4294967295u },
-        { "4294967295", TRUE, FALSE, 0 },
-        { "12px", TRUE, FALSE, 0 },
+        { " 42 ", TRUE, TRUE, 42 },       { "-7", TRUE, TRUE, static_cast<UINT>(-7) },
+        { "-7", FALSE, FALSE, 0 },        { "4294967295", FALSE, TRUE, 4294967295u },
+        { "4294967295", TRUE, FALSE, 0 }, { "12px", TRUE, FALSE, 0 },
         { "", TRUE, FALSE, 0 },
     };
     for (const Row& row : rows) {

@@ -2,8 +2,8 @@
 // keyboard as a user drives them, owner drawing and what it paints.
 #include "control_host.h"
 
-#include <windows.h>
 #include <user/automation.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -26,11 +26,14 @@ struct Host : control_tests::TestHost {
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     {
         switch (message) {
-        case WM_COMMAND: log.push_back(control_tests::CommandOf(wparam)); return 0;
+        case WM_COMMAND:
+            log.push_back(control_tests::CommandOf(wparam));
+            return 0;
         case WM_DRAWITEM: {
             auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lparam);
             drawn.push_back(*item);
-            FillRect(item->hDC, &item->rcItem, GetSysColorBrush((item->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+            FillRect(item->hDC, &item->rcItem,
+                     GetSysColorBrush((item->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHT : COLOR_WINDOW));
             return TRUE;
         }
         case WM_CTLCOLORSTATIC:
@@ -39,7 +42,8 @@ struct Host : control_tests::TestHost {
                 return reinterpret_cast<LRESULT>(static_brush);
             }
             break;
-        case WM_ERASEBKGND: return control_tests::EraseRed(hwnd, wparam);
+        case WM_ERASEBKGND:
+            return control_tests::EraseRed(hwnd, wparam);
         }
         return DefWindowProcA(hwnd, message, wparam, lparam);
     }
@@ -58,7 +62,10 @@ struct Host : control_tests::TestHost {
     }
 };
 
-std::string Clicked(int id) { return std::to_string(id) + ":" + std::to_string(BN_CLICKED); }
+std::string Clicked(int id)
+{
+    return std::to_string(id) + ":" + std::to_string(BN_CLICKED);
+}
 
 // How many pixels of the client area (or of `area`) have the colour, or
 // with `other`, any other colour.
@@ -113,7 +120,8 @@ TEST(Button, MessageInterfaceOfEachType)
         SendMessageA(b, BM_CLICK, 0, 0);
         EXPECT_EQ(UINT(SendMessageA(b, BM_GETCHECK, 0, 0)), c.after_click);
         // A group box is no button to click.
-        EXPECT_EQ(Host::log, c.code == DLGC_STATIC ? std::vector<std::string> {} : std::vector<std::string> { Clicked(7) });
+        EXPECT_EQ(Host::log,
+                  c.code == DLGC_STATIC ? std::vector<std::string> {} : std::vector<std::string> { Clicked(7) });
         // BM_GETSTATE: the check, the pushed state and the focus.
         SendMessageA(b, BM_SETSTATE, TRUE, 0);
         SetFocus(b);
@@ -229,7 +237,8 @@ TEST(Button, DoubleClicksAndFocusNotifications)
     };
     const Case cases[] = {
         { "push: two clicks", BS_PUSHBUTTON, { BN_CLICKED, BN_CLICKED } },
-        { "push with BS_NOTIFY", BS_PUSHBUTTON | BS_NOTIFY,
+        { "push with BS_NOTIFY",
+          BS_PUSHBUTTON | BS_NOTIFY,
           { BN_SETFOCUS, BN_CLICKED, BN_DOUBLECLICKED, BN_KILLFOCUS } },
         { "radio", BS_RADIOBUTTON, { BN_CLICKED, BN_DOUBLECLICKED } },
         { "auto radio", BS_AUTORADIOBUTTON, { BN_CLICKED, BN_DOUBLECLICKED } },

@@ -1,8 +1,8 @@
 // The "ComboBox" control: its messages and notifications, choosing from
 // the dropped list with the mouse and with the keyboard, owner drawing, and
 // the edit of the editable kinds.
-#include <windows.h>
 #include <user/automation.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -75,8 +75,8 @@ struct Host {
     HWND Add(DWORD style, int id = 8, RECT r = { 10, 10, 160, 160 })
     {
         return CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, r.left, r.top,
-                               r.right - r.left, r.bottom - r.top, window, reinterpret_cast<HMENU>(uintptr_t(id)), nullptr,
-                               nullptr);
+                               r.right - r.left, r.bottom - r.top, window, reinterpret_cast<HMENU>(uintptr_t(id)),
+                               nullptr, nullptr);
     }
 };
 
@@ -90,7 +90,8 @@ HWND ListOf(HWND combo)
 {
     // The pop-up list of the combo box: the one "ComboLBox" that is shown.
     HWND found = nullptr;
-    for (HWND w = FindWindowExA(nullptr, nullptr, "ComboLBox", nullptr); w; w = FindWindowExA(nullptr, w, "ComboLBox", nullptr))
+    for (HWND w = FindWindowExA(nullptr, nullptr, "ComboLBox", nullptr); w;
+         w = FindWindowExA(nullptr, w, "ComboLBox", nullptr))
         if (IsWindowVisible(w))
             found = w;
     (void)combo;
@@ -200,7 +201,7 @@ TEST(ComboBox, ChoosingFromTheDroppedListWithTheMouse)
     HWND list = ListOf(combo);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(GetCapture(), list);
-    EXPECT_EQ(GetFocus(), combo);       // the focus stays with the combo box
+    EXPECT_EQ(GetFocus(), combo); // the focus stays with the combo box
     EXPECT_EQ(GetActiveWindow(), host.window);
     RECT box {}, dropped {};
     GetWindowRect(combo, &box);
@@ -271,21 +272,31 @@ TEST(ComboBox, ChoosingWithTheKeyboard)
         { "up at the top tells nothing", [] { ua::PressKey(VK_UP); }, {}, 0, false },
         { "end", [] { ua::PressKey(VK_END); }, { CBN_SELCHANGE }, 4, false },
         { "F4 drops the list", [] { ua::PressKey(VK_F4); }, { CBN_DROPDOWN }, 4, true },
-        { "arrows in the dropped list only highlight", [] {
-             ua::PressKey(VK_UP);
-             ua::PressKey(VK_UP);
-         },
-          {}, 2, true },
+        { "arrows in the dropped list only highlight",
+          [] {
+              ua::PressKey(VK_UP);
+              ua::PressKey(VK_UP);
+          },
+          {},
+          2,
+          true },
         { "Enter takes", [] { ua::PressKey(VK_RETURN); }, { CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP }, 2, false },
         { "Alt+Down drops it", AltDown, { CBN_DROPDOWN }, 2, true },
         { "down in the list", [] { ua::PressKey(VK_DOWN); }, {}, 3, true },
-        { "Escape puts the old choice back", [] { ua::PressKey(VK_ESCAPE); }, { CBN_SELENDCANCEL, CBN_CLOSEUP }, 2, false },
-        { "F4 twice takes what is highlighted", [] {
-             ua::PressKey(VK_F4);
-             ua::PressKey(VK_HOME);
-             ua::PressKey(VK_F4);
-         },
-          { CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP }, 0, false },
+        { "Escape puts the old choice back",
+          [] { ua::PressKey(VK_ESCAPE); },
+          { CBN_SELENDCANCEL, CBN_CLOSEUP },
+          2,
+          false },
+        { "F4 twice takes what is highlighted",
+          [] {
+              ua::PressKey(VK_F4);
+              ua::PressKey(VK_HOME);
+              ua::PressKey(VK_F4);
+          },
+          { CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP },
+          0,
+          false },
         { "a letter selects the next item starting with it", [] { ua::Type("t"); }, { CBN_SELCHANGE }, 1, false },
         { "the same letter goes on to the next", [] { ua::Type("t"); }, { CBN_SELCHANGE }, 2, false },
     };
@@ -394,8 +405,8 @@ TEST(ComboBox, AnOwnerMayDestroyItWhileItTells)
     for (int code : { CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_SELENDCANCEL, CBN_KILLFOCUS }) {
         SCOPED_TRACE(code);
         Host host;
-        HWND owner = CreateWindowExA(0, "DestroyingComboOwner", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200,
-                                     host.window, nullptr, nullptr, nullptr);
+        HWND owner = CreateWindowExA(0, "DestroyingComboOwner", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, host.window,
+                                     nullptr, nullptr, nullptr);
         SetWindowLongPtrA(owner, GWLP_USERDATA, code);
         HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 150, 100,
                                      owner, reinterpret_cast<HMENU>(3), nullptr, nullptr);

@@ -50,9 +50,8 @@ public:
     // A visible child control at `r` of the host's client area.
     HWND Add(const char* control_class, DWORD style, const char* text, int id, RECT r) const
     {
-        return CreateWindowExA(0, control_class, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top,
-                               r.right - r.left, r.bottom - r.top, window, reinterpret_cast<HMENU>(uintptr_t(id)),
-                               nullptr, nullptr);
+        return CreateWindowExA(0, control_class, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                               r.bottom - r.top, window, reinterpret_cast<HMENU>(uintptr_t(id)), nullptr, nullptr);
     }
 
     HWND window;

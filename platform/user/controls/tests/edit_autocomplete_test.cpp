@@ -2,8 +2,8 @@
 // matching names dropping down as a path is typed, chosen with the keys and
 // the mouse, closed by Escape and by a click outside; folders only; the
 // first match appended in the text; the folder read again at each key.
-#include <windows.h>
 #include <user/automation.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -28,10 +28,10 @@ protected:
         fs::create_directories(m_folder / "beta");
         for (const char* name : { "alpha.txt", "Alto.txt", "beta.txt", ".alhidden" })
             std::ofstream(m_folder / name) << "x";
-        m_parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 40, 40, 400, 200, nullptr, nullptr,
-            nullptr, nullptr);
+        m_parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 40, 40, 400, 200, nullptr, nullptr, nullptr,
+                                   nullptr);
         m_edit = CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 300, 24,
-            m_parent, nullptr, nullptr, nullptr);
+                                 m_parent, nullptr, nullptr, nullptr);
         ua::Pump();
         SetFocus(m_edit);
         ua::Pump();

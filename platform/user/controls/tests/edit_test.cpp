@@ -2,9 +2,9 @@
 // order, typing and selecting with the keyboard and the mouse (driven as a
 // user would), multi-line layout and scrolling, the limit, undo, the
 // clipboard, passwords and the colours it asks of its parent.
-#include <windows.h>
 #include <display/presenter.h>
 #include <user/automation.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -24,13 +24,20 @@ HBRUSH g_edit_brush = nullptr; // what the parent answers to WM_CTLCOLOREDIT
 std::string NameOf(UINT code)
 {
     switch (code) {
-    case EN_SETFOCUS: return "setfocus";
-    case EN_KILLFOCUS: return "killfocus";
-    case EN_CHANGE: return "change";
-    case EN_UPDATE: return "update";
-    case EN_MAXTEXT: return "maxtext";
-    case EN_HSCROLL: return "hscroll";
-    case EN_VSCROLL: return "vscroll";
+    case EN_SETFOCUS:
+        return "setfocus";
+    case EN_KILLFOCUS:
+        return "killfocus";
+    case EN_CHANGE:
+        return "change";
+    case EN_UPDATE:
+        return "update";
+    case EN_MAXTEXT:
+        return "maxtext";
+    case EN_HSCROLL:
+        return "hscroll";
+    case EN_VSCROLL:
+        return "vscroll";
     }
     return "code " + std::to_string(code);
 }
@@ -82,8 +89,8 @@ protected:
         }();
         (void)atom;
         user::ResetClipboard();
-        m_parent = CreateWindowExA(0, "EditTestParent", "", WS_POPUP | WS_VISIBLE, 40, 40, 420, 300, nullptr,
-            nullptr, nullptr, nullptr);
+        m_parent = CreateWindowExA(0, "EditTestParent", "", WS_POPUP | WS_VISIBLE, 40, 40, 420, 300, nullptr, nullptr,
+                                   nullptr, nullptr);
         ua::Pump();
         g_log.clear();
         g_edit_brush = nullptr;
@@ -98,7 +105,7 @@ protected:
     HWND Make(DWORD style, const char* text = "", int width = 200, int height = 24, int x = 10, int y = 10)
     {
         HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, x, y,
-            width, height, m_parent, reinterpret_cast<HMENU>(kId), nullptr, nullptr);
+                                    width, height, m_parent, reinterpret_cast<HMENU>(kId), nullptr, nullptr);
         ua::Pump();
         g_log.clear();
         return edit;
@@ -172,64 +179,131 @@ TEST_F(EditTest, MessagesAnswerAsDocumented)
     };
     const char* lines = "one\r\ntwo words\r\n\r\nlast";
     const Case cases[] = {
-        { "select a range", 0, "hello world",
-            { { EM_SETSEL, 2, 5, 0 }, { EM_GETSEL, 0, 0, MAKELONG(2, 5) } }, "hello world" },
-        { "reversed range keeps the caret at its end", 0, "hello",
-            { { EM_SETSEL, 4, 1, 0 }, { EM_GETSEL, 0, 0, MAKELONG(1, 4) } }, "hello" },
-        { "0, -1 selects all", 0, "hello", { { EM_SETSEL, 0, -1, 0 }, { EM_GETSEL, 0, 0, MAKELONG(0, 5) } },
-            "hello" },
-        { "-1 removes the selection", 0, "hello",
-            { { EM_SETSEL, 1, 3, 0 }, { EM_SETSEL, WPARAM(-1), 0, 0 }, { EM_GETSEL, 0, 0, MAKELONG(3, 3) } },
-            "hello" },
-        { "beyond the end is the end", 0, "abc", { { EM_SETSEL, 7, 9, 0 }, { EM_GETSEL, 0, 0, MAKELONG(3, 3) } },
-            "abc" },
-        { "replace the selection", 0, "hello world",
-            { { EM_SETSEL, 0, 5, 0 }, { EM_REPLACESEL, TRUE, LPARAM("howdy"), 0 }, { EM_GETSEL, 0, 0, MAKELONG(5, 5) },
-                { EM_GETMODIFY, 0, 0, TRUE }, { EM_CANUNDO, 0, 0, TRUE } },
-            "howdy world" },
-        { "replace without undo", 0, "abc",
-            { { EM_SETSEL, 3, 3, 0 }, { EM_REPLACESEL, FALSE, LPARAM("d"), 0 }, { EM_CANUNDO, 0, 0, FALSE } }, "abcd" },
-        { "limit", 0, "",
-            { { EM_GETLIMITTEXT, 0, 0, 0x7FFF }, { EM_SETLIMITTEXT, 5, 0, 0 }, { EM_GETLIMITTEXT, 0, 0, 5 },
-                { EM_REPLACESEL, TRUE, LPARAM("abcdefg"), 0 }, { EM_LIMITTEXT, 0, 0, 0 },
-                { EM_GETLIMITTEXT, 0, 0, 0x7FFFFFFE } },
-            "abcde" },
-        { "modify flag", 0, "x",
-            { { EM_GETMODIFY, 0, 0, FALSE }, { EM_SETMODIFY, TRUE, 0, 0 }, { EM_GETMODIFY, 0, 0, TRUE },
-                { WM_SETTEXT, 0, LPARAM("y"), TRUE }, { EM_GETMODIFY, 0, 0, FALSE } },
-            "y" },
-        { "read-only style", 0, "x",
-            { { EM_SETREADONLY, TRUE, 0, TRUE }, { EM_REPLACESEL, TRUE, LPARAM("z"), 0 } }, "zx" },
-        { "margins", 0, "",
-            { { EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(7, 9), 0 },
-                { EM_GETMARGINS, 0, 0, MAKELONG(7, 9) }, { EM_SETMARGINS, EC_RIGHTMARGIN, MAKELONG(1, 3), 0 },
-                { EM_GETMARGINS, 0, 0, MAKELONG(7, 3) } },
-            "" },
-        { "password character", ES_PASSWORD, "secret",
-            { { EM_GETPASSWORDCHAR, 0, 0, '*' }, { EM_SETPASSWORDCHAR, '#', 0, 0 }, { EM_GETPASSWORDCHAR, 0, 0, '#' },
-                { EM_SETPASSWORDCHAR, 0, 0, 0 }, { EM_GETPASSWORDCHAR, 0, 0, 0 } },
-            "secret" },
+        { "select a range",
+          0,
+          "hello world",
+          { { EM_SETSEL, 2, 5, 0 }, { EM_GETSEL, 0, 0, MAKELONG(2, 5) } },
+          "hello world" },
+        { "reversed range keeps the caret at its end",
+          0,
+          "hello",
+          { { EM_SETSEL, 4, 1, 0 }, { EM_GETSEL, 0, 0, MAKELONG(1, 4) } },
+          "hello" },
+        { "0, -1 selects all", 0, "hello", { { EM_SETSEL, 0, -1, 0 }, { EM_GETSEL, 0, 0, MAKELONG(0, 5) } }, "hello" },
+        { "-1 removes the selection",
+          0,
+          "hello",
+          { { EM_SETSEL, 1, 3, 0 }, { EM_SETSEL, WPARAM(-1), 0, 0 }, { EM_GETSEL, 0, 0, MAKELONG(3, 3) } },
+          "hello" },
+        { "beyond the end is the end",
+          0,
+          "abc",
+          { { EM_SETSEL, 7, 9, 0 }, { EM_GETSEL, 0, 0, MAKELONG(3, 3) } },
+          "abc" },
+        { "replace the selection",
+          0,
+          "hello world",
+          { { EM_SETSEL, 0, 5, 0 },
+            { EM_REPLACESEL, TRUE, LPARAM("howdy"), 0 },
+            { EM_GETSEL, 0, 0, MAKELONG(5, 5) },
+            { EM_GETMODIFY, 0, 0, TRUE },
+            { EM_CANUNDO, 0, 0, TRUE } },
+          "howdy world" },
+        { "replace without undo",
+          0,
+          "abc",
+          { { EM_SETSEL, 3, 3, 0 }, { EM_REPLACESEL, FALSE, LPARAM("d"), 0 }, { EM_CANUNDO, 0, 0, FALSE } },
+          "abcd" },
+        { "limit",
+          0,
+          "",
+          { { EM_GETLIMITTEXT, 0, 0, 0x7FFF },
+            { EM_SETLIMITTEXT, 5, 0, 0 },
+            { EM_GETLIMITTEXT, 0, 0, 5 },
+            { EM_REPLACESEL, TRUE, LPARAM("abcdefg"), 0 },
+            { EM_LIMITTEXT, 0, 0, 0 },
+            { EM_GETLIMITTEXT, 0, 0, 0x7FFFFFFE } },
+          "abcde" },
+        { "modify flag",
+          0,
+          "x",
+          { { EM_GETMODIFY, 0, 0, FALSE },
+            { EM_SETMODIFY, TRUE, 0, 0 },
+            { EM_GETMODIFY, 0, 0, TRUE },
+            { WM_SETTEXT, 0, LPARAM("y"), TRUE },
+            { EM_GETMODIFY, 0, 0, FALSE } },
+          "y" },
+        { "read-only style",
+          0,
+          "x",
+          { { EM_SETREADONLY, TRUE, 0, TRUE }, { EM_REPLACESEL, TRUE, LPARAM("z"), 0 } },
+          "zx" },
+        { "margins",
+          0,
+          "",
+          { { EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(7, 9), 0 },
+            { EM_GETMARGINS, 0, 0, MAKELONG(7, 9) },
+            { EM_SETMARGINS, EC_RIGHTMARGIN, MAKELONG(1, 3), 0 },
+            { EM_GETMARGINS, 0, 0, MAKELONG(7, 3) } },
+          "" },
+        { "password character",
+          ES_PASSWORD,
+          "secret",
+          { { EM_GETPASSWORDCHAR, 0, 0, '*' },
+            { EM_SETPASSWORDCHAR, '#', 0, 0 },
+            { EM_GETPASSWORDCHAR, 0, 0, '#' },
+            { EM_SETPASSWORDCHAR, 0, 0, 0 },
+            { EM_GETPASSWORDCHAR, 0, 0, 0 } },
+          "secret" },
         { "no password character without the style", 0, "a", { { EM_GETPASSWORDCHAR, 0, 0, 0 } }, "a" },
-        { "single-line line queries", 0, "abc",
-            { { EM_GETLINECOUNT, 0, 0, 1 }, { EM_LINEINDEX, 0, 0, 0 }, { EM_LINELENGTH, 0, 0, 3 },
-                { EM_LINEFROMCHAR, 2, 0, 0 }, { EM_GETFIRSTVISIBLELINE, 0, 0, 0 } },
-            "abc" },
-        { "multi-line line queries", ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL, lines,
-            { { EM_GETLINECOUNT, 0, 0, 4 }, { EM_LINEINDEX, 0, 0, 0 }, { EM_LINEINDEX, 1, 0, 5 },
-                { EM_LINEINDEX, 2, 0, 16 }, { EM_LINEINDEX, 3, 0, 18 }, { EM_LINEINDEX, 4, 0, -1 },
-                { EM_LINELENGTH, 5, 0, 9 }, { EM_LINELENGTH, 16, 0, 0 }, { EM_LINELENGTH, 20, 0, 4 },
-                { EM_LINEFROMCHAR, 0, 0, 0 }, { EM_LINEFROMCHAR, 7, 0, 1 }, { EM_LINEFROMCHAR, 19, 0, 3 },
-                { EM_LINEFROMCHAR, 99, 0, 3 }, { EM_SETSEL, 8, 8, 0 }, { EM_LINEINDEX, WPARAM(-1), 0, 5 },
-                { EM_LINEFROMCHAR, WPARAM(-1), 0, 1 }, { EM_POSFROMCHAR, 22, 0, -1 } },
-            lines },
-        { "undo twice is a redo", 0, "abc",
-            { { EM_SETSEL, 3, 3, 0 }, { EM_REPLACESEL, TRUE, LPARAM("def"), 0 }, { EM_UNDO, 0, 0, TRUE },
-                { EM_UNDO, 0, 0, TRUE }, { WM_UNDO, 0, 0, TRUE }, { EM_GETSEL, 0, 0, MAKELONG(3, 3) } },
-            "abc" },
-        { "empty undo buffer", 0, "abc",
-            { { EM_REPLACESEL, TRUE, LPARAM("x"), 0 }, { EM_EMPTYUNDOBUFFER, 0, 0, 0 }, { EM_CANUNDO, 0, 0, FALSE },
-                { EM_UNDO, 0, 0, FALSE } },
-            "xabc" },
+        { "single-line line queries",
+          0,
+          "abc",
+          { { EM_GETLINECOUNT, 0, 0, 1 },
+            { EM_LINEINDEX, 0, 0, 0 },
+            { EM_LINELENGTH, 0, 0, 3 },
+            { EM_LINEFROMCHAR, 2, 0, 0 },
+            { EM_GETFIRSTVISIBLELINE, 0, 0, 0 } },
+          "abc" },
+        { "multi-line line queries",
+          ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+          lines,
+          { { EM_GETLINECOUNT, 0, 0, 4 },
+            { EM_LINEINDEX, 0, 0, 0 },
+            { EM_LINEINDEX, 1, 0, 5 },
+            { EM_LINEINDEX, 2, 0, 16 },
+            { EM_LINEINDEX, 3, 0, 18 },
+            { EM_LINEINDEX, 4, 0, -1 },
+            { EM_LINELENGTH, 5, 0, 9 },
+            { EM_LINELENGTH, 16, 0, 0 },
+            { EM_LINELENGTH, 20, 0, 4 },
+            { EM_LINEFROMCHAR, 0, 0, 0 },
+            { EM_LINEFROMCHAR, 7, 0, 1 },
+            { EM_LINEFROMCHAR, 19, 0, 3 },
+            { EM_LINEFROMCHAR, 99, 0, 3 },
+            { EM_SETSEL, 8, 8, 0 },
+            { EM_LINEINDEX, WPARAM(-1), 0, 5 },
+            { EM_LINEFROMCHAR, WPARAM(-1), 0, 1 },
+            { EM_POSFROMCHAR, 22, 0, -1 } },
+          lines },
+        { "undo twice is a redo",
+          0,
+          "abc",
+          { { EM_SETSEL, 3, 3, 0 },
+            { EM_REPLACESEL, TRUE, LPARAM("def"), 0 },
+            { EM_UNDO, 0, 0, TRUE },
+            { EM_UNDO, 0, 0, TRUE },
+            { WM_UNDO, 0, 0, TRUE },
+            { EM_GETSEL, 0, 0, MAKELONG(3, 3) } },
+          "abc" },
+        { "empty undo buffer",
+          0,
+          "abc",
+          { { EM_REPLACESEL, TRUE, LPARAM("x"), 0 },
+            { EM_EMPTYUNDOBUFFER, 0, 0, 0 },
+            { EM_CANUNDO, 0, 0, FALSE },
+            { EM_UNDO, 0, 0, FALSE } },
+          "xabc" },
         { "upper case", ES_UPPERCASE, "", { { EM_REPLACESEL, TRUE, LPARAM("MiXed"), 0 } }, "MIXED" },
         { "lower case", ES_LOWERCASE, "", { { EM_REPLACESEL, TRUE, LPARAM("MiXed"), 0 } }, "mixed" },
         { "clear", 0, "abcdef", { { EM_SETSEL, 1, 3, 0 }, { WM_CLEAR, 0, 0, 0 } }, "adef" },
@@ -619,7 +693,9 @@ TEST_F(EditTest, WrappingBreaksLongWordsAndKeepsCharactersWhole)
     };
     const Case cases[] = {
         { "a word longer than the line", std::string(60, 'm') },
-        { "characters of several bytes", "\xC3\xA9\xC3\xA9\xC3\xA9\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" },
+        { "characters of several bytes",
+          "\xC3\xA9\xC3\xA9\xC3\xA9\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3"
+          "\xA9" },
         { "stray continuation bytes", "\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80" },
     };
     for (const Case& c : cases) {
@@ -689,8 +765,7 @@ TEST_F(EditTest, DialogCodesFollowTheStyle)
         SCOPED_TRACE(c.name);
         HWND edit = Make(c.style);
         MSG message { edit, WM_KEYDOWN, c.key, 0, 0, {} };
-        EXPECT_EQ(SendMessageA(edit, WM_GETDLGCODE, c.key, c.key ? reinterpret_cast<LPARAM>(&message) : 0),
-            c.expected);
+        EXPECT_EQ(SendMessageA(edit, WM_GETDLGCODE, c.key, c.key ? reinterpret_cast<LPARAM>(&message) : 0), c.expected);
         DestroyWindow(edit);
     }
 }
@@ -749,7 +824,8 @@ TEST_F(EditTest, FontGivesTheLineHeight)
 {
     HWND edit = Make(ES_MULTILINE | ES_AUTOVSCROLL, "a\r\nb", 200, 120);
     auto spacing = [&] {
-        return short(HIWORD(SendMessageA(edit, EM_POSFROMCHAR, 3, 0))) - short(HIWORD(SendMessageA(edit, EM_POSFROMCHAR, 0, 0)));
+        return short(HIWORD(SendMessageA(edit, EM_POSFROMCHAR, 3, 0)))
+            - short(HIWORD(SendMessageA(edit, EM_POSFROMCHAR, 0, 0)));
     };
     int small = spacing();
     HFONT big = CreateFontA(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");

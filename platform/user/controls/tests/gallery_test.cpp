@@ -1,10 +1,10 @@
 // The gallery: one dialog holding every control class in its states, its
 // picture compared with the one stored beside this test. Run with
 // LINTAVO_UPDATE_PICTURES set to store a new picture after a wanted change.
-#include <windows.h>
 #include <commctrl.h>
 #include <display/presenter.h>
 #include <user/automation.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 

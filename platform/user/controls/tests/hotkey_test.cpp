@@ -40,9 +40,9 @@ protected:
         }();
         (void)atom;
         m_owner = CreateWindowExA(0, "HotKeyOwner", "", WS_POPUP | WS_VISIBLE, 60, 60, 240, 80, nullptr, nullptr,
-            nullptr, nullptr);
-        m_hotkey = CreateWindowExA(WS_EX_CLIENTEDGE, HOTKEY_CLASSA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10,
-            180, 22, m_owner, reinterpret_cast<HMENU>(1350), nullptr, nullptr);
+                                  nullptr, nullptr);
+        m_hotkey = CreateWindowExA(WS_EX_CLIENTEDGE, HOTKEY_CLASSA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 180,
+                                   22, m_owner, reinterpret_cast<HMENU>(1350), nullptr, nullptr);
         ua::Pump();
         SetFocus(m_hotkey);
         g_changes = 0;
@@ -108,12 +108,24 @@ TEST_F(HotKeyTest, TypedCombinationsFollowTheRules)
         { "no rules: a plain key", 0, 0, {}, 'R', 'R' },
         { "control and shift", 0, 0, { VK_CONTROL, VK_SHIFT }, 'R', MAKEWORD('R', HOTKEYF_CONTROL | HOTKEYF_SHIFT) },
         { "alt", 0, 0, { VK_MENU }, VK_F2, MAKEWORD(VK_F2, HOTKEYF_ALT) },
-        { "plain keys get control and alt", HKCOMB_NONE | HKCOMB_S, HOTKEYF_CONTROL | HOTKEYF_ALT, {}, 'Q',
-            MAKEWORD('Q', HOTKEYF_CONTROL | HOTKEYF_ALT) },
-        { "shift alone is refused too", HKCOMB_NONE | HKCOMB_S, HOTKEYF_CONTROL | HOTKEYF_ALT, { VK_SHIFT }, 'Q',
-            MAKEWORD('Q', HOTKEYF_CONTROL | HOTKEYF_ALT) },
-        { "control is allowed", HKCOMB_NONE | HKCOMB_S, HOTKEYF_CONTROL | HOTKEYF_ALT, { VK_CONTROL }, 'Q',
-            MAKEWORD('Q', HOTKEYF_CONTROL) },
+        { "plain keys get control and alt",
+          HKCOMB_NONE | HKCOMB_S,
+          HOTKEYF_CONTROL | HOTKEYF_ALT,
+          {},
+          'Q',
+          MAKEWORD('Q', HOTKEYF_CONTROL | HOTKEYF_ALT) },
+        { "shift alone is refused too",
+          HKCOMB_NONE | HKCOMB_S,
+          HOTKEYF_CONTROL | HOTKEYF_ALT,
+          { VK_SHIFT },
+          'Q',
+          MAKEWORD('Q', HOTKEYF_CONTROL | HOTKEYF_ALT) },
+        { "control is allowed",
+          HKCOMB_NONE | HKCOMB_S,
+          HOTKEYF_CONTROL | HOTKEYF_ALT,
+          { VK_CONTROL },
+          'Q',
+          MAKEWORD('Q', HOTKEYF_CONTROL) },
         { "plain keys stay plain", HKCOMB_NONE, 0, {}, VK_F9, VK_F9 },
     };
     for (const Row& row : rows) {

@@ -1,7 +1,7 @@
 // The "ListBox" control: its messages and notifications, selection with
 // the mouse and the keyboard, owner drawing, scrolling and dropped files.
-#include <windows.h>
 #include <user/automation.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -119,9 +119,15 @@ struct Host {
     }
 };
 
-std::string Code(int id, int code) { return std::to_string(id) + ":" + std::to_string(code); }
+std::string Code(int id, int code)
+{
+    return std::to_string(id) + ":" + std::to_string(code);
+}
 
-LRESULT Add(HWND list, const char* text) { return SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)); }
+LRESULT Add(HWND list, const char* text)
+{
+    return SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+}
 
 void Fill(HWND list, int count)
 {
@@ -505,8 +511,9 @@ TEST(ListBox, OwnerDrawnFixedIsMeasuredOnceAndDrawn)
     std::vector<std::pair<UINT, UINT>> actions;
     for (auto& d : Host::drawn)
         actions.emplace_back(d.itemID, d.itemAction);
-    EXPECT_EQ(actions, (std::vector<std::pair<UINT, UINT>> {
-                           { 1, ODA_SELECT }, { 2, ODA_SELECT }, { 1, ODA_FOCUS }, { 2, ODA_FOCUS } }));
+    EXPECT_EQ(actions,
+              (std::vector<std::pair<UINT, UINT>> {
+                  { 1, ODA_SELECT }, { 2, ODA_SELECT }, { 1, ODA_FOCUS }, { 2, ODA_FOCUS } }));
     EXPECT_EQ(Host::drawn.back().itemState & (ODS_FOCUS | ODS_SELECTED), UINT(ODS_FOCUS | ODS_SELECTED));
     // Disabled items say so.
     EnableWindow(list, FALSE);
@@ -564,8 +571,8 @@ TEST(ListBox, MultipleColumnsOfOwnerDrawnCells)
 {
     Host host;
     Host::measure_height = 70;
-    HWND list = host.Add(LBS_OWNERDRAWFIXED | LBS_MULTICOLUMN | LBS_NOINTEGRALHEIGHT | WS_HSCROLL, 4,
-                         { 10, 10, 300, 170 });
+    HWND list
+        = host.Add(LBS_OWNERDRAWFIXED | LBS_MULTICOLUMN | LBS_NOINTEGRALHEIGHT | WS_HSCROLL, 4, { 10, 10, 300, 170 });
     SendMessageA(list, LB_SETCOLUMNWIDTH, 70, 0);
     for (LPARAM cell = 0; cell < 12; ++cell)
         SendMessageA(list, LB_ADDSTRING, 0, cell);

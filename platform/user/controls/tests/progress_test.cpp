@@ -15,8 +15,8 @@ class ProgressTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 40, 40, 240, 130, nullptr, nullptr,
-            nullptr, nullptr);
+        m_parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 40, 40, 240, 130, nullptr, nullptr, nullptr,
+                                   nullptr);
     }
     void TearDown() override
     {
@@ -26,7 +26,7 @@ protected:
     HWND Make(DWORD style, int width = 200, int height = 20)
     {
         return CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE | style, 10, 10, width, height, m_parent,
-            nullptr, nullptr, nullptr);
+                               nullptr, nullptr, nullptr);
     }
     // The colour at a point of the control's client area, as the screen
     // shows it.
@@ -44,19 +44,21 @@ protected:
 TEST_F(ProgressTest, MessagesAnswerTheOldValues)
 {
     HWND bar = Make(0);
-    ExpectMessageRows(bar, {
-        { "default range", PBM_SETRANGE, 0, MAKELPARAM(0, 200), MAKELONG(0, 100), 0 },
-        { "position", PBM_SETPOS, 50, 0, 0, 50 },
-        { "position above the range", PBM_SETPOS, 500, 0, 50, 200 },
-        { "delta", PBM_DELTAPOS, WPARAM(-30), 0, 200, 170 },
-        { "delta below the range", PBM_DELTAPOS, WPARAM(-1000), 0, 170, 0 },
-        { "default step", PBM_SETSTEP, 25, 0, 10, 0 },
-        { "step", PBM_STEPIT, 0, 0, 0, 25 },
-        { "32-bit range holds the position", PBM_SETRANGE32, WPARAM(-100), 10, MAKELONG(0, 200), 10 },
-        { "get position", PBM_GETPOS, 0, 0, 10, 10 },
-        { "get low", PBM_GETRANGE, TRUE, 0, -100, 10 },
-        { "get high", PBM_GETRANGE, FALSE, 0, 10, 10 },
-    }, PBM_GETPOS);
+    ExpectMessageRows(bar,
+                      {
+                          { "default range", PBM_SETRANGE, 0, MAKELPARAM(0, 200), MAKELONG(0, 100), 0 },
+                          { "position", PBM_SETPOS, 50, 0, 0, 50 },
+                          { "position above the range", PBM_SETPOS, 500, 0, 50, 200 },
+                          { "delta", PBM_DELTAPOS, WPARAM(-30), 0, 200, 170 },
+                          { "delta below the range", PBM_DELTAPOS, WPARAM(-1000), 0, 170, 0 },
+                          { "default step", PBM_SETSTEP, 25, 0, 10, 0 },
+                          { "step", PBM_STEPIT, 0, 0, 0, 25 },
+                          { "32-bit range holds the position", PBM_SETRANGE32, WPARAM(-100), 10, MAKELONG(0, 200), 10 },
+                          { "get position", PBM_GETPOS, 0, 0, 10, 10 },
+                          { "get low", PBM_GETRANGE, TRUE, 0, -100, 10 },
+                          { "get high", PBM_GETRANGE, FALSE, 0, 10, 10 },
+                      },
+                      PBM_GETPOS);
     PBRANGE range {};
     SendMessageA(bar, PBM_GETRANGE, 0, reinterpret_cast<LPARAM>(&range));
     EXPECT_EQ(range.iLow, -100);

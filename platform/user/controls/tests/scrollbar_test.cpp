@@ -1,8 +1,8 @@
 // The scroll bar functions on a window's own bars and on the "ScrollBar"
 // control: clamping, showing and hiding, the messages of the mouse (arrows,
 // page areas, the thumb, the repeat on the fake clock) and of the keyboard.
-#include <windows.h>
 #include <user/automation.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -42,14 +42,29 @@ void Follow(HWND h, int bar, int code, int track)
     GetScrollInfo(h, bar, &si);
     int pos = si.nPos;
     switch (code) {
-    case SB_LINEUP: pos -= 1; break;
-    case SB_LINEDOWN: pos += 1; break;
-    case SB_PAGEUP: pos -= int(si.nPage ? si.nPage : 10); break;
-    case SB_PAGEDOWN: pos += int(si.nPage ? si.nPage : 10); break;
-    case SB_THUMBPOSITION: pos = track; break;
-    case SB_TOP: pos = si.nMin; break;
-    case SB_BOTTOM: pos = si.nMax; break;
-    default: return;
+    case SB_LINEUP:
+        pos -= 1;
+        break;
+    case SB_LINEDOWN:
+        pos += 1;
+        break;
+    case SB_PAGEUP:
+        pos -= int(si.nPage ? si.nPage : 10);
+        break;
+    case SB_PAGEDOWN:
+        pos += int(si.nPage ? si.nPage : 10);
+        break;
+    case SB_THUMBPOSITION:
+        pos = track;
+        break;
+    case SB_TOP:
+        pos = si.nMin;
+        break;
+    case SB_BOTTOM:
+        pos = si.nMax;
+        break;
+    default:
+        return;
     }
     SetScrollPos(h, bar, pos, TRUE);
 }
@@ -86,8 +101,8 @@ HWND MakeOwner(DWORD style, int width = 200, int height = 150)
         return RegisterClassA(&wc);
     }();
     (void)atom;
-    return CreateWindowExA(0, "ScrollOwner", "", WS_POPUP | WS_VISIBLE | style, 50, 50, width, height, nullptr,
-        nullptr, nullptr, nullptr);
+    return CreateWindowExA(0, "ScrollOwner", "", WS_POPUP | WS_VISIBLE | style, 50, 50, width, height, nullptr, nullptr,
+                           nullptr, nullptr);
 }
 
 class ScrollBarTest : public ::testing::Test {
@@ -229,13 +244,15 @@ TEST_F(ScrollBarTest, WindowBarArrowsPageAreasAndThumbSendTheirCodes)
 
     ua::Click(POINT { x, w.bottom - 8 });
     ua::Pump();
-    EXPECT_EQ(g_scrolls, (std::vector<Scroll> { { WM_VSCROLL, SB_LINEDOWN, 0, 0 }, { WM_VSCROLL, SB_ENDSCROLL, 0, 0 } }));
+    EXPECT_EQ(g_scrolls,
+              (std::vector<Scroll> { { WM_VSCROLL, SB_LINEDOWN, 0, 0 }, { WM_VSCROLL, SB_ENDSCROLL, 0, 0 } }));
     EXPECT_EQ(GetScrollPos(h, SB_VERT), 1);
 
     g_scrolls.clear();
     ua::Click(POINT { x, w.bottom - 30 });
     ua::Pump();
-    EXPECT_EQ(g_scrolls, (std::vector<Scroll> { { WM_VSCROLL, SB_PAGEDOWN, 0, 0 }, { WM_VSCROLL, SB_ENDSCROLL, 0, 0 } }));
+    EXPECT_EQ(g_scrolls,
+              (std::vector<Scroll> { { WM_VSCROLL, SB_PAGEDOWN, 0, 0 }, { WM_VSCROLL, SB_ENDSCROLL, 0, 0 } }));
     EXPECT_EQ(GetScrollPos(h, SB_VERT), 11);
 
     // The thumb (18 pixels, a page of 10 in 100) dragged to the bottom.
@@ -285,27 +302,28 @@ TEST_F(ScrollBarTest, HeldArrowRepeatsAfterTheFirstDelay)
     EXPECT_EQ(g_scrolls, expected);
 }
 
-
 TEST_F(ScrollBarTest, ControlAnswersItsMessages)
 {
     HWND owner = Owned(0);
     HWND bar = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 10, 10, 150, 16, owner,
-        reinterpret_cast<HMENU>(5), nullptr, nullptr);
+                               reinterpret_cast<HMENU>(5), nullptr, nullptr);
     int min = -1, max = -1;
     // A control starts with an empty range.
     EXPECT_TRUE(GetScrollRange(bar, SB_CTL, &min, &max));
     EXPECT_EQ(min, 0);
     EXPECT_EQ(max, 0);
-    ExpectMessageRows(bar, {
-        { "range", SBM_SETRANGE, 0, 50, 0, 0 },
-        { "position", SBM_SETPOS, 20, TRUE, 0, 20 },
-        { "position past the end", SBM_SETPOS, 80, TRUE, 20, 50 },
-        { "range with redraw holds the position", SBM_SETRANGEREDRAW, 0, 30, 50, 30 },
-        { "get position", SBM_GETPOS, 0, 0, 30, 30 },
-        { "arrows off", SBM_ENABLE_ARROWS, ESB_DISABLE_BOTH, 0, TRUE, 30 },
-        { "arrows off again", SBM_ENABLE_ARROWS, ESB_DISABLE_BOTH, 0, FALSE, 30 },
-        { "arrows on", SBM_ENABLE_ARROWS, ESB_ENABLE_BOTH, 0, TRUE, 30 },
-    }, SBM_GETPOS);
+    ExpectMessageRows(bar,
+                      {
+                          { "range", SBM_SETRANGE, 0, 50, 0, 0 },
+                          { "position", SBM_SETPOS, 20, TRUE, 0, 20 },
+                          { "position past the end", SBM_SETPOS, 80, TRUE, 20, 50 },
+                          { "range with redraw holds the position", SBM_SETRANGEREDRAW, 0, 30, 50, 30 },
+                          { "get position", SBM_GETPOS, 0, 0, 30, 30 },
+                          { "arrows off", SBM_ENABLE_ARROWS, ESB_DISABLE_BOTH, 0, TRUE, 30 },
+                          { "arrows off again", SBM_ENABLE_ARROWS, ESB_DISABLE_BOTH, 0, FALSE, 30 },
+                          { "arrows on", SBM_ENABLE_ARROWS, ESB_ENABLE_BOTH, 0, TRUE, 30 },
+                      },
+                      SBM_GETPOS);
     SCROLLINFO si = Info(SIF_PAGE | SIF_POS, 0, 0, 11, 100);
     EXPECT_EQ(SetScrollInfo(bar, SB_CTL, &si, TRUE), 20);
     SCROLLINFO got { sizeof(got), SIF_ALL, 0, 0, 0, 0, 0 };
@@ -342,7 +360,7 @@ TEST_F(ScrollBarTest, ControlTellsItsParentWhatMouseAndKeysDo)
 {
     HWND owner = Owned(0);
     HWND bar = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ, 10, 10, 150, 16,
-        owner, reinterpret_cast<HMENU>(5), nullptr, nullptr);
+                               owner, reinterpret_cast<HMENU>(5), nullptr, nullptr);
     SCROLLINFO si = Info(SIF_ALL, 0, 9, 0, 5);
     SetScrollInfo(bar, SB_CTL, &si, TRUE);
     ua::Pump();
@@ -355,7 +373,8 @@ TEST_F(ScrollBarTest, ControlTellsItsParentWhatMouseAndKeysDo)
     };
     ua::Click(ua::ClientPoint(bar, 4, 8));
     ua::Pump();
-    EXPECT_EQ(g_scrolls, (std::vector<Scroll> { { WM_HSCROLL, SB_LINELEFT, 0, from }, { WM_HSCROLL, SB_ENDSCROLL, 0, from } }));
+    EXPECT_EQ(g_scrolls,
+              (std::vector<Scroll> { { WM_HSCROLL, SB_LINELEFT, 0, from }, { WM_HSCROLL, SB_ENDSCROLL, 0, from } }));
     EXPECT_EQ(GetFocus(), bar);
     g_scrolls.clear();
     ua::Click(ua::ClientPoint(bar, 145, 8));
@@ -366,8 +385,9 @@ TEST_F(ScrollBarTest, ControlTellsItsParentWhatMouseAndKeysDo)
     for (UINT key : { VK_RIGHT, VK_UP, VK_NEXT, VK_PRIOR, VK_HOME, VK_END })
         ua::PressKey(key);
     ua::Pump();
-    EXPECT_EQ(codes(), (std::vector<int> { SB_LINERIGHT, SB_ENDSCROLL, SB_LINELEFT, SB_ENDSCROLL, SB_PAGERIGHT,
-                           SB_ENDSCROLL, SB_PAGELEFT, SB_ENDSCROLL, SB_LEFT, SB_ENDSCROLL, SB_RIGHT, SB_ENDSCROLL }));
+    EXPECT_EQ(codes(),
+              (std::vector<int> { SB_LINERIGHT, SB_ENDSCROLL, SB_LINELEFT, SB_ENDSCROLL, SB_PAGERIGHT, SB_ENDSCROLL,
+                                  SB_PAGELEFT, SB_ENDSCROLL, SB_LEFT, SB_ENDSCROLL, SB_RIGHT, SB_ENDSCROLL }));
     // A disabled control takes no clicks.
     g_scrolls.clear();
     EnableWindow(bar, FALSE);
@@ -379,8 +399,8 @@ TEST_F(ScrollBarTest, ControlTellsItsParentWhatMouseAndKeysDo)
 TEST_F(ScrollBarTest, ThumbDraggedAwaySidewaysGoesBack)
 {
     HWND owner = Owned(0, 300, 200);
-    HWND bar = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 10, 10, 16, 132, owner,
-        nullptr, nullptr, nullptr);
+    HWND bar = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 10, 10, 16, 132, owner, nullptr,
+                               nullptr, nullptr);
     SCROLLINFO si = Info(SIF_ALL, 0, 100, 0, 0);
     SetScrollInfo(bar, SB_CTL, &si, TRUE);
     ua::Pump();
@@ -402,19 +422,19 @@ TEST_F(ScrollBarTest, ThumbDraggedAwaySidewaysGoesBack)
     ua::Release(POINT { grab.x + 200, grab.y + 42 });
     ua::Pump();
     std::vector<Scroll> expected { { WM_VSCROLL, SB_THUMBTRACK, 50, LPARAM(bar) },
-        { WM_VSCROLL, SB_THUMBTRACK, 0, LPARAM(bar) }, { WM_VSCROLL, SB_THUMBPOSITION, 0, LPARAM(bar) },
-        { WM_VSCROLL, SB_ENDSCROLL, 0, LPARAM(bar) } };
+                                   { WM_VSCROLL, SB_THUMBTRACK, 0, LPARAM(bar) },
+                                   { WM_VSCROLL, SB_THUMBPOSITION, 0, LPARAM(bar) },
+                                   { WM_VSCROLL, SB_ENDSCROLL, 0, LPARAM(bar) } };
     EXPECT_EQ(g_scrolls, expected);
     EXPECT_EQ(s_track_during, 0);
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0); // the owner did not move it
 }
 
-
 TEST_F(ScrollBarTest, HeldPageAreaStopsWhenTheThumbReachesTheMouse)
 {
     HWND owner = Owned(0, 200, 240);
-    HWND bar = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 10, 10, 16, 216, owner,
-        nullptr, nullptr, nullptr);
+    HWND bar = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 10, 10, 16, 216, owner, nullptr,
+                               nullptr, nullptr);
     SCROLLINFO si = Info(SIF_ALL, 0, 99, 10, 0);
     SetScrollInfo(bar, SB_CTL, &si, TRUE);
     ua::Pump();
@@ -441,8 +461,8 @@ TEST_F(ScrollBarTest, HeldPageAreaStopsWhenTheThumbReachesTheMouse)
     ua::Press(s_press);
     ua::Pump();
     LPARAM from = reinterpret_cast<LPARAM>(bar);
-    EXPECT_EQ(g_scrolls, (std::vector<Scroll> { { WM_VSCROLL, SB_PAGEDOWN, 0, from },
-                             { WM_VSCROLL, SB_ENDSCROLL, 0, from } }));
+    EXPECT_EQ(g_scrolls,
+              (std::vector<Scroll> { { WM_VSCROLL, SB_PAGEDOWN, 0, from }, { WM_VSCROLL, SB_ENDSCROLL, 0, from } }));
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 10);
 }
 

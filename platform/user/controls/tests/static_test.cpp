@@ -2,8 +2,8 @@
 // goes, the colours its parent chooses, images, shapes and owner drawing.
 #include "control_host.h"
 
-#include <windows.h>
 #include <user/automation.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,12 @@ struct Host : control_tests::TestHost {
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     {
         switch (message) {
-        case WM_COMMAND: log.push_back(control_tests::CommandOf(wparam)); return 0;
-        case WM_LBUTTONDOWN: log.push_back("parent click"); return 0;
+        case WM_COMMAND:
+            log.push_back(control_tests::CommandOf(wparam));
+            return 0;
+        case WM_LBUTTONDOWN:
+            log.push_back("parent click");
+            return 0;
         case WM_DRAWITEM: {
             auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lparam);
             log.push_back("draw " + std::to_string(item->CtlType) + " " + std::to_string(item->itemAction) + " "
@@ -44,7 +48,8 @@ struct Host : control_tests::TestHost {
                 return reinterpret_cast<LRESULT>(brush);
             break;
         }
-        case WM_ERASEBKGND: return control_tests::EraseRed(hwnd, wparam);
+        case WM_ERASEBKGND:
+            return control_tests::EraseRed(hwnd, wparam);
         }
         return DefWindowProcA(hwnd, message, wparam, lparam);
     }
@@ -316,8 +321,9 @@ TEST(Static, ImagesNamedByTheTemplate)
         EXPECT_NE(SendDlgItemMessageA(dialog, 202, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
         EndDialog(dialog, IDOK);
     });
-    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(200), nullptr,
-                              [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; }, 0),
+    EXPECT_EQ(DialogBoxParamA(
+                  nullptr, MAKEINTRESOURCEA(200), nullptr,
+                  [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; }, 0),
               IDOK);
     EXPECT_EQ(icon.cx, 32);
     EXPECT_EQ(icon.cy, 32);

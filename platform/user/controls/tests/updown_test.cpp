@@ -71,7 +71,7 @@ protected:
         }();
         (void)atom;
         m_owner = CreateWindowExA(0, "UpDownOwner", "", WS_POPUP | WS_VISIBLE, 60, 60, 240, 120, nullptr, nullptr,
-            nullptr, nullptr);
+                                  nullptr, nullptr);
         g_events.clear();
         g_refuse = 0;
         g_new_delta = 0;
@@ -85,13 +85,13 @@ protected:
     }
     HWND Edit(const char* text = "")
     {
-        return CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", text, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 100,
-            22, m_owner, reinterpret_cast<HMENU>(101), nullptr, nullptr);
+        return CreateWindowExA(WS_EX_CLIENTEDGE, "Edit", text, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 100, 22,
+                               m_owner, reinterpret_cast<HMENU>(101), nullptr, nullptr);
     }
     HWND UpDown(DWORD style, HWND buddy = nullptr)
     {
         HWND h = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE | style, 150, 10, 18, 22, m_owner,
-            reinterpret_cast<HMENU>(102), nullptr, nullptr);
+                                 reinterpret_cast<HMENU>(102), nullptr, nullptr);
         if (buddy)
             SendMessageA(h, UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy), 0);
         g_events.clear();
@@ -109,18 +109,21 @@ TEST_F(UpDownTest, MessagesKeepTheRangePositionBaseAndAcceleration)
     SendMessageA(ud, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
     EXPECT_EQ(low, 100); // the default range runs from 100 down to 0
     EXPECT_EQ(high, 0);
-    ExpectMessageRows(ud, {
-        { "16-bit range: maximum low, minimum high", UDM_SETRANGE, 0, MAKELPARAM(50, WORD(-50)), 0, 0 },
-        { "get range", UDM_GETRANGE, 0, 0, MAKELONG(50, WORD(-50)), 0 },
-        { "position", UDM_SETPOS, 0, MAKELPARAM(WORD(-20), 0), 0, -20 },
-        { "position beyond the range", UDM_SETPOS, 0, 90, -20, 50 },
-        { "get position", UDM_GETPOS, 0, 0, MAKELONG(50, 0), 50 },
-        { "32-bit range holds the position", UDM_SETRANGE32, 0, 100000, 0, 50 },
-        { "32-bit position", UDM_SETPOS32, 0, 70000, 50, 70000 },
-        { "base 16", UDM_SETBASE, 16, 0, 10, 70000 },
-        { "base 7 is refused", UDM_SETBASE, 7, 0, 0, 70000 },
-        { "get base", UDM_GETBASE, 0, 0, 16, 70000 },
-    }, UDM_GETPOS32);
+    ExpectMessageRows(
+        ud,
+        {
+            { "16-bit range: maximum low, minimum high", UDM_SETRANGE, 0, MAKELPARAM(50, WORD(-50)), 0, 0 },
+            { "get range", UDM_GETRANGE, 0, 0, MAKELONG(50, WORD(-50)), 0 },
+            { "position", UDM_SETPOS, 0, MAKELPARAM(WORD(-20), 0), 0, -20 },
+            { "position beyond the range", UDM_SETPOS, 0, 90, -20, 50 },
+            { "get position", UDM_GETPOS, 0, 0, MAKELONG(50, 0), 50 },
+            { "32-bit range holds the position", UDM_SETRANGE32, 0, 100000, 0, 50 },
+            { "32-bit position", UDM_SETPOS32, 0, 70000, 50, 70000 },
+            { "base 16", UDM_SETBASE, 16, 0, 10, 70000 },
+            { "base 7 is refused", UDM_SETBASE, 7, 0, 0, 70000 },
+            { "get base", UDM_GETBASE, 0, 0, 16, 70000 },
+        },
+        UDM_GETPOS32);
     UDACCEL accel[2] = { { 0, 2 }, { 1, 10 } };
     EXPECT_FALSE(SendMessageA(ud, UDM_SETACCEL, 0, reinterpret_cast<LPARAM>(accel)));
     EXPECT_TRUE(SendMessageA(ud, UDM_SETACCEL, 2, reinterpret_cast<LPARAM>(accel)));
@@ -158,8 +161,9 @@ TEST_F(UpDownTest, BuddyShowsThePositionAndIsReadBackBeforeAStep)
     ua::Click(UpArrow(ud));
     ua::Pump();
     EXPECT_EQ(ua::TextOf(edit), "2,001");
-    EXPECT_EQ(g_events, (std::vector<Event> { { "delta", 2000, 1 }, { "vscroll", SB_THUMBPOSITION, 2001 },
-                            { "vscroll", SB_ENDSCROLL, 2001 } }));
+    EXPECT_EQ(g_events,
+              (std::vector<Event> {
+                  { "delta", 2000, 1 }, { "vscroll", SB_THUMBPOSITION, 2001 }, { "vscroll", SB_ENDSCROLL, 2001 } }));
     // Text that is no number leaves the position and reports an error.
     SetWindowTextA(edit, "abc");
     EXPECT_EQ(HIWORD(SendMessageA(ud, UDM_GETPOS, 0, 0)), 1);
@@ -282,7 +286,6 @@ TEST_F(UpDownTest, HeldButtonRepeatsFasterAsTheAccelerationSays)
     EXPECT_EQ(g_events.back().b, int(SendMessageA(ud, UDM_GETPOS32, 0, 0)));
     EXPECT_EQ(g_events.back().a, SB_ENDSCROLL);
 }
-
 
 TEST_F(UpDownTest, HotTrackingMarksTheArrowUnderTheMouse)
 {

@@ -16,12 +16,12 @@
 // nothing else is waiting, so they are coalesced by nature.
 #pragma once
 
+#include <gdi/wingdi.h>
 #include <win32/base.h>
+#include <win32/msgbox.h>
 #include <win32/rect.h>
 #include <win32/resource.h>
-#include <win32/msgbox.h>
 #include <win32/sync.h>
-#include <gdi/wingdi.h>
 
 #include <cstdint>
 
@@ -490,8 +490,8 @@ inline constexpr auto& SetClassLongPtr = SetClassLongPtrA;
 // owned windows first, sends WM_DESTROY to the window and then to its
 // children top-down, and WM_NCDESTROY to the children bottom-up and to the
 // window itself last.
-HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 #define CreateWindowA(c, n, s, x, y, w, h, p, m, i, a) CreateWindowExA(0, c, n, s, x, y, w, h, p, m, i, a)
 inline constexpr auto& CreateWindowEx = CreateWindowExA;
 #define CreateWindow CreateWindowA
@@ -604,10 +604,8 @@ inline constexpr auto& DispatchMessage = DispatchMessageA;
 // Waits for one of the objects or for a message of the kinds in `wake_mask`
 // in the calling thread's queue; the latter answers WAIT_OBJECT_0 + count.
 // With wait_all, it waits for all the objects and a message.
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds,
-                                DWORD wake_mask);
-DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wake_mask,
-                                  DWORD flags);
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds, DWORD wake_mask);
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wake_mask, DWORD flags);
 
 // Message numbers for names, shared by everyone in the process: the same
 // name (compared without regard to case) answers the same number, from

@@ -2,9 +2,9 @@
 // Enter, Escape, Tab, a click and a mnemonic-free layout; its picture is
 // compared with the one stored beside this test. The same script's bitmap
 // and icon load through LoadBitmapA and LoadIconA.
-#include <windows.h>
 #include <display/presenter.h>
 #include <user/automation.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 

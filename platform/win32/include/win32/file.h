@@ -70,8 +70,8 @@ typedef struct _WIN32_FIND_DATAA {
 // DENIED). CREATE_ALWAYS and OPEN_ALWAYS leave ERROR_ALREADY_EXISTS when the
 // file was there before, ERROR_SUCCESS otherwise. Asynchronous (overlapped)
 // access is not supported.
-HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES security,
-                   DWORD disposition, DWORD flags_and_attributes, HANDLE template_file);
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                   DWORD flags_and_attributes, HANDLE template_file);
 inline constexpr auto& CreateFile = CreateFileA;
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes_to_read, LPDWORD bytes_read, LPOVERLAPPED overlapped);

@@ -31,8 +31,8 @@ typedef PTHREAD_START_ROUTINE LPTHREAD_START_ROUTINE;
 // Starts a thread running start(parameter); its return value (or the code
 // given to ExitThread) becomes its exit code. The handle is signalled when the
 // thread has ended. With CREATE_SUSPENDED the thread waits for ResumeThread.
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack_size, LPTHREAD_START_ROUTINE start,
-                    LPVOID parameter, DWORD creation_flags, LPDWORD thread_id);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack_size, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD creation_flags, LPDWORD thread_id);
 DWORD ResumeThread(HANDLE thread);
 // Ends the calling thread, unwinding its stack. Only for threads made by
 // CreateThread.

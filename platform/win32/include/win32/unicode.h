@@ -35,13 +35,12 @@ BOOL IsValidCodePage(UINT code_page);
 // including the terminator". With a destination length of 0 the function
 // answers the size needed, in UTF-16 units. Invalid input becomes U+FFFD,
 // or, with MB_ERR_INVALID_CHARS, fails with ERROR_NO_UNICODE_TRANSLATION.
-int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR source, int source_length, LPWSTR dest,
-                        int dest_length);
+int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR source, int source_length, LPWSTR dest, int dest_length);
 
 // Converts UTF-16 to 8-bit text, with the same length conventions. An unpaired
 // surrogate becomes U+FFFD in UTF-8 or fails with WC_ERR_INVALID_CHARS; a
 // character that 1252 cannot hold becomes the default character ('?' unless
 // given) and sets *used_default_char. For UTF-8 the default-character
 // arguments must be null.
-int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR source, int source_length, LPSTR dest,
-                        int dest_length, LPCSTR default_char, LPBOOL used_default_char);
+int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR source, int source_length, LPSTR dest, int dest_length,
+                        LPCSTR default_char, LPBOOL used_default_char);

@@ -116,7 +116,7 @@ protected:
 
     IXMLDOMNode(std::shared_ptr<xmldom::DocumentState> state, pugi::xml_node_struct* node);
     IXMLDOMNode(std::shared_ptr<xmldom::DocumentState> state, pugi::xml_node_struct* owner,
-        pugi::xml_attribute_struct* attribute);
+                pugi::xml_attribute_struct* attribute);
     IXMLDOMNode(std::shared_ptr<xmldom::DocumentState> state, std::string name);
 
     bool is_attribute() const { return m_kind != Kind::Node; }
@@ -125,9 +125,9 @@ protected:
     enum class Kind { Node, Attribute, DetachedAttribute };
     std::shared_ptr<xmldom::DocumentState> m_state;
     Kind m_kind { Kind::Node };
-    pugi::xml_node_struct* m_node { nullptr };            // the node, or an attribute's element
-    pugi::xml_attribute_struct* m_attribute { nullptr };  // an attached attribute
-    std::string m_detachedName;                           // an attribute in no element
+    pugi::xml_node_struct* m_node { nullptr };           // the node, or an attribute's element
+    pugi::xml_attribute_struct* m_attribute { nullptr }; // an attached attribute
+    std::string m_detachedName;                          // an attribute in no element
     std::string m_detachedValue;
     std::string m_detachedType;
 };
@@ -169,7 +169,7 @@ private:
     friend class IXMLDOMNode;
     enum class Source { Children, ElementsByName };
     IXMLDOMNodeList(std::shared_ptr<xmldom::DocumentState> state, pugi::xml_node_struct* root, Source source,
-        std::string name);
+                    std::string name);
     void refresh();
 
     std::shared_ptr<xmldom::DocumentState> m_state;
