@@ -45,18 +45,21 @@ bool StartsWithNoCase(const CString& text, const char* prefix)
 
 // Starts xdg-open with the address as its one argument, without a shell,
 // and reaps the child when it ends.
-void StartBrowser(const CString& address)
+// Hands the address to the desktop's opener as its one argument; false when
+// the opener could not be started (not installed, or not executable).
+bool StartBrowser(const CString& address)
 {
     std::string url = address.str();
     char program[] = "xdg-open";
     char* argv[] = { program, url.data(), nullptr };
     pid_t child = 0;
     if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
-        return;
+        return false;
     std::thread([child] {
         int status = 0;
         waitpid(child, &status, 0);
     }).detach();
+    return true;
 }
 
 } // namespace
@@ -227,8 +230,13 @@ bool CActionGotoMarker::Load(CStorage* storage)
 
 int CActionOpenURL::Execute()
 {
-    if (IsBrowsableAddress(m_url))
-        StartBrowser(m_url);
+    if (IsBrowsableAddress(m_url) && !StartBrowser(m_url)) {
+        // Without an opener nothing would happen at all: the user is told
+        // which address could not be shown.
+        CString text = CString("The web address could not be opened: no browser could be started.\n\n") + m_url;
+        MessageBoxA(GetMainWindowHandle(), text, ResourceText(kProgramTitleId, kProgramTitle),
+                    MB_OK | MB_ICONEXCLAMATION);
+    }
     return 1;
 }
 

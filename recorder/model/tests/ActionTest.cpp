@@ -339,6 +339,27 @@ TEST(ActionPreview, OpenURLStartsNothingButWebAddresses)
     EXPECT_FALSE(std::ifstream(browser.log));
 }
 
+TEST(ActionPreview, OpenURLWithoutAnOpenerTellsTheUserTheAddress)
+{
+    // A PATH with no opener on it: the spawn fails.
+    ScratchFolder empty("no-browser");
+    const char* old = std::getenv("PATH");
+    std::string oldPath = old ? old : "";
+    setenv("PATH", empty.path().c_str(), 1);
+    std::vector<std::pair<std::string, std::string>> boxes;
+    ScopedMessageBoxResponder record([&](HWND, LPCSTR text, LPCSTR caption, UINT) {
+        boxes.emplace_back(text, caption);
+        return IDOK;
+    });
+    CActionOpenURL url;
+    url.SetURL("example.org/help");
+    EXPECT_EQ(url.Execute(), 1);
+    setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].first.find("http://example.org/help"), std::string::npos) << boxes[0].first;
+    EXPECT_EQ(boxes[0].second, "Ravlo");
+}
+
 // Saves the actions into a buffer and loads them into a second project.
 std::vector<BYTE> SaveAll(Project& project, const std::vector<IAction*>& actions)
 {
