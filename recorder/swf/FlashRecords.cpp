@@ -9,8 +9,10 @@ using namespace swfio;
 // ---- character ids ------------------------------------------------------
 
 namespace {
-std::uint32_t g_idCounter = 0;
-bool g_idExhausted = false;
+// The calling thread's: a movie is written on one thread, so its numbering
+// and its reset stay its own while another thread writes another movie.
+thread_local std::uint32_t g_idCounter = 0;
+thread_local bool g_idExhausted = false;
 } // namespace
 
 FlashIDEnabled::FlashIDEnabled()

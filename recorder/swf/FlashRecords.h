@@ -46,7 +46,7 @@ public:
     virtual bool IsShowFrame() { return false; }
 };
 
-// Gives a character-defining tag its id from the one process-wide counter.
+// Gives a character-defining tag its id from the calling thread's counter.
 // The counter is 16-bit in the file format: when more than 65536 ids have
 // been taken since the last reset, the ids would repeat, so every tag built
 // past that point is marked as having no valid id, its writer fails the

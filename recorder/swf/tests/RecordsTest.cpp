@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace testkit;
 
 namespace {
@@ -247,6 +251,38 @@ TEST(IDCounterTest, CountsFromResetAndReportsExhaustion)
     EXPECT_FALSE(FlashIDEnabled::IDCounterExhausted());
     Character fresh;
     EXPECT_EQ(fresh.GetID(), 0);
+}
+
+TEST(IDCounterTest, MoviesWrittenOnTwoThreadsNumberTheirOwnTags)
+{
+    // Each thread resets its counter and numbers its tags while the other
+    // does the same, as two movies written at once would; one exhausts its
+    // ids, which the other never sees.
+    FlashIDEnabled::SetIDCounter(7);
+    std::atomic<int> ready { 0 };
+    auto movie = [&](std::uint16_t start, int tags, std::vector<std::uint16_t>& ids, bool& exhausted) {
+        FlashIDEnabled::SetIDCounter(start);
+        ++ready;
+        while (ready < 2) { }
+        for (int i = 0; i < tags; ++i)
+            ids.push_back(Character().GetID());
+        exhausted = FlashIDEnabled::IDCounterExhausted();
+    };
+    std::vector<std::uint16_t> first, second;
+    bool firstExhausted = true, secondExhausted = false;
+    std::thread a([&] { movie(0, 5000, first, firstExhausted); });
+    std::thread b([&] { movie(65000, 1000, second, secondExhausted); });
+    a.join();
+    b.join();
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(first[i], i);
+    for (int i = 0; i < 536; ++i)
+        ASSERT_EQ(second[i], 65000 + i);
+    EXPECT_FALSE(firstExhausted);
+    EXPECT_TRUE(secondExhausted);
+    // This thread's own counter was left alone.
+    EXPECT_EQ(FlashIDEnabled::GetIDCounter(), 7u);
+    EXPECT_FALSE(FlashIDEnabled::IDCounterExhausted());
 }
 
 } // namespace
