@@ -333,6 +333,12 @@ bool HasNextModalAnswer()
     return bool(NextModalAnswer());
 }
 
+bool IsDialogWindow(HWND hwnd)
+{
+    Guard guard(TreeLock());
+    return StateOf(hwnd) != nullptr;
+}
+
 } // namespace lintavo::user
 
 using namespace lintavo::user;

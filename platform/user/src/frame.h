@@ -99,6 +99,8 @@ bool TrackCaptionButton(HWND window, int hit);
 // shown, before its loop starts.
 void SetNextModalAnswer(std::function<void(HWND)> answer);
 bool HasNextModalAnswer();
+// Whether the window is a dialog made by the dialog manager.
+bool IsDialogWindow(HWND hwnd);
 
 // Caret side: the caret is taken off a window while it paints.
 void CaretBeforePaint(HWND window);

@@ -874,6 +874,12 @@ LONG GetWindowLongA(HWND hwnd, int index)
 
 LONG SetWindowLongA(HWND hwnd, int index, LONG value)
 {
+    // A 32-bit value cannot hold a procedure's address: the window and
+    // dialog procedures are set only through SetWindowLongPtrA.
+    if (index == GWL_WNDPROC || (index == DWLP_DLGPROC && IsDialogWindow(hwnd))) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
     if (index >= 0) {
         LONG old = 0;
         ExtraBytes(hwnd, index, &old, &value);

@@ -149,6 +149,48 @@ TEST(Dialog, ItemsHelpersAndTabOrder)
     DestroyWindow(d);
 }
 
+TEST(Dialog, ProceduresCannotBeSetThroughA32BitLong)
+{
+    // SetWindowLongA would keep half of a 64-bit address: it refuses the
+    // procedure indexes and changes nothing, while the same offset in a
+    // plain window's extra bytes stays an ordinary value.
+    RegisterItemClass();
+    Builder t(WS_POPUP, "Procedures", 1);
+    t.Item("Field", "only", 100, WS_TABSTOP);
+    HWND d = CreateDialogIndirectParamA(nullptr, t.get(), nullptr, Proc, 0);
+    ASSERT_TRUE(d);
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.cbWndExtra = 16;
+    wc.lpszClassName = "LongsOnly";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND plain = CreateWindowExA(0, "LongsOnly", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(plain);
+    struct Case {
+        const char* name;
+        HWND window;
+        int index;
+    } refused[] = {
+        { "a dialog's window procedure", d, GWL_WNDPROC },
+        { "a dialog's dialog procedure", d, DWLP_DLGPROC },
+        { "a plain window's procedure", plain, GWL_WNDPROC },
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        LONG_PTR before = GetWindowLongPtrA(c.window, c.index);
+        SetLastError(0);
+        EXPECT_EQ(SetWindowLongA(c.window, c.index, 0x1234), 0);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_INDEX));
+        EXPECT_EQ(GetWindowLongPtrA(c.window, c.index), before);
+    }
+    EXPECT_EQ(SendMessageA(d, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID)) << "the dialog still works";
+    SetWindowLongA(plain, DWLP_DLGPROC, 0x1234);
+    EXPECT_EQ(GetWindowLongA(plain, DWLP_DLGPROC), 0x1234);
+    DestroyWindow(plain);
+    UnregisterClassA("LongsOnly", nullptr);
+    DestroyWindow(d);
+}
+
 TEST(Dialog, ItemsWithABorderGetTheSunkenEdgeInstead)
 {
     RegisterItemClass();
