@@ -56,3 +56,7 @@
 #include <user/keys.h>
 #include <user/sysmetrics.h>
 #endif
+#if __has_include(<debug/crash.h>)
+#include <debug/crash.h>
+#include <debug/sysinfo.h>
+#endif

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -59,6 +60,8 @@ struct EndOfThread {
     }
 };
 
+std::atomic<ThreadStartHook> g_threadStartHook { nullptr };
+
 void* RunThread(void* argument)
 {
     auto* passed = static_cast<std::shared_ptr<ThreadObject>*>(argument);
@@ -72,6 +75,8 @@ void* RunThread(void* argument)
         SyncChanged().notify_all(); // CreateThread is waiting for the id
         BlockUntil(lock, [&] { return thread.m_suspend_count == 0; });
     }
+    if (ThreadStartHook hook = g_threadStartHook.load())
+        hook();
     DWORD code = thread.m_start(thread.m_parameter);
     std::lock_guard lock(SyncLock());
     thread.m_exit_code = code;
@@ -79,6 +84,12 @@ void* RunThread(void* argument)
 }
 
 } // namespace
+
+ThreadStartHook SetThreadStartHook(ThreadStartHook hook)
+{
+    return g_threadStartHook.exchange(hook);
+}
+
 } // namespace lintavo::win32
 
 using namespace lintavo::win32;

@@ -34,6 +34,14 @@ typedef PTHREAD_START_ROUTINE LPTHREAD_START_ROUTINE;
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack_size, LPTHREAD_START_ROUTINE start, LPVOID parameter,
                     DWORD creation_flags, LPDWORD thread_id);
 DWORD ResumeThread(HANDLE thread);
+
+namespace lintavo::win32 {
+// Runs on every thread that CreateThread starts, on that thread, before its
+// start routine: a later area (crash handling) prepares the thread there.
+// Installing answers the hook replaced; null removes it.
+using ThreadStartHook = void (*)();
+ThreadStartHook SetThreadStartHook(ThreadStartHook hook);
+} // namespace lintavo::win32
 // Ends the calling thread, unwinding its stack. Only for threads made by
 // CreateThread.
 [[noreturn]] void ExitThread(DWORD exit_code);
