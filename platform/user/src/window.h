@@ -72,6 +72,7 @@ struct Window {
     DWORD layered_flags { 0 };
     HRGN region { nullptr }; // window coordinates; null for the whole rectangle
     HMENU menu { nullptr };
+    HMENU system_menu { nullptr }; // GetSystemMenu's copy, made when first asked for
     RECT normal {};              // the restored rectangle while minimised or maximised
     HBITMAP surface { nullptr }; // the pixels of a top-level window
     int surface_width { 0 };

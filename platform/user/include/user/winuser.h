@@ -1136,5 +1136,7 @@ int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* 
                    LPRECT update_rect, UINT flags);
 BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip);
 
-// The standard controls belong to the same interface.
+// Menus, accelerators and the standard controls belong to the same
+// interface.
+#include <user/menus.h>
 #include <user/controls.h>

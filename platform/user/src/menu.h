@@ -1,0 +1,82 @@
+// Menu objects behind HMENU handles (internal).
+//
+// Menus live in one process-wide table guarded by TreeLock(), like windows,
+// so that the menu bar and the menu loop can read a window and its menu
+// under one lock. As with windows, the lock is never held while a window
+// procedure runs.
+#pragma once
+
+#include "window.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lintavo::user {
+
+struct MenuItem {
+    UINT type { MFT_STRING }; // MFT_ bits
+    UINT state { 0 };         // MFS_ bits (MF_GRAYED and MF_DISABLED kept apart)
+    UINT id { 0 };
+    HMENU submenu { nullptr };
+    HBITMAP checked { nullptr };
+    HBITMAP unchecked { nullptr };
+    HBITMAP bitmap { nullptr }; // MFT_BITMAP's picture, or MIIM_BITMAP's
+    ULONG_PTR data { 0 };
+    std::string text;
+    // Filled by whoever lays the menu out (the menu loop, the bar).
+    bool measured { false };
+    SIZE owner_size {}; // WM_MEASUREITEM's answer for an owner-drawn item
+    RECT rect {};       // in the coordinates of the window showing the menu
+};
+
+struct Menu {
+    HMENU handle { nullptr };
+    bool popup { false };
+    bool system { false }; // a window's system menu
+    std::vector<MenuItem> items;
+    HWND bar_of { nullptr }; // the window whose bar this menu is
+};
+
+// The menu behind a handle, or null (with ERROR_INVALID_MENU_HANDLE).
+// Under TreeLock().
+Menu* FindMenu(HMENU handle);
+Menu* FindMenuQuiet(HMENU handle);
+HMENU NewMenu(bool popup);
+
+// An item found by position or (through the pop-ups) by command.
+struct ItemRef {
+    Menu* menu;
+    size_t index;
+    MenuItem& Item() const { return menu->items[index]; }
+};
+std::optional<ItemRef> FindItem(Menu* menu, UINT item, UINT flags);
+
+// The item of `root`'s tree that opens `popup`.
+std::optional<ItemRef> FindPopupItem(Menu* root, HMENU popup);
+
+// Before an accelerator's command is sent: when the command is an item of
+// the window's menu bar or system menu, sends WM_INITMENU and
+// WM_INITMENUPOPUP for the pop-up holding it (so that an update pass can
+// grey it) and answers whether it is still enabled, with the message it
+// is sent as (WM_COMMAND, or WM_SYSCOMMAND for the system menu). Outside
+// the lock.
+bool MenuCommandAllowed(HWND window, UINT command, UINT* message);
+// The system menu of a window, null when it has none yet (under TreeLock()).
+HMENU SystemMenuOf(const Window* window);
+
+// Whether an item is a separator, and whether it can be chosen.
+inline bool IsSeparator(const MenuItem& item)
+{
+    return (item.type & MFT_SEPARATOR) != 0;
+}
+inline bool IsEnabled(const MenuItem& item)
+{
+    return !(item.state & (MF_GRAYED | MF_DISABLED));
+}
+
+// The mnemonic of a text (the letter after a single "&"), upper-cased; 0
+// for none.
+char MnemonicOf(const std::string& text);
+
+} // namespace lintavo::user
