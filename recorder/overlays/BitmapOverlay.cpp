@@ -298,7 +298,7 @@ int CBitmapOverlay::WriteFlashShape(std::ostream& out, double scaleX, double sca
         SetGraphicsMode(dc, graphicsMode);
     }
 
-    const BYTE alpha = static_cast<BYTE>(std::trunc((100 - TransparencyPercent()) / 100.0 * 255));
+    const BYTE alpha = static_cast<BYTE>(std::trunc((100 - m_lTransparencyPercent) / 100.0 * 255));
     const COLORREF key = kKeyColour;
     BITMAPINFOHEADER* cutHeader = nullptr;
     BYTE* cutBits = nullptr;
@@ -372,7 +372,6 @@ bool CBitmapOverlay::Save(CStorage* storage, bool saveReferenced)
 
 bool CBitmapOverlay::Load(CStorage* storage)
 {
-    Reset();
     CString path;
     if (!storage || !storage->Load("m_imageFile", path))
         return false;
@@ -391,21 +390,38 @@ bool CBitmapOverlay::Load(CStorage* storage)
             replaced = true;
         }
     }
-    if (!LoadImage(path))
+    // The picture and every key go into a scratch overlay first and are
+    // checked there, so that a load that fails leaves this one as it was.
+    CBitmapOverlay loaded;
+    if (!loaded.LoadImage(path))
         return false;
-    const LONG newWidth = m_iDefaultWidth, newHeight = m_iDefaultHeight;
-    if (!storage->Load("m_imageRect", m_imageRect) || !LoadPlacement(storage) || !LoadSwitches(storage)
-        || !m_text.Load(storage))
+    const LONG newWidth = loaded.m_iDefaultWidth, newHeight = loaded.m_iDefaultHeight;
+    RECT& rect = loaded.m_imageRect;
+    LoadedBase base;
+    if (!storage->Load("m_imageRect", rect) || !FitsInLong(int64_t(rect.right) - rect.left)
+        || !FitsInLong(int64_t(rect.bottom) - rect.top) || !loaded.LoadPlacement(storage)
+        || !loaded.LoadSwitches(storage) || !loaded.m_text.Load(storage) || !ReadBase(storage, base))
         return false;
-    if (!IOverlay::Load(storage))
-        return false;
-    if (!m_text.m_textString.IsEmpty())
-        m_text.SetFont(m_text.m_fontName, m_text.m_iFontSize);
+    if (!loaded.m_text.m_textString.IsEmpty())
+        loaded.m_text.SetFont(loaded.m_text.m_fontName, loaded.m_text.m_iFontSize);
     if (replaced) {
-        m_iDefaultWidth = newWidth;
-        m_iDefaultHeight = newHeight;
-        m_imageRect = RECT { 0, 0, newWidth, newHeight };
+        // The new picture is drawn whole in the stored place and size.
+        loaded.m_iDefaultWidth = newWidth;
+        loaded.m_iDefaultHeight = newHeight;
+        rect = RECT { 0, 0, newWidth, newHeight };
     }
-    m_pOwningStream = dynamic_cast<CSolidBackgroundStream*>(storage->LoadObjectRef("m_pOwningSolidBackgroundStream"));
+    CSolidBackgroundStream* owner
+        = dynamic_cast<CSolidBackgroundStream*>(storage->LoadObjectRef("m_pOwningSolidBackgroundStream"));
+
+    // The scratch overlay frees what this one held.
+    std::swap(m_imageFile, loaded.m_imageFile);
+    std::swap(m_picture, loaded.m_picture);
+    std::swap(m_wmf, loaded.m_wmf);
+    std::swap(m_emf, loaded.m_emf);
+    std::swap(m_imageRect, loaded.m_imageRect);
+    std::swap(m_metafileBounds, loaded.m_metafileBounds);
+    TakePlacedFrom(loaded);
+    CommitBase(base);
+    m_pOwningStream = owner;
     return true;
 }

@@ -499,7 +499,10 @@ bool CGraphicsOverlay::Load(CStorage* storage)
 {
     if (!storage)
         return false;
-    ResetProperties();
+    // Every key goes into a scratch callout first and is checked there, so
+    // that a load that fails leaves this one as it was.
+    CGraphicsOverlay loaded;
+    CGraphicsOverlay& l = loaded;
     CString text;
     ULONG colour = 0;
     LONG value = 0;
@@ -517,43 +520,66 @@ bool CGraphicsOverlay::Load(CStorage* storage)
     };
     // Every key is required but "m_bMakeFillTransparent": projects written
     // before the flag existed lack it, and their callouts keep their fill.
-    const bool ok = integer("m_iXpos", m_iXpos) && integer("m_iYpos", m_iYpos) && integer("m_iWidth", m_iWidth)
-        && integer("m_iHeight", m_iHeight) && integer("m_bHasPointer", m_bHasPointer)
-        && storage->Load("m_pointerTipPos", m_pointerTipPos) && integer("m_iDefaultWidth", m_iDefaultWidth)
-        && integer("m_iDefaultHeight", m_iDefaultHeight) && integer("m_bFadeInOut", m_bFadeInOut)
-        && integer("m_lTransparencyPercent", m_lTransparencyPercent)
-        && integer("m_bGrayOutBackground", m_bGrayOutBackground) && storage->Load("m_fontName", text)
-        && (m_fontName = static_cast<const char*>(text), true) && integer("m_bBold", m_bBold)
-        && integer("m_bItalic", m_bItalic) && integer("m_bUnderline", m_bUnderline)
-        && integer("m_iFontSize", m_iFontSize) && colourOf("m_fontColor", m_fontColor)
-        && storage->Load("m_textString", text) && (m_textString = static_cast<const char*>(text), true)
-        && integer("m_graphicStyle", m_graphicStyle) && integer("m_iCornerRadius", m_iCornerRadius)
-        && integer("m_iPointerBaseWidth", m_iPointerBaseWidth) && integer("m_pointerStyle", m_pointerStyle)
-        && integer("m_lOutlinePenWidth", m_lOutlinePenWidth)
-        && integer("m_lAnimationFrameCount", m_lAnimationFrameCount) && integer("m_bLoopAnimation", m_bLoopAnimation)
-        && colourOf("m_fillClr1", m_fillClr1) && colourOf("m_fillClr2", m_fillClr2)
-        && colourOf("m_outlineClr", m_outlineClr) && integer("m_orientation", m_orientation);
+    const bool ok = integer("m_iXpos", l.m_iXpos) && integer("m_iYpos", l.m_iYpos) && integer("m_iWidth", l.m_iWidth)
+        && integer("m_iHeight", l.m_iHeight) && integer("m_bHasPointer", l.m_bHasPointer)
+        && storage->Load("m_pointerTipPos", l.m_pointerTipPos) && integer("m_iDefaultWidth", l.m_iDefaultWidth)
+        && integer("m_iDefaultHeight", l.m_iDefaultHeight) && integer("m_bFadeInOut", l.m_bFadeInOut)
+        && integer("m_lTransparencyPercent", l.m_lTransparencyPercent)
+        && integer("m_bGrayOutBackground", l.m_bGrayOutBackground) && storage->Load("m_fontName", text)
+        && (l.m_fontName = static_cast<const char*>(text), true) && integer("m_bBold", l.m_bBold)
+        && integer("m_bItalic", l.m_bItalic) && integer("m_bUnderline", l.m_bUnderline)
+        && integer("m_iFontSize", l.m_iFontSize) && colourOf("m_fontColor", l.m_fontColor)
+        && storage->Load("m_textString", text) && (l.m_textString = static_cast<const char*>(text), true)
+        && integer("m_graphicStyle", l.m_graphicStyle) && integer("m_iCornerRadius", l.m_iCornerRadius)
+        && integer("m_iPointerBaseWidth", l.m_iPointerBaseWidth) && integer("m_pointerStyle", l.m_pointerStyle)
+        && integer("m_lOutlinePenWidth", l.m_lOutlinePenWidth)
+        && integer("m_lAnimationFrameCount", l.m_lAnimationFrameCount)
+        && integer("m_bLoopAnimation", l.m_bLoopAnimation) && colourOf("m_fillClr1", l.m_fillClr1)
+        && colourOf("m_fillClr2", l.m_fillClr2) && colourOf("m_outlineClr", l.m_outlineClr)
+        && integer("m_orientation", l.m_orientation);
     if (!ok)
         return false;
     const LONG c = kMaxCoordinate;
-    if (!Within(m_iXpos, -c, c) || !Within(m_iYpos, -c, c) || !Within(m_iWidth, 0, c) || !Within(m_iHeight, 0, c)
-        || !Within(m_pointerTipPos.x, -c, c) || !Within(m_pointerTipPos.y, -c, c) || !Within(m_iDefaultWidth, 0, c)
-        || !Within(m_iDefaultHeight, 0, c) || !Within(m_iCornerRadius, 0, c) || !Within(m_iPointerBaseWidth, 0, c)
-        || !Within(m_lOutlinePenWidth, 0, kMaxPenWidth) || !Within(m_lAnimationFrameCount, -1, kMaxAnimationFrames)
-        || !Within(m_iFontSize, 0, kMaxFontSize))
+    if (!Within(l.m_iXpos, -c, c) || !Within(l.m_iYpos, -c, c) || !Within(l.m_iWidth, 0, c)
+        || !Within(l.m_iHeight, 0, c) || !Within(l.m_pointerTipPos.x, -c, c) || !Within(l.m_pointerTipPos.y, -c, c)
+        || !Within(l.m_iDefaultWidth, 0, c) || !Within(l.m_iDefaultHeight, 0, c) || !Within(l.m_iCornerRadius, 0, c)
+        || !Within(l.m_iPointerBaseWidth, 0, c) || !Within(l.m_lOutlinePenWidth, 0, kMaxPenWidth)
+        || !Within(l.m_lAnimationFrameCount, -1, kMaxAnimationFrames) || !Within(l.m_iFontSize, 0, kMaxFontSize))
         return false;
-    if (!IOverlay::Load(storage))
+    LoadedBase base;
+    if (!ReadBase(storage, base))
         return false;
-    m_lTransparencyPercent = std::clamp<LONG>(m_lTransparencyPercent, 0, 100);
+    l.m_lTransparencyPercent = std::clamp<LONG>(l.m_lTransparencyPercent, 0, 100);
+    if (!integer("m_bMakeFillTransparent", l.m_bMakeFillTransparent))
+        l.m_bMakeFillTransparent = FALSE;
+    CPersistentObject* owner = storage->HasProperty("m_pOwningSolidBackgroundStream")
+        ? storage->LoadObjectRef("m_pOwningSolidBackgroundStream")
+        : nullptr;
+
+    std::swap(m_iXpos, l.m_iXpos), std::swap(m_iYpos, l.m_iYpos);
+    std::swap(m_iWidth, l.m_iWidth), std::swap(m_iHeight, l.m_iHeight);
+    std::swap(m_bHasPointer, l.m_bHasPointer), std::swap(m_pointerTipPos, l.m_pointerTipPos);
+    std::swap(m_iDefaultWidth, l.m_iDefaultWidth), std::swap(m_iDefaultHeight, l.m_iDefaultHeight);
+    std::swap(m_bFadeInOut, l.m_bFadeInOut), std::swap(m_lTransparencyPercent, l.m_lTransparencyPercent);
+    std::swap(m_bGrayOutBackground, l.m_bGrayOutBackground);
+    std::swap(m_fontName, l.m_fontName), std::swap(m_iFontSize, l.m_iFontSize);
+    std::swap(m_bBold, l.m_bBold), std::swap(m_bItalic, l.m_bItalic), std::swap(m_bUnderline, l.m_bUnderline);
+    std::swap(m_fontColor, l.m_fontColor), std::swap(m_textString, l.m_textString);
+    std::swap(m_graphicStyle, l.m_graphicStyle), std::swap(m_iCornerRadius, l.m_iCornerRadius);
+    std::swap(m_iPointerBaseWidth, l.m_iPointerBaseWidth), std::swap(m_pointerStyle, l.m_pointerStyle);
+    std::swap(m_lOutlinePenWidth, l.m_lOutlinePenWidth);
+    std::swap(m_lAnimationFrameCount, l.m_lAnimationFrameCount), std::swap(m_bLoopAnimation, l.m_bLoopAnimation);
+    std::swap(m_bMakeFillTransparent, l.m_bMakeFillTransparent);
+    std::swap(m_fillClr1, l.m_fillClr1), std::swap(m_fillClr2, l.m_fillClr2), std::swap(m_outlineClr, l.m_outlineClr);
+    std::swap(m_orientation, l.m_orientation);
+    // A loaded callout builds its font only when it has text; SetText
+    // builds one later.
+    DeleteFont();
     if (!m_textString.empty()) {
         const std::string name = m_fontName;
         SetFont(name.c_str(), m_iFontSize);
     }
-    if (!integer("m_bMakeFillTransparent", m_bMakeFillTransparent))
-        m_bMakeFillTransparent = FALSE;
-    CPersistentObject* owner = storage->HasProperty("m_pOwningSolidBackgroundStream")
-        ? storage->LoadObjectRef("m_pOwningSolidBackgroundStream")
-        : nullptr;
+    CommitBase(base);
     m_pOwningStream = dynamic_cast<CSolidBackgroundStream*>(owner);
     MarkHitRegionsStale();
     return true;
@@ -561,7 +587,7 @@ bool CGraphicsOverlay::Load(CStorage* storage)
 
 int CGraphicsOverlay::WriteFlashShape(std::ostream& out, double scaleX, double scaleY, LONG step)
 {
-    const int alpha = static_cast<int>((100 - std::clamp<LONG>(m_lTransparencyPercent, 0, 100)) / 100.0 * 255);
+    const int alpha = static_cast<int>((100 - m_lTransparencyPercent) / 100.0 * 255);
     // The bounds of the turned rectangle, relative to the anchor; the pin of
     // a pinned note stands 5 pixels above it, and a pointer's tip is kept.
     POINT c[4];

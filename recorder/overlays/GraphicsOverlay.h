@@ -114,12 +114,7 @@ private:
     // The area of body and pointer at a frame, rebuilding the regions.
     Gdiplus::Region AreaAt(LONG frame);
     void EnsureHitRegions(LONG frame);
-    // The percentage is held in range here too: a store whose load failed
-    // half way leaves whatever it read.
-    int EffectiveAlpha(int alpha) const
-    {
-        return (alpha * (100 - std::clamp<LONG>(m_lTransparencyPercent, 0, 100)) / 100) & 0xFF;
-    }
+    int EffectiveAlpha(int alpha) const { return (alpha * (100 - m_lTransparencyPercent) / 100) & 0xFF; }
     void Magnify(CDC* dc, Gdiplus::Graphics& g);
 
     LONG m_iXpos { 0 }, m_iYpos { 0 };

@@ -2,6 +2,7 @@
 
 #include "recorder/swf/ActionSequence.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -162,17 +163,6 @@ bool IOverlay::HoldsAction(IAction* action)
     return false;
 }
 
-bool IOverlay::ClaimLoadedAction(IAction* action)
-{
-    auto [it, inserted] = ActionHolders().emplace(action, this);
-    if (!inserted) {
-        if (it->second != this && it->second->HoldsAction(action))
-            return false;
-        it->second = this;
-    }
-    return true;
-}
-
 bool IOverlay::HeldByAnotherOverlay(IAction* action)
 {
     auto it = ActionHolders().find(action);
@@ -200,20 +190,14 @@ bool IOverlay::Save(CStorage* storage, bool)
     return true;
 }
 
-bool IOverlay::Load(CStorage* storage)
+bool IOverlay::ReadBase(CStorage* storage, LoadedBase& base)
 {
     if (!storage)
         return false;
-    // A reload usually finds the same actions again; those it does not find
-    // belong to nobody any more and are deleted once the lists are read.
-    std::vector<IAction*> previous = m_onShowActions;
-    previous.insert(previous.end(), m_onClickActions.begin(), m_onClickActions.end());
-    auto& holders = ActionHolders();
-    ForgetHolder(this);
-    m_onShowActions.clear();
-    m_onClickActions.clear();
-
-    auto loadList = [&](std::vector<IAction*>& list, const char* countKey, const char* itemKey) {
+    base = LoadedBase {};
+    // Counts come from outside: a walk stops after a long run of absent
+    // items, so a damaged count cannot make it look up billions of names.
+    auto readList = [&](std::vector<IAction*>& list, const char* countKey, const char* itemKey) {
         LONG count = 0;
         storage->Load(countKey, count);
         LONG missing = 0;
@@ -226,20 +210,65 @@ bool IOverlay::Load(CStorage* storage)
                 continue;
             }
             missing = 0;
-            if (HoldsAction(action) || !ClaimLoadedAction(action))
-                continue;
-            list.push_back(action);
+            if (MayTakeLoadedAction(action, { &base.onShow, &base.onClick }))
+                list.push_back(action);
         }
     };
-    loadList(m_onShowActions, "lOnShowActionCount", "onShowAction_%d");
-    loadList(m_onClickActions, "lOnLButtonClickActionCount", "onLButtonClickAction_%d");
-    if (!storage->Load("m_bIsUserMovableAndSizable", m_bIsUserMovableAndSizable))
-        m_bIsUserMovableAndSizable = 1;
-    storage->Load("m_lFrameCountTemp", m_lFrameCountTemp);
+    readList(base.onShow, "lOnShowActionCount", "onShowAction_%d");
+    readList(base.onClick, "lOnLButtonClickActionCount", "onLButtonClickAction_%d");
+    if (!storage->Load("m_bIsUserMovableAndSizable", base.movable))
+        base.movable = 1;
+    base.frameCountTemp = m_lFrameCountTemp;
+    storage->Load("m_lFrameCountTemp", base.frameCountTemp);
+    return true;
+}
 
+bool IOverlay::MayTakeLoadedAction(IAction* action, std::initializer_list<const std::vector<IAction*>*> loading)
+{
+    if (!action)
+        return false;
+    for (const std::vector<IAction*>* list : loading)
+        if (Contains(*list, action))
+            return false;
+    return !HeldByAnotherOverlay(action);
+}
+
+void IOverlay::CommitBase(LoadedBase& base, const std::vector<IAction*>& replaced)
+{
+    // A reload usually finds the same actions again; those it does not find
+    // belong to nobody any more.
+    std::vector<IAction*> previous = m_onShowActions;
+    previous.insert(previous.end(), m_onClickActions.begin(), m_onClickActions.end());
+    previous.insert(previous.end(), replaced.begin(), replaced.end());
+    std::sort(previous.begin(), previous.end());
+    previous.erase(std::unique(previous.begin(), previous.end()), previous.end());
+    ForgetHolder(this);
+    m_onShowActions = std::move(base.onShow);
+    m_onClickActions = std::move(base.onClick);
+    m_bIsUserMovableAndSizable = base.movable;
+    m_lFrameCountTemp = base.frameCountTemp;
+    // No other overlay held these when they were read, and nothing has
+    // loaded since: every claim succeeds.
+    auto& holders = ActionHolders();
+    auto claim = [&](const std::vector<IAction*>& list) {
+        for (IAction* action : list)
+            holders[action] = this;
+    };
+    claim(m_onShowActions);
+    claim(m_onClickActions);
+    for (const std::vector<IAction*>* list : GetOwnActionLists())
+        claim(*list);
     for (IAction* action : previous)
-        if (!Contains(m_onShowActions, action) && !Contains(m_onClickActions, action) && !holders.contains(action))
+        if (!HoldsAction(action) && !holders.contains(action))
             delete action;
+}
+
+bool IOverlay::Load(CStorage* storage)
+{
+    LoadedBase base;
+    if (!ReadBase(storage, base))
+        return false;
+    CommitBase(base);
     return true;
 }
 

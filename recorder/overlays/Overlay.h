@@ -137,14 +137,33 @@ public:
     bool Load(CStorage* storage) override;
 
 protected:
+    // A load in two steps, so that a load that fails leaves the overlay as
+    // it was: ReadBase reads the keys of the interface into a LoadedBase
+    // without changing the overlay, the concrete overlay checks what it
+    // read of its own, and only then CommitBase makes both lists the
+    // overlay's.
+    struct LoadedBase {
+        std::vector<IAction*> onShow;
+        std::vector<IAction*> onClick;
+        LONG movable { 1 };
+        LONG frameCountTemp { -1 };
+    };
+    // False only without storage.
+    bool ReadBase(CStorage* storage, LoadedBase& base);
+    // Takes the lists read and claims their actions; `replaced` are the
+    // actions of the overlay's own lists that the concrete load has just
+    // replaced. Every action the overlay held before and holds no more is
+    // deleted, unless another overlay holds it.
+    void CommitBase(LoadedBase& base, const std::vector<IAction*>& replaced = {});
+    // Whether an action read from a store may join a list being loaded: it
+    // is not in one of `loading` yet, and no other overlay holds it (a
+    // damaged project can reference one action from two overlays or lists;
+    // each action is deleted by one holder only).
+    bool MayTakeLoadedAction(IAction* action, std::initializer_list<const std::vector<IAction*>*> loading);
+
     // Whether one of the overlay's lists (both base lists and its own
     // lists) holds the action.
     bool HoldsAction(IAction* action);
-    // For an overlay that loads action lists of its own: takes an action
-    // read from a store unless another overlay already holds it (a damaged
-    // project can reference one action from two overlays; each action is
-    // deleted by one holder only).
-    bool ClaimLoadedAction(IAction* action);
     // Whether another overlay holds an action this one loaded before.
     bool HeldByAnotherOverlay(IAction* action);
 

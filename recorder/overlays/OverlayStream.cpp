@@ -665,14 +665,22 @@ bool COverlayStream::Save(CStorage* storage, bool)
 
 bool COverlayStream::Load(CStorage* storage)
 {
-    Clear();
     if (!storage)
         return false;
-    storage->Load("m_lOverlayFadeInOutFrameCount", m_lOverlayFadeInOutFrameCount);
-    // Counts come from outside: each walk stops after a long run of absent
-    // items, so a damaged count cannot make it look up billions of names.
+    // The map is built apart and taken only once the whole store has been
+    // read, so that a load that fails leaves the track as it was. Missing
+    // counts read as none; a negative count, fade length or frame number,
+    // or a frame listed twice, is damage and fails the load.
+    LONG fade = m_lOverlayFadeInOutFrameCount;
+    storage->Load("m_lOverlayFadeInOutFrameCount", fade);
+    if (fade < 0)
+        return false;
+    // Each walk stops after a long run of absent items, so a damaged count
+    // cannot make it look up billions of names.
     LONG overlayCount = 0;
     storage->Load("iOverlayObjectCount", overlayCount);
+    if (overlayCount < 0)
+        return false;
     std::map<LONG, IOverlay*> overlays;
     LONG missing = 0;
     for (LONG i = 0; i < overlayCount && missing < kMaxMissingItems; ++i) {
@@ -685,19 +693,28 @@ bool COverlayStream::Load(CStorage* storage)
     }
     LONG entryCount = 0;
     storage->Load("iFrame2OverlayMapSize", entryCount);
+    if (entryCount < 0)
+        return false;
+    FrameMap map;
     missing = 0;
     for (LONG j = 0; j < entryCount && missing < kMaxMissingItems; ++j) {
         CString name;
         name.Format("iFrame2OverlayFrameNumber_%d", static_cast<int>(j));
         LONG key = 0;
-        if (!storage->Load(name, key) || m_frameMap.contains(key)) {
+        if (!storage->Load(name, key)) {
             ++missing;
             continue;
         }
+        // Frame ranges are differences of keys: with keys of 0 and more
+        // they stay within 32 bits.
+        if (key < 0 || map.contains(key))
+            return false;
         missing = 0;
         LONG length = 0;
         name.Format("iOverlayCountInFrame_%d", static_cast<int>(key));
         storage->Load(name, length);
+        if (length < 0)
+            return false;
         OverlayList list;
         LONG absent = 0;
         for (LONG k = 0; k < length && absent < kMaxMissingItems; ++k) {
@@ -713,8 +730,14 @@ bool COverlayStream::Load(CStorage* storage)
             if (!Holds(list, it->second))
                 list.push_back(it->second);
         }
-        AddRefAll(list);
-        m_frameMap.emplace(key, std::move(list));
+        map.emplace(key, std::move(list));
     }
+    for (auto& [key, list] : map)
+        AddRefAll(list);
+    // The overlays of the new map hold their references already, so that
+    // clearing the old one frees none of them.
+    Clear();
+    m_frameMap = std::move(map);
+    m_lOverlayFadeInOutFrameCount = fade;
     return true;
 }

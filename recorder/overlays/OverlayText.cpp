@@ -100,13 +100,18 @@ void COverlayText::Save(CStorage* storage) const
 
 bool COverlayText::Load(CStorage* storage)
 {
+    CString name, text;
+    LONG bold = 0, italic = 0, underline = 0, size = 0;
     ULONG colour = 0;
-    if (!storage->Load("m_fontName", m_fontName) || !storage->Load("m_bBold", m_bBold)
-        || !storage->Load("m_bItalic", m_bItalic) || !storage->Load("m_bUnderline", m_bUnderline)
-        || !storage->Load("m_iFontSize", m_iFontSize) || !storage->Load("m_fontColor", colour)
-        || !storage->Load("m_textString", m_textString))
+    if (!storage->Load("m_fontName", name) || !storage->Load("m_bBold", bold) || !storage->Load("m_bItalic", italic)
+        || !storage->Load("m_bUnderline", underline) || !storage->Load("m_iFontSize", size)
+        || !storage->Load("m_fontColor", colour) || !storage->Load("m_textString", text))
         return false;
+    m_fontName = name;
+    m_bBold = bold, m_bItalic = italic, m_bUnderline = underline;
+    m_iFontSize = size;
     m_fontColor = colour;
+    m_textString = text;
     return true;
 }
 

@@ -40,8 +40,9 @@ public:
     // there is text (otherwise the clone keeps "Arial" 18).
     void CopyTo(COverlayText& clone) const;
 
-    // The keys "m_fontName" to "m_textString"; Load fails on a missing one
-    // and builds the font when there is text.
+    // The keys "m_fontName" to "m_textString"; Load fails on a missing one,
+    // leaving the text as it was, and builds no font (the overlay's load
+    // does, when there is text).
     void Save(CStorage* storage) const;
     bool Load(CStorage* storage);
 

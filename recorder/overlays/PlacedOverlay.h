@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 class CPlacedOverlay : public IOverlay {
 public:
@@ -45,6 +46,7 @@ public:
     void GetDefaultSize(LONG& width, LONG& height) const { width = m_iDefaultWidth, height = m_iDefaultHeight; }
 
 protected:
+    static bool FitsInLong(int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
     // Whether a picture of width x height may be made in memory: sizes come
     // from project files, and a memory bitmap or SWF bitmap of a damaged
     // size would be enormous. Within 16384 x 16384 and 2^26 pixels.
@@ -52,13 +54,13 @@ protected:
     {
         return width > 0 && height > 0 && width <= 16384 && height <= 16384 && width * height <= (int64_t(1) << 26);
     }
-    // The transparency in 0..100: a store whose load failed half way leaves
-    // whatever it read.
-    LONG TransparencyPercent() const { return std::clamp<LONG>(m_lTransparencyPercent, 0, 100); }
     // The alpha of a drawing at track alpha `alpha` after the transparency.
+    // Image and clip overlays hold it in 0..100, but a quiz keeps a stored
+    // transparency as stored, so the percentage is held in range here.
     BYTE EffectiveAlpha(BYTE alpha) const
     {
-        return static_cast<BYTE>(std::trunc(alpha * (100.0 - TransparencyPercent()) / 100.0));
+        return static_cast<BYTE>(
+            std::trunc(alpha * (100.0 - std::clamp<LONG>(m_lTransparencyPercent, 0, 100)) / 100.0));
     }
     // Copies place, size, natural size and switches into a clone.
     void CopyPlacementTo(CPlacedOverlay& clone) const
@@ -71,9 +73,25 @@ protected:
         clone.m_bGrayOutBackground = m_bGrayOutBackground;
     }
 
+    // Takes place, size, natural size, switches and text (with its font)
+    // from an overlay that a load has filled and checked; `loaded` gets
+    // this overlay's in exchange.
+    void TakePlacedFrom(CPlacedOverlay& loaded)
+    {
+        std::swap(m_iXpos, loaded.m_iXpos), std::swap(m_iYpos, loaded.m_iYpos);
+        std::swap(m_iWidth, loaded.m_iWidth), std::swap(m_iHeight, loaded.m_iHeight);
+        std::swap(m_iDefaultWidth, loaded.m_iDefaultWidth), std::swap(m_iDefaultHeight, loaded.m_iDefaultHeight);
+        std::swap(m_bFadeInOut, loaded.m_bFadeInOut);
+        std::swap(m_lTransparencyPercent, loaded.m_lTransparencyPercent);
+        std::swap(m_bGrayOutBackground, loaded.m_bGrayOutBackground);
+        std::swap(m_text, loaded.m_text);
+    }
+
     // The keys of place and natural size ("m_iXpos" to "m_iDefaultHeight")
-    // and of the switches ("m_bFadeInOut" to "m_bGrayOutBackground"); the
-    // loads fail on a missing key and clamp a stored transparency.
+    // and of the switches ("m_bFadeInOut" to "m_bGrayOutBackground"). The
+    // loads fill the overlay they are called on (a load's scratch overlay),
+    // fail on a missing key, refuse a place whose far edges (GetRect) do
+    // not fit in 32 bits, and clamp a stored transparency.
     void SavePlacement(CStorage* storage) const
     {
         storage->Save("m_iXpos", m_iXpos);
@@ -85,9 +103,12 @@ protected:
     }
     bool LoadPlacement(CStorage* storage)
     {
-        return storage->Load("m_iXpos", m_iXpos) && storage->Load("m_iYpos", m_iYpos)
-            && storage->Load("m_iWidth", m_iWidth) && storage->Load("m_iHeight", m_iHeight)
-            && storage->Load("m_iDefaultWidth", m_iDefaultWidth) && storage->Load("m_iDefaultHeight", m_iDefaultHeight);
+        if (!storage->Load("m_iXpos", m_iXpos) || !storage->Load("m_iYpos", m_iYpos)
+            || !storage->Load("m_iWidth", m_iWidth) || !storage->Load("m_iHeight", m_iHeight)
+            || !storage->Load("m_iDefaultWidth", m_iDefaultWidth)
+            || !storage->Load("m_iDefaultHeight", m_iDefaultHeight))
+            return false;
+        return FitsInLong(int64_t(m_iXpos) + m_iWidth) && FitsInLong(int64_t(m_iYpos) + m_iHeight);
     }
     void SaveSwitches(CStorage* storage) const
     {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -126,6 +127,11 @@ BOOL CVideoClipOverlay::LoadClip(const char* path, LONG frameCount, LONG forcedR
     BITMAPINFOHEADER header;
     std::memcpy(&header, format, sizeof header);
     delete[] format;
+    // A bottom-up height is negated: -2^31 has no positive twin.
+    if (header.biHeight == INT32_MIN) {
+        Reset();
+        return FALSE;
+    }
     m_imageRect = RECT { 0, 0, header.biWidth, std::abs(header.biHeight) };
     m_iDefaultWidth = header.biWidth;
     m_iDefaultHeight = std::abs(header.biHeight);
@@ -156,7 +162,8 @@ BYTE* CVideoClipOverlay::GetFrameAudio(LONG frameOffset, LONG* bytes, LONG* samp
     if (!m_pVideoStream || !m_pAudioStream)
         return nullptr;
     const LONG first = m_pAudioStream->ConvertSampleFrom(m_pVideoStream, frameOffset);
-    const LONG next = m_pAudioStream->ConvertSampleFrom(m_pVideoStream, frameOffset + 1);
+    const LONG next
+        = m_pAudioStream->ConvertSampleFrom(m_pVideoStream, frameOffset < INT32_MAX ? frameOffset + 1 : frameOffset);
     LONG readBytes = 0, readSamples = 0;
     const BYTE* sound = m_pAudioStream->Read(first, next - first, &readSamples, &readBytes);
     if (!sound || readBytes <= 0)
@@ -177,8 +184,9 @@ BOOL CVideoClipOverlay::Draw(CDC* cdc, BYTE alpha, LONG frameOffset)
         return FALSE;
     HDC dc = cdc->GetSafeHdc();
     LONG offset = frameOffset;
+    // The sync offset is stored: their sum may leave 32 bits.
     if (m_pAudioStream)
-        offset = std::max<LONG>(0, offset + m_lAVSyncOffsetFrames);
+        offset = static_cast<LONG>(std::clamp<int64_t>(int64_t(offset) + m_lAVSyncOffsetFrames, 0, INT32_MAX));
     BYTE textAlpha = alpha;
     if (m_pVideoStream) {
         const BYTE effective = EffectiveAlpha(alpha);
@@ -303,30 +311,47 @@ bool CVideoClipOverlay::Save(CStorage* storage, bool saveReferenced)
 
 bool CVideoClipOverlay::Load(CStorage* storage)
 {
-    Reset();
     if (!storage)
         return false;
-    if (!storage->Load("m_lForcedVideoSamplesPerSecond", m_lForcedVideoSamplesPerSecond)
-        || !storage->Load("m_imageRect", m_imageRect) || !LoadPlacement(storage)
-        || !storage->Load("m_lVideoFrameCount", m_lVideoFrameCount) || !LoadSwitches(storage) || !m_text.Load(storage))
+    // Every key goes into a scratch overlay first and is checked there, so
+    // that a load that fails leaves this one as it was.
+    CVideoClipOverlay loaded;
+    const RECT& rect = loaded.m_imageRect;
+    LoadedBase base;
+    if (!storage->Load("m_lForcedVideoSamplesPerSecond", loaded.m_lForcedVideoSamplesPerSecond)
+        || !storage->Load("m_imageRect", loaded.m_imageRect) || !FitsInLong(int64_t(rect.right) - rect.left)
+        || !FitsInLong(int64_t(rect.bottom) - rect.top) || !loaded.LoadPlacement(storage)
+        || !storage->Load("m_lVideoFrameCount", loaded.m_lVideoFrameCount) || !loaded.LoadSwitches(storage)
+        || !loaded.m_text.Load(storage) || !ReadBase(storage, base))
         return false;
-    if (!IOverlay::Load(storage))
+    CVideoStream* video = dynamic_cast<CVideoStream*>(storage->LoadObjectRef("m_pVideoStream"));
+    if (!video)
         return false;
-    m_pVideoStream = dynamic_cast<CVideoStream*>(storage->LoadObjectRef("m_pVideoStream"));
-    if (!m_pVideoStream)
-        return false;
-    m_pVideoStream->AddRef();
-    m_pAudioStream = storage->HasProperty("m_pAudioStream")
+    CAudioStream* audio = storage->HasProperty("m_pAudioStream")
         ? dynamic_cast<CAudioStream*>(storage->LoadObjectRef("m_pAudioStream"))
         : nullptr;
-    if (m_pAudioStream)
-        m_pAudioStream->AddRef();
-    if (!storage->Load("m_lAVSyncOffsetFrames", m_lAVSyncOffsetFrames))
-        m_lAVSyncOffsetFrames = 0;
-    if (!m_text.m_textString.IsEmpty())
-        m_text.SetFont(m_text.m_fontName, m_text.m_iFontSize);
-    m_pOwningStream = storage->HasProperty("m_pOwningSolidBackgroundStream")
+    loaded.m_pVideoStream = video;
+    video->AddRef();
+    loaded.m_pAudioStream = audio;
+    if (audio)
+        audio->AddRef();
+    if (!storage->Load("m_lAVSyncOffsetFrames", loaded.m_lAVSyncOffsetFrames))
+        loaded.m_lAVSyncOffsetFrames = 0;
+    if (!loaded.m_text.m_textString.IsEmpty())
+        loaded.m_text.SetFont(loaded.m_text.m_fontName, loaded.m_text.m_iFontSize);
+    CSolidBackgroundStream* owner = storage->HasProperty("m_pOwningSolidBackgroundStream")
         ? dynamic_cast<CSolidBackgroundStream*>(storage->LoadObjectRef("m_pOwningSolidBackgroundStream"))
         : nullptr;
+
+    // The scratch overlay releases the streams this one held.
+    std::swap(m_lForcedVideoSamplesPerSecond, loaded.m_lForcedVideoSamplesPerSecond);
+    std::swap(m_imageRect, loaded.m_imageRect);
+    std::swap(m_pVideoStream, loaded.m_pVideoStream);
+    std::swap(m_pAudioStream, loaded.m_pAudioStream);
+    std::swap(m_lVideoFrameCount, loaded.m_lVideoFrameCount);
+    std::swap(m_lAVSyncOffsetFrames, loaded.m_lAVSyncOffsetFrames);
+    TakePlacedFrom(loaded);
+    CommitBase(base);
+    m_pOwningStream = owner;
     return true;
 }

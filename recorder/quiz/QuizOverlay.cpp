@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
 
 namespace {
@@ -57,6 +58,13 @@ void DeleteAll(std::vector<IAction*>& actions)
     for (IAction* action : actions)
         delete action;
     actions.clear();
+}
+
+// A sum of stored points: 2^32 questions of 2^31 points each stay within
+// 64 bits.
+LONG SaturatedLong(int64_t value)
+{
+    return static_cast<LONG>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 CString Key(const char* format, LONG i)
@@ -255,21 +263,21 @@ void CQuizOverlay::AddQuestion(const QuizQuestion& question, std::vector<QuizAns
 
 LONG CQuizOverlay::GetTotalPoints() const
 {
-    LONG total = 0;
+    int64_t total = 0;
     for (const QuizQuestion& q : m_questions)
         total += q.points;
-    return total;
+    return SaturatedLong(total);
 }
 
 LONG CQuizOverlay::GetScoredPoints() const
 {
-    LONG scored = 0;
+    int64_t scored = 0;
     for (std::size_t i = 0; i < m_questions.size() && i < m_chosenAnswers.size(); ++i) {
         const LONG chosen = m_chosenAnswers[i];
         if (chosen >= 0 && static_cast<std::size_t>(chosen) < m_answers[i].size() && m_answers[i][chosen].correct)
             scored += m_questions[i].points;
     }
-    return scored;
+    return SaturatedLong(scored);
 }
 
 double CQuizOverlay::GetScorePercentage() const
@@ -397,54 +405,38 @@ bool CQuizOverlay::Save(CStorage* storage, bool saveReferenced)
 
 bool CQuizOverlay::Load(CStorage* storage)
 {
-    // The pass and fail actions are set aside rather than deleted at once:
-    // loading the same project again finds the same action objects, and
-    // those not found again are deleted at the end.
-    std::vector<IAction*> previous = m_onQuizPassedActions;
-    previous.insert(previous.end(), m_onQuizFailedActions.begin(), m_onQuizFailedActions.end());
-    m_onQuizPassedActions.clear();
-    m_onQuizFailedActions.clear();
-    Clear();
-    auto dropPrevious = [&] {
-        for (IAction* action : previous)
-            if (!HoldsAction(action) && !HeldByAnotherOverlay(action))
-                delete action;
-    };
-    const bool loaded = LoadProperties(storage);
-    dropPrevious();
-    return loaded;
-}
-
-bool CQuizOverlay::LoadProperties(CStorage* storage)
-{
     if (!storage)
         return false;
-    // The shared settings change only when the whole quiz has loaded.
+    // Every key goes into a scratch quiz and locals first and is checked
+    // there: a load that fails leaves this quiz and the shared settings as
+    // they were.
+    CQuizOverlay loaded;
+    CQuizOverlay& l = loaded;
     SharedSettings shared = Shared();
     ULONG fontColor = 0, backgroundColor = 0, quizIndex = 0;
-    const bool required = LoadPlacement(storage) && storage->Load("m_bFadeInOut", m_bFadeInOut)
-        && storage->Load("m_lTransparencyPercent", m_lTransparencyPercent)
-        && storage->Load("m_bGrayOutBackground", m_bGrayOutBackground) && storage->Load("m_fontName", m_text.m_fontName)
-        && storage->Load("m_bBold", m_text.m_bBold) && storage->Load("m_bItalic", m_text.m_bItalic)
-        && storage->Load("m_bUnderline", m_text.m_bUnderline) && storage->Load("m_iFontSize", m_text.m_iFontSize)
-        && storage->Load("m_fontColor", fontColor) && storage->Load("m_textString", m_text.m_textString)
-        && storage->Load("m_backgroundColor", backgroundColor)
-        && storage->Load("m_bAllowStepBackToPrevQuestion", m_bAllowStepBackToPrevQuestion)
-        && storage->Load("m_bInformIfAnswerIsCorrect", m_bInformIfAnswerIsCorrect)
-        && storage->Load("m_bShowCorrectAnswer", m_bShowCorrectAnswer)
-        && storage->Load("m_bShowScoreCardAfterQuiz", m_bShowScoreCardAfterQuiz)
-        && storage->Load("m_iMinPercentageToPass", m_iMinPercentageToPass)
-        && storage->Load("m_bShowFailMessage", m_bShowFailMessage) && storage->Load("m_failMessage", m_failMessage)
-        && storage->Load("m_bShowPassMessage", m_bShowPassMessage) && storage->Load("m_passMessage", m_passMessage)
-        && storage->Load("m_bShowPercentageScore", m_bShowPercentageScore)
-        && storage->Load("m_bUseMaxQuizTime", m_bUseMaxQuizTime)
-        && storage->Load("m_iMaxQuizTimeSeconds", m_iMaxQuizTimeSeconds)
-        && storage->Load("m_bUseLettersForNumberingOfQuestions", m_bUseLettersForNumberingOfQuestions)
+    const bool required = l.LoadPlacement(storage) && storage->Load("m_bFadeInOut", l.m_bFadeInOut)
+        && storage->Load("m_lTransparencyPercent", l.m_lTransparencyPercent)
+        && storage->Load("m_bGrayOutBackground", l.m_bGrayOutBackground)
+        && storage->Load("m_fontName", l.m_text.m_fontName) && storage->Load("m_bBold", l.m_text.m_bBold)
+        && storage->Load("m_bItalic", l.m_text.m_bItalic) && storage->Load("m_bUnderline", l.m_text.m_bUnderline)
+        && storage->Load("m_iFontSize", l.m_text.m_iFontSize) && storage->Load("m_fontColor", fontColor)
+        && storage->Load("m_textString", l.m_text.m_textString) && storage->Load("m_backgroundColor", backgroundColor)
+        && storage->Load("m_bAllowStepBackToPrevQuestion", l.m_bAllowStepBackToPrevQuestion)
+        && storage->Load("m_bInformIfAnswerIsCorrect", l.m_bInformIfAnswerIsCorrect)
+        && storage->Load("m_bShowCorrectAnswer", l.m_bShowCorrectAnswer)
+        && storage->Load("m_bShowScoreCardAfterQuiz", l.m_bShowScoreCardAfterQuiz)
+        && storage->Load("m_iMinPercentageToPass", l.m_iMinPercentageToPass)
+        && storage->Load("m_bShowFailMessage", l.m_bShowFailMessage) && storage->Load("m_failMessage", l.m_failMessage)
+        && storage->Load("m_bShowPassMessage", l.m_bShowPassMessage) && storage->Load("m_passMessage", l.m_passMessage)
+        && storage->Load("m_bShowPercentageScore", l.m_bShowPercentageScore)
+        && storage->Load("m_bUseMaxQuizTime", l.m_bUseMaxQuizTime)
+        && storage->Load("m_iMaxQuizTimeSeconds", l.m_iMaxQuizTimeSeconds)
+        && storage->Load("m_bUseLettersForNumberingOfQuestions", l.m_bUseLettersForNumberingOfQuestions)
         && storage->Load("m_bShowCommulativeScoreCard", shared.showCumulativeScoreCard)
         && storage->Load("m_bShowPrintScreenButton", shared.showPrintScreenButton)
         && storage->Load("m_bShowEmailResultButton", shared.showEmailResultButton)
         && storage->Load("m_emailAddress", shared.emailAddress) && storage->Load("m_emailSubject", shared.emailSubject)
-        && storage->Load("m_bIsFinalQuiz", m_bIsFinalQuiz)
+        && storage->Load("m_bIsFinalQuiz", l.m_bIsFinalQuiz)
         && std::all_of(kSharedTexts.begin(), kSharedTexts.begin() + static_cast<int>(QuizText::PrintResultButton) + 1,
                        [&](const SharedText& t) {
                            return storage->Load(t.key, shared.texts[&t - kSharedTexts.data()]);
@@ -454,18 +446,17 @@ bool CQuizOverlay::LoadProperties(CStorage* storage)
                        [&](const SharedText& t) {
                            return storage->Load(t.key, shared.texts[&t - kSharedTexts.data()]);
                        });
-    if (!required)
+    LoadedBase base;
+    if (!required || !ReadBase(storage, base))
         return false;
-    m_text.m_fontColor = fontColor;
-    m_backgroundColor = backgroundColor;
-    m_uiQuizIndex = quizIndex;
-    if (!IOverlay::Load(storage))
-        return false;
-    SetFont(CString(m_text.m_fontName), m_text.m_iFontSize);
+    l.m_text.m_fontColor = fontColor;
+    l.m_backgroundColor = backgroundColor;
+    l.m_uiQuizIndex = quizIndex;
+    l.SetFont(CString(l.m_text.m_fontName), l.m_text.m_iFontSize);
     storage->Load("m_lQuizProjectUID", shared.quizProjectUID);
+    CSolidBackgroundStream* owner = m_pOwningStream;
     if (storage->HasProperty("m_pOwningSolidBackgroundStream"))
-        m_pOwningStream
-            = dynamic_cast<CSolidBackgroundStream*>(storage->LoadObjectRef("m_pOwningSolidBackgroundStream"));
+        owner = dynamic_cast<CSolidBackgroundStream*>(storage->LoadObjectRef("m_pOwningSolidBackgroundStream"));
 
     // Counts come from the file: a negative one is refused, and every
     // question and answer must be there, so a damaged count stops at the
@@ -493,14 +484,15 @@ bool CQuizOverlay::LoadProperties(CStorage* storage)
             storage->Load(Key("answerCorrect_%d_%d", i, j), answer.correct);
             answers.push_back(answer);
         }
-        AddQuestion(question, std::move(answers));
+        l.AddQuestion(question, std::move(answers));
     }
 
     // An action record of a class the factory does not make (a seek
     // action) leaves its key without an object and is skipped; the list
     // ends at the first key the storage does not hold. An action that this
-    // quiz or another overlay already holds is not taken again.
-    auto loadList = [&](std::vector<IAction*>& list, const char* countKey, const char* itemKey) {
+    // load or another overlay already holds is not taken again.
+    std::vector<IAction*> passed, failed;
+    auto readList = [&](std::vector<IAction*>& list, const char* countKey, const char* itemKey) {
         LONG count = 0;
         storage->Load(countKey, count);
         if (count < 0)
@@ -510,16 +502,44 @@ bool CQuizOverlay::LoadProperties(CStorage* storage)
             if (!storage->HasProperty(key))
                 break;
             IAction* action = AsAction(storage->LoadObjectRef(key));
-            if (!action || HoldsAction(action) || !ClaimLoadedAction(action))
-                continue;
-            list.push_back(action);
+            if (MayTakeLoadedAction(action, { &base.onShow, &base.onClick, &passed, &failed }))
+                list.push_back(action);
         }
         return true;
     };
-    if (!loadList(m_onQuizPassedActions, "lOnQuizPassedActionCount", "onQuizPassedAction_%d")
-        || !loadList(m_onQuizFailedActions, "lOnQuizFailedActionCount", "onQuizFailedAction_%d"))
+    if (!readList(passed, "lOnQuizPassedActionCount", "onQuizPassedAction_%d")
+        || !readList(failed, "lOnQuizFailedActionCount", "onQuizFailedAction_%d"))
         return false;
 
+    // Everything is read: take it. The play state starts afresh.
+    ResetPlay();
+    m_chosenAnswers.clear();
+    TakePlacedFrom(loaded);
+    std::swap(m_backgroundColor, l.m_backgroundColor);
+    std::swap(m_bAllowStepBackToPrevQuestion, l.m_bAllowStepBackToPrevQuestion);
+    std::swap(m_bInformIfAnswerIsCorrect, l.m_bInformIfAnswerIsCorrect);
+    std::swap(m_bShowCorrectAnswer, l.m_bShowCorrectAnswer);
+    std::swap(m_bShowScoreCardAfterQuiz, l.m_bShowScoreCardAfterQuiz);
+    std::swap(m_iMinPercentageToPass, l.m_iMinPercentageToPass);
+    std::swap(m_bShowFailMessage, l.m_bShowFailMessage);
+    std::swap(m_failMessage, l.m_failMessage);
+    std::swap(m_bShowPassMessage, l.m_bShowPassMessage);
+    std::swap(m_passMessage, l.m_passMessage);
+    std::swap(m_bShowPercentageScore, l.m_bShowPercentageScore);
+    std::swap(m_bUseMaxQuizTime, l.m_bUseMaxQuizTime);
+    std::swap(m_iMaxQuizTimeSeconds, l.m_iMaxQuizTimeSeconds);
+    std::swap(m_bUseLettersForNumberingOfQuestions, l.m_bUseLettersForNumberingOfQuestions);
+    std::swap(m_uiQuizIndex, l.m_uiQuizIndex);
+    std::swap(m_questions, l.m_questions);
+    std::swap(m_answers, l.m_answers);
+    std::swap(m_bIsFinalQuiz, l.m_bIsFinalQuiz);
+    // The lists replaced are this quiz's to free; the scratch quiz holds none.
+    std::vector<IAction*> replaced = m_onQuizPassedActions;
+    replaced.insert(replaced.end(), m_onQuizFailedActions.begin(), m_onQuizFailedActions.end());
+    m_onQuizPassedActions = std::move(passed);
+    m_onQuizFailedActions = std::move(failed);
+    CommitBase(base, replaced);
+    m_pOwningStream = owner;
     Shared() = shared;
     FillEmptyTexts();
     return true;

@@ -70,7 +70,8 @@ class CQuizOverlay : public CPlacedOverlay {
 
     bool Save(CStorage* storage, bool saveReferenced) override;
     // Fails on a missing required key, a negative count or a missing
-    // question or answer key.
+    // question or answer key, leaving the quiz and the shared settings as
+    // they were.
     bool Load(CStorage* storage) override;
 
     // Page 0, nothing selected or answered, no step back, not the final
@@ -161,8 +162,10 @@ class CQuizOverlay : public CPlacedOverlay {
     const std::vector<std::vector<QuizAnswer>>& GetAnswers() const { return m_answers; }
 
     // Points: the sum over all questions, and over the questions whose
-    // chosen answer exists and is correct. The percentage is 0 when there
-    // are no points at all, and such a quiz counts as failed.
+    // chosen answer exists and is correct; points come from project files,
+    // so a sum beyond 32 bits stops at the nearest 32-bit value. The
+    // percentage is 0 when there are no points at all, and such a quiz
+    // counts as failed.
     LONG GetTotalPoints() const;
     LONG GetScoredPoints() const;
     double GetScorePercentage() const;
@@ -188,7 +191,6 @@ class CQuizOverlay : public CPlacedOverlay {
     static CString DefaultText(QuizText which);
 
 private:
-    bool LoadProperties(CStorage* storage);
     void ResetPlay();
     void DeleteQuizActions();
     void FillEmptyTexts();

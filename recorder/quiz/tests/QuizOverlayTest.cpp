@@ -3,6 +3,7 @@
 
 #include "recorder/model/Action.h"
 #include "recorder/overlays/BitmapOverlay.h"
+#include "recorder/overlays/tests/DamagedStore.h"
 #include "testing/RecordingFixture.h"
 
 #include <gtest/gtest.h>
@@ -452,6 +453,45 @@ TEST_F(QuizTest, CloneCopiesAllButIndexAndHasItsOwnActions)
     EXPECT_TRUE(copy->ExecuteQuizFailedActions());
     CQuizOverlay none;
     EXPECT_FALSE(none.ExecuteQuizPassedActions());
+}
+
+// A store damaged early, late, or in the questions and lists read after the
+// interface's keys makes the load fail and leaves the quiz, and the
+// settings every quiz shares, as they were.
+TEST_F(QuizTest, FailedLoadLeavesTheQuizAndTheSharedSettings)
+{
+    using damage::Hidden;
+    using damage::Number;
+    Project project;
+    QuizPtr target = Held(SampleQuiz(&project.pom));
+    target->SetTitle("Before");
+    QuizPtr source = Held(SampleQuiz(&project.pom));
+    source->SetTitle("After");
+    source->SetMinPercentageToPass(90);
+    source->AddQuestion({ "Third?", 1 }, { { "Yes", 1 } });
+    source->SetNextButtonText("Weiter");
+    source->SetEmailSubject("Ergebnis");
+    Project scratch; // references are not found there: the actions stay the source's
+    CBinStorageManager manager(&scratch.pom);
+    CStorage* stored = manager.CreateStorage(source.get());
+    ASSERT_TRUE(source->Save(stored, false));
+    target->SetNextButtonText("Onward");
+    target->SetEmailSubject("Result");
+
+    damage::ExpectFailedLoadsLeaveTarget(
+        *target, *stored,
+        {
+            { "no place, the first key", { Hidden("m_iXpos") } },
+            { "no title", { Hidden("m_textString") } },
+            { "no shared text, the last required key", { Hidden("m_nonSelectedText") } },
+            { "right edge past 32 bits", { Number("m_iXpos", 10), Number("m_iWidth", INT32_MAX) } },
+            { "a question the count promises", { Number("iQuestionCount", 4) } },
+            { "negative answer count", { Number("iAnswerCount_1", -1) } },
+            { "negative count of fail actions, read last", { Number("lOnQuizFailedActionCount", -1) } },
+        });
+    EXPECT_EQ(target->GetTitle(), "After");
+    EXPECT_EQ(target->GetQuestions().size(), 3u);
+    EXPECT_EQ(target->GetNextButtonText(), "Weiter");
 }
 
 } // namespace
