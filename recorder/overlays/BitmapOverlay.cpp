@@ -40,10 +40,12 @@ bool EndsWith(const CString& path, const char* extension)
     return n >= 4 && strcasecmp(static_cast<const char*>(path) + n - 4, extension) == 0;
 }
 
+// A string of the resources, searched as the framework searches: the
+// language module first when one is loaded, then the program.
 CString ResourceString(UINT id)
 {
-    char text[1024] = {};
-    LoadStringA(GetModuleHandleA(nullptr), id, text, sizeof text);
+    CString text;
+    text.LoadString(id);
     return text;
 }
 

@@ -127,8 +127,9 @@ void CQuizOverlay::DeleteQuizActions()
 
 CString CQuizOverlay::DefaultText(QuizText which)
 {
-    char text[1024] = {};
-    LoadStringA(GetModuleHandleA(nullptr), kSharedTexts[static_cast<std::size_t>(which)].resource, text, sizeof text);
+    // The framework's search: the resource module, then the program.
+    CString text;
+    text.LoadString(kSharedTexts[static_cast<std::size_t>(which)].resource);
     return text;
 }
 

@@ -187,7 +187,8 @@ class CQuizOverlay : public CPlacedOverlay {
     virtual int EmitQuizPassedActions(CActionSequence& seq);
     virtual int EmitQuizFailedActions(CActionSequence& seq);
 
-    // The default of a shared text: its string resource.
+    // The default of a shared text: its string resource, from the language
+    // module when one is loaded, else from the program.
     static CString DefaultText(QuizText which);
 
 private:

@@ -358,4 +358,51 @@ TEST(BitmapOverlay, MissingImageIsOfferedForReplacement)
     }
 }
 
+// The question and its caption are looked for in the language module
+// first, then in the program.
+TEST(BitmapOverlay, MissingImageIsAskedAboutInTheLanguageOfTheResourceModule)
+{
+#ifndef LANGUAGE_MODULE
+    FAIL() << "built without the language module";
+#else
+    CFactory factory;
+    CPOM pom(&factory);
+    const std::string moved = TempDir() + "/moved-translated.png";
+    CBitmapOverlay saved(&pom);
+    ASSERT_TRUE(saved.LoadImage(Png("moved-translated.png", 4, 4, 0xFF000000).c_str()));
+    CBinStorageManager manager(&pom);
+    CBinStorage storage(&manager);
+    ASSERT_TRUE(saved.Save(&storage, true));
+    std::filesystem::remove(moved);
+
+    HMODULE german = LoadLibraryA(LANGUAGE_MODULE);
+    ASSERT_NE(german, nullptr) << GetLastError();
+    struct Case {
+        const char* what;
+        HMODULE resources;
+        const char* caption;
+        const char* opening;
+    } cases[] = {
+        { "language module", german, "Quorvane Lintavo (Deutsch)", "Dieses Projekt verweist auf die Bilddatei:\n" },
+        { "program", nullptr, "Quorvane Lintavo", "This Lintavo project references the image file:\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AfxSetResourceHandle(c.resources);
+        std::string caption, text;
+        ScopedMessageBoxResponder answer([&](HWND, LPCSTR asked, LPCSTR title, UINT) {
+            text = asked, caption = title;
+            return IDNO;
+        });
+        CBitmapOverlay loaded;
+        EXPECT_FALSE(loaded.Load(&storage));
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(text.rfind(c.opening, 0), 0u) << text;
+        EXPECT_NE(text.find(moved), std::string::npos) << text;
+    }
+    AfxSetResourceHandle(nullptr);
+    FreeLibrary(german);
+#endif
+}
+
 } // namespace

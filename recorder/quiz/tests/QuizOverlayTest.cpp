@@ -494,4 +494,26 @@ TEST_F(QuizTest, FailedLoadLeavesTheQuizAndTheSharedSettings)
     EXPECT_EQ(target->GetNextButtonText(), "Weiter");
 }
 
+TEST_F(QuizTest, DefaultTextsComeFromTheLanguageModuleFirst)
+{
+#ifndef LANGUAGE_MODULE
+    FAIL() << "built without the language module";
+#else
+    HMODULE german = LoadLibraryA(LANGUAGE_MODULE);
+    ASSERT_NE(german, nullptr) << GetLastError();
+    AfxSetResourceHandle(german);
+    EXPECT_EQ(CQuizOverlay::DefaultText(QuizText::Next), "Weiter");
+    EXPECT_EQ(CQuizOverlay::DefaultText(QuizText::NonSelected), "Nicht gewählt");
+    EXPECT_EQ(CQuizOverlay::DefaultText(QuizText::Back), "Back"); // not translated: the program's
+    CQuizOverlay quiz;
+    quiz.ResetRuntimeState();
+    EXPECT_EQ(quiz.GetNextButtonText(), "Weiter");
+    EXPECT_EQ(quiz.GetNonSelectedText(), "Nicht gewählt");
+    EXPECT_EQ(quiz.GetPrevButtonText(), "Back");
+    AfxSetResourceHandle(nullptr);
+    EXPECT_EQ(CQuizOverlay::DefaultText(QuizText::Next), "Next");
+    FreeLibrary(german);
+#endif
+}
+
 } // namespace
