@@ -448,15 +448,21 @@ HRESULT AVIStreamWrite(PAVISTREAM pavi, LONG lStart, LONG lSamples, LPVOID lpBuf
 }
 
 // Times in milliseconds: sample x scale x 1000 / rate, rounded as MulDiv
-// rounds, in 64-bit arithmetic so that large scales do not overflow.
+// rounds. sample x scale always fits in 64 bits, sample x scale x 1000 not
+// (a stored scale may be near 2^32), so the thousand is applied to the
+// quotient and to the remainder apart.
 LONG AVIStreamSampleToTime(PAVISTREAM pavi, LONG lSample)
 {
     AVISTREAMINFOA info {};
     if (!pavi || pavi->info(info) != AVIERR_OK || info.dwRate == 0)
         return -1;
-    int64_t product = int64_t(lSample) * int64_t(info.dwScale) * 1000;
-    int64_t q = product / int64_t(info.dwRate), r = product % int64_t(info.dwRate);
-    if (r != 0 && 2 * (r < 0 ? -r : r) >= int64_t(info.dwRate))
+    int64_t rate = info.dwRate;
+    int64_t product = int64_t(lSample) * int64_t(info.dwScale);
+    int64_t whole = product / rate, part = product % rate;
+    if (whole > INT32_MAX / 1000 + 1 || whole < INT32_MIN / 1000 - 1)
+        return -1;
+    int64_t q = whole * 1000 + part * 1000 / rate, r = part * 1000 % rate;
+    if (r != 0 && 2 * (r < 0 ? -r : r) >= rate)
         q += product < 0 ? -1 : 1;
     return q > INT32_MAX || q < INT32_MIN ? -1 : LONG(q);
 }

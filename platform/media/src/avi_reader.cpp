@@ -311,8 +311,6 @@ bool ReaderFile::parse_strl(uint64_t pos, uint64_t end)
                 i.rcFrame = { int16_t(get16(b + 48)), int16_t(get16(b + 50)), int16_t(get16(b + 52)),
                               int16_t(get16(b + 54)) };
             }
-            if (i.dwStart > 0x7FFFFFFF)
-                i.dwStart = 0;
             have_strh = true;
         } else if (id == fourcc("strf")) {
             if (size > kMaxFormat)
@@ -627,6 +625,10 @@ void ReaderFile::finish()
         if (s.info.dwRate == 0)
             s.info.dwRate = 1;
         s.info.dwLength = DWORD(s.length());
+        // The stream's last position, start + length - 1, must be a LONG:
+        // a start that leaves no room for the samples stored is not believed.
+        if (uint64_t(s.info.dwStart) + s.info.dwLength > uint64_t(INT32_MAX))
+            s.info.dwStart = 0;
         if (s.info.dwSuggestedBufferSize < s.max_chunk)
             s.info.dwSuggestedBufferSize = s.max_chunk;
         s.info.dwCaps = AVIFILECAPS_CANREAD;
@@ -634,9 +636,9 @@ void ReaderFile::finish()
             fileinfo.dwScale = s.info.dwScale;
             fileinfo.dwRate = s.info.dwRate;
             if (s.format.size() >= 40 && fileinfo.dwWidth == 0) {
-                LONG w = LONG(get32(s.format.data() + 4)), hh = LONG(get32(s.format.data() + 8));
+                LONG w = LONG(get32(s.format.data() + 4));
                 fileinfo.dwWidth = DWORD(w < 0 ? 0 : w);
-                fileinfo.dwHeight = DWORD(hh < 0 ? -hh : hh);
+                fileinfo.dwHeight = dib_rows(LONG(get32(s.format.data() + 8)));
             }
         }
         if (s.info.dwLength > best_len && s.info.fccType == streamtypeVIDEO)
@@ -667,19 +669,23 @@ public:
     LONG start() override { return LONG(s.info.dwStart); }
     LONG length() override { return s.length(); }
     LONG find_sample(LONG pos, LONG flags) override;
-    HRESULT read_format(LONG pos, void* buf, LONG* size) override { return s.read_format(pos - start(), buf, size); }
+    HRESULT read_format(LONG pos, void* buf, LONG* size) override { return s.read_format(relative(pos), buf, size); }
     HRESULT set_format(LONG, const void*, LONG) override { return AVIERR_READONLY; }
     HRESULT read(LONG start, LONG count, void* buf, LONG cb, LONG* bytes, LONG* samples) override;
     HRESULT write(LONG, LONG, const void*, LONG, DWORD, LONG*, LONG*) override { return AVIERR_READONLY; }
 
 private:
+    // A caller's position counted from the stream start; one far before it
+    // stays negative instead of wrapping.
+    LONG relative(LONG pos) { return LONG(std::max<int64_t>(int64_t(pos) - start(), INT32_MIN)); }
+
     ReaderFile* file;
     StreamData& s;
 };
 
 LONG ReaderStream::find_sample(LONG pos, LONG flags)
 {
-    LONG found = s.find(pos - start(), flags);
+    LONG found = s.find(relative(pos), flags);
     if (found < 0 || (flags & FIND_RET) == FIND_SIZE)
         return found;
     return found + start();
@@ -691,7 +697,7 @@ HRESULT ReaderStream::read(LONG start_pos, LONG count, void* buf, LONG cb, LONG*
         *bytes = 0;
     if (samples)
         *samples = 0;
-    LONG rel = start_pos - start();
+    LONG rel = relative(start_pos);
     LONG len = length();
     if (rel < 0 || rel >= len)
         return AVIERR_BADPARAM;

@@ -261,7 +261,8 @@ HRESULT WriterFile::stream_format_changed(WStream& s, LONG pos, const void* fmt,
     if (!started) {
         s.data.format = std::move(f);
         if (s.data.info.fccType == streamtypeVIDEO && size >= 40 && s.data.info.rcFrame.right == 0) {
-            s.data.info.rcFrame = { 0, 0, LONG(get32(b + 4)), std::abs(LONG(get32(b + 8))) };
+            LONG rows = LONG(std::min<uint32_t>(dib_rows(LONG(get32(b + 8))), INT32_MAX));
+            s.data.info.rcFrame = { 0, 0, LONG(get32(b + 4)), rows };
         }
         return AVIERR_OK;
     }
@@ -343,7 +344,7 @@ std::vector<uint8_t> WriterFile::header(bool final)
     uint32_t width = 0, height = 0;
     if (video && video->data.format.size() >= 40) {
         width = get32(video->data.format.data() + 4);
-        height = uint32_t(std::abs(LONG(get32(video->data.format.data() + 8))));
+        height = dib_rows(LONG(get32(video->data.format.data() + 8)));
     }
     uint32_t frames = video ? uint32_t(video->data.length()) : 0;
     double seconds = vi && frames ? double(frames) * vi->dwScale / vi->dwRate : 0;

@@ -161,7 +161,9 @@ public:
     }
     DWORD max_compressed_size(const BITMAPINFOHEADER& h) override
     {
-        return dib_stride(h.biWidth, 32) * uint32_t(abs_height(h)) + 65536;
+        // Any header may be asked about, so the product is taken in 64 bits.
+        uint64_t size = uint64_t(dib_stride(h.biWidth, 32)) * dib_rows(h.biHeight) + 65536;
+        return DWORD(std::min<uint64_t>(size, UINT32_MAX));
     }
     LRESULT compress_begin(const uint8_t* p, size_t n, LONG quality, LONG every, DWORD bps) override
     {

@@ -53,8 +53,7 @@ bool prepare(HDRAWDIB hdd, LPBITMAPINFOHEADER lpbi)
     std::memcpy(&out, hdd->decoded.data(), 40);
     if (hdd->codec->decompress_begin(format.data(), format.size(), out) != ICERR_OK)
         return false;
-    LONG height = out.biHeight < 0 ? -out.biHeight : out.biHeight;
-    hdd->bits.assign(size_t(dib_stride(out.biWidth, out.biBitCount)) * size_t(height), 0);
+    hdd->bits.assign(size_t(dib_stride(out.biWidth, out.biBitCount)) * dib_rows(out.biHeight), 0);
     hdd->format = std::move(format);
     return true;
 }
@@ -96,8 +95,13 @@ BOOL DrawDibDraw(HDRAWDIB hdd, HDC hdc, int xDst, int yDst, int dxDst, int dyDst
     }
     if (wFlags & DDF_DONTDRAW)
         return TRUE;
+    // GDI draws no DIB wider or taller than 65536 pixels; refusing one here
+    // also keeps the rectangle arithmetic below within a LONG.
     LONG width = info->bmiHeader.biWidth;
-    LONG height = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
+    uint32_t rows = dib_rows(info->bmiHeader.biHeight);
+    if (width <= 0 || width > 65536 || rows == 0 || rows > 65536)
+        return FALSE;
+    LONG height = LONG(rows);
     if (dxSrc < 0)
         dxSrc = width - xSrc;
     if (dySrc < 0)

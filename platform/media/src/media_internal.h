@@ -60,6 +60,12 @@ inline constexpr LONG kMaxFrameSide = 8192;
 
 // Bytes of one row of a DIB, padded to 4 bytes; 0 when the sizes make no sense.
 uint32_t dib_stride(LONG width, int bits);
+// Rows of a DIB of this height (negative for top-down rows). The size of the
+// most negative height is 2^31, which a LONG cannot hold.
+inline uint32_t dib_rows(LONG height)
+{
+    return height < 0 ? uint32_t(-int64_t(height)) : uint32_t(height);
+}
 // Size of the colour table that follows a header of 8 bits or fewer.
 uint32_t dib_palette_entries(const BITMAPINFOHEADER& h);
 // Size of a whole format block: biSize plus the colour table.

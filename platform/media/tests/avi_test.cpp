@@ -4,6 +4,8 @@
 #include "../src/media_internal.h"
 #include "media_test_util.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -604,6 +606,110 @@ TEST(DamagedFiles, CutAndCorruptedFilesFailCleanly)
         }
         AVIFileRelease(file);
     }
+}
+
+// Header fields at the ends of their ranges: the file still opens, and every
+// position, size and time it answers can be computed with as a LONG.
+TEST(DamagedFiles, ExtremeHeaderFieldsGiveUsableAnswers)
+{
+    ScratchFolder dir;
+    std::string path = dir / "rec.avi";
+    const LONG frames = 12;
+    WriteRecording(path, 24, MakeRecording(24, frames));
+    std::string whole = ScratchFolder::Read(path);
+    // The main header, then the video stream's header and format come first.
+    size_t avih = whole.find("avih") + 8, strh = whole.find("strh") + 8, strf = whole.find("strf") + 8;
+    constexpr uint32_t kMax = INT32_MAX;
+    struct Row {
+        const char* name;
+        std::vector<std::pair<size_t, uint32_t>> patches; // offset, new 32-bit value
+        DWORD height;                                     // of the file's pictures
+        LONG start;                                       // of the video stream
+        LONG sample, time;                                // a sample and its time in milliseconds
+    } rows[] = {
+        { "most negative picture height", { { avih + 32, 0 }, { strf + 8, 0x80000000 } }, 0x80000000, 0, 7, 700 },
+        { "start that leaves room for the samples",
+          { { strh + 28, kMax - frames } },
+          kHeight,
+          LONG(kMax - frames),
+          7,
+          700 },
+        { "start that leaves none", { { strh + 28, kMax - frames + 1 } }, kHeight, 0, 7, 700 },
+        // sample x scale x 1000 is past 2^63 here.
+        { "scale and rate near 2^32, last sample",
+          { { strh + 20, 0xFFFFFFFF }, { strh + 24, 0xFFFFFFFF } },
+          kHeight,
+          0,
+          INT32_MAX,
+          -1 },
+        // 2147483000.99999... ms, rounded up.
+        { "scale and rate near 2^32",
+          { { strh + 20, 0xFFFFFFFF }, { strh + 24, 0xFFFFFFFD } },
+          kHeight,
+          0,
+          2147483,
+          2147483001 },
+        { "scale near 2^32 over a rate of 1", { { strh + 20, 0xFFFFFFFF }, { strh + 24, 1 } }, kHeight, 0, 7, -1 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string bytes = whole;
+        for (auto [at, value] : row.patches)
+            lintavo::media::set32(reinterpret_cast<uint8_t*>(bytes.data()) + at, value);
+        ScratchFolder::Write(path, bytes);
+        PAVIFILE file = nullptr;
+        ASSERT_EQ(AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr), AVIERR_OK);
+        AVIFILEINFOA fi {};
+        ASSERT_EQ(AVIFileInfoA(file, &fi, sizeof fi), AVIERR_OK);
+        EXPECT_EQ(fi.dwHeight, row.height);
+        PAVISTREAM video = nullptr;
+        ASSERT_EQ(AVIFileGetStream(file, &video, streamtypeVIDEO, 0), AVIERR_OK);
+        EXPECT_EQ(AVIStreamStart(video), row.start);
+        EXPECT_EQ(AVIStreamLength(video), frames);
+        EXPECT_GT(ReadSample(video, AVIStreamEnd(video) - 1).size(), 0u); // frame 11 was recorded
+        EXPECT_EQ(AVIStreamFindSample(video, INT32_MIN, FIND_ANY | FIND_NEXT), row.start);
+        EXPECT_EQ(AVIStreamFindSample(video, INT32_MIN, FIND_KEY | FIND_PREV), -1);
+        EXPECT_EQ(AVIStreamSampleToTime(video, row.sample), row.time);
+        AVIStreamRelease(video);
+        AVIFileRelease(file);
+    }
+}
+
+// A picture header of the most negative height handed to the drawing and
+// compressing calls: refused, or answered without overflow.
+TEST(DamagedFiles, MostNegativeHeightReachesNoArithmetic)
+{
+    BITMAPINFOHEADER h = Header(16, 16, 32);
+    h.biHeight = INT32_MIN;
+    std::vector<uint8_t> bits(16 * 16 * 4);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HDRAWDIB dd = DrawDibOpen();
+    EXPECT_FALSE(DrawDibDraw(dd, dc, 0, 0, -1, -1, &h, bits.data(), 0, 0, -1, -1, 0));
+    DrawDibClose(dd);
+    DeleteDC(dc);
+    HIC c = ICOpen(ICTYPE_VIDEO, mmioFOURCC('M', 'J', 'P', 'G'), ICMODE_COMPRESS);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(ICCompressGetSize(c, &h, nullptr), LRESULT(UINT32_MAX)); // 64 x 2^31 bytes and more
+    ICClose(c);
+
+    // A written stream keeps the format as given; the main header holds its size.
+    ScratchFolder dir;
+    std::string path = dir / "tall.avi";
+    PAVIFILE file = nullptr;
+    ASSERT_EQ(AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
+    AVISTREAMINFOA vi { streamtypeVIDEO, mmioFOURCC('D', 'I', 'B', ' ') };
+    vi.dwScale = 1;
+    vi.dwRate = 10;
+    PAVISTREAM video = nullptr;
+    ASSERT_EQ(AVIFileCreateStreamA(file, &video, &vi), AVIERR_OK);
+    EXPECT_EQ(AVIStreamSetFormat(video, 0, &h, 40), AVIERR_OK);
+    AVIStreamRelease(video);
+    AVIFileRelease(file);
+    ASSERT_EQ(AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr), AVIERR_OK);
+    AVIFILEINFOA fi {};
+    ASSERT_EQ(AVIFileInfoA(file, &fi, sizeof fi), AVIERR_OK);
+    EXPECT_EQ(fi.dwHeight, 0x80000000u);
+    AVIFileRelease(file);
 }
 
 // The recorder writes pictures on one thread while the main thread writes
