@@ -1,6 +1,8 @@
 // A line of 12-pixel Arial (Liberation Sans) text drawn and measured by GDI,
 // beside cairo doing the same on the same memory; and DrawText laying out a
 // wrapped paragraph.
+#include "bench/gdi/peer_table.h"
+
 #include <windows.h>
 
 #include <benchmark/benchmark.h>
@@ -151,4 +153,12 @@ BENCHMARK(BM_CairoTextExtent);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithPeers(argc, argv,
+                               {
+                                   { "BM_GdiTextOutMono", "BM_CairoShowTextMono" },
+                                   { "BM_GdiTextOutGrey", "BM_CairoShowTextGrey" },
+                                   { "BM_GdiTextExtent", "BM_CairoTextExtent" },
+                               });
+}

@@ -1,5 +1,7 @@
 // Full-HD 32-bit frames through GDI's copies, fills, blends and scalers,
 // beside pixman doing the same work on the same memory.
+#include "bench/gdi/peer_table.h"
+
 #include <windows.h>
 
 #include <benchmark/benchmark.h>
@@ -158,25 +160,52 @@ void GdiStretchHalftone(benchmark::State& state)
     rate(state);
 }
 
-void GdiStretchColorOnColor(benchmark::State& state)
+void GdiStretch(benchmark::State& state, int mode)
 {
     Surface a(W, H), b(1280, 720);
-    SetStretchBltMode(b.dc, COLORONCOLOR);
+    SetStretchBltMode(b.dc, mode);
     for (auto _ : state)
         StretchBlt(b.dc, 0, 0, 1280, 720, a.dc, 0, 0, W, H, SRCCOPY);
     rate(state);
 }
 
-void PixmanScaleBilinear(benchmark::State& state)
+void GdiStretchColorOnColor(benchmark::State& state)
+{
+    GdiStretch(state, COLORONCOLOR);
+}
+
+// Each destination pixel ANDs (ORs) the one or two source pixels it covers
+// along each axis.
+void GdiStretchBlackOnWhite(benchmark::State& state)
+{
+    GdiStretch(state, BLACKONWHITE);
+}
+
+void GdiStretchWhiteOnBlack(benchmark::State& state)
+{
+    GdiStretch(state, WHITEONBLACK);
+}
+
+void PixmanScale(benchmark::State& state, pixman_filter_t filter)
 {
     Surface a(W, H), b(1280, 720);
     pixman_transform_t t;
     pixman_transform_init_scale(&t, pixman_double_to_fixed((double)W / 1280), pixman_double_to_fixed((double)H / 720));
     pixman_image_set_transform(a.image, &t);
-    pixman_image_set_filter(a.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_filter(a.image, filter, nullptr, 0);
     for (auto _ : state)
         pixman_image_composite32(PIXMAN_OP_SRC, a.image, nullptr, b.image, 0, 0, 0, 0, 0, 0, 1280, 720);
     rate(state);
+}
+
+void PixmanScaleNearest(benchmark::State& state)
+{
+    PixmanScale(state, PIXMAN_FILTER_NEAREST);
+}
+
+void PixmanScaleBilinear(benchmark::State& state)
+{
+    PixmanScale(state, PIXMAN_FILTER_BILINEAR);
 }
 
 void GdiEllipses(benchmark::State& state)
@@ -203,6 +232,24 @@ BENCHMARK(GdiAlphaBlend24)->Unit(benchmark::kMillisecond);
 BENCHMARK(PixmanOver24)->Unit(benchmark::kMillisecond);
 BENCHMARK(GdiStretchHalftone)->Unit(benchmark::kMillisecond);
 BENCHMARK(GdiStretchColorOnColor)->Unit(benchmark::kMillisecond);
+BENCHMARK(GdiStretchBlackOnWhite)->Unit(benchmark::kMillisecond);
+BENCHMARK(GdiStretchWhiteOnBlack)->Unit(benchmark::kMillisecond);
+BENCHMARK(PixmanScaleNearest)->Unit(benchmark::kMillisecond);
 BENCHMARK(PixmanScaleBilinear)->Unit(benchmark::kMillisecond);
 BENCHMARK(GdiEllipses)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    // HALFTONE averages areas; pixman's bilinear filter is its nearest kin.
+    return bench::RunWithPeers(argc, argv,
+                               {
+                                   { "GdiBitBltCopy", "PixmanBltCopy" },
+                                   { "GdiFillRect", "PixmanFill" },
+                                   { "GdiAlphaBlend", "PixmanOver" },
+                                   { "GdiAlphaBlend24", "PixmanOver24" },
+                                   { "GdiStretchHalftone", "PixmanScaleBilinear" },
+                                   { "GdiStretchColorOnColor", "PixmanScaleNearest" },
+                                   { "GdiStretchBlackOnWhite", "PixmanScaleNearest" },
+                                   { "GdiStretchWhiteOnBlack", "PixmanScaleNearest" },
+                               });
+}

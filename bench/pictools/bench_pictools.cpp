@@ -1,5 +1,6 @@
 // Frames per second of the two 24-bit frame scalers, 1920x1080 to 1280x720
 // and back, beside libswscale's bilinear and area scalers on the same frames.
+#include "bench/gdi/peer_table.h"
 #include "recorder/capture/DibScalers.h"
 
 #include <benchmark/benchmark.h>
@@ -83,4 +84,10 @@ BENCHMARK_CAPTURE(Swscale, bilinear_720_to_1080, SWS_BILINEAR, 1280, 720, 1920, 
 BENCHMARK_CAPTURE(Own, area_720_to_1080, &ShrinkDib24AreaAverage, 1280, 720, 1920, 1080)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Swscale, area_720_to_1080, SWS_AREA, 1280, 720, 1920, 1080)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    std::vector<bench::PeerPair> pairs;
+    for (const char* name : { "bilinear_1080_to_720", "area_1080_to_720", "bilinear_720_to_1080", "area_720_to_1080" })
+        pairs.push_back({ std::string("Own/") + name, std::string("Swscale/") + name });
+    return bench::RunWithPeers(argc, argv, pairs);
+}
