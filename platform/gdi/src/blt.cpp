@@ -300,6 +300,228 @@ uint32_t averagePixels(const Surface& to, const std::vector<std::pair<uint32_t, 
     return encode(to, RGB(ch(acc[0]), ch(acc[1]), ch(acc[2])));
 }
 
+// Stretches that only copy pixels of one format (8 bits or more): each
+// destination pixel takes the nearest source pixel, or with BLACKONWHITE and
+// WHITEONBLACK the AND or OR of the source pixels it covers. Pixel values are
+// the raw bytes, so both work byte by byte on any depth.
+template <int Bytes>
+uint32_t loadPixel(const BYTE* p)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, p, Bytes);
+    return v;
+}
+template <int Bytes>
+void storePixel(BYTE* p, uint32_t v)
+{
+    std::memcpy(p, &v, Bytes);
+}
+
+template <int Bytes>
+void nearestRow(BYTE* __restrict out, const BYTE* __restrict row, const int* columns, int n)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint32_t a = loadPixel<Bytes>(row + (size_t)columns[i] * Bytes);
+        uint32_t b = loadPixel<Bytes>(row + (size_t)columns[i + 1] * Bytes);
+        uint32_t c = loadPixel<Bytes>(row + (size_t)columns[i + 2] * Bytes);
+        uint32_t d = loadPixel<Bytes>(row + (size_t)columns[i + 3] * Bytes);
+        storePixel<Bytes>(out + (size_t)i * Bytes, a);
+        storePixel<Bytes>(out + (size_t)(i + 1) * Bytes, b);
+        storePixel<Bytes>(out + (size_t)(i + 2) * Bytes, c);
+        storePixel<Bytes>(out + (size_t)(i + 3) * Bytes, d);
+    }
+    for (; i < n; ++i)
+        storePixel<Bytes>(out + (size_t)i * Bytes, loadPixel<Bytes>(row + (size_t)columns[i] * Bytes));
+}
+
+// Columns [start[i], end[i]) of `row`, already cut to the source, combined.
+template <int Bytes, bool And>
+void coverRow(BYTE* __restrict out, const BYTE* __restrict row, const int* start, const int* end, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const BYTE* p = row + (size_t)start[i] * Bytes;
+        uint32_t v = loadPixel<Bytes>(p);
+        for (int x = start[i] + 1; x < end[i]; ++x) {
+            p += Bytes;
+            v = And ? v & loadPixel<Bytes>(p) : v | loadPixel<Bytes>(p);
+        }
+        storePixel<Bytes>(out + (size_t)i * Bytes, v);
+    }
+}
+
+// Shrinks by less than two cover one or two source pixels per destination
+// pixel: a pixel combined with itself is itself, so `second` (the last
+// covered column) takes the place of the loop.
+template <int Bytes, bool And>
+void pairRow(BYTE* __restrict out, const BYTE* __restrict row, const int* first, const int* second, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        uint32_t a = loadPixel<Bytes>(row + (size_t)first[i] * Bytes);
+        uint32_t b = loadPixel<Bytes>(row + (size_t)second[i] * Bytes);
+        storePixel<Bytes>(out + (size_t)i * Bytes, And ? a & b : a | b);
+    }
+}
+
+// into = a AND b (OR b), byte by byte.
+void combineBytes(BYTE* into, const BYTE* a, const BYTE* b, size_t count, bool andMode)
+{
+    if (andMode)
+        for (size_t i = 0; i < count; ++i)
+            into[i] = a[i] & b[i];
+    else
+        for (size_t i = 0; i < count; ++i)
+            into[i] = a[i] | b[i];
+}
+
+// The visible destination columns whose source pixels lie inside the source,
+// with their source columns (cut to the source when covering): a map is
+// monotonic, so they form one run [begin, end) of the visible columns.
+struct DirectColumns {
+    int begin = 0, end = 0;
+    std::vector<int> start, stop, last;
+    int low = 0, high = 0; // the source columns read
+    int widest = 0;        // the most source columns one destination column covers
+};
+
+DirectColumns directColumns(const AxisMap& cols, int count, int srcWidth)
+{
+    DirectColumns d;
+    d.start.resize(count);
+    d.stop.resize(count);
+    d.last.resize(count);
+    d.begin = count;
+    d.low = srcWidth;
+    for (int k = 0; k < count; ++k) {
+        int a = std::max(cols.start[k], 0), e = std::min(cols.end[k], srcWidth);
+        d.start[k] = a;
+        d.stop[k] = e;
+        d.last[k] = e - 1;
+        if (a < e) {
+            d.begin = std::min(d.begin, k);
+            d.end = k + 1;
+            d.low = std::min(d.low, a);
+            d.high = std::max(d.high, e);
+            d.widest = std::max(d.widest, e - a);
+        }
+    }
+    if (d.begin >= d.end)
+        d.begin = d.end = 0;
+    return d;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// 32-bit pixels eight at a time: the source pixels of eight destination
+// columns mostly lie in a window of sixteen, so two loads and in-register
+// permutes stand in for sixteen scattered loads. Blocks are built for the
+// destination columns [k0, k0 + n) of one clip rectangle.
+struct ShuffleBlocks {
+    int k0 = -1, n = 0;
+    std::vector<int> window;          // per block, the first source column loaded; -1: one by one
+    std::vector<int32_t> first, last; // per block, eight indices into the window
+};
+
+void buildShuffleBlocks(const DirectColumns& d, int k0, int n, int srcWidth, ShuffleBlocks& out)
+{
+    out.k0 = k0;
+    out.n = n;
+    int blocks = n / 8;
+    out.window.assign(blocks, -1);
+    out.first.assign((size_t)blocks * 8, 0);
+    out.last.assign((size_t)blocks * 8, 0);
+    if (srcWidth < 16)
+        return;
+    for (int j = 0; j < blocks; ++j) {
+        int lo = srcWidth, hi = 0;
+        for (int i = 0; i < 8; ++i) {
+            int k = k0 + j * 8 + i;
+            lo = std::min(lo, d.start[k]);
+            hi = std::max(hi, d.last[k]);
+        }
+        int w = std::min(lo, srcWidth - 16);
+        if (hi - w >= 16)
+            continue;
+        out.window[j] = w;
+        for (int i = 0; i < 8; ++i) {
+            int k = k0 + j * 8 + i;
+            out.first[(size_t)j * 8 + i] = d.start[k] - w;
+            out.last[(size_t)j * 8 + i] = d.last[k] - w;
+        }
+    }
+}
+
+__attribute__((target("avx2"))) inline __m256i combinePixels(__m256i x, __m256i y, bool andMode)
+{
+    return andMode ? _mm256_and_si256(x, y) : _mm256_or_si256(x, y);
+}
+
+// The pixels of a sixteen-pixel window (lo, hi) at eight indices 0..15.
+__attribute__((target("avx2"))) inline __m256i pickPixels(__m256i lo, __m256i hi, const int32_t* indices)
+{
+    const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(indices));
+    const __m256i fromHigh = _mm256_cmpgt_epi32(index, _mm256_set1_epi32(7));
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, index), _mm256_permutevar8x32_epi32(hi, index), fromHigh);
+}
+
+// Destination pixels [k0, k0 + n) from one source row, or the AND (OR) of two
+// rows when `row1` is given; each pixel combines its first and last covered
+// column (the same one for nearest pixels).
+__attribute__((target("avx2"))) void shuffleRow(uint32_t* out, const uint32_t* row0, const uint32_t* row1,
+                                                const DirectColumns& d, const ShuffleBlocks& b, bool andMode)
+{
+    auto op = [andMode](uint32_t x, uint32_t y) { return andMode ? x & y : x | y; };
+    const bool twoColumns = d.widest > 1;
+    auto one = [&](int k) {
+        uint32_t v = row0[d.start[k]];
+        if (twoColumns)
+            v = op(v, row0[d.last[k]]);
+        if (row1) {
+            v = op(v, row1[d.start[k]]);
+            if (twoColumns)
+                v = op(v, row1[d.last[k]]);
+        }
+        return v;
+    };
+    const int blocks = (int)b.window.size();
+    for (int j = 0; j < blocks; ++j) {
+        const int w = b.window[j];
+        uint32_t* o = out + j * 8;
+        if (w < 0) {
+            for (int i = 0; i < 8; ++i)
+                o[i] = one(b.k0 + j * 8 + i);
+            continue;
+        }
+        __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + w));
+        __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + w + 8));
+        if (row1) {
+            lo = combinePixels(lo, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1 + w)), andMode);
+            hi = combinePixels(hi, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1 + w + 8)), andMode);
+        }
+        __m256i v = pickPixels(lo, hi, &b.first[(size_t)j * 8]);
+        if (twoColumns)
+            v = combinePixels(v, pickPixels(lo, hi, &b.last[(size_t)j * 8]), andMode);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
+    }
+    for (int i = blocks * 8; i < b.n; ++i)
+        out[i] = one(b.k0 + i);
+}
+#endif
+
+template <int Bytes>
+void directRow(BYTE* out, const BYTE* row, const DirectColumns& d, int k0, int n, bool covering, bool andMode)
+{
+    if (!covering)
+        nearestRow<Bytes>(out, row, d.start.data() + k0, n);
+    else if (d.widest <= 2 && andMode)
+        pairRow<Bytes, true>(out, row, d.start.data() + k0, d.last.data() + k0, n);
+    else if (d.widest <= 2)
+        pairRow<Bytes, false>(out, row, d.start.data() + k0, d.last.data() + k0, n);
+    else if (andMode)
+        coverRow<Bytes, true>(out, row, d.start.data() + k0, d.stop.data() + k0, n);
+    else
+        coverRow<Bytes, false>(out, row, d.start.data() + k0, d.stop.data() + k0, n);
+}
+
 } // namespace
 
 bool blit(Target& t, const Blit& b)
@@ -368,6 +590,86 @@ bool blit(Target& t, const Blit& b)
     // The fast path: unstretched copies between surfaces of one format.
     bool plainCopy = needSource && !stretched && !mirrorX && !mirrorY && fore == 0xCC && back == 0xCC
         && sameFormat(*src, t.surface) && src->px.bitCount >= 8 && !b.mask;
+
+    // Stretched copies between surfaces of one format skip the general
+    // evaluation below (see directRow).
+    bool directStretch = needSource && stretched && !halftone && fore == 0xCC && back == 0xCC && !b.mask
+        && conv.identity() && src->px.bitCount >= 8 && t.surface.px.bitCount == src->px.bitCount;
+    if (directStretch) {
+        const int bpp = src->px.bitCount / 8;
+        const DirectColumns dcols = directColumns(cols, vw, src->px.width);
+        std::vector<BYTE> combined;
+#if defined(__x86_64__) || defined(__i386__)
+        const bool shuffled = bpp == 4 && dcols.widest <= 2 && __builtin_cpu_supports("avx2");
+        ShuffleBlocks blocks;
+#endif
+        for (const RECT& c : t.clip) {
+            RECT r { std::max(c.left, dest.left), std::max(c.top, dest.top), std::min(c.right, dest.right),
+                     std::min(c.bottom, dest.bottom) };
+            // Only the columns that find source pixels change.
+            int k0 = std::max<int>(r.left - dest.left - vx, dcols.begin);
+            int k1 = std::min<int>(r.right - dest.left - vx, dcols.end);
+            if (k0 >= k1 || r.top >= r.bottom)
+                continue;
+            int n = k1 - k0;
+            size_t offset = (size_t)(dest.left + vx + k0) * bpp;
+            int lastY = -1, lastFirst = 0, lastEnd = 0;
+            for (int y = r.top; y < r.bottom; ++y) {
+                int iy = y - dest.top;
+                int y0 = std::max(rows.startAt(iy), 0), y1 = std::min(rows.endAt(iy), src->px.height);
+                if (y0 >= y1)
+                    continue;
+                BYTE* out = t.surface.px.row(y) + offset;
+                if (lastY >= 0 && y0 == lastFirst && y1 == lastEnd) {
+                    // The same source rows as the row before: the same pixels.
+                    copyRow(out, t.surface.px.row(lastY) + offset, (size_t)n * bpp);
+                    lastY = y;
+                    continue;
+                }
+                const BYTE* line = src->px.row(y0);
+#if defined(__x86_64__) || defined(__i386__)
+                if (shuffled && y1 - y0 <= 2) {
+                    if (blocks.k0 != k0 || blocks.n != n)
+                        buildShuffleBlocks(dcols, k0, n, src->px.width, blocks);
+                    shuffleRow(reinterpret_cast<uint32_t*>(out), reinterpret_cast<const uint32_t*>(line),
+                               y1 - y0 == 2 ? reinterpret_cast<const uint32_t*>(src->px.row(y0 + 1)) : nullptr, dcols,
+                               blocks, andMode);
+                    lastY = y;
+                    lastFirst = y0;
+                    lastEnd = y1;
+                    continue;
+                }
+#endif
+                if (y1 - y0 > 1) {
+                    size_t lo = (size_t)dcols.low * bpp, count = (size_t)(dcols.high - dcols.low) * bpp;
+                    combined.resize((size_t)src->px.width * bpp);
+                    BYTE* into = combined.data() + lo;
+                    combineBytes(into, line + lo, src->px.row(y0 + 1) + lo, count, andMode);
+                    for (int yy = y0 + 2; yy < y1; ++yy)
+                        combineBytes(into, into, src->px.row(yy) + lo, count, andMode);
+                    line = combined.data();
+                }
+                switch (bpp) {
+                case 1:
+                    directRow<1>(out, line, dcols, k0, n, combine, andMode);
+                    break;
+                case 2:
+                    directRow<2>(out, line, dcols, k0, n, combine, andMode);
+                    break;
+                case 3:
+                    directRow<3>(out, line, dcols, k0, n, combine, andMode);
+                    break;
+                default:
+                    directRow<4>(out, line, dcols, k0, n, combine, andMode);
+                    break;
+                }
+                lastY = y;
+                lastFirst = y0;
+                lastEnd = y1;
+            }
+        }
+        return true;
+    }
 
     std::vector<uint32_t> P(vw), S(vw), D(vw), D2(vw);
     std::vector<uint8_t> opaque(vw), valid(vw);
