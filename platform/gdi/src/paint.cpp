@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gdi {
 
 namespace {
@@ -20,6 +24,28 @@ const BYTE kHatches[6][8] = {
 int wrap(int v, int n)
 {
     return ((v % n) + n) % n;
+}
+
+// Stores `value` into `count` 32-bit pixels: aligned sixteen-byte stores, four
+// at a time, keep two stores a cycle going where a plain loop does one.
+void fillRow32(uint32_t* row, int count, uint32_t value)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i < count && (reinterpret_cast<uintptr_t>(row + i) & 15); ++i)
+        row[i] = value;
+    const __m128i v = _mm_set1_epi32((int)value);
+    for (; i + 16 <= count; i += 16) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(row + i), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(row + i + 4), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(row + i + 8), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(row + i + 12), v);
+    }
+    for (; i + 4 <= count; i += 4)
+        _mm_store_si128(reinterpret_cast<__m128i*>(row + i), v);
+#endif
+    for (; i < count; ++i)
+        row[i] = value;
 }
 
 } // namespace
@@ -126,8 +152,7 @@ void fillSpan(Target& t, int y, int x0, int x1, const Paint& paint, uint8_t rop)
         int n = b - a;
         // Solid copies on 32-bit surfaces are plain stores.
         if (paint.solid && rop == 0xF0 && t.surface.px.bitCount == 32) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(t.surface.px.row(y)) + a;
-            std::fill(row, row + n, paint.value & mask);
+            fillRow32(reinterpret_cast<uint32_t*>(t.surface.px.row(y)) + a, n, paint.value & mask);
             continue;
         }
         pat.resize(n);
@@ -170,6 +195,20 @@ void fillRect(Target& t, const RECT& r, const Paint& paint, uint8_t rop)
     int x0 = std::max(r.left, c.left), x1 = std::min(r.right, c.right);
     if (x0 >= x1)
         return;
+    if (!paint.none && paint.solid && rop == 0xF0 && t.surface.px.bitCount == 32) {
+        // Solid copies: each clip rectangle's part filled row by row.
+        uint32_t value = paint.value & valueMask(t.surface);
+        RECT d { x0 + t.origin.x, y0 + t.origin.y, x1 + t.origin.x, y1 + t.origin.y };
+        for (const RECT& c : t.clip) {
+            int a = std::max(d.left, c.left), e = std::min(d.right, c.right);
+            int top = std::max(d.top, c.top), bottom = std::min(d.bottom, c.bottom);
+            if (a >= e)
+                continue;
+            for (int y = top; y < bottom; ++y)
+                fillRow32(reinterpret_cast<uint32_t*>(t.surface.px.row(y)) + a, e - a, value);
+        }
+        return;
+    }
     for (int y = y0; y < y1; ++y)
         fillSpan(t, y, x0, x1, paint, rop);
 }
