@@ -208,7 +208,27 @@ int FontObject::describe(int size, void* out) const
     return n;
 }
 
-bool realizeFont(const LOGFONTA& lf, double scale, RealFont& f)
+namespace {
+
+// Sets a face's size in 26.6 pixels, unless the last size asked of it was
+// the same: faces are shared, so each realisation asks for its own, and
+// most ask for what the face already has. Only this function sizes faces.
+bool sizeFace(FT_Face face, FT_F26Dot6 width, FT_F26Dot6 height)
+{
+    static auto* sizes = new std::map<FT_Face, std::pair<FT_F26Dot6, FT_F26Dot6>>;
+    auto size = std::make_pair(width, height);
+    auto it = sizes->find(face);
+    if (it != sizes->end() && it->second == size)
+        return true;
+    if (FT_Set_Char_Size(face, width, height, 72, 72)) {
+        sizes->erase(face);
+        return false;
+    }
+    (*sizes)[face] = size;
+    return true;
+}
+
+bool realizeUncached(const LOGFONTA& lf, double scale, RealFont& f)
 {
     char name[LF_FACESIZE + 1] = {};
     std::memcpy(name, lf.lfFaceName, LF_FACESIZE);
@@ -247,7 +267,7 @@ bool realizeFont(const LOGFONTA& lf, double scale, RealFont& f)
     double avgUnits = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2;
     f.emX = lf.lfWidth != 0 ? std::abs(lf.lfWidth) * scale * upem / avgUnits : f.emY;
     f.emX = std::clamp(f.emX, 1.0, 16384.0);
-    if (FT_Set_Char_Size(face, (FT_F26Dot6)std::lround(f.emX * 64), (FT_F26Dot6)std::lround(f.emY * 64), 72, 72))
+    if (!sizeFace(face, (FT_F26Dot6)std::lround(f.emX * 64), (FT_F26Dot6)std::lround(f.emY * 64)))
         return false;
     double sy = f.emY / upem, sx = f.emX / upem;
     f.ascent = roundPx(winAscent * sy);
@@ -265,6 +285,34 @@ bool realizeFont(const LOGFONTA& lf, double scale, RealFont& f)
         f.aveWidth += roundPx(f.emY / 24);
         f.maxWidth += roundPx(f.emY / 24);
     }
+    return true;
+}
+
+} // namespace
+
+// A realisation depends only on the logical font and the scale (the face
+// matches are kept for the life of the process), so the recent ones are
+// kept: text calls realise the DC's font every time.
+bool realizeFont(const LOGFONTA& lf, double scale, RealFont& f)
+{
+    struct Entry {
+        LOGFONTA lf;
+        double scale;
+        RealFont font;
+    };
+    static auto* recent = new std::vector<Entry>;
+    for (const Entry& e : *recent)
+        if (e.scale == scale && std::memcmp(&e.lf, &lf, sizeof lf) == 0) {
+            f = e.font;
+            return sizeFace(f.face, (FT_F26Dot6)std::lround(f.emX * 64), (FT_F26Dot6)std::lround(f.emY * 64));
+        }
+    RealFont fresh;
+    if (!realizeUncached(lf, scale, fresh))
+        return false;
+    if (recent->size() >= 64)
+        recent->clear();
+    recent->push_back(Entry { lf, scale, fresh });
+    f = std::move(fresh);
     return true;
 }
 
@@ -367,11 +415,49 @@ std::u32string decodeText(const char* text, int count)
     return out;
 }
 
+void glyphMetrics(const RealFont& f, const std::u32string& text, std::vector<GlyphMetric>& out)
+{
+    // The advances follow the size the face was given for this font (and
+    // the synthetic bold), the indices the face alone.
+    struct Table {
+        GlyphMetric metric[256];
+        bool known[256] = {};
+    };
+    using Key = std::tuple<FT_Face, long, long, bool>;
+    static auto* tables = new std::map<Key, Table>;
+    Key key { f.face, std::lround(f.emX * 64), std::lround(f.emY * 64), f.emboldenSynthetic };
+    auto it = tables->find(key);
+    if (it == tables->end()) {
+        if (tables->size() >= 256)
+            tables->clear();
+        it = tables->emplace(key, Table {}).first;
+    }
+    Table& table = it->second;
+    out.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t ch = text[i];
+        if (ch < 256 && table.known[ch]) {
+            out[i] = table.metric[ch];
+            continue;
+        }
+        GlyphMetric m;
+        m.index = glyphIndex(f, ch);
+        m.advance = glyphAdvance(f, m.index);
+        if (ch < 256) {
+            table.metric[ch] = m;
+            table.known[ch] = true;
+        }
+        out[i] = m;
+    }
+}
+
 int textWidth(const RealFont& f, const std::u32string& text, int charExtra)
 {
+    static thread_local std::vector<GlyphMetric> metrics;
+    glyphMetrics(f, text, metrics);
     int w = 0;
-    for (char32_t ch : text)
-        w += glyphAdvance(f, glyphIndex(f, ch)) + charExtra;
+    for (const GlyphMetric& m : metrics)
+        w += m.advance + charExtra;
     return w;
 }
 

@@ -80,6 +80,15 @@ std::u32string decodeText(const char* text, int count);
 // The code point of a single character code (0..255: Windows-1252).
 char32_t codePoint(UINT ch);
 
+// The glyph index and advance of each code point of a run, as glyphIndex
+// and glyphAdvance give them. Those below 256 come from a table kept per
+// face and size: lines of text ask for the same few again and again.
+struct GlyphMetric {
+    FT_UInt index = 0;
+    int advance = 0;
+};
+void glyphMetrics(const RealFont& f, const std::u32string& text, std::vector<GlyphMetric>& out);
+
 // The width of a run of text in device pixels (sum of whole advances plus
 // the character extra).
 int textWidth(const RealFont& f, const std::u32string& text, int charExtra = 0);

@@ -14,8 +14,18 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gdi {
 namespace {
+
+// A rendered glyph: coverage 0..255 per pixel, placed relative to the pen.
+struct GlyphImage {
+    int left = 0, top = 0, width = 0, rows = 0;
+    std::vector<uint8_t> cover;
+};
 
 // Draws into a DC's surface in device coordinates, inside its clip and an
 // optional device rectangle.
@@ -74,6 +84,81 @@ struct Painter {
         writePixel(t.surface, sx, sy, encode(t.surface, c));
     }
 
+    // A glyph's coverage of `color`, its top left pixel at (dx, dy). On
+    // 0x00RRGGBB pixels each clip rectangle's part of the glyph is mixed row
+    // by row, as blend() mixes one pixel.
+    void glyph(int dx, int dy, const GlyphImage& g, COLORREF color)
+    {
+        if (!(t.surface.px.bitCount == 32 && t.surface.masks[0] == 0xFF0000 && t.surface.masks[1] == 0xFF00
+              && t.surface.masks[2] == 0xFF)) {
+            for (int r = 0; r < g.rows; ++r) {
+                const uint8_t* row = g.cover.data() + (size_t)r * g.width;
+                for (int c = 0; c < g.width; ++c)
+                    if (row[c])
+                        blend(dx + c, dy + r, color, row[c]);
+            }
+            return;
+        }
+        RECT box { dx, dy, dx + g.width, dy + g.rows };
+        if (hasLimit)
+            box = RECT { std::max(box.left, limit.left), std::max(box.top, limit.top), std::min(box.right, limit.right),
+                         std::min(box.bottom, limit.bottom) };
+        box = RECT { box.left + t.origin.x, box.top + t.origin.y, box.right + t.origin.x, box.bottom + t.origin.y };
+        const int ox = dx + t.origin.x, oy = dy + t.origin.y;
+        const uint32_t c = toRGB(color), cb = c & 0xFF, cg = (c >> 8) & 0xFF, cr = (c >> 16) & 0xFF;
+        for (const RECT& clip : t.clip) {
+            int x0 = std::max(box.left, clip.left), x1 = std::min(box.right, clip.right);
+            int y0 = std::max(box.top, clip.top), y1 = std::min(box.bottom, clip.bottom);
+            for (int y = y0; y < y1 && x0 < x1; ++y) {
+                const uint8_t* cover = g.cover.data() + (size_t)(y - oy) * g.width + (x0 - ox);
+                uint32_t* px = reinterpret_cast<uint32_t*>(t.surface.px.row(y)) + x0;
+                int n = x1 - x0, i = 0;
+#if defined(__SSE2__)
+                // Four pixels at a time. The mix leaves a pixel as it was at
+                // coverage 0 and gives the colour at 255, so no pixel needs a
+                // test; x / 255 is (x * 0x8081) >> 23 for every 16-bit x.
+                const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(255), half = _mm_set1_epi16(127);
+                const __m128i magic = _mm_set1_epi16((short)0x8081), keepAlpha = _mm_set1_epi32((int)0xFF000000u);
+                const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32((int)c), zero);
+                for (; i + 4 <= n; i += 4) {
+                    uint32_t four;
+                    std::memcpy(&four, cover + i, 4);
+                    if (!four)
+                        continue;
+                    __m128i k = _mm_cvtsi32_si128((int)four);
+                    k = _mm_unpacklo_epi8(k, k);
+                    k = _mm_unpacklo_epi16(k, k);
+                    const __m128i klo = _mm_unpacklo_epi8(k, zero), khi = _mm_unpackhi_epi8(k, zero);
+                    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+                    auto mix = [&](__m128i old, __m128i kk) {
+                        __m128i x
+                            = _mm_add_epi16(_mm_mullo_epi16(colour, kk), _mm_mullo_epi16(old, _mm_sub_epi16(ones, kk)));
+                        return _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(x, half), magic), 7);
+                    };
+                    __m128i out
+                        = _mm_packus_epi16(mix(_mm_unpacklo_epi8(d, zero), klo), mix(_mm_unpackhi_epi8(d, zero), khi));
+                    out = _mm_or_si128(_mm_andnot_si128(keepAlpha, out), _mm_and_si128(keepAlpha, d));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), out);
+                }
+#endif
+                for (; i < n; ++i) {
+                    uint32_t k = cover[i];
+                    if (!k)
+                        continue;
+                    if (k == 255) {
+                        px[i] = (px[i] & 0xFF000000u) | c;
+                        continue;
+                    }
+                    uint32_t old = px[i], inv = 255 - k;
+                    uint32_t b = (cb * k + (old & 0xFF) * inv + 127) / 255;
+                    uint32_t gr = (cg * k + ((old >> 8) & 0xFF) * inv + 127) / 255;
+                    uint32_t r = (cr * k + ((old >> 16) & 0xFF) * inv + 127) / 255;
+                    px[i] = (old & 0xFF000000u) | (r << 16) | (gr << 8) | b;
+                }
+            }
+        }
+    }
+
     // Fills the pixels whose centres lie in the band that starts at `o` and
     // spans [a0, a1) along `dir` and [b0, b1) along `down` (device pixels).
     void band(double ox, double oy, double dirX, double dirY, double a0, double a1, double b0, double b1,
@@ -99,12 +184,6 @@ struct Painter {
     }
 };
 
-// A rendered glyph: coverage 0..255 per pixel, placed relative to the pen.
-struct GlyphImage {
-    int left = 0, top = 0, width = 0, rows = 0;
-    std::vector<uint8_t> cover;
-};
-
 struct GlyphKey {
     FT_Face face;
     long emX, emY;
@@ -127,17 +206,27 @@ struct GlyphKeyHash {
 
 // Rendered glyphs are kept (under fontLock()): text is drawn again and again
 // with the same few faces and sizes.
-const GlyphImage* glyphImage(const RealFont& f, FT_UInt glyph, int fx, int fy, const FT_Matrix& rotation)
+// The part of a glyph's key that one font shares across a line.
+GlyphKey fontKey(const RealFont& f)
+{
+    return GlyphKey { f.face,
+                      std::lround(f.emX * 64),
+                      std::lround(f.emY * 64),
+                      (long)f.lf.lfEscapement,
+                      0,
+                      (f.antialias ? 1 : 0) | (f.emboldenSynthetic ? 2 : 0) | (f.obliqueSynthetic ? 4 : 0),
+                      0,
+                      0 };
+}
+
+const GlyphImage* glyphImage(const RealFont& f, const GlyphKey& font, FT_UInt glyph, int fx, int fy,
+                             const FT_Matrix& rotation)
 {
     static auto* cache = new std::unordered_map<GlyphKey, GlyphImage, GlyphKeyHash>;
-    GlyphKey key { f.face,
-                   std::lround(f.emX * 64),
-                   std::lround(f.emY * 64),
-                   (long)f.lf.lfEscapement,
-                   glyph,
-                   (f.antialias ? 1 : 0) | (f.emboldenSynthetic ? 2 : 0) | (f.obliqueSynthetic ? 4 : 0),
-                   fx,
-                   fy };
+    GlyphKey key = font;
+    key.glyph = glyph;
+    key.fx = fx;
+    key.fy = fy;
     auto it = cache->find(key);
     if (it != cache->end())
         return it->second.cover.empty() ? nullptr : &it->second;
@@ -170,15 +259,15 @@ const GlyphImage* glyphImage(const RealFont& f, FT_UInt glyph, int fx, int fy, c
 }
 
 // The device-pixel advances of each character, from the font or from `dx`.
-std::vector<double> advances(const DC* dc, const RealFont& f, const std::u32string& text, const INT* dx)
+std::vector<double> advances(const DC* dc, const std::vector<GlyphMetric>& metrics, const INT* dx)
 {
     std::vector<double> out;
     double sx = deviceScaleX(dc);
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < metrics.size(); ++i) {
         if (dx)
             out.push_back(dx[i] * sx);
         else
-            out.push_back(glyphAdvance(f, glyphIndex(f, text[i])) + dc->s.textCharExtra * sx);
+            out.push_back(metrics[i].advance + dc->s.textCharExtra * sx);
     }
     return out;
 }
@@ -204,7 +293,9 @@ bool drawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const char*
         p.limit = toDeviceRect(dc, rect->left, rect->top, rect->right, rect->bottom);
     }
     std::u32string text = decodeText(bytes, count);
-    std::vector<double> adv = advances(dc, f, text, dx);
+    std::vector<GlyphMetric> metrics;
+    glyphMetrics(f, text, metrics);
+    std::vector<double> adv = advances(dc, metrics, dx);
     double width = 0;
     for (double a : adv)
         width += a;
@@ -234,21 +325,16 @@ bool drawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const char*
 
     FT_Matrix rotation { (FT_Fixed)std::lround(dirX * 65536), (FT_Fixed)std::lround(dirY * 65536),
                          (FT_Fixed)std::lround(-dirY * 65536), (FT_Fixed)std::lround(dirX * 65536) };
+    const GlyphKey style = fontKey(f);
     double pen = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         double gx = bx + pen * dirX, gy = by + pen * dirY;
         pen += adv[i];
         int ix = (int)std::floor(gx), iy = (int)std::floor(gy);
         const GlyphImage* g
-            = glyphImage(f, glyphIndex(f, text[i]), (int)((gx - ix) * 4), (int)((gy - iy) * 4), rotation);
-        if (!g)
-            continue;
-        for (int r = 0; r < g->rows; ++r) {
-            const uint8_t* row = g->cover.data() + (size_t)r * g->width;
-            for (int c = 0; c < g->width; ++c)
-                if (row[c])
-                    p.blend(ix + g->left + c, iy - g->top + r, dc->s.textColor, row[c]);
-        }
+            = glyphImage(f, style, metrics[i].index, (int)((gx - ix) * 4), (int)((gy - iy) * 4), rotation);
+        if (g)
+            p.glyph(ix + g->left, iy - g->top, *g, dc->s.textColor);
     }
     if (f.underline)
         p.band(bx, by, dirX, dirY, 0, width, f.underlinePos, f.underlinePos + f.underlineThickness, dc->s.textColor);
