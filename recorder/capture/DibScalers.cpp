@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct Frame {
@@ -93,6 +97,99 @@ BYTE TruncateToByte(float v)
     return v >= 255.0f ? 255 : static_cast<BYTE>(v);
 }
 
+// The area scaler's steps. Each value goes through the same single-precision
+// multiplies and adds, in the same order, whether four lanes at a time or
+// one: the sums of one pixel's channels are independent, so the lanes only
+// change how many are done at once.
+
+void ToFloats(const BYTE* bytes, size_t count, float* out)
+{
+    size_t n = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; n + 16 <= count; n += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n));
+        const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+        _mm_storeu_ps(out + n, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+        _mm_storeu_ps(out + n + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+        _mm_storeu_ps(out + n + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+        _mm_storeu_ps(out + n + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+    }
+#endif
+    for (; n < count; ++n)
+        out[n] = bytes[n];
+}
+
+// For each target column, the covered source pixels of one row: the first
+// and last weighted, those between added whole. `values` and `sums` hold one
+// pad value past their pixels.
+void SumColumns(const float* values, const std::vector<Span>& columns, float* sums)
+{
+    for (size_t j = 0; j < columns.size(); ++j) {
+        const Span cs = columns[j];
+        const float* p = values + static_cast<size_t>(cs.first) * 3;
+#if defined(__SSE2__)
+        __m128 sum = _mm_mul_ps(_mm_loadu_ps(p), _mm_set1_ps(cs.firstWeight));
+        for (int x = cs.first + 1; x < cs.last; ++x) {
+            p += 3;
+            sum = _mm_add_ps(sum, _mm_loadu_ps(p));
+        }
+        if (cs.last != cs.first)
+            sum = _mm_add_ps(
+                sum, _mm_mul_ps(_mm_loadu_ps(values + static_cast<size_t>(cs.last) * 3), _mm_set1_ps(cs.lastWeight)));
+        _mm_storeu_ps(sums + j * 3, sum);
+#else
+        float sum[3];
+        for (int k = 0; k < 3; ++k)
+            sum[k] = p[k] * cs.firstWeight;
+        for (int x = cs.first + 1; x < cs.last; ++x) {
+            p += 3;
+            for (int k = 0; k < 3; ++k)
+                sum[k] += p[k];
+        }
+        if (cs.last != cs.first) {
+            const float* l = values + static_cast<size_t>(cs.last) * 3;
+            for (int k = 0; k < 3; ++k)
+                sum[k] += l[k] * cs.lastWeight;
+        }
+        for (int k = 0; k < 3; ++k)
+            sums[j * 3 + k] = sum[k];
+#endif
+    }
+}
+
+void AddWeighted(const float* sums, float weight, float* totals, size_t count)
+{
+    size_t n = 0;
+#if defined(__SSE2__)
+    const __m128 w = _mm_set1_ps(weight);
+    for (; n + 4 <= count; n += 4)
+        _mm_storeu_ps(totals + n, _mm_add_ps(_mm_loadu_ps(totals + n), _mm_mul_ps(_mm_loadu_ps(sums + n), w)));
+#endif
+    for (; n < count; ++n)
+        totals[n] += sums[n] * weight;
+}
+
+// fy * (fx * total), truncated into 0..255.
+void StoreScaled(const float* totals, float fx, float fy, BYTE* out, size_t count)
+{
+    size_t n = 0;
+#if defined(__SSE2__)
+    const __m128 x = _mm_set1_ps(fx), y = _mm_set1_ps(fy), zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
+    auto lane = [&](size_t at) {
+        // max() answers zero for a NaN, as the plain form does.
+        const __m128 v = _mm_mul_ps(y, _mm_mul_ps(x, _mm_loadu_ps(totals + at)));
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), top));
+    };
+    for (; n + 16 <= count; n += 16) {
+        const __m128i a = _mm_packs_epi32(lane(n), lane(n + 4)), b = _mm_packs_epi32(lane(n + 8), lane(n + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; n < count; ++n)
+        out[n] = TruncateToByte(fy * (fx * totals[n]));
+}
+
 } // namespace
 
 int StretchDib24Bilinear(const BITMAPINFOHEADER* source, const BYTE* sourceBits, const BITMAPINFOHEADER* target,
@@ -143,7 +240,13 @@ int ShrinkDib24AreaAverage(const BITMAPINFOHEADER* source, const BYTE* sourceBit
     const std::vector<Span> rows = AreaSpans(from.height, to.height);
     const float fx = static_cast<float>(to.width) / static_cast<float>(from.width);
     const float fy = static_cast<float>(to.height) / static_cast<float>(from.height);
-    std::vector<float> totals(static_cast<size_t>(to.width) * 3);
+    // A target row is the weighted sum of the column sums of the source rows
+    // it covers. A source row's column sums do not depend on the target row,
+    // so a row shared by two target rows is summed once. One pad value after
+    // each row lets a pixel's three channels move as four.
+    const size_t sourceValues = static_cast<size_t>(from.width) * 3, targetValues = static_cast<size_t>(to.width) * 3;
+    std::vector<float> values(sourceValues + 1, 0.0f), sums(targetValues + 1, 0.0f), totals(targetValues);
+    int summedRow = -1;
     for (int i = 0; i < to.height; ++i) {
         const Span rs = rows[static_cast<size_t>(i)];
         std::fill(totals.begin(), totals.end(), 0.0f);
@@ -153,32 +256,14 @@ int ShrinkDib24AreaAverage(const BITMAPINFOHEADER* source, const BYTE* sourceBit
                                                                         : 1.0f;
             if (rowWeight == 0.0f)
                 continue;
-            const BYTE* line = sourceBits + static_cast<size_t>(y) * from.stride;
-            for (int j = 0; j < to.width; ++j) {
-                const Span cs = columns[static_cast<size_t>(j)];
-                float sum[3];
-                const BYTE* p = line + static_cast<size_t>(cs.first) * 3;
-                for (int k = 0; k < 3; ++k)
-                    sum[k] = p[k] * cs.firstWeight;
-                for (int x = cs.first + 1; x < cs.last; ++x) {
-                    p += 3;
-                    sum[0] += p[0];
-                    sum[1] += p[1];
-                    sum[2] += p[2];
-                }
-                if (cs.last != cs.first) {
-                    const BYTE* l = line + static_cast<size_t>(cs.last) * 3;
-                    for (int k = 0; k < 3; ++k)
-                        sum[k] += l[k] * cs.lastWeight;
-                }
-                float* t = &totals[static_cast<size_t>(j) * 3];
-                for (int k = 0; k < 3; ++k)
-                    t[k] += sum[k] * rowWeight;
+            if (y != summedRow) {
+                ToFloats(sourceBits + static_cast<size_t>(y) * from.stride, sourceValues, values.data());
+                SumColumns(values.data(), columns, sums.data());
+                summedRow = y;
             }
+            AddWeighted(sums.data(), rowWeight, totals.data(), targetValues);
         }
-        BYTE* out = targetBits + static_cast<size_t>(i) * to.stride;
-        for (size_t n = 0; n < totals.size(); ++n)
-            out[n] = TruncateToByte(fy * (fx * totals[n]));
+        StoreScaled(totals.data(), fx, fy, targetBits + static_cast<size_t>(i) * to.stride, targetValues);
     }
     return 1;
 }

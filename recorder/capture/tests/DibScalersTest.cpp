@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -160,5 +161,101 @@ TEST(DibScalers, GradientSurvivesMixedAxes)
                 EXPECT_NEAR(*dst.at(x, y), *dst.at(x, 0), 1);
             }
         }
+    }
+}
+
+namespace {
+
+// The area scaler written plainly, one channel and one target pixel at a
+// time: the reference the row-wise form must match byte for byte.
+std::vector<BYTE> PlainAreaAverage(const Frame24& src, int tw, int th)
+{
+    struct Span {
+        int first, last;
+        float firstWeight, lastWeight;
+    };
+    auto spans = [](int sourceSize, int targetSize) {
+        std::vector<Span> out;
+        const float ratio = static_cast<float>(targetSize) / static_cast<float>(sourceSize);
+        for (int j = 0; j < targetSize; ++j) {
+            const float start = static_cast<float>(j) / ratio, end = static_cast<float>(j + 1) / ratio;
+            Span s;
+            s.first = std::clamp(static_cast<int>(start), 0, sourceSize - 1);
+            s.firstWeight = start < 0.0f ? 0.0f : 1.0f - (start - static_cast<float>(s.first));
+            if (end >= static_cast<float>(sourceSize)) {
+                s.last = sourceSize - 1;
+                s.lastWeight = 1.0f;
+            } else {
+                s.last = static_cast<int>(end);
+                s.lastWeight = end - static_cast<float>(s.last);
+            }
+            if (s.last <= s.first) {
+                s.last = s.first;
+                s.firstWeight
+                    = std::min(end, static_cast<float>(s.first + 1)) - std::max(start, static_cast<float>(s.first));
+                s.lastWeight = 0.0f;
+            }
+            out.push_back(s);
+        }
+        return out;
+    };
+    const int sw = src.header.biWidth, sh = src.header.biHeight;
+    const std::vector<Span> columns = spans(sw, tw), rows = spans(sh, th);
+    const float fx = static_cast<float>(tw) / static_cast<float>(sw),
+                fy = static_cast<float>(th) / static_cast<float>(sh);
+    const int stride = (tw * 3 + 3) & ~3;
+    std::vector<BYTE> out(static_cast<size_t>(stride * th));
+    for (int i = 0; i < th; ++i)
+        for (int j = 0; j < tw; ++j)
+            for (int k = 0; k < 3; ++k) {
+                float total = 0.0f;
+                const Span rs = rows[i], cs = columns[j];
+                for (int y = rs.first; y <= rs.last; ++y) {
+                    const float rw = y == rs.last && rs.last != rs.first ? rs.lastWeight
+                        : y == rs.first                                  ? rs.firstWeight
+                                                                         : 1.0f;
+                    if (rw == 0.0f)
+                        continue;
+                    const BYTE* line = &src.bits[static_cast<size_t>(y * src.stride)];
+                    float sum = line[cs.first * 3 + k] * cs.firstWeight;
+                    for (int x = cs.first + 1; x < cs.last; ++x)
+                        sum += line[x * 3 + k];
+                    if (cs.last != cs.first)
+                        sum += line[cs.last * 3 + k] * cs.lastWeight;
+                    total += sum * rw;
+                }
+                const float v = fy * (fx * total);
+                out[static_cast<size_t>(i * stride + j * 3 + k)] = !(v > 0.0f) ? 0
+                    : v >= 255.0f                                              ? 255
+                                                                               : static_cast<BYTE>(v);
+            }
+    return out;
+}
+
+} // namespace
+
+// The area scaler sums whole rows at once and each shared source row once;
+// every byte must still be what the plain per-pixel sums give, on shrinking,
+// growing and mixed axes and on widths whose rows end in padding.
+TEST(DibScalers, AreaAverageMatchesPlainSums)
+{
+    struct Case {
+        int sw, sh, tw, th;
+    };
+    const Case cases[] = { { 1920, 1080, 1280, 720 }, { 1280, 720, 1920, 1080 }, { 97, 61, 40, 23 },
+                           { 40, 23, 97, 61 },        { 33, 7, 5, 19 },          { 1, 1, 3, 2 },
+                           { 17, 17, 1, 1 },          { 300, 5, 299, 5 },        { 7, 300, 7, 3 } };
+    for (const Case& c : cases) {
+        Frame24 src(c.sw, c.sh);
+        for (size_t n = 0; n < src.bits.size(); ++n)
+            src.bits[n] = static_cast<BYTE>((n * 2654435761u) >> 24);
+        Frame24 dst(c.tw, c.th, 0xEE);
+        ASSERT_EQ(ShrinkDib24AreaAverage(&src.header, src.bits.data(), &dst.header, dst.bits.data()), 1);
+        const std::vector<BYTE> expected = PlainAreaAverage(src, c.tw, c.th);
+        for (int y = 0; y < c.th; ++y)
+            for (int x = 0; x < c.tw * 3; ++x)
+                ASSERT_EQ(dst.bits[static_cast<size_t>(y * dst.stride + x)],
+                          expected[static_cast<size_t>(y * dst.stride + x)])
+                    << c.sw << "x" << c.sh << " -> " << c.tw << "x" << c.th << " at byte " << x << ", row " << y;
     }
 }
