@@ -1,10 +1,10 @@
 // Metafiles: Windows metafiles (with or without the 22-byte placeable
 // header) and enhanced metafiles, checked record by record against the
 // bytes there when they are created, and players for the records that
-// ordinary clip art uses. Text records wait for the font layer and are
-// passed over.
+// ordinary clip art uses. Text records are drawn by metafile_text.cpp.
 #include "dc.h"
 #include "dib.h"
+#include "metafile_text.h"
 
 #include <gdi/imagefile.h>
 
@@ -180,6 +180,8 @@ struct ObjectTable {
                 SelectObject(dc, GetStockObject(BLACK_PEN));
             if (GetCurrentObject(dc, OBJ_BRUSH) == h)
                 SelectObject(dc, GetStockObject(WHITE_BRUSH));
+            if (GetCurrentObject(dc, OBJ_FONT) == h)
+                SelectObject(dc, GetStockObject(SYSTEM_FONT));
             DeleteObject(h);
         }
         slots[i] = nullptr;
@@ -310,7 +312,20 @@ private:
             SetTextColor(dc, dw(0));
             break;
         case 0x012E:
-            break; // text alignment: text records wait for the font layer
+            SetTextAlign(dc, w(0));
+            break;
+        case 0x0108:
+            // No public setter exists yet; the text functions read the DC's
+            // extra spacing, in logical units.
+            if (DC* d = lookupDC(dc))
+                d->s.textCharExtra = s(0);
+            break;
+        case 0x0521:
+            wmfTextOut(dc, m_rec, m_params * 2);
+            break;
+        case 0x0A32:
+            wmfExtTextOut(dc, m_rec, m_params * 2);
+            break;
         case 0x020B:
             SetWindowOrgEx(dc, s(1), s(0), nullptr);
             break;
@@ -443,8 +458,11 @@ private:
             m_objects.add(CreateDIBPatternBrushPt(m_rec + offset, DIB_RGB_COLORS));
             break;
         }
-        case 0x02FB: // font: a placeholder keeps the table indices right
-        case 0x00F7: // palette
+        case 0x02FB:
+            // A font that cannot be made still takes its index.
+            m_objects.add(wmfCreateFont(m_rec, m_params * 2));
+            break;
+        case 0x00F7: // palette: a placeholder keeps the table indices right
         case 0x06FF: // region
         case 0x01F9:
             m_objects.add(nullptr);
@@ -474,7 +492,7 @@ private:
                 dibRecord(8, s(7), s(6), s(5), s(4), s(3), s(2), s(5), s(4), dw(0), DIB_RGB_COLORS);
             break;
         default:
-            break; // text, palettes, escapes and the rest draw nothing here
+            break; // palettes, escapes and the rest draw nothing here
         }
     }
 
@@ -779,6 +797,9 @@ private:
         case 21:
             SetStretchBltMode(dc, l(8));
             break;
+        case 22:
+            SetTextAlign(dc, u(8));
+            break;
         case 24:
             SetTextColor(dc, u(8));
             break;
@@ -815,7 +836,7 @@ private:
             break;
         case 34: {
             int rel = l(8);
-            if (rel < 0 && (size_t)-rel <= m_saved.size()) {
+            if (rel < 0 && -(int64_t)rel <= (int64_t)m_saved.size()) {
                 RestoreDC(dc, rel);
                 m_page = m_saved[m_saved.size() + rel];
                 m_saved.resize(m_saved.size() + rel);
@@ -942,8 +963,23 @@ private:
         case 81:
             bitmapRecord(type);
             break;
+        case 82: // EXTCREATEFONTINDIRECTW
+            if (has(12))
+                m_objects.put(u(8), emfCreateFont(m_rec, m_size));
+            break;
+        case 83: // EXTTEXTOUTA
+        case 84: // EXTTEXTOUTW
+            emfExtTextOut(dc, m_rec, m_size, type == 84);
+            break;
+        case 96: // POLYTEXTOUTA
+        case 97: // POLYTEXTOUTW
+            emfPolyTextOut(dc, m_rec, m_size, type == 97);
+            break;
+        case 108: // SMALLTEXTOUT
+            emfSmallTextOut(dc, m_rec, m_size);
+            break;
         default:
-            break; // text, palettes, comments and the rest draw nothing here
+            break; // palettes, comments and the rest draw nothing here
         }
     }
 
