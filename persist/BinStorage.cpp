@@ -6,6 +6,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -13,6 +17,134 @@ namespace {
 // least one value byte; an object a type name length, an id and a count.
 constexpr LONG kMinPropertyRecord = 4 + 2 + 1;
 constexpr LONG kMinObjectRecord = 4 + 16 + 4;
+// The largest block of the pool, a large page of its own; larger requests
+// get a heap block of their own.
+constexpr size_t kMaxBlock = 2 << 20;
+constexpr size_t kLargePage = 2 << 20;
+
+// A block of kLargePage bytes aligned to it, which the system is asked to
+// back with one large page; null when no mapping can be made.
+void* map_large_page()
+{
+    size_t span = 2 * kLargePage;
+    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    std::uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    if (aligned + kLargePage < start + span)
+        munmap(reinterpret_cast<void*>(aligned + kLargePage), start + span - aligned - kLargePage);
+    madvise(reinterpret_cast<void*>(aligned), kLargePage, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
+// Asks for large pages inside a large heap block (the store's output).
+void advise_large_pages(void* block, size_t size)
+{
+    auto start = (reinterpret_cast<std::uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
+    auto end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(kLargePage - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+uint32_t load32(const BYTE* at)
+{
+    uint32_t value;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+
+WORD load16(const BYTE* at)
+{
+    WORD value;
+    std::memcpy(&value, at, 2);
+    return value;
+}
+
+// A key's parts: its name and type code.
+uint32_t key_length(const BYTE* key)
+{
+    return load32(key);
+}
+
+const char* key_name(const BYTE* key)
+{
+    return reinterpret_cast<const char*>(key + 4);
+}
+
+WORD key_type(const BYTE* key)
+{
+    return load16(key + 4 + key_length(key));
+}
+
+size_t key_size(const BYTE* key)
+{
+    return 4 + size_t(key_length(key)) + 2;
+}
+
+// A block's parts: its length and bytes.
+uint32_t block_size(const BYTE* block)
+{
+    return block ? load32(block) : 0;
+}
+
+const BYTE* block_data(const BYTE* block)
+{
+    return block + 4;
+}
+
+// Names in the store's order: by their bytes, a prefix first. Names are
+// short, so a loop beats a call.
+int compare_names(const char* a, size_t aLength, const char* b, size_t bLength)
+{
+    size_t common = std::min(aLength, bLength);
+    for (size_t i = 0; i < common; ++i) {
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+    }
+    return aLength < bLength ? -1 : (aLength > bLength ? 1 : 0);
+}
+
+uint64_t load64(const BYTE* at)
+{
+    uint64_t value;
+    std::memcpy(&value, at, 8);
+    return value;
+}
+
+// Property headers are 8 to 16 bytes as a rule: two overlapping words.
+bool same_bytes(const BYTE* a, const BYTE* b, size_t size)
+{
+    if (size >= 8 && size <= 16)
+        return load64(a) == load64(b) && load64(a + size - 8) == load64(b + size - 8);
+    return std::memcmp(a, b, size) == 0;
+}
+
+// The length of the UTF-16 text at units up to its terminator (at most
+// count units), and whether all of it is ASCII; four units at a time.
+size_t utf16_length(const BYTE* units, size_t count, bool& ascii)
+{
+    constexpr uint64_t kLow = 0x0001000100010001ULL, kHigh = 0x8000800080008000ULL;
+    size_t length = 0;
+    uint64_t high = 0;
+    for (; length + 4 <= count; length += 4) {
+        uint64_t word = load64(units + 2 * length);
+        // A zero unit among the four ends the text here.
+        if ((word - kLow) & ~word & kHigh)
+            break;
+        high |= word;
+    }
+    for (; length < count; ++length) {
+        WORD unit = load16(units + 2 * length);
+        if (!unit)
+            break;
+        high |= unit;
+    }
+    ascii = (high & 0xFF80FF80FF80FF80ULL) == 0;
+    return length;
+}
 
 bool is_ascii(const char* text, size_t length)
 {
@@ -23,237 +155,372 @@ bool is_ascii(const char* text, size_t length)
     return true;
 }
 
-std::u16string to_utf16(const CString& text)
+std::u16string to_utf16(const char* text, size_t length)
 {
     std::u16string units;
-    if (text.IsEmpty())
+    if (length == 0)
         return units;
     // Most stored texts are ASCII, whose units are its bytes.
-    if (is_ascii(text.GetString(), static_cast<size_t>(text.GetLength())))
-        return std::u16string(text.GetString(), text.GetString() + text.GetLength());
-    int count = MultiByteToWideChar(CP_ACP, 0, text.GetString(), text.GetLength(), nullptr, 0);
+    if (is_ascii(text, length))
+        return std::u16string(text, text + length);
+    int count = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0);
     if (count <= 0)
         return units;
     units.resize(count);
-    MultiByteToWideChar(CP_ACP, 0, text.GetString(), text.GetLength(), units.data(), count);
+    MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), units.data(), count);
     return units;
 }
 
-CString from_utf16(const char16_t* units, int count)
+std::string from_utf16(const char16_t* units, int count)
 {
     if (count <= 0)
-        return CString();
+        return std::string();
     bool ascii = true;
     for (int i = 0; i < count && ascii; ++i)
         ascii = units[i] < 0x80;
     if (ascii)
-        return CString(std::string(units, units + count));
+        return std::string(units, units + count);
     int length = WideCharToMultiByte(CP_ACP, 0, units, count, nullptr, 0, nullptr, nullptr);
     if (length <= 0)
-        return CString();
+        return std::string();
     std::string text(length, '\0');
     WideCharToMultiByte(CP_ACP, 0, units, count, text.data(), length, nullptr, nullptr);
-    return CString(std::move(text));
+    return text;
 }
-
-// ---- property values ----
 
 // Writes a string value: a 32-bit unit count with the terminator, then the
 // UTF-16 units.
-bool write_string(CBinStorageManager& manager, const std::string& value)
+bool write_string(CBinStorageManager& manager, const BYTE* block)
 {
-    const char* text = value.data();
-    size_t length = value.size();
-    if (is_ascii(text, length)) {
-        // One unit per byte, written straight into the output.
-        if (length >= static_cast<size_t>(INT_MAX / 2 - 4))
-            return false;
-        DWORD count = static_cast<DWORD>(length + 1);
-        BYTE* out = manager.Extend(static_cast<LONG>(4 + count * 2));
-        if (!out)
-            return false;
-        std::memcpy(out, &count, 4);
-        out += 4;
-        for (size_t i = 0; i < length; ++i) {
-            out[2 * i] = static_cast<BYTE>(text[i]);
-            out[2 * i + 1] = 0;
-        }
-        out[2 * length] = out[2 * length + 1] = 0;
-        return true;
-    }
-    std::u16string units = to_utf16(CString(value));
-    units.push_back(u'\0');
-    if (units.size() > static_cast<size_t>(INT_MAX / 2))
+    const char* text = reinterpret_cast<const char*>(block ? block_data(block) : nullptr);
+    size_t length = block_size(block);
+    if (length >= static_cast<size_t>(INT_MAX / 2 - 4))
         return false;
-    DWORD count = static_cast<DWORD>(units.size());
-    return manager.Write(&count, 4) && manager.Write(units.data(), static_cast<LONG>(count * 2));
+    // ASCII is widened straight into the output, one unit per byte.
+    DWORD count = static_cast<DWORD>(length + 1);
+    LONG size = static_cast<LONG>(4 + count * 2);
+    BYTE* out = manager.Extend(size);
+    if (!out)
+        return false;
+    std::memcpy(out, &count, 4);
+    BYTE* units = out + 4;
+    unsigned char high = 0;
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        high |= c;
+        units[2 * i] = c;
+        units[2 * i + 1] = 0;
+    }
+    units[2 * length] = units[2 * length + 1] = 0;
+    if (high < 0x80)
+        return true;
+    // Not ASCII: taken back and converted.
+    manager.Unextend(size);
+    std::u16string wide = to_utf16(text, length);
+    wide.push_back(u'\0');
+    if (wide.size() > static_cast<size_t>(INT_MAX / 2))
+        return false;
+    count = static_cast<DWORD>(wide.size());
+    return manager.Write(&count, 4) && manager.Write(wide.data(), static_cast<LONG>(count * 2));
 }
 
-bool read_string(CBinStorageManager& manager, std::string& value)
-{
-    DWORD count;
-    if (!manager.Read(&count, 4))
-        return false;
-    if (count > static_cast<DWORD>(manager.RemainingInput() / 2))
-        return false;
-    const BYTE* bytes = manager.Take(static_cast<LONG>(count * 2));
-    if (!bytes)
-        return false;
-    // The text ends at its terminator (a well-formed value has it last).
-    size_t length = 0;
-    bool ascii = true;
-    while (length < count && (bytes[2 * length] | bytes[2 * length + 1]) != 0) {
-        ascii = ascii && bytes[2 * length + 1] == 0 && bytes[2 * length] < 0x80;
-        ++length;
-    }
-    if (ascii) {
-        value.resize(length);
-        for (size_t i = 0; i < length; ++i)
-            value[i] = static_cast<char>(bytes[2 * i]);
-        return true;
-    }
-    std::u16string units(length, u'\0');
-    std::memcpy(units.data(), bytes, length * 2);
-    CString text = from_utf16(units.data(), static_cast<int>(length));
-    value.assign(text.GetString(), static_cast<size_t>(text.GetLength()));
-    return true;
 }
 
-bool write_value(CBinStorageManager& manager, const CBinStorage::Property& property)
+// ---- CBinStoragePool ----
+
+void* CBinStoragePool::AllocateInNewBlock(size_t size, size_t align)
 {
-    switch (property.m_type) {
-    case CBinStorage::kLong:
-        return manager.Write(&property.m_long, sizeof property.m_long);
-    case CBinStorage::kDouble:
-        return manager.Write(&property.m_double, sizeof property.m_double);
-    case CBinStorage::kBool: {
-        BYTE byte = property.m_bool ? 1 : 0;
-        return manager.Write(&byte, 1);
+    constexpr size_t header = 16;
+    if (size > SIZE_MAX / 2)
+        return nullptr;
+    // A request larger than a quarter of the block size gets a block of its
+    // own, and the present block stays in use.
+    bool own = size + align > m_blockSize / 4;
+    size_t total = header + (own ? size + align : m_blockSize);
+    Block* block = nullptr;
+    size_t mapped = 0;
+    if (!own && m_blockSize == kLargePage) {
+        block = static_cast<Block*>(map_large_page());
+        mapped = block ? kLargePage : 0;
+        total = kLargePage;
     }
-    case CBinStorage::kString:
-        return write_string(manager, property.m_bytes);
-    case CBinStorage::kBinary: {
-        DWORD length = static_cast<DWORD>(property.BinarySize());
-        return manager.Write(&length, 4) && manager.Write(property.BinaryData(), static_cast<LONG>(length));
+    if (!block)
+        block = static_cast<Block*>(std::malloc(total));
+    if (!block)
+        return nullptr;
+    block->next = m_blocks;
+    block->mapped = mapped;
+    m_blocks = block;
+    BYTE* start = reinterpret_cast<BYTE*>(block) + header;
+    BYTE* end = reinterpret_cast<BYTE*>(block) + total;
+    std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(start) + align - 1) & ~(align - 1);
+    if (!own) {
+        m_next = reinterpret_cast<BYTE*>(at + size);
+        m_end = end;
+        m_blockSize = std::min(m_blockSize * 2, kMaxBlock);
     }
-    default:
-        return false;
-    }
+    return reinterpret_cast<void*>(at);
 }
 
-// Reads the value of property.m_type; false for an unknown type.
-bool read_value(CBinStorageManager& manager, CBinStorage::Property& property)
+void CBinStoragePool::Reset()
 {
-    switch (property.m_type) {
-    case CBinStorage::kLong:
-        return manager.Read(&property.m_long, sizeof property.m_long);
-    case CBinStorage::kDouble:
-        return manager.Read(&property.m_double, sizeof property.m_double);
-    case CBinStorage::kBool: {
-        // Read as a byte: a bool may only hold 0 or 1, a file byte anything.
-        BYTE byte;
-        if (!manager.Read(&byte, 1))
-            return false;
-        property.m_bool = byte != 0;
-        return true;
+    while (m_blocks) {
+        Block* next = m_blocks->next;
+        if (m_blocks->mapped)
+            munmap(m_blocks, m_blocks->mapped);
+        else
+            std::free(m_blocks);
+        m_blocks = next;
     }
-    case CBinStorage::kString:
-        return read_string(manager, property.m_bytes);
-    case CBinStorage::kBinary: {
-        DWORD length;
-        if (!manager.Read(&length, 4))
-            return false;
-        if (length > static_cast<DWORD>(manager.RemainingInput()))
-            return false;
-        const BYTE* bytes = manager.Take(static_cast<LONG>(length));
-        if (!bytes)
-            return false;
-        property.SetBinary(bytes, length);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
+    m_next = m_end = nullptr;
+    m_blockSize = 512;
+    m_lastEntries = nullptr;
+    m_lastCount = 0;
+    m_lastType = nullptr;
+    std::fill(std::begin(m_savedKeys), std::end(m_savedKeys), SavedKey {});
+    std::fill(std::begin(m_lookupPositions), std::end(m_lookupPositions), UINT32_MAX);
 }
 
 // ---- CBinStorage ----
 
 CBinStorage::CBinStorage(CStorageManager* manager)
     : CStorage(manager)
+    , m_ownPool(std::make_unique<CBinStoragePool>())
 {
+    m_pool = m_ownPool.get();
 }
 
 CBinStorage::CBinStorage(CStorageManager* manager, const char* type, GUID id)
+    : CBinStorage(manager)
+{
+    m_id = id;
+    if (type)
+        SetType(type, std::strlen(type));
+}
+
+CBinStorage::CBinStorage(CStorageManager* manager, CBinStoragePool* pool, Placement)
     : CStorage(manager)
-    , m_type(type ? type : "")
-    , m_id(id)
+    , m_pool(pool)
+    , m_placed(true)
 {
 }
 
+// The names, values and list lie in the pool, which frees them.
 CBinStorage::~CBinStorage() = default;
 
-CBinStorage::Property* CBinStorage::SaveProperty(const char* name, WORD type)
+CString CBinStorage::GetType() const
+{
+    return m_typeKey ? CString(key_name(m_typeKey), static_cast<int>(key_length(m_typeKey))) : CString();
+}
+
+const char* CBinStorage::TypeName() const
+{
+    return m_typeKey ? key_name(m_typeKey) : "";
+}
+
+bool CBinStorage::IsType(const char* type) const
+{
+    size_t length = std::strlen(type);
+    size_t own = m_typeKey ? key_length(m_typeKey) : 0;
+    return own == length && std::memcmp(TypeName(), type, length) == 0;
+}
+
+bool CBinStorage::SetType(const char* type, size_t length)
+{
+    if (length > static_cast<size_t>(INT_MAX))
+        return false;
+    const BYTE* last = m_pool->m_lastType;
+    if (last && key_length(last) == length && std::memcmp(key_name(last), type, length) == 0) {
+        m_typeKey = last;
+        return true;
+    }
+    auto* key = static_cast<BYTE*>(m_pool->Allocate(4 + length + 1, 4));
+    if (!key)
+        return false;
+    uint32_t size = static_cast<uint32_t>(length);
+    std::memcpy(key, &size, 4);
+    std::memcpy(key + 4, type, length);
+    key[4 + length] = 0;
+    m_typeKey = m_pool->m_lastType = key;
+    return true;
+}
+
+const BYTE* CBinStorage::MakeKey(const char* name, size_t length, WORD type)
+{
+    if (length > static_cast<size_t>(INT_MAX - 6))
+        return nullptr;
+    auto* key = static_cast<BYTE*>(m_pool->Allocate(4 + length + 2, 4));
+    if (!key)
+        return nullptr;
+    uint32_t size = static_cast<uint32_t>(length);
+    std::memcpy(key, &size, 4);
+    std::memcpy(key + 4, name, length);
+    std::memcpy(key + 4 + length, &type, 2);
+    return key;
+}
+
+const BYTE* CBinStorage::MakeBlock(const void* data, size_t size)
+{
+    if (size > static_cast<size_t>(INT_MAX))
+        return nullptr;
+    auto* block = static_cast<BYTE*>(m_pool->Allocate(4 + size, 4));
+    if (!block)
+        return nullptr;
+    uint32_t length = static_cast<uint32_t>(size);
+    std::memcpy(block, &length, 4);
+    if (size)
+        std::memcpy(block + 4, data, size);
+    return block;
+}
+
+uint32_t CBinStorage::Position(const char* name, size_t length, bool& found) const
+{
+    // Names are ordered by their bytes, a prefix first.
+    uint32_t low = 0, high = m_count;
+    while (low < high) {
+        uint32_t middle = (low + high) / 2;
+        const BYTE* key = m_entries[middle].key;
+        int order = compare_names(key_name(key), key_length(key), name, length);
+        if (order == 0) {
+            found = true;
+            return middle;
+        }
+        if (order < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    found = false;
+    return low;
+}
+
+CBinStorage::Entry* CBinStorage::Insert(uint32_t position, const BYTE* key)
+{
+    if (m_count == m_capacity) {
+        uint32_t capacity = m_capacity ? m_capacity * 2 : std::max<uint32_t>(m_pool->m_listHint, 4);
+        if (m_capacity > UINT32_MAX / 4)
+            return nullptr;
+        auto* grown = static_cast<Entry*>(m_pool->Allocate(capacity * sizeof(Entry), alignof(Entry)));
+        if (!grown)
+            return nullptr;
+        if (m_count)
+            std::memcpy(grown, m_entries, m_count * sizeof(Entry));
+        m_entries = grown;
+        m_capacity = capacity;
+    }
+    std::memmove(m_entries + position + 1, m_entries + position, (m_count - position) * sizeof(Entry));
+    ++m_count;
+    m_pool->m_listHint = std::max(m_pool->m_listHint, m_count);
+    Entry* entry = m_entries + position;
+    entry->key = key;
+    entry->m_double = 0;
+    return entry;
+}
+
+uint64_t CBinStorage::WrittenSize(const Entry& entry)
+{
+    uint64_t size = key_size(entry.key);
+    switch (key_type(entry.key)) {
+    case kLong:
+        return size + 4;
+    case kDouble:
+        return size + 8;
+    case kBool:
+        return size + 1;
+    case kString:
+        // A UTF-16 unit per byte at most, and the terminator.
+        return size + 4 + 2 * (uint64_t(block_size(entry.m_block)) + 1);
+    default:
+        return size + 4 + block_size(entry.m_block);
+    }
+}
+
+CBinStorage::Entry* CBinStorage::SaveProperty(const char* name, WORD type)
 {
     if (!name)
         return nullptr;
-    std::string_view key(name);
-    auto it = Position(key);
-    if (it == m_properties.end() || it->m_name != key) {
-        if (m_properties.capacity() == 0) {
-            // Room for a typical object's properties at once, not grown one by one.
-            m_properties.reserve(8);
-            it = m_properties.begin();
-        }
-        it = m_properties.emplace(it);
-        it->m_name.assign(key);
+    size_t length = std::strlen(name);
+    bool found;
+    uint32_t position = Position(name, length, found);
+    if (found) {
+        Entry* entry = m_entries + position;
+        const BYTE* key = entry->key;
+        if (key_type(key) != type && !(key = SavedKey(name, length, type)))
+            return nullptr;
+        // The old value's bytes leave the record's size; the caller's
+        // Commit adds the new one's.
+        Uncommit(entry);
+        entry->key = key;
+        entry->m_double = 0;
+        return entry;
     }
-    it->m_type = type;
-    it->m_double = 0;
-    it->m_smallSize = 0;
-    it->m_bytes.clear();
-    return &*it;
+    const BYTE* key = SavedKey(name, length, type);
+    return key ? Insert(position, key) : nullptr;
+}
+
+const BYTE* CBinStorage::SavedKey(const char* name, size_t length, WORD type)
+{
+    auto& cached = m_pool->m_savedKeys[(reinterpret_cast<std::uintptr_t>(name) >> 3) % 16];
+    if (cached.name == name && key_type(cached.key) == type
+        && compare_names(key_name(cached.key), key_length(cached.key), name, length) == 0)
+        return cached.key;
+    const BYTE* key = MakeKey(name, length, type);
+    if (key)
+        cached = { name, key };
+    return key;
 }
 
 bool CBinStorage::Save(const char* name, LONG value)
 {
-    Property* property = SaveProperty(name, kLong);
-    if (property)
-        property->m_long = value;
-    return property;
+    Entry* entry = SaveProperty(name, kLong);
+    if (entry) {
+        entry->m_long = value;
+        Commit(entry);
+    }
+    return entry;
 }
 
 bool CBinStorage::Save(const char* name, double value)
 {
-    Property* property = SaveProperty(name, kDouble);
-    if (property)
-        property->m_double = value;
-    return property;
+    Entry* entry = SaveProperty(name, kDouble);
+    if (entry) {
+        entry->m_double = value;
+        Commit(entry);
+    }
+    return entry;
 }
 
 bool CBinStorage::Save(const char* name, bool value)
 {
-    Property* property = SaveProperty(name, kBool);
-    if (property)
-        property->m_bool = value;
-    return property;
+    Entry* entry = SaveProperty(name, kBool);
+    if (entry) {
+        entry->m_bool = value;
+        Commit(entry);
+    }
+    return entry;
 }
 
 bool CBinStorage::Save(const char* name, const char* value)
 {
-    Property* property = SaveProperty(name, kString);
-    if (property && value)
-        property->m_bytes.assign(value);
-    return property;
+    // The block first: a failed one leaves the property as it was.
+    const BYTE* block = MakeBlock(value, value ? std::strlen(value) : 0);
+    Entry* entry = block ? SaveProperty(name, kString) : nullptr;
+    if (entry) {
+        entry->m_block = block;
+        Commit(entry);
+    }
+    return entry;
 }
 
 bool CBinStorage::SaveBinary(const char* name, const void* data, int length)
 {
-    Property* property = SaveProperty(name, kBinary);
-    if (property && data && length > 0)
-        property->SetBinary(data, static_cast<size_t>(length));
-    return property;
+    const BYTE* block = MakeBlock(data, data && length > 0 ? static_cast<size_t>(length) : 0);
+    Entry* entry = block ? SaveProperty(name, kBinary) : nullptr;
+    if (entry) {
+        entry->m_block = block;
+        Commit(entry);
+    }
+    return entry;
 }
 
 bool CBinStorage::Save(const char* name, const VARIANT& value)
@@ -274,104 +541,145 @@ bool CBinStorage::Save(const char* name, const VARIANT& value)
     case VT_BOOL:
         return Save(name, value.boolVal != 0);
     case VT_BSTR: {
-        CString text = from_utf16(value.bstrVal, static_cast<int>(SysStringLen(value.bstrVal)));
-        Property* property = SaveProperty(name, kString);
-        if (property)
-            property->m_bytes.assign(text.GetString(), static_cast<size_t>(text.GetLength()));
-        return property;
+        std::string text = from_utf16(value.bstrVal, static_cast<int>(SysStringLen(value.bstrVal)));
+        const BYTE* block = MakeBlock(text.data(), text.size());
+        Entry* entry = block ? SaveProperty(name, kString) : nullptr;
+        if (entry) {
+            entry->m_block = block;
+            Commit(entry);
+        }
+        return entry;
     }
     default:
         return false;
     }
 }
 
-CBinStorage::PropertyList::iterator CBinStorage::Position(std::string_view name)
-{
-    return std::lower_bound(
-        m_properties.begin(), m_properties.end(), name,
-        [](const Property& entry, std::string_view key) { return std::string_view(entry.m_name) < key; });
-}
-
-CBinStorage::Property* CBinStorage::Find(const char* name, WORD type)
+const CBinStorage::Entry* CBinStorage::Find(const char* name, WORD type) const
 {
     if (!name)
         return nullptr;
-    std::string_view key(name);
-    auto it = Position(key);
-    if (it == m_properties.end() || it->m_name != key || it->m_type != type)
+    size_t length = std::strlen(name);
+    // An object loads its properties in the same order as the object
+    // loaded before it: the n-th look-up of a storage is tried first where
+    // the n-th look-up of the last storage found its name.
+    uint32_t turn = m_lookups < CBinStoragePool::kLookupTurns ? m_lookups++ : CBinStoragePool::kLookupTurns;
+    uint32_t position = turn < CBinStoragePool::kLookupTurns ? m_pool->m_lookupPositions[turn] : UINT32_MAX;
+    if (position >= m_count
+        || compare_names(key_name(m_entries[position].key), key_length(m_entries[position].key), name, length) != 0) {
+        bool found;
+        position = Position(name, length, found);
+        if (!found)
+            return nullptr;
+        if (turn < CBinStoragePool::kLookupTurns)
+            m_pool->m_lookupPositions[turn] = position;
+    }
+    if (key_type(m_entries[position].key) != type)
         return nullptr;
-    return &*it;
+    return m_entries + position;
 }
 
 bool CBinStorage::Load(const char* name, LONG& value)
 {
-    Property* property = Find(name, kLong);
-    if (property)
-        value = property->m_long;
-    return property;
+    const Entry* entry = Find(name, kLong);
+    if (entry)
+        value = entry->m_long;
+    return entry;
 }
 
 bool CBinStorage::Load(const char* name, double& value)
 {
-    Property* property = Find(name, kDouble);
-    if (property)
-        value = property->m_double;
-    return property;
+    const Entry* entry = Find(name, kDouble);
+    if (entry)
+        value = entry->m_double;
+    return entry;
 }
 
 bool CBinStorage::Load(const char* name, bool& value)
 {
-    Property* property = Find(name, kBool);
-    if (property)
-        value = property->m_bool;
-    return property;
+    const Entry* entry = Find(name, kBool);
+    if (entry)
+        value = entry->m_bool;
+    return entry;
 }
 
 bool CBinStorage::Load(const char* name, CString& value)
 {
-    Property* property = Find(name, kString);
-    if (property)
-        value = CString(property->m_bytes);
-    return property;
+    const Entry* entry = Find(name, kString);
+    if (entry)
+        value.SetString(reinterpret_cast<const char*>(block_data(entry->m_block)),
+                        static_cast<int>(block_size(entry->m_block)));
+    return entry;
+}
+
+bool CBinStorage::Load(const char* name, GUID& value)
+{
+    // One search instead of the size and then the bytes.
+    const Entry* entry = Find(name, kBinary);
+    if (!entry || block_size(entry->m_block) != sizeof(GUID))
+        return false;
+    std::memcpy(&value, block_data(entry->m_block), sizeof(GUID));
+    return true;
+}
+
+CPersistentObject* CBinStorage::LoadObjectRef(const char* name)
+{
+    GUID id;
+    if (!Load(name, id))
+        return nullptr;
+    return m_pManager->GetObjectById(m_pManager->GetRemappedId(id));
 }
 
 bool CBinStorage::Load(const char* name, VARIANT& value)
 {
-    if (auto* p = Find(name, kLong)) {
+    if (!name)
+        return false;
+    bool found;
+    uint32_t position = Position(name, std::strlen(name), found);
+    if (!found)
+        return false;
+    const Entry& entry = m_entries[position];
+    switch (key_type(entry.key)) {
+    case kLong:
         value.vt = VT_I4;
-        value.lVal = p->m_long;
-    } else if (auto* p = Find(name, kDouble)) {
+        value.lVal = entry.m_long;
+        return true;
+    case kDouble:
         value.vt = VT_R8;
-        value.dblVal = p->m_double;
-    } else if (auto* p = Find(name, kBool)) {
+        value.dblVal = entry.m_double;
+        return true;
+    case kBool:
         value.vt = VT_BOOL;
-        value.boolVal = p->m_bool ? VARIANT_TRUE : VARIANT_FALSE;
-    } else if (auto* p = Find(name, kString)) {
-        std::u16string units = to_utf16(CString(p->m_bytes));
+        value.boolVal = entry.m_bool ? VARIANT_TRUE : VARIANT_FALSE;
+        return true;
+    case kString: {
+        std::u16string units
+            = to_utf16(reinterpret_cast<const char*>(block_data(entry.m_block)), block_size(entry.m_block));
         BSTR text = SysAllocStringLen(units.data(), static_cast<UINT>(units.size()));
         if (!text)
             return false;
         value.vt = VT_BSTR;
         value.bstrVal = text;
-    } else {
+        return true;
+    }
+    default:
         return false;
     }
-    return true;
 }
 
 int CBinStorage::LoadBinarySize(const char* name)
 {
-    Property* property = Find(name, kBinary);
-    return property ? static_cast<int>(property->BinarySize()) : 0;
+    const Entry* entry = Find(name, kBinary);
+    return entry ? static_cast<int>(block_size(entry->m_block)) : 0;
 }
 
 bool CBinStorage::LoadBinary(const char* name, void* data, int size)
 {
-    Property* property = Find(name, kBinary);
-    if (!property || !data || size < 0 || static_cast<size_t>(size) < property->BinarySize())
+    const Entry* entry = Find(name, kBinary);
+    if (!entry || !data || size < 0 || static_cast<uint32_t>(size) < block_size(entry->m_block))
         return false;
-    if (property->BinarySize() > 0)
-        std::memcpy(data, property->BinaryData(), property->BinarySize());
+    if (block_size(entry->m_block) > 0)
+        std::memcpy(data, block_data(entry->m_block), block_size(entry->m_block));
     return true;
 }
 
@@ -379,67 +687,223 @@ bool CBinStorage::HasProperty(const char* name)
 {
     if (!name)
         return false;
-    std::string_view key(name);
-    auto it = Position(key);
-    return it != m_properties.end() && it->m_name == key;
+    bool found;
+    Position(name, std::strlen(name), found);
+    return found;
 }
 
 bool CBinStorage::Write(CBinStorageManager& manager)
 {
-    DWORD count = static_cast<DWORD>(m_properties.size());
-    if (!manager.WriteASCII(m_type) || !manager.Write(&m_id, sizeof m_id) || !manager.Write(&count, 4))
+    size_t typeLength = m_typeKey ? key_length(m_typeKey) : 0;
+    if (typeLength > static_cast<size_t>(INT_MAX - 24))
         return false;
+    // The type name, the id and the count in one piece.
+    BYTE* out = manager.Extend(static_cast<LONG>(4 + typeLength + 16 + 4));
+    if (!out)
+        return false;
+    uint32_t length = static_cast<uint32_t>(typeLength);
+    std::memcpy(out, &length, 4);
+    if (typeLength)
+        std::memcpy(out + 4, key_name(m_typeKey), typeLength);
+    std::memcpy(out + 4 + typeLength, &m_id, 16);
+    std::memcpy(out + 4 + typeLength + 16, &m_count, 4);
     // The list orders names by their bytes, as the format wants.
-    for (const Property& property : m_properties) {
-        // The name's length, the name and the type code in one piece.
-        size_t size = property.m_name.size();
-        if (size > static_cast<size_t>(INT_MAX - 6))
+    for (uint32_t i = 0; i < m_count; ++i) {
+        const Entry& entry = m_entries[i];
+        size_t keySize = key_size(entry.key);
+        WORD type = key_type(entry.key);
+        if (keySize > static_cast<size_t>(INT_MAX - 8))
             return false;
-        BYTE* out = manager.Extend(static_cast<LONG>(4 + size + 2));
+        // The key, and a fixed-size value with it.
+        LONG fixed = type == kLong ? 4 : type == kDouble ? 8 : type == kBool ? 1 : 0;
+        out = manager.Extend(static_cast<LONG>(keySize) + fixed);
         if (!out)
             return false;
-        DWORD length = static_cast<DWORD>(size);
-        std::memcpy(out, &length, 4);
-        std::memcpy(out + 4, property.m_name.data(), size);
-        std::memcpy(out + 4 + size, &property.m_type, 2);
-        if (!write_value(manager, property))
+        std::memcpy(out, entry.key, keySize);
+        out += keySize;
+        switch (type) {
+        case kLong:
+            std::memcpy(out, &entry.m_long, 4);
+            break;
+        case kDouble:
+            std::memcpy(out, &entry.m_double, 8);
+            break;
+        case kBool:
+            *out = entry.m_bool ? 1 : 0;
+            break;
+        case kString:
+            if (!write_string(manager, entry.m_block))
+                return false;
+            break;
+        case kBinary: {
+            uint32_t size = block_size(entry.m_block);
+            if (size > static_cast<uint32_t>(INT_MAX - 4))
+                return false;
+            out = manager.Extend(static_cast<LONG>(4 + size));
+            if (!out)
+                return false;
+            std::memcpy(out, entry.m_block, 4 + size);
+            break;
+        }
+        default:
             return false;
+        }
     }
     return true;
 }
 
 bool CBinStorage::Read(CBinStorageManager& manager)
 {
-    DWORD count;
-    if (!manager.ReadASCII(m_type) || !manager.Read(&m_id, sizeof m_id) || !manager.Read(&count, 4))
+    if (!manager.m_pInput)
         return false;
-    if (count > static_cast<DWORD>(manager.RemainingInput() / kMinPropertyRecord))
+    const BYTE* at = manager.m_pInput + manager.m_lInputPos;
+    const BYTE* end = manager.m_pInput + manager.m_lInputLength;
+    if (end - at < 4)
         return false;
-    m_properties.reserve(std::min<DWORD>(count, 256));
-    for (DWORD i = 0; i < count; ++i) {
-        DWORD length;
-        if (!manager.Read(&length, 4) || length > static_cast<DWORD>(manager.RemainingInput()))
+    uint32_t typeLength = load32(at);
+    if (typeLength > static_cast<size_t>(end - at - 4) || end - at - 4 - typeLength < 20)
+        return false;
+    if (!SetType(reinterpret_cast<const char*>(at + 4), typeLength))
+        return false;
+    at += 4 + typeLength;
+    std::memcpy(&m_id, at, 16);
+    uint32_t count = load32(at + 16);
+    at += 20;
+    if (count > static_cast<size_t>(end - at) / kMinPropertyRecord)
+        return false;
+    bool read = ReadProperties(at, end, count);
+    manager.m_lInputPos = static_cast<LONG>(at - manager.m_pInput);
+    return read;
+}
+
+bool CBinStorage::ReadProperties(const BYTE*& at, const BYTE* end, uint32_t count)
+{
+    if (count == 0)
+        return true;
+    // The count is bounded by the bytes there: room for all at once.
+    m_entries = static_cast<Entry*>(m_pool->Allocate(count * sizeof(Entry), alignof(Entry)));
+    if (!m_entries)
+        return false;
+    m_capacity = count;
+    // The storage read before this one, whose keys this one shares where
+    // they are the same bytes at the same place (objects of one class).
+    const auto* previous = static_cast<const Entry*>(m_pool->m_lastEntries);
+    uint32_t previousCount = previous ? m_pool->m_lastCount : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (end - at < 6)
             return false;
-        const BYTE* bytes = manager.Take(static_cast<LONG>(length));
-        WORD code;
-        if (!bytes || !manager.Read(&code, 2))
+        uint32_t length = load32(at);
+        if (length > static_cast<size_t>(end - at - 6))
             return false;
-        // A name with a zero byte ends there, as it always has.
-        std::string_view name(reinterpret_cast<const char*>(bytes), length);
-        name = name.substr(0, std::min(name.size(), name.find('\0')));
-        Property* property;
-        if (m_properties.empty() || std::string_view(m_properties.back().m_name) < name) {
-            // Written in order: the common case goes last without a search.
-            property = &m_properties.emplace_back();
-            property->m_name.assign(name);
-            property->m_type = code;
-        } else {
-            // A later property under a name read before replaces it.
-            property = SaveProperty(std::string(name).c_str(), code);
+        const BYTE* header = at;
+        const char* name = reinterpret_cast<const char*>(at + 4);
+        WORD type = load16(at + 4 + length);
+        at += 4 + size_t(length) + 2;
+        size_t headerSize = 4 + size_t(length) + 2;
+
+        // The value, checked against the bytes there.
+        Entry value {};
+        switch (type) {
+        case kLong:
+            if (end - at < 4)
+                return false;
+            std::memcpy(&value.m_long, at, 4);
+            at += 4;
+            break;
+        case kDouble:
+            if (end - at < 8)
+                return false;
+            std::memcpy(&value.m_double, at, 8);
+            at += 8;
+            break;
+        case kBool:
+            // Read as a byte: a bool may only hold 0 or 1, a file byte anything.
+            if (end - at < 1)
+                return false;
+            value.m_bool = *at != 0;
+            at += 1;
+            break;
+        case kString: {
+            if (end - at < 4)
+                return false;
+            uint32_t units = load32(at);
+            if (units > static_cast<size_t>(end - at - 4) / 2)
+                return false;
+            const BYTE* text = at + 4;
+            at += 4 + size_t(units) * 2;
+            // The text ends at its terminator (a well-formed value has it last).
+            bool ascii;
+            size_t textLength = utf16_length(text, units, ascii);
+            if (ascii) {
+                auto* block = static_cast<BYTE*>(m_pool->Allocate(4 + textLength, 4));
+                if (!block)
+                    return false;
+                uint32_t size = static_cast<uint32_t>(textLength);
+                std::memcpy(block, &size, 4);
+                for (size_t k = 0; k < textLength; ++k)
+                    block[4 + k] = text[2 * k];
+                value.m_block = block;
+            } else {
+                std::u16string wide(textLength, u'\0');
+                std::memcpy(wide.data(), text, textLength * 2);
+                std::string narrow = from_utf16(wide.data(), static_cast<int>(textLength));
+                value.m_block = MakeBlock(narrow.data(), narrow.size());
+                if (!value.m_block)
+                    return false;
+            }
+            break;
         }
-        if (!read_value(manager, *property))
+        case kBinary: {
+            if (end - at < 4)
+                return false;
+            uint32_t size = load32(at);
+            if (size > static_cast<size_t>(end - at - 4))
+                return false;
+            value.m_block = MakeBlock(at + 4, size);
+            if (!value.m_block)
+                return false;
+            at += 4 + size_t(size);
+            break;
+        }
+        default:
             return false;
+        }
+
+        // A name with a zero byte ends there, as it always has.
+        size_t nameLength = ::strnlen(name, length);
+        const BYTE* key;
+        if (i < previousCount && nameLength == length && key_size(previous[i].key) == headerSize
+            && same_bytes(previous[i].key, header, headerSize))
+            key = previous[i].key;
+        else if (!(key = MakeKey(name, nameLength, type)))
+            return false;
+
+        Entry* entry;
+        if (m_count == 0) {
+            entry = m_entries;
+            m_count = 1;
+        } else {
+            // Written in order: the common case goes last without a search.
+            const BYTE* last = m_entries[m_count - 1].key;
+            if (compare_names(key_name(last), key_length(last), name, nameLength) < 0) {
+                entry = m_entries + m_count++;
+            } else {
+                // A later property under a name read before replaces it.
+                bool found;
+                uint32_t position = Position(name, nameLength, found);
+                if (found)
+                    Uncommit(m_entries + position);
+                entry = found ? m_entries + position : Insert(position, key);
+                if (!entry)
+                    return false;
+            }
+        }
+        *entry = value;
+        entry->key = key;
+        Commit(entry);
     }
+    m_pool->m_lastEntries = m_entries;
+    m_pool->m_lastCount = m_count;
     return true;
 }
 
@@ -470,9 +934,20 @@ void CBinStorageManager::FreeOutput()
     m_lOutputCapacity = 0;
 }
 
+void CBinStorageManager::DestroyStorage(CStorage* storage)
+{
+    // Every storage this manager holds is one of its own.
+    auto* binary = static_cast<CBinStorage*>(storage);
+    if (binary->m_placed && binary->m_pool == &m_pool)
+        binary->~CBinStorage();
+    else
+        delete storage;
+}
+
 bool CBinStorageManager::CleanUp()
 {
     bool cleaned = CStorageManager::CleanUp();
+    m_pool.Reset();
     ForgetInput();
     FreeOutput();
     return cleaned;
@@ -494,10 +969,17 @@ BYTE* CBinStorageManager::Extend(LONG length)
             return nullptr;
         m_pOutput = grown;
         m_lOutputCapacity = capacity;
+        if (capacity >= static_cast<LONG>(2 * kLargePage))
+            advise_large_pages(m_pOutput, static_cast<size_t>(capacity));
     }
     BYTE* place = m_pOutput + m_lOutputLength;
     m_lOutputLength += length;
     return place;
+}
+
+void CBinStorageManager::Unextend(LONG length)
+{
+    m_lOutputLength -= std::min(length, m_lOutputLength);
 }
 
 bool CBinStorageManager::Write(const void* data, LONG length)
@@ -558,37 +1040,66 @@ bool CBinStorageManager::ReadASCII(CString& text)
     return true;
 }
 
+CBinStorage* CBinStorageManager::PlaceStorage()
+{
+    void* place = m_pool.Allocate(sizeof(CBinStorage), alignof(CBinStorage));
+    return place ? new (place) CBinStorage(this, &m_pool, CBinStorage::Placement::Pool) : nullptr;
+}
+
 CStorage* CBinStorageManager::CreateStorage(CPersistentObject* object)
 {
     if (!object)
         return nullptr;
     GUID id = object->GetObjectId();
     // One search finds the held storage or the place of a new one.
-    auto it = m_storages.lower_bound(id);
-    if (it != m_storages.end() && it->first == id)
-        return it->second;
-    auto* storage = new CBinStorage(this, object->GetType(), id);
-    m_storages.emplace_hint(it, id, storage);
+    auto [held, inserted] = m_storages.Insert(id, nullptr);
+    if (!inserted)
+        return *held;
+    CBinStorage* storage = PlaceStorage();
+    const CString& type = object->GetType();
+    if (!storage || !storage->SetType(type.GetString(), static_cast<size_t>(type.GetLength()))) {
+        if (storage)
+            storage->~CBinStorage();
+        m_storages.Erase(id);
+        return nullptr;
+    }
+    storage->m_id = id;
+    *held = storage;
     return storage;
 }
 
 CStorage* CBinStorageManager::GetStorage(GUID id)
 {
-    auto it = m_storages.find(id);
-    return it == m_storages.end() ? nullptr : it->second;
+    CStorage** held = m_storages.Find(id);
+    return held ? *held : nullptr;
 }
 
 bool CBinStorageManager::Save(void*& data, LONG& length)
 {
     data = nullptr;
     length = 0;
-    if (m_storages.empty())
+    if (m_storages.Empty())
         return true;
     FreeOutput();
-    DWORD count = static_cast<DWORD>(m_storages.size());
+    auto& entries = m_storages.InOrder();
+    // The whole buffer at once: the records' sizes are known but for texts
+    // that are not ASCII, which come out shorter. A buffer grown step by
+    // step would be copied again and again.
+    uint64_t bound = 4;
+    for (const auto& entry : entries)
+        bound += static_cast<CBinStorage*>(entry.value)->WrittenSizeBound();
+    if (bound <= static_cast<uint64_t>(LONG_MAX)) {
+        m_pOutput = static_cast<BYTE*>(std::malloc(static_cast<size_t>(bound)));
+        if (m_pOutput) {
+            m_lOutputCapacity = static_cast<LONG>(bound);
+            if (bound >= 2 * kLargePage)
+                advise_large_pages(m_pOutput, static_cast<size_t>(bound));
+        }
+    }
+    DWORD count = static_cast<DWORD>(m_storages.Size());
     bool written = Write(&count, 4);
-    for (auto it = m_storages.begin(); written && it != m_storages.end(); ++it)
-        written = static_cast<CBinStorage*>(it->second)->Write(*this);
+    for (size_t i = 0; written && i < entries.size(); ++i)
+        written = static_cast<CBinStorage*>(entries[i].value)->Write(*this);
     if (!written) {
         CleanUp();
         return false;
@@ -604,20 +1115,29 @@ bool CBinStorageManager::Save(void*& data, LONG& length)
 bool CBinStorageManager::Load(const void* data, LONG length, bool remapIds)
 {
     m_bRemapIds = remapIds;
-    m_remap.clear();
+    m_remap.Clear();
     ForgetInput();
     if (!data || length <= 0)
         return false;
     m_pInput = static_cast<const BYTE*>(data);
     m_lInputLength = length;
+    // One hold of the object manager's lock for all the look-ups below.
+    auto guard = m_pPOM->LockForLoad(0);
     if (!ParseInputAndCreateObjects()) {
         ForgetInput();
         return false;
     }
     ForgetInput();
     bool loaded = true;
-    for (auto& [id, storage] : m_storages) {
-        if (CPersistentObject* object = m_pPOM->GetObject(id))
+    auto& entries = m_storages.InOrder();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        // The object made for the storage, as long as no object has left
+        // the object manager since (a Load may delete others).
+        auto* storage = static_cast<CBinStorage*>(entries[i].value);
+        CPersistentObject* object = storage->m_loaded && m_pPOM->RemovalCount() == m_parsedRemovals
+            ? storage->m_loaded
+            : m_pPOM->GetObject(entries[i].key);
+        if (object)
             loaded = object->Load(storage) && loaded;
     }
     return loaded;
@@ -630,10 +1150,17 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
         CleanUp();
         return false;
     }
+    // The count is bounded by the bytes there: room for all at once.
+    auto guard = m_pPOM->LockForLoad(count);
+    m_parsedRemovals = m_pPOM->RemovalCount();
+    m_storages.Reserve(m_storages.Size() + count);
+    if (m_bRemapIds)
+        m_remap.Reserve(count);
     for (DWORD i = 0; i < count; ++i) {
-        auto* storage = new CBinStorage(this);
-        if (!storage->Read(*this)) {
-            delete storage;
+        CBinStorage* storage = PlaceStorage();
+        if (!storage || !storage->Read(*this)) {
+            if (storage)
+                storage->~CBinStorage();
             CleanUp();
             return false;
         }
@@ -643,16 +1170,22 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
             CPersistentObject* held = m_pPOM->GetObject(stored);
             id = held ? held->CreateObjectId() : ID_NULL_OBJECT;
         }
-        CPersistentObject* object = m_pPOM->CreateObject(storage->GetType(), id);
+        CPersistentObject* object = m_pPOM->CreateObject(storage->TypeName(), id);
         if (!object) {
             if (m_bDeleteStorageIfNotCreated)
-                delete storage;
+                storage->~CBinStorage();
             else
                 HoldStorage(id, storage);
             continue;
         }
+        // The object is held under the key the storage is filed under, unless
+        // its manager turned it away (or a stored null id gave it a new one).
+        if (object->GetPOM() == m_pPOM && (m_bRemapIds || object->GetObjectId() == stored))
+            storage->m_loaded = object;
         if (m_bRemapIds) {
-            m_remap[stored] = object->GetObjectId();
+            auto [mapped, inserted] = m_remap.Insert(stored, object->GetObjectId());
+            if (!inserted)
+                *mapped = object->GetObjectId();
             HoldStorage(object->GetObjectId(), storage);
         } else {
             HoldStorage(stored, storage);
@@ -663,13 +1196,14 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
 
 bool CBinStorageManager::Restore()
 {
-    for (auto& [id, storage] : m_storages) {
-        if (!m_pPOM->GetObject(id))
-            m_pPOM->CreateObject(static_cast<CBinStorage*>(storage)->GetType(), id);
+    auto& entries = m_storages.InOrder();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!m_pPOM->GetObject(entries[i].key))
+            m_pPOM->CreateObject(static_cast<CBinStorage*>(entries[i].value)->TypeName(), entries[i].key);
     }
-    for (auto& [id, storage] : m_storages) {
-        if (CPersistentObject* object = m_pPOM->GetObject(id))
-            object->Load(storage);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (CPersistentObject* object = m_pPOM->GetObject(entries[i].key))
+            object->Load(entries[i].value);
     }
     return true;
 }
@@ -678,9 +1212,9 @@ bool CBinStorageManager::GetObjectsByType(const char* type, std::list<CPersisten
 {
     // The storage's own id is the one read from the buffer, which the id map
     // translates; the map key is already the translated one.
-    for (auto& [key, storage] : m_storages) {
-        auto* stored = static_cast<CBinStorage*>(storage);
-        if (type && stored->GetType() == type)
+    for (auto& entry : m_storages.InOrder()) {
+        auto* stored = static_cast<CBinStorage*>(entry.value);
+        if (type && stored->IsType(type))
             out.push_back(m_pPOM->GetObject(GetRemappedId(stored->GetObjectId())));
     }
     return true;

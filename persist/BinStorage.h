@@ -7,17 +7,83 @@
 
 #include "persist/Storage.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <map>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <iterator>
+#include <memory>
 
 static_assert(std::endian::native == std::endian::little, "the binary store is written as it lies in memory");
 
 class CBinStorageManager;
+
+// The memory behind binary storages: their names, values and property lists
+// (and, for those a manager makes, the storages themselves) are carved out
+// of a few large blocks, freed together. A store of a hundred thousand
+// objects holds a million properties; one heap block each would cost more
+// than the values. The blocks start small (an undo state holds one object)
+// and double up to 2 MB; those are mapped on their own and asked to be one
+// large page each, since faulting in the tens of megabytes of a large store
+// 4 KB at a time costs more than filling them.
+class CBinStoragePool {
+public:
+    CBinStoragePool(const CBinStoragePool&) = delete;
+    CBinStoragePool& operator=(const CBinStoragePool&) = delete;
+    ~CBinStoragePool() { Reset(); }
+
+    // size bytes aligned to align (a power of two up to 16); null when no
+    // memory is left.
+    void* Allocate(size_t size, size_t align)
+    {
+        std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(m_next) + align - 1) & ~(align - 1);
+        if (m_next && at + size <= reinterpret_cast<std::uintptr_t>(m_end)) {
+            m_next = reinterpret_cast<BYTE*>(at + size);
+            return reinterpret_cast<void*>(at);
+        }
+        return AllocateInNewBlock(size, align);
+    }
+    // Frees every block.
+    void Reset();
+
+    // The property list of the storage read last, whose names the next
+    // storage read shares where they are the same.
+    const void* m_lastEntries { nullptr };
+    uint32_t m_lastCount { 0 };
+    // The type name read or written last, shared likewise.
+    const BYTE* m_lastType { nullptr };
+    // The room a new property list starts with: the most properties a
+    // storage of this pool has had.
+    uint32_t m_listHint { 4 };
+    // Keys made by saves, by the address of the name they were made from:
+    // objects of one class save under the same literal names, so their
+    // storages share one key for each (the name's bytes are compared, the
+    // address only finds the candidate).
+    struct SavedKey {
+        const char* name;
+        const BYTE* key;
+    };
+    SavedKey m_savedKeys[16] {};
+    // Where the first look-ups into the storage loaded last found their
+    // names, by turn.
+    static constexpr uint32_t kLookupTurns = 24;
+    uint32_t m_lookupPositions[kLookupTurns];
+
+    CBinStoragePool() { std::fill(std::begin(m_lookupPositions), std::end(m_lookupPositions), UINT32_MAX); }
+
+private:
+    void* AllocateInNewBlock(size_t size, size_t align);
+
+    struct Block {
+        Block* next;
+        // The size of the block's own mapping; 0 for a heap block.
+        size_t mapped;
+    };
+    Block* m_blocks { nullptr };
+    BYTE* m_next { nullptr };
+    BYTE* m_end { nullptr };
+    size_t m_blockSize { 512 };
+};
 
 class CBinStorage : public CStorage {
 public:
@@ -29,43 +95,19 @@ public:
         kBinary = 5,
     };
 
-    // One named value, held in place: a store of many objects holds
-    // hundreds of thousands of them, so no value gets a heap object of its
-    // own. Strings (in the ANSI code page) go in m_bytes; bytes too, unless
-    // they are few enough (an id, a rectangle) to be held in m_small.
-    struct Property {
-        static constexpr size_t kSmall = 16;
-
-        std::string m_name;
-        WORD m_type { kLong };
-        BYTE m_smallSize { 0 };
+    // One property. Its key is the property's header as the store writes
+    // it (32-bit name length, the name, 16-bit type code), so that writing
+    // it is one copy; storages read one after the other share the keys they
+    // have in common. Numbers are held in place; texts (in the ANSI code
+    // page) and bytes in a block of a 32-bit length and the bytes.
+    struct Entry {
+        const BYTE* key;
         union {
             LONG m_long;
             double m_double;
             bool m_bool;
-            BYTE m_small[kSmall];
+            const BYTE* m_block;
         };
-        std::string m_bytes;
-
-        Property()
-            : m_small {}
-        {
-        }
-        void SetBinary(const void* data, size_t size)
-        {
-            m_bytes.clear();
-            m_smallSize = 0;
-            if (size == 0)
-                return;
-            if (size <= kSmall) {
-                std::memcpy(m_small, data, size);
-                m_smallSize = static_cast<BYTE>(size);
-            } else {
-                m_bytes.assign(static_cast<const char*>(data), size);
-            }
-        }
-        const BYTE* BinaryData() const { return m_smallSize ? m_small : reinterpret_cast<const BYTE*>(m_bytes.data()); }
-        size_t BinarySize() const { return m_smallSize ? m_smallSize : m_bytes.size(); }
     };
 
     explicit CBinStorage(CStorageManager* manager);
@@ -82,6 +124,7 @@ public:
     bool Save(const char* name, LONG value) override;
     bool SaveBinary(const char* name, const void* data, int length) override;
 
+    bool Load(const char* name, GUID& value) override;
     bool Load(const char* name, VARIANT& value) override;
     bool Load(const char* name, CString& value) override;
     bool Load(const char* name, bool& value) override;
@@ -90,6 +133,7 @@ public:
     int LoadBinarySize(const char* name) override;
     // Copies the stored bytes into data when size holds them.
     bool LoadBinary(const char* name, void* data, int size) override;
+    CPersistentObject* LoadObjectRef(const char* name) override;
     bool HasProperty(const char* name) override;
 
     // Reads one object record into this empty storage.
@@ -98,26 +142,68 @@ public:
     virtual bool Write(CBinStorageManager& manager);
 
     GUID GetObjectId() const { return m_id; }
-    const CString& GetType() const { return m_type; }
+    CString GetType() const;
+    // The type name, ended by a zero.
+    const char* TypeName() const;
+    // The most bytes Write writes for this record.
+    uint64_t WrittenSizeBound() const
+    {
+        return 4 + (m_typeKey ? uint64_t(load_length(m_typeKey)) : 0) + 16 + 4 + m_valueBytes;
+    }
+    bool IsType(const char* type) const;
 
 protected:
-    // The property under name, emptied and given type; a new one when name
-    // holds none. Null for a null name.
-    Property* SaveProperty(const char* name, WORD type);
+    // The property under name, given type (its value is to be set); a new
+    // one when name holds none. Null for a null name or without memory.
+    Entry* SaveProperty(const char* name, WORD type);
 
 private:
+    friend class CBinStorageManager;
+    enum class Placement { Pool };
+    // A storage that the manager places in its pool, which also holds its
+    // properties.
+    CBinStorage(CStorageManager* manager, CBinStoragePool* pool, Placement);
+
     // The property of exactly type under name, or null.
-    Property* Find(const char* name, WORD type);
+    const Entry* Find(const char* name, WORD type) const;
+    // The position of the name of length bytes, or where it would go; found
+    // tells which.
+    uint32_t Position(const char* name, size_t length, bool& found) const;
+    Entry* Insert(uint32_t position, const BYTE* key);
+    const BYTE* MakeKey(const char* name, size_t length, WORD type);
+    // A key for a save: the one made last from the same name, if any.
+    const BYTE* SavedKey(const char* name, size_t length, WORD type);
+    const BYTE* MakeBlock(const void* data, size_t size);
+    bool SetType(const char* type, size_t length);
+    // The most bytes a property's key and value take in the store; the
+    // storage keeps the sum for the properties it holds.
+    static uint64_t WrittenSize(const Entry& entry);
+    void Commit(const Entry* entry) { m_valueBytes += WrittenSize(*entry); }
+    void Uncommit(const Entry* entry) { m_valueBytes -= WrittenSize(*entry); }
+    static uint32_t load_length(const BYTE* key)
+    {
+        uint32_t length;
+        std::memcpy(&length, key, 4);
+        return length;
+    }
+    // Reads the properties of a record from the bytes at *at, up to end.
+    bool ReadProperties(const BYTE*& at, const BYTE* end, uint32_t count);
 
-    CString m_type;
+    CBinStoragePool* m_pool;
+    std::unique_ptr<CBinStoragePool> m_ownPool;
+    // The object a load made or found for this storage.
+    CPersistentObject* m_loaded { nullptr };
+    // 32-bit length, the type name and a zero.
+    const BYTE* m_typeKey { nullptr };
     GUID m_id {};
-    using PropertyList = std::vector<Property>;
-    // The position of name, or where it would go.
-    PropertyList::iterator Position(std::string_view name);
-
-    // Kept sorted by the names' bytes, as the store wants. An object has a
-    // few dozen properties at most, so a sorted vector beats a tree.
-    PropertyList m_properties;
+    // Kept sorted by the names' bytes, as the store wants.
+    Entry* m_entries { nullptr };
+    uint32_t m_count { 0 };
+    uint32_t m_capacity { 0 };
+    uint64_t m_valueBytes { 0 };
+    // Look-ups made so far, for the guess of where the next one finds its name.
+    mutable uint32_t m_lookups { 0 };
+    bool m_placed { false };
 };
 
 class CBinStorageManager : public CStorageManager {
@@ -143,6 +229,8 @@ public:
     // Appends length bytes for the caller to fill; null when the buffer
     // cannot grow.
     BYTE* Extend(LONG length);
+    // Takes back the last length bytes appended.
+    void Unextend(LONG length);
     // The next length input bytes, read in place; null (nothing read) when
     // fewer remain.
     const BYTE* Take(LONG length);
@@ -155,10 +243,19 @@ public:
 
 protected:
     virtual bool ParseInputAndCreateObjects();
+    void DestroyStorage(CStorage* storage) override;
 
 private:
+    friend class CBinStorage;
+    // A new empty storage in the pool; null without memory.
+    CBinStorage* PlaceStorage();
     void ForgetInput();
     void FreeOutput();
+
+    // The storages this manager makes, and their properties.
+    CBinStoragePool m_pool;
+    // The object manager's removal count when the last parse began.
+    std::uint64_t m_parsedRemovals { 0 };
 
     const BYTE* m_pInput { nullptr };
     LONG m_lInputPos { 0 };

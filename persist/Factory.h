@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 class CFactory : public CCreator {
@@ -44,5 +45,11 @@ public:
     }
 
 private:
-    std::map<std::string, CFactoryEntry*> m_entries;
+    // ASCII case-insensitive order, so that a name is found as it comes,
+    // without a lower-cased copy.
+    struct NoCaseLess {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    std::map<std::string, CFactoryEntry*, NoCaseLess> m_entries;
 };

@@ -1,7 +1,6 @@
 #include "persist/POM.h"
 
-#include <cstdint>
-#include <cstring>
+#include <vector>
 
 CPOM::CPOM(CCreator* creator)
     : m_pCreator(creator)
@@ -10,7 +9,6 @@ CPOM::CPOM(CCreator* creator)
 
 CPOM::CPOM(const CPOM& other)
     : m_objects(other.m_objects)
-    , m_index(other.m_index)
     , m_pCreator(other.m_pCreator)
 {
 }
@@ -20,16 +18,19 @@ CPOM::~CPOM()
     Clear();
 }
 
+std::unique_lock<std::recursive_mutex> CPOM::LockForLoad(size_t count)
+{
+    std::unique_lock guard(m_lock);
+    m_objects.Reserve(m_objects.Size() + count);
+    return guard;
+}
+
 bool CPOM::AddObject(CPersistentObject* object)
 {
     if (!object)
         return false;
     std::lock_guard guard(m_lock);
-    GUID id = object->GetObjectId();
-    if (!m_objects.emplace(id, object).second)
-        return false;
-    m_index.emplace(id, object);
-    return true;
+    return m_objects.Insert(object->GetObjectId(), object).second;
 }
 
 bool CPOM::RemoveObject(CPersistentObject* object)
@@ -37,29 +38,15 @@ bool CPOM::RemoveObject(CPersistentObject* object)
     if (!object)
         return false;
     std::lock_guard guard(m_lock);
-    auto it = m_objects.find(object->GetObjectId());
+    GUID id = object->GetObjectId();
+    CPersistentObject** held = m_objects.Find(id);
     // Only this very object's entry: a stray object that shares the id (one
     // that AddObject turned away) must not evict the one held.
-    if (it == m_objects.end() || it->second != object)
+    if (!held || *held != object)
         return false;
-    EraseEntry(it);
+    m_objects.Erase(id);
+    ++m_removals;
     return true;
-}
-
-void CPOM::EraseEntry(std::map<GUID, CPersistentObject*, GuidOrder>::iterator it)
-{
-    m_index.erase(it->first);
-    m_objects.erase(it);
-}
-
-size_t CPOM::GuidHash::operator()(const GUID& id) const
-{
-    std::uint64_t low, high;
-    std::memcpy(&low, &id, 8);
-    std::memcpy(&high, reinterpret_cast<const char*>(&id) + 8, 8);
-    // Mixed, so that ids that differ in a few bits spread over the buckets.
-    std::uint64_t h = (low ^ (high * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
-    return static_cast<size_t>(h ^ (h >> 31));
 }
 
 CPersistentObject* CPOM::CreateObject(const char* type, GUID id)
@@ -104,7 +91,9 @@ bool CPOM::DirtyObject(CPersistentObject*)
 
 int CPOM::GetObjectsByType(CString type, std::list<CPersistentObject*>& out)
 {
-    for (auto& [id, object] : m_objects) {
+    auto& entries = m_objects.InOrder();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        CPersistentObject* object = entries[i].value;
         if (object->GetType() == type)
             out.push_back(object);
     }
@@ -113,40 +102,51 @@ int CPOM::GetObjectsByType(CString type, std::list<CPersistentObject*>& out)
 
 int CPOM::GetAllObjects(std::list<CPersistentObject*>& out)
 {
-    for (auto& [id, object] : m_objects)
-        out.push_back(object);
+    for (auto& entry : m_objects.InOrder())
+        out.push_back(entry.value);
     return static_cast<int>(out.size());
 }
 
 CPersistentObject* CPOM::GetObject(GUID id)
 {
     std::lock_guard guard(m_lock);
-    auto it = m_index.find(id);
-    return it == m_index.end() ? nullptr : it->second;
+    CPersistentObject** held = m_objects.Find(id);
+    return held ? *held : nullptr;
 }
 
 LONG CPOM::Size()
 {
-    return static_cast<LONG>(m_objects.size());
+    return static_cast<LONG>(m_objects.Size());
 }
 
 int CPOM::Clear()
 {
     std::lock_guard guard(m_lock);
     try {
-        while (!m_objects.empty()) {
-            auto first = m_objects.begin();
-            CPersistentObject* object = first->second;
-            object->Delete();
-            // A class whose deletion leaves its entry behind would make this
-            // loop forever; its entry goes without deleting it again.
-            first = m_objects.begin();
-            if (first != m_objects.end() && first->second == object)
-                EraseEntry(first);
+        // The first object of the table goes, again and again. A deletion
+        // may take other objects with it, so the ids are taken in order once
+        // and each is deleted if it is still held; objects that deletions
+        // add are met in the next round.
+        std::vector<GuidTable<CPersistentObject*>::Entry> order;
+        while (!m_objects.Empty()) {
+            order = m_objects.InOrder();
+            for (const auto& [id, object] : order) {
+                CPersistentObject** held = m_objects.Find(id);
+                if (!held || *held != object)
+                    continue;
+                object->Delete();
+                // A class whose deletion leaves its entry behind would make
+                // this loop forever; its entry goes without deleting it again.
+                held = m_objects.Find(id);
+                if (held && *held == object) {
+                    m_objects.Erase(id);
+                    ++m_removals;
+                }
+            }
         }
     } catch (...) {
-        m_objects.clear();
-        m_index.clear();
+        m_objects.Clear();
+        ++m_removals;
         return -1;
     }
     return 0;

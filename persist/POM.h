@@ -1,12 +1,12 @@
 // The object manager: the objects of one document in a table by GUID.
 #pragma once
 
+#include "persist/GuidTable.h"
 #include "persist/PersistentObject.h"
 
+#include <cstdint>
 #include <list>
-#include <map>
 #include <mutex>
-#include <unordered_map>
 
 class CPOM {
 public:
@@ -39,6 +39,14 @@ public:
     CCreator* GetCreator() const { return m_pCreator; }
     static GUID CreateObjectId();
 
+    // Holds the table's lock for a run of look-ups and insertions (a load of
+    // many objects), so that each of them only counts up the recursive lock
+    // instead of taking it; and makes room for count more objects.
+    std::unique_lock<std::recursive_mutex> LockForLoad(size_t count);
+    // How many times an object left the table: while it stays the same, an
+    // object that a caller saw held is held still, under the same id.
+    std::uint64_t RemovalCount() const { return m_removals; }
+
 protected:
     friend class CPersistentObject;
     // Under the lock; false when another object is held under the id.
@@ -48,16 +56,10 @@ protected:
     virtual bool RemoveObject(CPersistentObject* object);
 
 private:
-    struct GuidHash {
-        size_t operator()(const GUID& id) const;
-    };
-    // Drops the entry at it from both tables.
-    void EraseEntry(std::map<GUID, CPersistentObject*, GuidOrder>::iterator it);
-
-    // The table in id order, and the same entries by hash for the look-ups
-    // by id, which a large load makes for every object and reference.
-    std::map<GUID, CPersistentObject*, GuidOrder> m_objects;
-    std::unordered_map<GUID, CPersistentObject*, GuidHash> m_index;
+    // The objects by id, walked in id order; found by hash, since a large
+    // load looks up every object and every reference.
+    GuidTable<CPersistentObject*> m_objects;
     std::recursive_mutex m_lock;
+    std::uint64_t m_removals { 0 };
     CCreator* m_pCreator;
 };

@@ -158,11 +158,16 @@ CStorageManager::CStorageManager(CPOM* pom)
 
 CStorageManager::~CStorageManager()
 {
-    // The derived manager's CleanUp has deleted the storages; whatever is
+    // The derived manager's CleanUp has ended the storages; whatever is
     // left (a manager without one) goes here.
-    for (auto& [id, storage] : m_storages)
-        delete storage;
-    m_storages.clear();
+    for (auto& entry : m_storages.Entries())
+        delete entry.value;
+    m_storages.Clear();
+}
+
+void CStorageManager::DestroyStorage(CStorage* storage)
+{
+    delete storage;
 }
 
 CPersistentObject* CStorageManager::GetObjectById(GUID id)
@@ -172,34 +177,35 @@ CPersistentObject* CStorageManager::GetObjectById(GUID id)
 
 CPersistentObject* CStorageManager::GetContainedObject(GUID id)
 {
-    if (m_storages.find(id) == m_storages.end())
+    if (!m_storages.Find(id))
         return nullptr;
     return GetObjectById(id);
 }
 
 bool CStorageManager::GetContainedObjects(std::list<GUID>& ids)
 {
-    for (auto& [id, storage] : m_storages)
-        ids.push_back(id);
+    for (auto& entry : m_storages.InOrder())
+        ids.push_back(entry.key);
     return true;
 }
 
 bool CStorageManager::RemoveStorageObject(GUID id)
 {
-    auto it = m_storages.find(id);
-    if (it == m_storages.end())
+    CStorage** held = m_storages.Find(id);
+    if (!held)
         return false;
-    delete it->second;
-    m_storages.erase(it);
+    CStorage* storage = *held;
+    m_storages.Erase(id);
+    DestroyStorage(storage);
     return true;
 }
 
 bool CStorageManager::CleanUp()
 {
     try {
-        for (auto& [id, storage] : m_storages)
-            delete storage;
-        m_storages.clear();
+        for (auto& entry : m_storages.Entries())
+            DestroyStorage(entry.value);
+        m_storages.Clear();
     } catch (...) {
         return false;
     }
@@ -213,17 +219,18 @@ bool CStorageManager::RemapIds()
 
 GUID CStorageManager::GetRemappedId(GUID id)
 {
-    if (m_remap.empty())
+    if (m_remap.Empty())
         return id;
-    auto it = m_remap.find(id);
-    return it == m_remap.end() ? ID_NULL_OBJECT : it->second;
+    GUID* mapped = m_remap.Find(id);
+    return mapped ? *mapped : ID_NULL_OBJECT;
 }
 
 void CStorageManager::HoldStorage(GUID id, CStorage* storage)
 {
-    auto [it, inserted] = m_storages.emplace(id, storage);
+    auto [held, inserted] = m_storages.Insert(id, storage);
     if (!inserted) {
-        delete it->second;
-        it->second = storage;
+        CStorage* replaced = *held;
+        *held = storage;
+        DestroyStorage(replaced);
     }
 }

@@ -6,10 +6,10 @@
 // LONG. (LONG is int here, so the int and long operations are one.)
 #pragma once
 
+#include "persist/GuidTable.h"
 #include "persist/PersistentObject.h"
 
 #include <list>
-#include <map>
 #include <set>
 
 class CStorageManager;
@@ -115,11 +115,16 @@ public:
 protected:
     // Files storage under id, replacing (and deleting) one held there.
     void HoldStorage(GUID id, CStorage* storage);
+    // Ends a storage of this manager; a manager that places its storages
+    // itself frees them its own way.
+    virtual void DestroyStorage(CStorage* storage);
 
     CPOM* m_pPOM;
-    std::map<GUID, CStorage*, GuidOrder> m_storages;
+    // The storages by id, walked in id order.
+    GuidTable<CStorage*> m_storages;
     bool m_bRemapIds { false };
-    std::map<GUID, GUID, GuidOrder> m_remap;
+    // Stored id -> the id the loaded object received.
+    GuidTable<GUID> m_remap;
     bool m_bDeleteStorageIfNotCreated { true };
 
 private:

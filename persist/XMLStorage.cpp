@@ -2,12 +2,14 @@
 
 #include "persist/POM.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -16,11 +18,28 @@ constexpr const char* kRootName = "Document";
 constexpr const char* kIdAttribute = "OId";
 constexpr const char* kBase64 = "bin.base64";
 
-std::string guid_text(const GUID& id)
+// The registry form, {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, into text (38
+// characters, no terminator).
+void format_guid(const GUID& id, char* text)
 {
-    char text[40];
-    GuidToStringA(id, text, sizeof text);
-    return text;
+    static const char digits[] = "0123456789ABCDEF";
+    auto hex = [&](unsigned value, int count, char* out) {
+        for (int i = count - 1; i >= 0; --i, value >>= 4)
+            out[i] = digits[value & 15];
+    };
+    text[0] = '{';
+    hex(id.Data1, 8, text + 1);
+    text[9] = '-';
+    hex(id.Data2, 4, text + 10);
+    text[14] = '-';
+    hex(id.Data3, 4, text + 15);
+    text[19] = '-';
+    hex(id.Data4[0], 2, text + 20);
+    hex(id.Data4[1], 2, text + 22);
+    text[24] = '-';
+    for (int i = 2; i < 8; ++i)
+        hex(id.Data4[i], 2, text + 25 + 2 * (i - 2));
+    text[37] = '}';
 }
 
 // The leading integer of the text, as atol reads it (0 when there is none),
@@ -66,10 +85,43 @@ std::string name_of(const IXMLDOMNodePtr& node)
 }
 
 // The id of an object element, when its "OId" is a well-formed id.
+// The registry form back into an id: exactly the braced 38 characters, hex
+// digits in either case.
+bool parse_guid(const std::string& text, GUID& id)
+{
+    if (text.size() != 38 || text[0] != '{' || text[9] != '-' || text[14] != '-' || text[19] != '-' || text[24] != '-'
+        || text[37] != '}')
+        return false;
+    static const int8_t* values = [] {
+        static int8_t table[256];
+        std::fill(std::begin(table), std::end(table), int8_t(-1));
+        for (int c = 0; c < 10; ++c)
+            table['0' + c] = static_cast<int8_t>(c);
+        for (int c = 0; c < 6; ++c)
+            table['a' + c] = table['A' + c] = static_cast<int8_t>(10 + c);
+        return table;
+    }();
+    static const uint8_t digitsAt[32] = { 1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 15, 16, 17, 18,
+                                          20, 21, 22, 23, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36 };
+    BYTE bytes[16];
+    for (int i = 0; i < 16; ++i) {
+        int high = values[static_cast<unsigned char>(text[digitsAt[2 * i]])];
+        int low = values[static_cast<unsigned char>(text[digitsAt[2 * i + 1]])];
+        if (high < 0 || low < 0)
+            return false;
+        bytes[i] = static_cast<BYTE>(high << 4 | low);
+    }
+    id.Data1 = DWORD(bytes[0]) << 24 | DWORD(bytes[1]) << 16 | DWORD(bytes[2]) << 8 | bytes[3];
+    id.Data2 = static_cast<WORD>(bytes[4] << 8 | bytes[5]);
+    id.Data3 = static_cast<WORD>(bytes[6] << 8 | bytes[7]);
+    std::memcpy(id.Data4, bytes + 8, 8);
+    return true;
+}
+
 bool element_id(const IXMLDOMNodePtr& element, GUID& id)
 {
     std::string text;
-    return element->getAttribute(kIdAttribute, text) == S_OK && GuidFromStringA(text.c_str(), &id);
+    return element->getAttribute(kIdAttribute, text) == S_OK && parse_guid(text, id);
 }
 
 }
@@ -94,6 +146,7 @@ bool CXMLStorage::SetData(IXMLDOMNodePtr node)
     if (m_node->get_parentNode(parent) != S_OK || !parent || parent->replaceChild(node, m_node, nullptr) != S_OK)
         return false;
     m_node = std::move(node);
+    m_typed = true;
     m_attributes.reset();
     m_node->get_attributes(m_attributes);
     return true;
@@ -103,6 +156,10 @@ bool CXMLStorage::SaveText(const char* name, const std::string& text)
 {
     if (!name || !m_node || !m_attributes)
         return false;
+    // Plain text straight into the element; an attribute that may carry a
+    // data type goes through a new attribute node, which drops the type.
+    if (!m_typed)
+        return m_node->setAttribute(name, text) == S_OK;
     IXMLDOMDocumentPtr document;
     IXMLDOMNodePtr attribute;
     if (m_node->get_ownerDocument(document) != S_OK || !document
@@ -113,15 +170,15 @@ bool CXMLStorage::SaveText(const char* name, const std::string& text)
 
 bool CXMLStorage::LoadText(const char* name, std::string& text)
 {
-    IXMLDOMNodePtr attribute;
-    if (!name || !m_attributes || m_attributes->getNamedItem(name, attribute) != S_OK || !attribute)
-        return false;
-    return attribute->get_nodeValue(text) == S_OK;
+    return name && m_node && m_node->getAttribute(name, text) == S_OK;
 }
 
 bool CXMLStorage::Save(const char* name, LONG value)
 {
-    return SaveText(name, std::to_string(value));
+    char text[16];
+    auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    m_text.assign(text, end);
+    return SaveText(name, m_text);
 }
 
 bool CXMLStorage::Save(const char* name, double value)
@@ -131,7 +188,8 @@ bool CXMLStorage::Save(const char* name, double value)
     auto [end, error] = std::to_chars(text, text + sizeof text, value);
     if (error != std::errc())
         return false;
-    return SaveText(name, std::string(text, end));
+    m_text.assign(text, end);
+    return SaveText(name, m_text);
 }
 
 bool CXMLStorage::Save(const char* name, bool value)
@@ -141,12 +199,16 @@ bool CXMLStorage::Save(const char* name, bool value)
 
 bool CXMLStorage::Save(const char* name, const char* value)
 {
-    return SaveText(name, value ? value : "");
+    m_text.assign(value ? value : "");
+    return SaveText(name, m_text);
 }
 
 bool CXMLStorage::Save(const char* name, const GUID& value)
 {
-    return SaveText(name, guid_text(value));
+    char text[38];
+    format_guid(value, text);
+    m_text.assign(text, sizeof text);
+    return SaveText(name, m_text);
 }
 
 bool CXMLStorage::Save(const char* name, const VARIANT& value)
@@ -173,6 +235,7 @@ bool CXMLStorage::SaveBinary(const char* name, const void* data, int length)
 {
     if (!name || !m_node || !m_attributes || length < 0)
         return false;
+    m_typed = true;
     std::vector<BYTE> bytes;
     if (data && length > 0)
         bytes.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + length);
@@ -187,28 +250,25 @@ bool CXMLStorage::SaveBinary(const char* name, const void* data, int length)
 
 bool CXMLStorage::Load(const char* name, LONG& value)
 {
-    std::string text;
-    if (!LoadText(name, text))
+    if (!LoadText(name, m_text))
         return false;
-    value = text_to_long(text);
+    value = text_to_long(m_text);
     return true;
 }
 
 bool CXMLStorage::Load(const char* name, double& value)
 {
-    std::string text;
-    if (!LoadText(name, text))
+    if (!LoadText(name, m_text))
         return false;
-    value = text_to_double(text);
+    value = text_to_double(m_text);
     return true;
 }
 
 bool CXMLStorage::Load(const char* name, bool& value)
 {
-    std::string text;
-    if (!LoadText(name, text))
+    if (!LoadText(name, m_text))
         return false;
-    value = text != "0";
+    value = m_text != "0";
     return true;
 }
 
@@ -223,9 +283,8 @@ bool CXMLStorage::Load(const char* name, CString& value)
 
 bool CXMLStorage::Load(const char* name, GUID& value)
 {
-    std::string text;
     GUID id;
-    if (!LoadText(name, text) || !GuidFromStringA(text.c_str(), &id))
+    if (!LoadText(name, m_text) || !parse_guid(m_text, id))
         return false;
     value = id;
     return true;
@@ -255,6 +314,7 @@ bool CXMLStorage::LoadBytes(const char* name, std::vector<BYTE>& bytes)
     if (!name || !m_attributes || m_attributes->getNamedItem(name, attribute) != S_OK || !attribute)
         return false;
     // Typing the attribute checks that its text is Base64.
+    m_typed = true;
     XMLTypedValue value;
     if (attribute->put_dataType(kBase64) != S_OK || attribute->get_nodeTypedValue(value) != S_OK)
         return false;
@@ -313,7 +373,7 @@ bool CXMLStorageManager::Load(const void* data, LONG length, bool remapIds)
     m_root.reset();
     m_children.reset();
     m_bRemapIds = remapIds;
-    m_remap.clear();
+    m_remap.Clear();
     if (!data || length <= 0)
         return false;
     // A document starts with markup, after white space or a byte order mark;
@@ -344,6 +404,10 @@ bool CXMLStorageManager::LoadSectionFromFile()
     CleanUp();
     LONG count = 0;
     m_children->get_length(&count);
+    // One hold of the object manager's lock for all the look-ups below.
+    auto guard = m_pPOM->LockForLoad(static_cast<size_t>(std::max<LONG>(count, 0)));
+    std::uint64_t removals = m_pPOM->RemovalCount();
+    m_storages.Reserve(m_storages.Size() + static_cast<size_t>(std::max<LONG>(count, 0)));
     for (LONG i = 0; i < count; ++i) {
         IXMLDOMNodePtr element;
         if (m_children->get_item(i, element) != S_OK || !is_element(element))
@@ -363,15 +427,29 @@ bool CXMLStorageManager::LoadSectionFromFile()
                 HoldStorage(stored, new CXMLStorage(this, element));
             continue;
         }
+        auto* storage = new CXMLStorage(this, element);
+        // The object is held under the key the storage is filed under, unless
+        // its manager turned it away.
+        if (object->GetPOM() == m_pPOM && (m_bRemapIds || object->GetObjectId() == stored))
+            storage->m_loaded = object;
         if (m_bRemapIds) {
-            m_remap[stored] = object->GetObjectId();
-            HoldStorage(object->GetObjectId(), new CXMLStorage(this, element));
+            auto [mapped, inserted] = m_remap.Insert(stored, object->GetObjectId());
+            if (!inserted)
+                *mapped = object->GetObjectId();
+            HoldStorage(object->GetObjectId(), storage);
         } else {
-            HoldStorage(stored, new CXMLStorage(this, element));
+            HoldStorage(stored, storage);
         }
     }
-    for (auto& [id, storage] : m_storages) {
-        if (CPersistentObject* object = m_pPOM->GetObject(id))
+    auto& entries = m_storages.InOrder();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        // The object made for the storage, as long as no object has left
+        // the object manager since (a Load may delete others).
+        auto* storage = static_cast<CXMLStorage*>(entries[i].value);
+        CPersistentObject* object = storage->m_loaded && m_pPOM->RemovalCount() == removals
+            ? storage->m_loaded
+            : m_pPOM->GetObject(entries[i].key);
+        if (object)
             object->Load(storage);
     }
     return true;
@@ -400,18 +478,19 @@ bool CXMLStorageManager::Restore()
 {
     if (!m_document)
         return false;
-    for (auto& [id, storage] : m_storages) {
-        if (m_pPOM->GetObject(id))
+    auto& entries = m_storages.InOrder();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (m_pPOM->GetObject(entries[i].key))
             continue;
-        auto* xml = static_cast<CXMLStorage*>(storage);
+        auto* xml = static_cast<CXMLStorage*>(entries[i].value);
         GUID stored;
         if (!element_id(xml->GetNode(), stored))
             return false;
         m_pPOM->CreateObject(name_of(xml->GetNode()).c_str(), stored);
     }
-    for (auto& [id, storage] : m_storages) {
-        if (CPersistentObject* object = m_pPOM->GetObject(id))
-            object->Load(storage);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (CPersistentObject* object = m_pPOM->GetObject(entries[i].key))
+            object->Load(entries[i].value);
     }
     return true;
 }
@@ -428,7 +507,7 @@ CStorage* CXMLStorageManager::CreateStorage(CPersistentObject* object)
         || m_root->appendChild(element, nullptr) != S_OK)
         return nullptr;
     auto* storage = new CXMLStorage(this, element);
-    m_storages.emplace(id, storage);
+    m_storages.Insert(id, storage);
     if (!storage->Save(kIdAttribute, id)) {
         RemoveStorageObject(id);
         return nullptr;
@@ -438,8 +517,8 @@ CStorage* CXMLStorageManager::CreateStorage(CPersistentObject* object)
 
 CStorage* CXMLStorageManager::GetStorage(GUID id)
 {
-    auto it = m_storages.find(id);
-    return it == m_storages.end() ? nullptr : it->second;
+    CStorage** held = m_storages.Find(id);
+    return held ? *held : nullptr;
 }
 
 bool CXMLStorageManager::RemoveStorageObject(GUID id)

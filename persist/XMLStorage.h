@@ -55,6 +55,13 @@ private:
 
     IXMLDOMNodePtr m_node;
     IXMLDOMNamedNodeMapPtr m_attributes;
+    friend class CXMLStorageManager;
+    // The object a load made or found for this storage.
+    CPersistentObject* m_loaded { nullptr };
+    // Whether an attribute of the element may carry a data type ("bin.base64").
+    bool m_typed { false };
+    // The text of the value at hand, kept for its room.
+    std::string m_text;
 };
 
 class CXMLStorageManager : public CStorageManager {

@@ -170,12 +170,12 @@ TEST_F(BinStoreTest, EmptySetIsTheSixtyTwoByteRecord)
 {
     static constexpr BYTE expected[] = {
         0x01, 0x00, 0x00, 0x00, // object count
-        0x0E, 0x00, 0x00, 0x00, 'C',  'P',  'e',  'r',  's',  'i',  's',  't',  'e',  'n',  't',  'S',  'e',
-        't',  0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, // id
-        0x01, 0x00, 0x00, 0x00, // property count
-        0x0A, 0x00, 0x00, 0x00, 'l',  'I',  't',  'e',  'm',  'C',  'o',  'u',  'n',  't',  0x00, 0x00, // type code:
-                                                                                                        // long
-        0x00, 0x00, 0x00, 0x00,                                                                         // 0
+        0x0E, 0x00, 0x00, 0x00, 'C', 'P', 'e', 'r', 's', 'i', 's', 't', 'e', 'n', 't', 'S', 'e', 't', 0x00, 0x01, 0x02,
+        0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F,         // id
+        0x01, 0x00, 0x00, 0x00,                                                               // property count
+        0x0A, 0x00, 0x00, 0x00, 'l', 'I', 't', 'e', 'm', 'C', 'o', 'u', 'n', 't', 0x00, 0x00, // type code:
+                                                                                              // long
+        0x00, 0x00, 0x00, 0x00,                                                               // 0
     };
     static_assert(sizeof expected == 62);
     auto* set = pom.CreateObject("CPersistentSet", SequentialId(0));
@@ -510,4 +510,74 @@ TEST_F(BinStoreTest, ReferencesAndIdentities)
     EXPECT_EQ(manager.GetContainedObject(SequentialId(1)), item);
     EXPECT_TRUE(manager.RemoveStorageObject(SequentialId(1)));
     EXPECT_EQ(manager.GetStorage(SequentialId(1)), nullptr);
+}
+
+// Records read one after another share the keys they have in common; a key
+// of the same length with other bytes, or the same name with another type,
+// is a key of its own. The buffer saves back byte for byte.
+TEST_F(BinStoreTest, RecordsReadInARowKeepTheirOwnNamesAndTypes)
+{
+    Bytes head;
+    head.u32(3);
+    head.text("CUnknown").guid(SequentialId(1)).u32(2);
+    head.text("aa").u16(0).u32(1).text("bb").u16(0).u32(2);
+    head.text("CUnknown").guid(SequentialId(2)).u32(2);
+    head.text("aa").u16(1).f64(0.5).text("bc").u16(0).u32(3);
+    Bytes bytes = head;
+    bytes.text("CUnknown").guid(SequentialId(3)).u32(3);
+    bytes.text("aa").u16(0).u32(4).text("bb").u16(0).u32(5).text("bb").u16(3).u32(2).u16('x').u16(0);
+    CBinStorageManager manager(&pom);
+    manager.DeleteStorageIfNotCreated(false);
+    ASSERT_TRUE(manager.Load(bytes.data.data(), static_cast<LONG>(bytes.data.size()), false));
+
+    LONG number = 0;
+    double real = 0;
+    CString text;
+    CStorage* first = manager.GetStorage(SequentialId(1));
+    CStorage* second = manager.GetStorage(SequentialId(2));
+    CStorage* third = manager.GetStorage(SequentialId(3));
+    ASSERT_TRUE(first && second && third);
+    EXPECT_TRUE(first->Load("bb", number));
+    EXPECT_EQ(number, 2);
+    EXPECT_FALSE(second->Load("aa", number));
+    EXPECT_TRUE(second->Load("aa", real));
+    EXPECT_EQ(real, 0.5);
+    EXPECT_FALSE(second->HasProperty("bb"));
+    EXPECT_TRUE(second->Load("bc", number));
+    EXPECT_EQ(number, 3);
+    // The repeated name's later value, of another type, replaced the first.
+    EXPECT_TRUE(third->Load("aa", number));
+    EXPECT_EQ(number, 4);
+    EXPECT_FALSE(third->Load("bb", number));
+    EXPECT_TRUE(third->Load("bb", text));
+    EXPECT_EQ(text, "x");
+
+    Bytes expected = head;
+    expected.text("CUnknown").guid(SequentialId(3)).u32(2);
+    expected.text("aa").u16(0).u32(4).text("bb").u16(3).u32(2).u16('x').u16(0);
+    EXPECT_EQ(SaveManager(manager), expected.data);
+}
+
+// Saves under a name in a buffer that is used again for another name: the
+// store keeps the name's bytes as they were at each save.
+TEST_F(BinStoreTest, ReusedNameBufferNamesEachPropertyAsItWas)
+{
+    auto* a = static_cast<CTestItem*>(pom.CreateObject("CTestItem", SequentialId(1)));
+    auto* b = static_cast<CTestItem*>(pom.CreateObject("CTestItem", SequentialId(2)));
+    CBinStorageManager manager(&pom);
+    CStorage* first = manager.CreateStorage(a);
+    CStorage* second = manager.CreateStorage(b);
+    char name[8] = "ab";
+    first->Save(name, LONG(1));
+    std::strcpy(name, "ac");
+    second->Save(name, LONG(2));
+    first->Save(name, true);
+    LONG number = 0;
+    bool flag = false;
+    EXPECT_TRUE(first->Load("ab", number));
+    EXPECT_EQ(number, 1);
+    EXPECT_TRUE(first->Load("ac", flag));
+    EXPECT_TRUE(second->Load("ac", number));
+    EXPECT_EQ(number, 2);
+    EXPECT_FALSE(second->HasProperty("ab"));
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace ormet_test;
@@ -147,6 +148,43 @@ TEST_F(ObjectTest, ClearDeletesEveryObject)
     EXPECT_EQ(pom.Clear(), 0);
     EXPECT_EQ(deleted, 3);
     EXPECT_EQ(pom.Size(), 0);
+}
+
+// Objects added out of order, removed in between and added again after the
+// highest id: the table is walked in id order and finds every held object.
+TEST_F(ObjectTest, TableKeepsIdOrderThroughShuffledAddsAndRemovals)
+{
+    auto id_of = [](int n) {
+        GUID id {};
+        auto* bytes = reinterpret_cast<BYTE*>(&id);
+        bytes[0] = static_cast<BYTE>(n >> 8);
+        bytes[1] = static_cast<BYTE>(n);
+        bytes[15] = 1;
+        return id;
+    };
+    std::vector<int> numbers;
+    for (int n = 0; n < 600; ++n)
+        numbers.push_back((n * 337) % 600);
+    for (int n : numbers)
+        ASSERT_TRUE(pom.CreateObject("CTestItem", id_of(2 * n)));
+    for (int n = 0; n < 600; n += 3)
+        pom.GetObject(id_of(2 * n))->Delete();
+    // Above the highest id, then one between the others.
+    for (int n = 600; n < 650; ++n)
+        ASSERT_TRUE(pom.CreateObject("CTestItem", id_of(2 * n)));
+    ASSERT_TRUE(pom.CreateObject("CTestItem", id_of(7)));
+
+    std::list<CPersistentObject*> all;
+    pom.GetAllObjects(all);
+    EXPECT_EQ(all.size(), 400u + 50u + 1u);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [](CPersistentObject* a, CPersistentObject* b) {
+        return GuidOrder()(a->GetObjectId(), b->GetObjectId());
+    }));
+    for (int n = 0; n < 650; ++n) {
+        CPersistentObject* held = pom.GetObject(id_of(2 * n));
+        EXPECT_EQ(held != nullptr, n >= 600 || n % 3 != 0) << n;
+        EXPECT_EQ(pom.GetObject(id_of(2 * n + 1)) != nullptr, n == 3) << n;
+    }
 }
 
 TEST_F(ObjectTest, CopiedManagerSharesObjects)
