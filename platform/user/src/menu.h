@@ -65,6 +65,32 @@ bool MenuCommandAllowed(HWND window, UINT command, UINT* message);
 // The system menu of a window, null when it has none yet (under TreeLock()).
 HMENU SystemMenuOf(const Window* window);
 
+// Layout and painting (menu_paint.cpp), outside the lock: owner-drawn
+// items are measured (once) and drawn by `owner`.
+HFONT CreateMenuFont();
+// Places the items of a pop-up in its client area and answers its size.
+SIZE LayoutPopup(HMENU menu, HWND owner);
+// Places the items of a menu bar `width` pixels wide in rows, relative to
+// the bar's top left corner, and answers the bar's height.
+int LayoutBar(HMENU menu, HWND owner, int width);
+void DrawMenuItem(HDC dc, HMENU menu, size_t index, HWND owner, bool selected, UINT action, bool bar);
+void PaintPopup(HDC dc, HMENU menu, HWND owner, int selected, SIZE size);
+
+// The menu loop (menu_loop.cpp). `bar` is the window's bar menu when the
+// loop starts from the bar (`start` the bar item to open, -1 to only
+// highlight the first), else null for a pop-up at `at`. Answers the chosen
+// command, 0 for none; with `send`, the command is also posted as
+// WM_COMMAND (WM_SYSCOMMAND for the system menu) to `owner`.
+struct MenuLoopStart {
+    HWND owner { nullptr };
+    HMENU popup { nullptr };
+    POINT at {};
+    UINT flags { 0 }; // TPM_ flags
+    bool system { false };
+    RECT exclude {};
+};
+UINT RunPopupLoop(const MenuLoopStart& start);
+
 // Whether an item is a separator, and whether it can be chosen.
 inline bool IsSeparator(const MenuItem& item)
 {

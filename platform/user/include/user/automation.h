@@ -79,3 +79,38 @@ namespace lintavo::user::automation {
 bool DropFiles(HWND window, POINT point, const std::vector<std::string>& files);
 
 } // namespace lintavo::user::automation
+
+namespace lintavo::user::automation {
+
+// Menus. What a user sees of the pop-ups the running menu loop shows:
+// each item's text (with its "&" marks and tab), id (0 for a pop-up item),
+// MF_ flags, whether it opens a pop-up, whether it is highlighted, and its
+// rectangle on the screen.
+struct MenuItemView {
+    std::string text;
+    UINT id;
+    UINT flags;
+    bool popup;
+    bool selected;
+    RECT rect;
+};
+struct OpenMenuView {
+    HMENU menu;
+    HWND window;
+    std::vector<MenuItemView> items;
+};
+// The open pop-ups, outermost first; empty when no menu is open.
+std::vector<OpenMenuView> OpenMenus();
+// The next menu loop calls `step` with its open pop-ups each time it has
+// no input left to take; `step` queues input (ClickMenuItem, PressKey,
+// MoveMouse) or advances the fake clock, and answers false once it has
+// nothing more to do. The step is dropped when that loop ends.
+void WhileMenuOpen(std::function<bool(const std::vector<OpenMenuView>& menus)> step);
+// Queues a click on the item of this text (without its "&" marks and
+// accelerator text) in the deepest open pop-up that has one; false when
+// none has.
+bool ClickMenuItem(const char* text);
+// The text of an item as a user reads it: no "&" marks, no accelerator.
+std::string PlainMenuText(const std::string& text);
+
+} // namespace lintavo::user::automation

@@ -189,3 +189,52 @@ inline constexpr auto& CopyAcceleratorTable = CopyAcceleratorTableA;
 // greyed or disabled then sends nothing. TRUE when an entry matched.
 int TranslateAcceleratorA(HWND window, HACCEL table, LPMSG message);
 inline constexpr auto& TranslateAccelerator = TranslateAcceleratorA;
+
+// Pop-up menus and the menu loop.
+//
+// One modal loop runs a menu from the bar, the system menu or
+// TrackPopupMenu: it takes the mouse (captured for the loop) and the
+// keyboard until an item is chosen or the menu is left. The owner gets, in
+// this order: WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP (pop-up,
+// MAKELPARAM(index, system menu)) before each pop-up opens, WM_MENUSELECT
+// (MAKEWPARAM(id, or the index of a pop-up item, flags), menu) at every
+// change of the highlight, WM_MEASUREITEM once for each owner-drawn item and
+// WM_DRAWITEM as it changes, WM_MENUCHAR for a character no item's mnemonic
+// matches, then at the close WM_MENUSELECT (MAKEWPARAM(0, 0xFFFF), null),
+// WM_UNINITMENUPOPUP for each open pop-up, WM_EXITMENULOOP, and the chosen
+// item posted as WM_COMMAND (WM_SYSCOMMAND from the system menu). A click
+// outside the menus leaves it and is not passed on. Pop-ups are top-level
+// windows of the class "#32768" that never take the activation.
+#define WM_UNINITMENUPOPUP 0x0125
+#define MNC_IGNORE 0
+#define MNC_CLOSE 1
+#define MNC_EXECUTE 2
+#define MNC_SELECT 3
+#define TPM_LEFTBUTTON 0x0000L
+#define TPM_RIGHTBUTTON 0x0002L
+#define TPM_LEFTALIGN 0x0000L
+#define TPM_CENTERALIGN 0x0004L
+#define TPM_RIGHTALIGN 0x0008L
+#define TPM_TOPALIGN 0x0000L
+#define TPM_VCENTERALIGN 0x0010L
+#define TPM_BOTTOMALIGN 0x0020L
+#define TPM_HORIZONTAL 0x0000L
+#define TPM_VERTICAL 0x0040L
+#define TPM_NONOTIFY 0x0080L
+#define TPM_RETURNCMD 0x0100L
+#define TPM_RECURSE 0x0001L
+#define TPM_NOANIMATION 0x4000L
+typedef struct tagTPMPARAMS {
+    UINT cbSize;
+    RECT rcExclude;
+} TPMPARAMS, *LPTPMPARAMS;
+
+// With TPM_RETURNCMD the chosen command is answered and not posted; else
+// TRUE once an item was chosen (and posted). 0 when the menu was left
+// without a choice. TPM_NONOTIFY sends none of the notifications above.
+// The pop-up is placed at (x, y) as the alignment flags say and kept on
+// its monitor.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params);
+// Ends the menu loop running on the calling thread, as Escape would.
+BOOL EndMenu();

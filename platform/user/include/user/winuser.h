@@ -1138,5 +1138,5 @@ BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* scroll, const RECT* c
 
 // Menus, accelerators and the standard controls belong to the same
 // interface.
-#include <user/menus.h>
 #include <user/controls.h>
+#include <user/menus.h>
