@@ -1,20 +1,22 @@
 // The uncompressed "DIB " codec and the recorder's lossless screen codec
 // "qvlt".
 //
-// qvlt frames: one type byte, 1 for a key frame and 0 for a delta frame.
-// A key frame is followed by a zlib stream of the DIB's bits. A delta frame
-// is followed by the bands of rows that changed since the previous frame:
-// a little-endian 32-bit band count, for each band four 32-bit numbers
-// (first row, row count, first byte of a row, bytes per row), then one zlib
-// stream of the bands' bytes XORed with the previous frame, band after band.
+// qvlt frames open with one byte for their kind:
+// - 1, a key frame: a zlib stream of the DIB's bits follows.
+// - 0, a delta frame: the bands of rows that changed since the previous
+//   frame follow: a little-endian 32-bit band count, for each band four
+//   32-bit numbers (first row, row count, first byte of a row, bytes per
+//   row), then one zlib stream of the bands' bytes XORed with the previous
+//   frame, band after band.
 // On a screen most of the picture stays the same, so only the changed
 // places are compressed (a moving cursor and a ticking clock are two small
 // bands), and their unchanged parts are runs of zeros that deflate to
-// almost nothing. The format block is a BITMAPINFOHEADER with biCompression
-// 'qvlt' and the input's bit count and colour table; 8, 16, 24 and 32 bits
-// per pixel are accepted.
+// almost nothing. An empty sample repeats the previous frame. The format block
+// is a BITMAPINFOHEADER with biCompression 'qvlt' and the input's bit count
+// and colour table; 8, 16, 24 and 32 bits per pixel are accepted.
 #include "media_internal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <zlib.h>
 
@@ -154,61 +156,284 @@ void xor_into(uint8_t* to, const uint8_t* a, const uint8_t* b, size_t n)
 // Changed rows closer than this share a band.
 constexpr size_t kBandGap = 16;
 
+// The first byte of a frame.
+enum FrameKind : uint8_t {
+    kDeltaFrame = 0,
+    kKeyFrame = 1,
+};
+constexpr size_t kBandRecord = 16;
+
 struct Band {
     size_t row0, rows, col0, width;
 };
 
-class QvltCodec : public Codec {
-    BITMAPINFOHEADER fmt {};
-    size_t size = 0, stride = 0, rows = 0;
-    std::vector<uint8_t> prev, work;
-    bool have_prev = false;
-    LONG key_every = 0, since_key = 0;
-    z_stream zs {};
-    bool deflating = false, inflating = false;
+// The bytes [first, last) in which a row differs from the same row of the
+// previous picture; first == last when it does not.
+struct RowSpan {
+    size_t first = 0, last = 0;
+    bool changed() const { return last > first; }
+};
 
-    bool set_shape(const BITMAPINFOHEADER& h)
+struct Shape {
+    size_t stride = 0, rows = 0, size = 0;
+
+    bool Set(const BITMAPINFOHEADER& h)
     {
         stride = dib_stride(h.biWidth, h.biBitCount);
         rows = size_t(h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight);
         size = stride * rows;
-        prev.assign(size, 0);
-        work.resize(size);
         return size > 0;
     }
-    // Deflates n bytes behind `header` bytes of out.
-    bool deflate_into(const uint8_t* in, size_t n, std::vector<uint8_t>& out, size_t header)
+};
+
+// Bands of rows to code from the changed span of each row: changed rows
+// closer than kBandGap share a band, which spans their columns.
+void BandsFromSpans(const std::vector<RowSpan>& spans, std::vector<Band>& bands)
+{
+    bands.clear();
+    size_t last_changed = 0, col1 = 0;
+    for (size_t r = 0; r < spans.size(); ++r) {
+        if (!spans[r].changed())
+            continue;
+        size_t first = spans[r].first, last = spans[r].last;
+        if (!bands.empty() && r - last_changed <= kBandGap) {
+            Band& b = bands.back();
+            b.rows = r + 1 - b.row0;
+            col1 = std::max(col1, b.col0 + b.width);
+            b.col0 = std::min(b.col0, first);
+            b.width = std::max(col1, last) - b.col0;
+        } else {
+            bands.push_back({ r, 1, first, last - first });
+        }
+        col1 = bands.back().col0 + bands.back().width;
+        last_changed = r;
+    }
+}
+
+// The compressing side of a qvlt handle: the previous input, which the next
+// delta is measured against, and its own deflate stream.
+class QvltEncoder {
+public:
+    ~QvltEncoder()
     {
-        deflateReset(&zs);
-        out.resize(header + deflateBound(&zs, uLong(n)));
-        zs.next_in = const_cast<Bytef*>(in);
-        zs.avail_in = uInt(n);
-        zs.next_out = out.data() + header;
-        zs.avail_out = uInt(out.size() - header);
-        if (deflate(&zs, Z_FINISH) != Z_STREAM_END)
+        if (m_deflating)
+            deflateEnd(&m_zs);
+    }
+    LRESULT Begin(const BITMAPINFOHEADER& h, LONG key_every)
+    {
+        if (!m_shape.Set(h))
+            return ICERR_BADFORMAT;
+        m_prev.assign(m_shape.size, 0);
+        m_work.resize(m_shape.size);
+        m_spans.assign(m_shape.rows, {});
+        m_have_prev = false;
+        m_key_every = key_every;
+        m_since_key = 0;
+        if (!m_deflating) {
+            // The fastest level: screen pictures repeat whole pixels (matches
+            // at the pixel's distance), and deltas are mostly zeros.
+            if (deflateInit2(&m_zs, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+                return ICERR_MEMORY;
+            m_deflating = true;
+        }
+        m_begun = true;
+        return ICERR_OK;
+    }
+    void End() { m_have_prev = false; }
+    LRESULT Compress(const uint8_t* bits, bool force_key, std::vector<uint8_t>& out, bool& key);
+
+private:
+    // Deflates n bytes behind `header` bytes of out.
+    bool Deflate(const uint8_t* in, size_t n, std::vector<uint8_t>& out, size_t header)
+    {
+        deflateReset(&m_zs);
+        out.resize(header + deflateBound(&m_zs, uLong(n)));
+        m_zs.next_in = const_cast<Bytef*>(in);
+        m_zs.avail_in = uInt(n);
+        m_zs.next_out = out.data() + header;
+        m_zs.avail_out = uInt(out.size() - header);
+        if (deflate(&m_zs, Z_FINISH) != Z_STREAM_END)
             return false;
-        out.resize(header + zs.total_out);
+        out.resize(header + m_zs.total_out);
         return true;
     }
-    bool inflate_into(const uint8_t* in, size_t n, uint8_t* out, size_t expected)
+    void MeasureRow(const uint8_t* bits, size_t r)
     {
-        inflateReset(&zs);
-        zs.next_in = const_cast<Bytef*>(in);
-        zs.avail_in = uInt(n);
-        zs.next_out = out;
-        zs.avail_out = uInt(expected);
-        return inflate(&zs, Z_FINISH) == Z_STREAM_END && zs.total_out == expected;
+        size_t at = r * m_shape.stride, first, last;
+        if (row_difference(bits + at, m_prev.data() + at, m_shape.stride, first, last))
+            m_spans[r] = { first, last };
+        else
+            m_spans[r] = {};
     }
 
-public:
-    ~QvltCodec() override
-    {
-        if (deflating)
-            deflateEnd(&zs);
-        if (inflating)
-            inflateEnd(&zs);
+    Shape m_shape;
+    std::vector<uint8_t> m_prev, m_work;
+    std::vector<RowSpan> m_spans;
+    std::vector<Band> m_bands;
+    bool m_begun = false, m_have_prev = false;
+    LONG m_key_every = 0, m_since_key = 0;
+    z_stream m_zs {};
+    bool m_deflating = false;
+};
+
+LRESULT QvltEncoder::Compress(const uint8_t* bits, bool force_key, std::vector<uint8_t>& out, bool& key)
+{
+    if (!m_begun)
+        return ICERR_BADFORMAT;
+    const size_t stride = m_shape.stride;
+    key = force_key || !m_have_prev || (m_key_every > 0 && m_since_key >= m_key_every);
+    if (key) {
+        if (!Deflate(bits, m_shape.size, out, 1))
+            return ICERR_INTERNAL;
+        out[0] = kKeyFrame;
+        std::memcpy(m_prev.data(), bits, m_shape.size);
+    } else {
+        for (size_t r = 0; r < m_shape.rows; ++r)
+            MeasureRow(bits, r);
+        BandsFromSpans(m_spans, m_bands);
+        size_t bands_at = 1;
+        size_t header = bands_at + 4 + kBandRecord * m_bands.size(), bytes = 0;
+        for (const Band& b : m_bands) {
+            for (size_t r = 0; r < b.rows; ++r) {
+                size_t at = (b.row0 + r) * stride + b.col0;
+                xor_into(m_work.data() + bytes, bits + at, m_prev.data() + at, b.width);
+                std::memcpy(m_prev.data() + at, bits + at, b.width);
+                bytes += b.width;
+            }
+        }
+        if (m_bands.empty())
+            out.assign(header, 0);
+        else if (!Deflate(m_work.data(), bytes, out, header))
+            return ICERR_INTERNAL;
+        out[0] = kDeltaFrame;
+        uint8_t* p = &out[bands_at];
+        set32(p, uint32_t(m_bands.size()));
+        p += 4;
+        for (const Band& b : m_bands) {
+            for (size_t field : { b.row0, b.rows, b.col0, b.width }) {
+                set32(p, uint32_t(field));
+                p += 4;
+            }
+        }
     }
-    bool can_compress(const uint8_t* in, size_t n) override { return plain_rgb(in, n, fmt); }
+    m_have_prev = true;
+    m_since_key = key ? 1 : m_since_key + 1;
+    return ICERR_OK;
+}
+
+// The decompressing side of a qvlt handle: the picture decoded last, which
+// the next delta changes, and its own inflate stream.
+class QvltDecoder {
+public:
+    ~QvltDecoder()
+    {
+        if (m_inflating)
+            inflateEnd(&m_zs);
+    }
+    LRESULT Begin(const BITMAPINFOHEADER& h)
+    {
+        if (!m_shape.Set(h))
+            return ICERR_BADFORMAT;
+        m_prev.assign(m_shape.size, 0);
+        m_work.resize(m_shape.size);
+        if (!m_inflating) {
+            if (inflateInit(&m_zs) != Z_OK)
+                return ICERR_MEMORY;
+            m_inflating = true;
+        }
+        m_begun = true;
+        return ICERR_OK;
+    }
+    LRESULT Decompress(const uint8_t* data, size_t n, uint8_t* out);
+
+private:
+    bool Inflate(const uint8_t* in, size_t n, uint8_t* out, size_t expected)
+    {
+        inflateReset(&m_zs);
+        m_zs.next_in = const_cast<Bytef*>(in);
+        m_zs.avail_in = uInt(n);
+        m_zs.next_out = out;
+        m_zs.avail_out = uInt(expected);
+        return inflate(&m_zs, Z_FINISH) == Z_STREAM_END && m_zs.total_out == expected;
+    }
+    LRESULT Delta(const uint8_t* data, size_t n);
+
+    Shape m_shape;
+    std::vector<uint8_t> m_prev, m_work;
+    std::vector<Band> m_bands;
+    bool m_begun = false;
+    z_stream m_zs {};
+    bool m_inflating = false;
+};
+
+LRESULT QvltDecoder::Decompress(const uint8_t* data, size_t n, uint8_t* out)
+{
+    if (!m_begun)
+        return ICERR_BADFORMAT;
+    if (n > 0 && data[0] == kKeyFrame) {
+        if (!Inflate(data + 1, n - 1, m_prev.data(), m_shape.size))
+            return ICERR_BADFORMAT;
+    } else if (n > 0) {
+        // An empty sample repeats the picture; a delta changes bands of rows.
+        LRESULT r = Delta(data, n);
+        if (r != ICERR_OK)
+            return r;
+    }
+    std::memcpy(out, m_prev.data(), m_shape.size);
+    return ICERR_OK;
+}
+
+// Every band is checked against the picture and the bytes there, and the
+// residual inflated, before the picture changes.
+LRESULT QvltDecoder::Delta(const uint8_t* data, size_t n)
+{
+    const size_t stride = m_shape.stride, rows = m_shape.rows;
+    if (data[0] != kDeltaFrame)
+        return ICERR_BADFORMAT;
+    size_t at = 1;
+    if (n < at + 4)
+        return ICERR_BADFORMAT;
+    uint64_t count = get32(data + at);
+    at += 4;
+    if (count > rows || count > (n - at) / kBandRecord)
+        return ICERR_BADFORMAT;
+    m_bands.clear();
+    uint64_t bytes = 0;
+    for (uint64_t k = 0; k < count; ++k, at += kBandRecord) {
+        const uint8_t* b = data + at;
+        Band band { get32(b), get32(b + 4), get32(b + 8), get32(b + 12) };
+        if (uint64_t(band.row0) + band.rows > rows || uint64_t(band.col0) + band.width > stride)
+            return ICERR_BADFORMAT;
+        bytes += uint64_t(band.rows) * band.width;
+        if (bytes > m_shape.size)
+            return ICERR_BADFORMAT;
+        m_bands.push_back(band);
+    }
+    if (bytes > 0 && !Inflate(data + at, n - at, m_work.data(), size_t(bytes)))
+        return ICERR_BADFORMAT;
+    size_t at_work = 0;
+    for (const Band& band : m_bands) {
+        for (size_t r = 0; r < band.rows; ++r) {
+            uint8_t* p = m_prev.data() + (band.row0 + r) * stride + band.col0;
+            xor_into(p, p, m_work.data() + at_work, band.width);
+            at_work += band.width;
+        }
+    }
+    return ICERR_OK;
+}
+
+// A handle may compress and decompress, even in turn: each direction has its
+// own state and zlib stream.
+class QvltCodec : public Codec {
+    QvltEncoder encoder;
+    QvltDecoder decoder;
+
+public:
+    bool can_compress(const uint8_t* in, size_t n) override
+    {
+        BITMAPINFOHEADER h;
+        return plain_rgb(in, n, h);
+    }
     std::vector<uint8_t> compress_format(const uint8_t* in, size_t n) override
     {
         BITMAPINFOHEADER h;
@@ -218,147 +443,59 @@ public:
     }
     DWORD max_compressed_size(const BITMAPINFOHEADER& in) override
     {
+        // The kind, a count and a record per row for bands.
         uint64_t height = uint64_t(in.biHeight < 0 ? -int64_t(in.biHeight) : in.biHeight);
-        return DWORD(5 + 16 * height + compressBound(uLong(image_size(in))));
+        return DWORD(5 + kBandRecord * height + compressBound(uLong(image_size(in))));
     }
     LRESULT compress_begin(const uint8_t* in, size_t n, LONG, LONG every, DWORD) override
     {
-        if (!plain_rgb(in, n, fmt) || !set_shape(fmt))
+        BITMAPINFOHEADER h;
+        if (!plain_rgb(in, n, h))
             return ICERR_BADFORMAT;
-        have_prev = false;
-        key_every = every;
-        since_key = 0;
-        if (!deflating) {
-            // The fastest level: screen pictures repeat whole pixels (matches
-            // at the pixel's distance), and deltas are mostly zeros.
-            if (deflateInit2(&zs, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-                return ICERR_MEMORY;
-            deflating = true;
-        }
-        return ICERR_OK;
+        return encoder.Begin(h, every);
     }
     LRESULT compress(const uint8_t* bits, bool force_key, std::vector<uint8_t>& out, bool& key) override
     {
-        key = force_key || !have_prev || (key_every > 0 && since_key >= key_every);
-        if (key) {
-            if (!deflate_into(bits, size, out, 1))
-                return ICERR_INTERNAL;
-            out[0] = 1;
-            std::memcpy(prev.data(), bits, size);
-        } else {
-            std::vector<Band> bands;
-            size_t last_changed = 0, col1 = 0;
-            for (size_t r = 0; r < rows; ++r) {
-                size_t first, last;
-                if (!row_difference(bits + r * stride, prev.data() + r * stride, stride, first, last))
-                    continue;
-                if (!bands.empty() && r - last_changed <= kBandGap) {
-                    Band& b = bands.back();
-                    b.rows = r + 1 - b.row0;
-                    col1 = std::max(col1, b.col0 + b.width);
-                    b.col0 = std::min(b.col0, first);
-                    b.width = std::max(col1, last) - b.col0;
-                } else {
-                    bands.push_back({ r, 1, first, last - first });
-                }
-                col1 = bands.back().col0 + bands.back().width;
-                last_changed = r;
-            }
-            size_t header = 5 + 16 * bands.size(), bytes = 0;
-            for (const Band& b : bands) {
-                for (size_t r = 0; r < b.rows; ++r) {
-                    size_t at = (b.row0 + r) * stride + b.col0;
-                    xor_into(work.data() + bytes, bits + at, prev.data() + at, b.width);
-                    std::memcpy(prev.data() + at, bits + at, b.width);
-                    bytes += b.width;
-                }
-            }
-            if (bands.empty())
-                out.assign(header, 0);
-            else if (!deflate_into(work.data(), bytes, out, header))
-                return ICERR_INTERNAL;
-            out[0] = 0;
-            set32(&out[1], uint32_t(bands.size()));
-            for (size_t k = 0; k < bands.size(); ++k) {
-                set32(&out[5 + 16 * k], uint32_t(bands[k].row0));
-                set32(&out[9 + 16 * k], uint32_t(bands[k].rows));
-                set32(&out[13 + 16 * k], uint32_t(bands[k].col0));
-                set32(&out[17 + 16 * k], uint32_t(bands[k].width));
-            }
-        }
-        have_prev = true;
-        since_key = key ? 1 : since_key + 1;
-        return ICERR_OK;
+        return encoder.Compress(bits, force_key, out, key);
     }
-    void compress_end() override { have_prev = false; }
+    void compress_end() override { encoder.End(); }
 
     bool can_decompress(const uint8_t* in, size_t n) override
     {
-        if (n < 40)
-            return false;
         BITMAPINFOHEADER h;
-        std::memcpy(&h, in, 40);
-        if (h.biCompression != fourcc("qvlt"))
-            return false;
-        h.biCompression = BI_RGB;
-        return plain_rgb(reinterpret_cast<const uint8_t*>(&h), 40, fmt);
+        return qvlt_format(in, n, h);
     }
     std::vector<uint8_t> decompress_format(const uint8_t* in, size_t n) override
     {
-        if (!can_decompress(in, n))
+        BITMAPINFOHEADER h;
+        if (!qvlt_format(in, n, h))
             return {};
-        return with_palette(in, n, fmt, BI_RGB);
+        return with_palette(in, n, h, BI_RGB);
     }
     LRESULT decompress_begin(const uint8_t* in, size_t n, const BITMAPINFOHEADER&) override
     {
-        if (!can_decompress(in, n) || !set_shape(fmt))
+        BITMAPINFOHEADER h;
+        if (!qvlt_format(in, n, h))
             return ICERR_BADFORMAT;
-        if (!inflating) {
-            if (inflateInit(&zs) != Z_OK)
-                return ICERR_MEMORY;
-            inflating = true;
-        }
-        return ICERR_OK;
+        return decoder.Begin(h);
     }
     LRESULT decompress(const uint8_t* data, size_t n, uint8_t* out, DWORD) override
     {
-        if (n > 0 && data[0] == 1) {
-            if (!inflate_into(data + 1, n - 1, prev.data(), size))
-                return ICERR_BADFORMAT;
-        } else if (n > 0) {
-            // An empty sample repeats the picture; a delta changes bands of rows.
-            if (n < 5 || data[0] != 0)
-                return ICERR_BADFORMAT;
-            uint64_t count = get32(data + 1);
-            if (count > rows || 5 + 16 * count > n)
-                return ICERR_BADFORMAT;
-            std::vector<Band> bands;
-            uint64_t bytes = 0;
-            for (uint64_t k = 0; k < count; ++k) {
-                const uint8_t* b = data + 5 + 16 * k;
-                Band band { get32(b), get32(b + 4), get32(b + 8), get32(b + 12) };
-                if (uint64_t(band.row0) + band.rows > rows || uint64_t(band.col0) + band.width > stride) {
-                    return ICERR_BADFORMAT;
-                }
-                bytes += uint64_t(band.rows) * band.width;
-                if (bytes > size)
-                    return ICERR_BADFORMAT;
-                bands.push_back(band);
-            }
-            size_t header = size_t(5 + 16 * count);
-            if (bytes > 0 && !inflate_into(data + header, n - header, work.data(), size_t(bytes)))
-                return ICERR_BADFORMAT;
-            size_t at_work = 0;
-            for (const Band& band : bands) {
-                for (size_t r = 0; r < band.rows; ++r) {
-                    uint8_t* at = prev.data() + (band.row0 + r) * stride + band.col0;
-                    xor_into(at, at, work.data() + at_work, band.width);
-                    at_work += band.width;
-                }
-            }
-        }
-        std::memcpy(out, prev.data(), size);
-        return ICERR_OK;
+        return decoder.Decompress(data, n, out);
+    }
+
+private:
+    // A qvlt format block, read as the plain DIB it decodes to.
+    static bool qvlt_format(const uint8_t* in, size_t n, BITMAPINFOHEADER& h)
+    {
+        if (n < 40)
+            return false;
+        BITMAPINFOHEADER plain;
+        std::memcpy(&plain, in, 40);
+        if (plain.biCompression != fourcc("qvlt"))
+            return false;
+        plain.biCompression = BI_RGB;
+        return plain_rgb(reinterpret_cast<const uint8_t*>(&plain), 40, h);
     }
 };
 
