@@ -622,6 +622,18 @@ bool CBinStorage::Load(const char* name, GUID& value)
     return true;
 }
 
+void CBinStorage::PrefetchReferences(CPOM& pom, int stage) const
+{
+    for (uint32_t i = 0; i < m_count; ++i) {
+        const Entry& entry = m_entries[i];
+        if (key_type(entry.key) == kBinary && block_size(entry.m_block) == sizeof(GUID)) {
+            GUID id;
+            std::memcpy(&id, block_data(entry.m_block), sizeof id);
+            pom.PrefetchLookup(id, stage);
+        }
+    }
+}
+
 CPersistentObject* CBinStorage::LoadObjectRef(const char* name)
 {
     GUID id;
@@ -946,6 +958,14 @@ void CBinStorageManager::DestroyStorage(CStorage* storage)
 
 bool CBinStorageManager::CleanUp()
 {
+    // A storage placed in the pool holds nothing outside it: the pool goes
+    // with all of them at once. Others (a derived manager's) are deleted.
+    for (auto& entry : m_storages.Entries()) {
+        auto* binary = static_cast<CBinStorage*>(entry.value);
+        if (!binary->m_placed || binary->m_pool != &m_pool)
+            delete binary;
+    }
+    m_storages.Clear();
     bool cleaned = CStorageManager::CleanUp();
     m_pool.Reset();
     ForgetInput();
@@ -1130,7 +1150,16 @@ bool CBinStorageManager::Load(const void* data, LONG length, bool remapIds)
     ForgetInput();
     bool loaded = true;
     auto& entries = m_storages.InOrder();
+    // References are looked up in the object manager at random places: the
+    // ids of the storages a few ahead are brought in while this one loads.
+    constexpr size_t kAhead = 8;
+    auto prefetch = [&](size_t i, int stage) {
+        if (i < entries.size() && m_remap.Empty())
+            static_cast<CBinStorage*>(entries[i].value)->PrefetchReferences(*m_pPOM, stage);
+    };
     for (size_t i = 0; i < entries.size(); ++i) {
+        prefetch(i + kAhead, 0);
+        prefetch(i + kAhead / 2, 1);
         // The object made for the storage, as long as no object has left
         // the object manager since (a Load may delete others).
         auto* storage = static_cast<CBinStorage*>(entries[i].value);

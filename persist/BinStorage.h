@@ -166,6 +166,9 @@ private:
 
     // The property of exactly type under name, or null.
     const Entry* Find(const char* name, WORD type) const;
+    // Prefetches the look-ups of the ids that the storage holds (properties
+    // of 16 bytes, as references are).
+    void PrefetchReferences(CPOM& pom, int stage) const;
     // The position of the name of length bytes, or where it would go; found
     // tells which.
     uint32_t Position(const char* name, size_t length, bool& found) const;

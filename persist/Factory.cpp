@@ -26,6 +26,8 @@ bool CFactory::NoCaseLess::operator()(std::string_view a, std::string_view b) co
 {
     size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i) {
+        if (a[i] == b[i])
+            continue;
         unsigned char x = static_cast<unsigned char>(lower(a[i])), y = static_cast<unsigned char>(lower(b[i]));
         if (x != y)
             return x < y;

@@ -72,6 +72,22 @@ public:
         }
     }
 
+    // Brings the memory a look-up of key reads into the cache ahead of it:
+    // first its slot of the index, then (a while later, once the slot is
+    // there) its entry. Nothing while entries wait to be indexed.
+    void PrefetchSlot(const GUID& key) const
+    {
+        if (m_indexed == m_entries.size() && !m_index.empty())
+            __builtin_prefetch(&m_index[Hash(key) & (m_index.size() - 1)]);
+    }
+    void PrefetchEntry(const GUID& key) const
+    {
+        if (m_indexed != m_entries.size() || m_index.empty())
+            return;
+        if (std::uint32_t position = m_index[Hash(key) & (m_index.size() - 1)])
+            __builtin_prefetch(&m_entries[position - 1]);
+    }
+
     // Adds value under key; when key is held already, nothing changes. The
     // entry's value and whether it was added.
     std::pair<V*, bool> Insert(const GUID& key, const V& value)

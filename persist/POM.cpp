@@ -25,6 +25,15 @@ std::unique_lock<std::recursive_mutex> CPOM::LockForLoad(size_t count)
     return guard;
 }
 
+void CPOM::PrefetchLookup(const GUID& id, int stage)
+{
+    std::lock_guard guard(m_lock);
+    if (stage == 0)
+        m_objects.PrefetchSlot(id);
+    else
+        m_objects.PrefetchEntry(id);
+}
+
 bool CPOM::AddObject(CPersistentObject* object)
 {
     if (!object)

@@ -132,8 +132,13 @@ CXMLStorage::CXMLStorage(CXMLStorageManager* manager, IXMLDOMNodePtr node)
     : CStorage(manager)
     , m_node(std::move(node))
 {
-    if (m_node)
+}
+
+const IXMLDOMNamedNodeMapPtr& CXMLStorage::Attributes()
+{
+    if (!m_attributes && m_node)
         m_node->get_attributes(m_attributes);
+    return m_attributes;
 }
 
 CXMLStorage::~CXMLStorage() = default;
@@ -148,13 +153,12 @@ bool CXMLStorage::SetData(IXMLDOMNodePtr node)
     m_node = std::move(node);
     m_typed = true;
     m_attributes.reset();
-    m_node->get_attributes(m_attributes);
     return true;
 }
 
 bool CXMLStorage::SaveText(const char* name, const std::string& text)
 {
-    if (!name || !m_node || !m_attributes)
+    if (!name || !m_node)
         return false;
     // Plain text straight into the element; an attribute that may carry a
     // data type goes through a new attribute node, which drops the type.
@@ -162,7 +166,7 @@ bool CXMLStorage::SaveText(const char* name, const std::string& text)
         return m_node->setAttribute(name, text) == S_OK;
     IXMLDOMDocumentPtr document;
     IXMLDOMNodePtr attribute;
-    if (m_node->get_ownerDocument(document) != S_OK || !document
+    if (m_node->get_ownerDocument(document) != S_OK || !document || !Attributes()
         || document->createNode(NODE_ATTRIBUTE, name, "", attribute) != S_OK || attribute->put_nodeValue(text) != S_OK)
         return false;
     return m_attributes->setNamedItem(attribute, nullptr) == S_OK;
@@ -233,7 +237,7 @@ bool CXMLStorage::Save(const char* name, const VARIANT& value)
 
 bool CXMLStorage::SaveBinary(const char* name, const void* data, int length)
 {
-    if (!name || !m_node || !m_attributes || length < 0)
+    if (!name || !m_node || !Attributes() || length < 0)
         return false;
     m_typed = true;
     std::vector<BYTE> bytes;
@@ -311,7 +315,7 @@ bool CXMLStorage::Load(const char* name, VARIANT& value)
 bool CXMLStorage::LoadBytes(const char* name, std::vector<BYTE>& bytes)
 {
     IXMLDOMNodePtr attribute;
-    if (!name || !m_attributes || m_attributes->getNamedItem(name, attribute) != S_OK || !attribute)
+    if (!name || !Attributes() || m_attributes->getNamedItem(name, attribute) != S_OK || !attribute)
         return false;
     // Typing the attribute checks that its text is Base64.
     m_typed = true;
@@ -342,8 +346,7 @@ bool CXMLStorage::LoadBinary(const char* name, void* data, int size)
 
 bool CXMLStorage::HasProperty(const char* name)
 {
-    IXMLDOMNodePtr attribute;
-    return name && m_attributes && m_attributes->getNamedItem(name, attribute) == S_OK && attribute;
+    return name && m_node && m_node->getAttribute(name, m_text) == S_OK;
 }
 
 // ---- CXMLStorageManager ----
@@ -503,8 +506,7 @@ CStorage* CXMLStorageManager::CreateStorage(CPersistentObject* object)
     if (CStorage* held = GetStorage(id))
         return held;
     IXMLDOMNodePtr element;
-    if (m_document->createNode(NODE_ELEMENT, object->GetType(), "", element) != S_OK
-        || m_root->appendChild(element, nullptr) != S_OK)
+    if (m_document->createElement(object->GetType(), element) != S_OK || m_root->appendChild(element, nullptr) != S_OK)
         return nullptr;
     auto* storage = new CXMLStorage(this, element);
     m_storages.Insert(id, storage);

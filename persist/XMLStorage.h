@@ -48,6 +48,8 @@ public:
     bool SetData(IXMLDOMNodePtr node);
 
 private:
+    // The element's attribute map, taken when first needed.
+    const IXMLDOMNamedNodeMapPtr& Attributes();
     bool SaveText(const char* name, const std::string& text);
     bool LoadText(const char* name, std::string& text);
     // The attribute's bytes, when it holds Base64.

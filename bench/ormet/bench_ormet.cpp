@@ -32,6 +32,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -668,11 +669,19 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_milliseconds[run.benchmark_name()] = run.GetAdjustedCPUTime()
-                    * (run.time_unit == benchmark::kMicrosecond      ? 1e-3
-                           : run.time_unit == benchmark::kNanosecond ? 1e-6
-                                                                     : 1);
+            if (run.error_occurred)
+                continue;
+            double milliseconds = run.GetAdjustedCPUTime()
+                * (run.time_unit == benchmark::kMicrosecond      ? 1e-3
+                       : run.time_unit == benchmark::kNanosecond ? 1e-6
+                                                                 : 1);
+            // With --benchmark_repetitions, the median of the repetitions.
+            if (run.run_type == Run::RT_Iteration && !m_medians.contains(run.run_name.str()))
+                m_milliseconds[run.run_name.str()] = milliseconds;
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_milliseconds[run.run_name.str()] = milliseconds;
+                m_medians.insert(run.run_name.str());
+            }
         }
     }
     double Milliseconds(const std::string& name) const
@@ -683,6 +692,7 @@ public:
 
 private:
     std::map<std::string, double> m_milliseconds;
+    std::set<std::string> m_medians;
 };
 
 void PrintRow(const char* figure, double ours, const char* peer, double theirs, const char* unit)
