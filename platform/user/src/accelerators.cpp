@@ -167,6 +167,7 @@ int TranslateAcceleratorA(HWND window, HACCEL handle, LPMSG msg)
     }
     if (!match)
         return 0;
+    NoteKeyDown(msg->wParam);
     UINT message = WM_COMMAND;
     if (!MenuCommandAllowed(window, match->cmd, &message))
         return 1;

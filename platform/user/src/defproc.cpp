@@ -1,5 +1,6 @@
 // The default window procedure.
 #include "frame.h"
+#include "menu.h"
 
 #include "../controls/window_scrollbars.h"
 
@@ -9,6 +10,33 @@
 using namespace lintavo::user;
 
 namespace {
+
+// A top-level window created without a menu takes its class's.
+void LoadClassMenu(HWND hwnd)
+{
+    HINSTANCE instance;
+    std::string name;
+    LPCSTR ordinal;
+    {
+        Guard guard(TreeLock());
+        Window* w = FindQuiet(hwnd);
+        if (!w || (w->style & WS_CHILD) || w->menu || !w->cls)
+            return;
+        instance = w->cls->instance;
+        name = w->cls->menu_name;
+        ordinal = w->cls->menu_ordinal;
+    }
+    if (!ordinal && name.empty())
+        return;
+    HMENU menu = LoadMenuA(instance, ordinal ? ordinal : name.c_str());
+    if (!menu)
+        return;
+    Guard guard(TreeLock());
+    if (Window* w = FindQuiet(hwnd); w && !w->menu)
+        w->menu = menu;
+    else
+        DestroyMenu(menu);
+}
 
 LRESULT HitTest(HWND hwnd, POINT screen)
 {
@@ -53,6 +81,10 @@ LRESULT HitTest(HWND hwnd, POINT screen)
             return near_top ? HTTOPRIGHT : near_bottom ? HTBOTTOMRIGHT : HTRIGHT;
     }
     POINT inside { screen.x - window.left, screen.y - window.top };
+    bool on_bar = false;
+    BarItemAt(hwnd, inside, &on_bar);
+    if (on_bar)
+        return HTMENU;
     if (LRESULT part = CaptionHitTest(style, ex_style, window.right - window.left, inside))
         return part;
     if (LRESULT bar = controls::ScrollBarHitTest(style, client, screen))
@@ -69,6 +101,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         auto* cs = reinterpret_cast<CREATESTRUCTA*>(lparam);
         if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
             StoreWindowText(hwnd, cs->lpszName);
+        LoadClassMenu(hwnd);
         return TRUE;
     }
     case WM_NCCALCSIZE: {
@@ -77,7 +110,6 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
             return 0;
         DWORD style;
         DWORD ex_style;
-        bool menu;
         {
             Guard guard(TreeLock());
             Window* w = FindQuiet(hwnd);
@@ -85,9 +117,15 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
                 return 0;
             style = w->style;
             ex_style = w->ex_style;
-            menu = w->menu != nullptr;
         }
-        Insets insets = NonClientInsets(style, ex_style, menu);
+        Insets insets = NonClientInsets(style, ex_style, false);
+        // The bar lies between the caption and the client edge, as many
+        // rows high as its items need at this width.
+        if (!(style & WS_CHILD)) {
+            int frame = FrameWidth(style, ex_style);
+            POINT origin { frame, frame + CaptionHeight(style, ex_style) };
+            insets.top += LayoutWindowBar(hwnd, origin, (r->right - r->left) - 2 * frame);
+        }
         r->left += insets.left;
         r->top += insets.top;
         r->right -= insets.right;
@@ -105,6 +143,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_NCDESTROY:
         controls::ForgetWindowScrollBars(hwnd);
+        ForgetMenusOf(hwnd);
         return 0;
     case WM_SETICON: {
         Guard guard(TreeLock());
@@ -204,6 +243,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         case HTCAPTION:
             SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lparam);
             break;
+        case HTMENU:
+        case HTSYSMENU:
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | wparam, lparam);
+            break;
         case HTLEFT:
         case HTRIGHT:
         case HTTOP:
@@ -266,9 +309,31 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         case SC_RESTORE:
             ShowWindow(hwnd, SW_RESTORE);
             break;
+        case SC_MOUSEMENU:
+            MenuFromMouse(hwnd, POINT { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) }, int(wparam & 0x000F));
+            break;
+        case SC_KEYMENU:
+            MenuFromKey(hwnd, WPARAM(lparam));
+            break;
+        }
+        return 0;
+    case WM_SYSCHAR: {
+        // Alt and a key opens the top-level window's menu by its mnemonic,
+        // Alt+Space its system menu.
+        HWND top = GetAncestor(hwnd, GA_ROOT);
+        if (wparam != VK_RETURN && wparam != VK_ESCAPE && wparam != VK_TAB)
+            SendMessageA(top ? top : hwnd, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wparam));
+        return 0;
+    }
+    case WM_SYSKEYUP:
+        // Alt pressed and released alone, or F10, enters the menu bar.
+        if ((wparam == VK_MENU && TakeAloneAlt()) || (wparam == VK_F10 && GetKeyState(VK_SHIFT) >= 0)) {
+            HWND top = GetAncestor(hwnd, GA_ROOT);
+            SendMessageA(top ? top : hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
         }
         return 0;
     case WM_SYSKEYDOWN:
+        NoteKeyDown(wparam);
         if (wparam == VK_F4 && (lparam & (1 << 29))) { // Alt+F4
             HWND top = GetAncestor(hwnd, GA_ROOT);
             SendMessageA(top ? top : hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -292,10 +357,17 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lparam);
         return 0;
     case WM_CONTEXTMENU:
-        // A child leaves it to its parent.
-        if (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD)
+        // A child leaves it to its parent; a top-level window shows its
+        // system menu for a click on its caption.
+        if (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD) {
             if (HWND parent = GetParent(hwnd))
                 SendMessageA(parent, WM_CONTEXTMENU, wparam, lparam);
+        } else if (lparam != -1) {
+            POINT p { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) };
+            LRESULT hit = HitTest(hwnd, p);
+            if (hit == HTCAPTION || hit == HTSYSMENU)
+                TrackSystemMenu(hwnd, p, nullptr);
+        }
         return 0;
     case WM_MOUSEACTIVATE:
         if (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD) {

@@ -161,7 +161,11 @@ HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND
     SIZE base = font ? FontBaseUnits(font) : SystemBaseUnits();
     RECT client { 0, 0, ToPixelsX(t.cx, base), ToPixelsY(t.cy, base) };
     RECT frame = client;
-    AdjustWindowRectEx(&frame, style, FALSE, ex_style);
+    // The template's menu becomes the dialog's bar.
+    HMENU menu = nullptr;
+    if (!(style & WS_CHILD) && (t.menu.is_ordinal ? t.menu.ordinal != 0 : !t.menu.text.empty()))
+        menu = LoadMenuA(instance, t.menu.is_ordinal ? MAKEINTRESOURCEA(t.menu.ordinal) : t.menu.text.c_str());
+    AdjustWindowRectEx(&frame, style, menu != nullptr, ex_style);
     int x = ToPixelsX(t.x, base);
     int y = ToPixelsY(t.y, base);
     if (owner && !(style & WS_CHILD) && !(t.style & DS_ABSALIGN)) {
@@ -181,9 +185,11 @@ HWND CreateFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND
         x = (area.left + area.right - width) / 2;
         y = (area.top + area.bottom - height) / 2;
     }
-    HWND dialog = CreateWindowExA(ex_style, class_name, t.title.c_str(), style, x, y, width, height, owner, nullptr,
+    HWND dialog = CreateWindowExA(ex_style, class_name, t.title.c_str(), style, x, y, width, height, owner, menu,
                                   instance, nullptr);
     if (!dialog) {
+        if (menu)
+            DestroyMenu(menu);
         if (font)
             DeleteObject(font);
         return nullptr;

@@ -36,6 +36,11 @@ struct Menu {
     bool system { false }; // a window's system menu
     std::vector<MenuItem> items;
     HWND bar_of { nullptr }; // the window whose bar this menu is
+    // As the bar of `bar_of`, laid out by WM_NCCALCSIZE: its place in
+    // window coordinates (the items' rectangles are too) and the item the
+    // menu loop highlights.
+    RECT bar_rect {};
+    int bar_selected { -1 };
 };
 
 // The menu behind a handle, or null (with ERROR_INVALID_MENU_HANDLE).
@@ -72,7 +77,7 @@ HFONT CreateMenuFont();
 SIZE LayoutPopup(HMENU menu, HWND owner);
 // Places the items of a menu bar `width` pixels wide in rows, relative to
 // the bar's top left corner, and answers the bar's height.
-int LayoutBar(HMENU menu, HWND owner, int width);
+int LayoutBar(HMENU menu, HWND owner, int width, POINT origin);
 void DrawMenuItem(HDC dc, HMENU menu, size_t index, HWND owner, bool selected, UINT action, bool bar);
 void PaintPopup(HDC dc, HMENU menu, HWND owner, int selected, SIZE size);
 
@@ -88,8 +93,44 @@ struct MenuLoopStart {
     UINT flags { 0 }; // TPM_ flags
     bool system { false };
     RECT exclude {};
+    // From the menu bar: the bar, the item to open (-1: highlight only),
+    // and whether the loop started from the keyboard.
+    HMENU bar { nullptr };
+    int bar_item { -1 };
+    // The system menu opened by a click on the caption icon: a second
+    // click there closes the window.
+    RECT icon {};
+    bool* icon_clicked_again { nullptr };
 };
 UINT RunPopupLoop(const MenuLoopStart& start);
+
+// The menu bar (menu_bar.cpp). Lays out the bar of a top-level window at
+// `origin` (window coordinates), `width` pixels wide, and answers its
+// height (0 without a bar).
+int LayoutWindowBar(HWND window, POINT origin, int width);
+// The height of the window's bar as last laid out, 0 without one.
+int BarHeightOf(HWND window);
+// Draws the bar on the window's DC (in window coordinates).
+void PaintMenuBar(HWND window, HDC dc);
+// Redraws one item of a window's bar, highlighted or not.
+void DrawBarItem(HWND window, HMENU bar, int index, bool selected);
+// The bar item at a point of the window (window coordinates), -1 for none;
+// `on_bar` tells whether the point is on the bar at all.
+int BarItemAt(HWND window, POINT point, bool* on_bar);
+// WM_SYSCOMMAND's SC_MOUSEMENU and SC_KEYMENU: the bar or system menu
+// loop, from a click at a screen point or from a key (0 for Alt or F10
+// alone, ' ' for the system menu, else a mnemonic).
+void MenuFromMouse(HWND window, POINT screen, int hit);
+void MenuFromKey(HWND window, WPARAM key);
+// The system menu at a screen point (right click on the caption).
+void TrackSystemMenu(HWND window, POINT screen, const RECT* icon);
+// Alt pressed and released with no key between enters the bar: every key
+// going down (or taken by an accelerator) is noted, and the release of Alt
+// asks whether it was alone.
+void NoteKeyDown(WPARAM vk);
+bool TakeAloneAlt();
+// Forgets the window's bar and system menu as it goes (destroying both).
+void ForgetMenusOf(HWND window);
 
 // Whether an item is a separator, and whether it can be chosen.
 inline bool IsSeparator(const MenuItem& item)

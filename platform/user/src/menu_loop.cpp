@@ -104,11 +104,22 @@ public:
     {
         Tracker* outer = t_tracker;
         t_tracker = this;
-        Notify(WM_ENTERMENULOOP, TRUE, 0);
-        Notify(WM_INITMENU, reinterpret_cast<WPARAM>(m_start.popup), 0);
-        if (OpenPopup(m_start.popup, 0, PlaceFirst(m_start.popup))) {
-            SetCapture(m_levels[0].window);
+        if (m_start.bar) {
+            Notify(WM_ENTERMENULOOP, FALSE, 0);
+            Notify(WM_INITMENU, reinterpret_cast<WPARAM>(m_start.bar), 0);
+            SetCapture(m_start.owner);
+            m_pressed_inside = m_start.bar_item >= 0;
+            SelectBar(std::max(0, m_start.bar_item));
+            if (m_start.bar_item >= 0)
+                OpenBarPopup(false);
             Loop();
+        } else {
+            Notify(WM_ENTERMENULOOP, TRUE, 0);
+            Notify(WM_INITMENU, reinterpret_cast<WPARAM>(m_start.popup), 0);
+            if (OpenPopup(m_start.popup, 0, PlaceFirst(m_start.popup))) {
+                SetCapture(m_levels[0].window);
+                Loop();
+            }
         }
         Close();
         t_tracker = outer;
@@ -186,7 +197,7 @@ private:
         Notify(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(index_in_parent, m_start.system));
         // The update pass may have changed the items: lay them out after it.
         SIZE size = LayoutPopup(menu, m_start.owner);
-        if (!m_levels.empty()) {
+        if (!m_levels.empty() || m_start.bar) {
             at = KeepOnMonitor(at, size, at);
         } else if (size.cx != m_first_size.cx || size.cy != m_first_size.cy) {
             m_first_size = size;
@@ -225,10 +236,21 @@ private:
     void Close()
     {
         Notify(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
-        HWND first = m_levels.empty() ? nullptr : m_levels[0].window;
-        if (first && GetCapture() == first)
+        HWND captured = CaptureWindow();
+        if (captured && GetCapture() == captured)
             ReleaseCapture();
         CloseTo(0);
+        if (m_start.bar) {
+            int old = m_bar_index;
+            m_bar_index = -1;
+            {
+                Guard guard(TreeLock());
+                if (Menu* bar = FindMenuQuiet(m_start.bar))
+                    bar->bar_selected = -1;
+            }
+            if (old >= 0)
+                DrawBarItem(m_start.owner, m_start.bar, old, false);
+        }
         Notify(WM_EXITMENULOOP, TRUE, 0);
     }
 
@@ -302,6 +324,93 @@ private:
         return true;
     }
 
+    HWND CaptureWindow() const
+    {
+        if (m_start.bar)
+            return m_start.owner;
+        return m_levels.empty() ? nullptr : m_levels[0].window;
+    }
+
+    std::optional<MenuItem> BarItem(int index) const
+    {
+        Guard guard(TreeLock());
+        Menu* bar = FindMenuQuiet(m_start.bar);
+        if (!bar || index < 0 || size_t(index) >= bar->items.size())
+            return std::nullopt;
+        return bar->items[size_t(index)];
+    }
+
+    int BarCount() const
+    {
+        Guard guard(TreeLock());
+        Menu* bar = FindMenuQuiet(m_start.bar);
+        return bar ? int(bar->items.size()) : 0;
+    }
+
+    void SelectBar(int index)
+    {
+        if (m_bar_index == index)
+            return;
+        int old = m_bar_index;
+        m_bar_index = index;
+        {
+            Guard guard(TreeLock());
+            if (Menu* bar = FindMenuQuiet(m_start.bar))
+                bar->bar_selected = index;
+        }
+        if (old >= 0)
+            DrawBarItem(m_start.owner, m_start.bar, old, false);
+        if (auto item = BarItem(index)) {
+            DrawBarItem(m_start.owner, m_start.bar, index, true);
+            UINT flags = ((item->type | item->state) & 0xFFFF) | MF_HILITE | (item->submenu ? MF_POPUP : 0);
+            Notify(WM_MENUSELECT, MAKEWPARAM(item->submenu ? UINT(index) : item->id, flags),
+                   reinterpret_cast<LPARAM>(m_start.bar));
+        }
+    }
+
+    // Opens the pop-up of the highlighted bar item, below it.
+    bool OpenBarPopup(bool select_first)
+    {
+        CloseTo(0);
+        auto item = BarItem(m_bar_index);
+        if (!item || !item->submenu || !IsEnabled(*item))
+            return false;
+        RECT window;
+        GetWindowRect(m_start.owner, &window);
+        POINT at { window.left + item->rect.left, window.top + item->rect.bottom };
+        if (!OpenPopup(item->submenu, m_bar_index, at))
+            return false;
+        if (select_first)
+            Step(0, +1);
+        return true;
+    }
+
+    void MoveBar(int direction)
+    {
+        int count = BarCount();
+        if (!count)
+            return;
+        bool was_open = !m_levels.empty();
+        SelectBar(((m_bar_index < 0 ? 0 : m_bar_index) + direction + count) % count);
+        if (was_open)
+            OpenBarPopup(true);
+    }
+
+    void ChooseBar(int index)
+    {
+        auto item = BarItem(index);
+        if (!item || IsSeparator(*item) || !IsEnabled(*item))
+            return;
+        if (item->submenu) {
+            SelectBar(index);
+            OpenBarPopup(true);
+            return;
+        }
+        m_command = item->id;
+        m_chosen = true;
+        m_done = true;
+    }
+
     // Moves the highlight of a level to the next (or previous) item that
     // is no separator.
     void Step(size_t depth, int direction)
@@ -336,8 +445,44 @@ private:
         m_done = true;
     }
 
+    void OnBarChar(WPARAM ch)
+    {
+        char key = char(std::toupper(int(ch & 0xFF)));
+        int count = BarCount();
+        for (int i = 0; i < count; ++i) {
+            auto item = BarItem(i);
+            if (item && !(item->type & (MFT_OWNERDRAW | MFT_BITMAP)) && MnemonicOf(item->text) == key) {
+                SelectBar(i);
+                ChooseBar(i);
+                return;
+            }
+        }
+        LRESULT answer = SendMessageA(m_start.owner, WM_MENUCHAR, MAKEWPARAM(ch & 0xFFFF, 0),
+                                      reinterpret_cast<LPARAM>(m_start.bar));
+        int index = LOWORD(answer);
+        switch (HIWORD(answer)) {
+        case MNC_CLOSE:
+            m_done = true;
+            break;
+        case MNC_EXECUTE:
+            ChooseBar(index);
+            break;
+        case MNC_SELECT:
+            if (index < count)
+                SelectBar(index);
+            break;
+        default:
+            MessageBeep(0);
+        }
+    }
+
     void OnChar(WPARAM ch)
     {
+        if (m_levels.empty()) {
+            if (m_start.bar)
+                OnBarChar(ch);
+            return;
+        }
         size_t depth = m_levels.size() - 1;
         Level& level = m_levels[depth];
         char key = char(std::toupper(int(ch & 0xFF)));
@@ -384,8 +529,38 @@ private:
         }
     }
 
+    // Keys while only the bar is highlighted.
+    void OnBarKey(WPARAM vk)
+    {
+        switch (vk) {
+        case VK_LEFT:
+            MoveBar(-1);
+            break;
+        case VK_RIGHT:
+            MoveBar(+1);
+            break;
+        case VK_DOWN:
+        case VK_UP:
+        case VK_RETURN:
+            ChooseBar(m_bar_index);
+            break;
+        case VK_ESCAPE:
+        case VK_MENU:
+        case VK_F10:
+            m_done = true;
+            break;
+        }
+    }
+
     void OnKey(WPARAM vk)
     {
+        if (m_levels.empty()) {
+            if (m_start.bar)
+                OnBarKey(vk);
+            else
+                m_done = true;
+            return;
+        }
         size_t depth = m_levels.size() - 1;
         switch (vk) {
         case VK_DOWN:
@@ -395,14 +570,18 @@ private:
             Step(depth, -1);
             break;
         case VK_RIGHT:
-            OpenCascade(depth, true);
+            if (!OpenCascade(depth, true) && m_start.bar)
+                MoveBar(+1);
             break;
         case VK_LEFT:
             if (depth > 0)
                 CloseTo(depth);
+            else if (m_start.bar)
+                MoveBar(-1);
             break;
         case VK_ESCAPE:
-            if (depth > 0)
+            // From the bar's pop-up Escape goes back to the bar.
+            if (depth > 0 || m_start.bar)
                 CloseTo(depth);
             else
                 m_done = true;
@@ -439,12 +618,59 @@ private:
         return std::nullopt;
     }
 
+    // The mouse over the bar: moving along it switches the open pop-up,
+    // a click opens an item's pop-up (or closes the one open), a release
+    // over an item without one chooses it.
+    bool OnBarMouse(const MSG& m, bool down, bool up)
+    {
+        RECT window;
+        GetWindowRect(m_start.owner, &window);
+        POINT local { m.pt.x - window.left, m.pt.y - window.top };
+        bool on_bar = false;
+        int index = BarItemAt(m_start.owner, local, &on_bar);
+        if (!on_bar)
+            return false;
+        if (m.message == WM_MOUSEMOVE) {
+            if (index >= 0 && index != m_bar_index && (!m_levels.empty() || m_pressed_inside)) {
+                SelectBar(index);
+                OpenBarPopup(false);
+            }
+        } else if (down) {
+            if (index < 0 || (index == m_bar_index && !m_levels.empty())) {
+                m_done = true;
+            } else {
+                m_pressed_inside = true;
+                SelectBar(index);
+                OpenBarPopup(false);
+            }
+        } else if (up && index >= 0 && index == m_bar_index) {
+            auto item = BarItem(index);
+            if (item && !item->submenu)
+                ChooseBar(index);
+        }
+        return true;
+    }
+
     void OnMouse(const MSG& m)
     {
-        auto hit = HitTest(m.pt);
         bool down = m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN || m.message == WM_MBUTTONDOWN
-            || m.message == WM_LBUTTONDBLCLK || m.message == WM_RBUTTONDBLCLK;
-        bool up = m.message == WM_LBUTTONUP || (m.message == WM_RBUTTONUP && (m_start.flags & TPM_RIGHTBUTTON));
+            || m.message == WM_LBUTTONDBLCLK || m.message == WM_RBUTTONDBLCLK || m.message == WM_NCLBUTTONDOWN
+            || m.message == WM_NCLBUTTONDBLCLK || m.message == WM_NCRBUTTONDOWN;
+        bool up = m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP
+            || ((m.message == WM_RBUTTONUP || m.message == WM_NCRBUTTONUP) && (m_start.flags & TPM_RIGHTBUTTON));
+        if (m.message == WM_NCMOUSEMOVE) {
+            MSG move = m;
+            move.message = WM_MOUSEMOVE;
+            return OnMouse(move);
+        }
+        if (down && m_start.icon_clicked_again && PtInRect(&m_start.icon, m.pt)) {
+            *m_start.icon_clicked_again = true;
+            m_done = true;
+            return;
+        }
+        auto hit = HitTest(m.pt);
+        if (!hit && m_start.bar && OnBarMouse(m, down, up))
+            return;
         if (!hit) {
             // A click outside every menu leaves; it is not passed on.
             if (down)
@@ -491,7 +717,7 @@ private:
     {
         MSG m;
         while (!m_done) {
-            if (m_levels.empty() || GetCapture() != m_levels[0].window)
+            if (!CaptureWindow() || GetCapture() != CaptureWindow())
                 break; // someone else took the mouse
             // A test's step may queue nothing (it only looked): it is asked
             // again until input waits or it has finished.
@@ -551,6 +777,7 @@ private:
     bool m_pressed_inside { false };
     bool m_moved_onto { false };
     UINT m_command { 0 };
+    int m_bar_index { -1 };
 };
 
 } // namespace

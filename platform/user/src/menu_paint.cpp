@@ -298,7 +298,7 @@ SIZE LayoutPopup(HMENU handle, HWND owner)
     return total;
 }
 
-int LayoutBar(HMENU handle, HWND owner, int width)
+int LayoutBar(HMENU handle, HWND owner, int width, POINT origin)
 {
     std::vector<MenuItem> items = CopyItems(handle);
     HDC dc = GetDC(nullptr);
@@ -345,11 +345,16 @@ int LayoutBar(HMENU handle, HWND owner, int width)
     SelectObject(dc, old);
     DeleteObject(font);
     ReleaseDC(nullptr, dc);
+    int height = items.empty() ? row : y + row;
     Guard guard(TreeLock());
-    if (Menu* menu = FindMenuQuiet(handle))
-        for (size_t i = 0; i < menu->items.size() && i < rects.size(); ++i)
+    if (Menu* menu = FindMenuQuiet(handle)) {
+        for (size_t i = 0; i < menu->items.size() && i < rects.size(); ++i) {
             menu->items[i].rect = rects[i];
-    return items.empty() ? row : y + row;
+            OffsetRect(&menu->items[i].rect, origin.x, origin.y);
+        }
+        menu->bar_rect = { origin.x, origin.y, origin.x + width, origin.y + height };
+    }
+    return height;
 }
 
 void DrawMenuItem(HDC dc, HMENU handle, size_t index, HWND owner, bool selected, UINT action, bool bar)

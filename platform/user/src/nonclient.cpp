@@ -1,5 +1,6 @@
 // Painting the default frame and caption.
 #include "frame.h"
+#include "menu.h"
 
 #include <gdi/font.h>
 
@@ -150,7 +151,9 @@ void PaintFrame(HWND hwnd)
     FrameState s;
     if (!ReadState(hwnd, &s))
         return;
-    Insets insets = NonClientInsets(s.style, s.ex_style, s.menu);
+    Insets insets = NonClientInsets(s.style, s.ex_style, false);
+    int bar = s.menu ? BarHeightOf(hwnd) : 0;
+    insets.top += bar;
     if (!insets.left && !insets.top && !insets.right && !insets.bottom)
         return;
     HDC dc = GetWindowDC(hwnd);
@@ -160,6 +163,8 @@ void PaintFrame(HWND hwnd)
     FillRect(dc, &s.rect, GetSysColorBrush(COLOR_BTNFACE));
     DrawBorder(dc, s);
     DrawCaption(dc, hwnd, s);
+    if (bar)
+        PaintMenuBar(hwnd, dc);
     // The edges sit just outside the client area (and its scroll bars).
     RECT inside { insets.left, insets.top, s.rect.right - insets.right, s.rect.bottom - insets.bottom };
     if (s.ex_style & WS_EX_CLIENTEDGE) {

@@ -238,3 +238,19 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params);
 // Ends the menu loop running on the calling thread, as Escape would.
 BOOL EndMenu();
+
+// The menu bar of a top-level window, drawn below its caption in the
+// non-client area, wrapping to further rows when its items do not fit.
+// A window's bar and system menu are destroyed with it. The class's menu
+// (lpszMenuName), CreateWindowExA's menu of a top-level window and a dialog
+// template's menu become the bar.
+#define SC_MOUSEMENU 0xF090
+BOOL SetMenu(HWND window, HMENU menu);
+HMENU GetMenu(HWND window);
+BOOL DrawMenuBar(HWND window);
+// The window's system menu (made when first asked for, as its style
+// allows); `revert` drops a changed copy and answers null.
+HMENU GetSystemMenu(HWND window, BOOL revert);
+// The rectangle of an item of the window's bar, or of an open pop-up, on
+// the screen.
+BOOL GetMenuItemRect(HWND window, HMENU menu, UINT item, LPRECT rect);
