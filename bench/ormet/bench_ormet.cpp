@@ -668,6 +668,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // The free memory of one benchmark goes back to the system before the
+        // next, so that none starts on pages that another left mapped.
+        malloc_trim(0);
         for (const Run& run : runs) {
             if (run.error_occurred)
                 continue;
