@@ -8,13 +8,21 @@
 //   32-bit numbers (first row, row count, first byte of a row, bytes per
 //   row), then one zlib stream of the bands' bytes XORed with the previous
 //   frame, band after band.
+// - 2, a delta frame with moves: a 32-bit move count and, for each move, six
+//   32-bit numbers (source row and byte, destination row and byte, row
+//   count, bytes per row), then the bands as in a delta frame. The moves
+//   copy rectangles of the previous frame (all read before any is written)
+//   and the bands are XORed against the result.
 // On a screen most of the picture stays the same, so only the changed
 // places are compressed (a moving cursor and a ticking clock are two small
 // bands), and their unchanged parts are runs of zeros that deflate to
-// almost nothing. An empty sample repeats the previous frame. The format block
+// almost nothing. A scrolled page is a move of its rows plus the rows it
+// uncovered, instead of the XOR of shifted text, which costs as much as a
+// key frame. An empty sample repeats the previous frame. The format block
 // is a BITMAPINFOHEADER with biCompression 'qvlt' and the input's bit count
 // and colour table; 8, 16, 24 and 32 bits per pixel are accepted.
 #include "media_internal.h"
+#include "qvlt_moves.h"
 
 #include <algorithm>
 #include <cstring>
@@ -160,18 +168,12 @@ constexpr size_t kBandGap = 16;
 enum FrameKind : uint8_t {
     kDeltaFrame = 0,
     kKeyFrame = 1,
+    kMovedDeltaFrame = 2,
 };
-constexpr size_t kBandRecord = 16;
+constexpr size_t kMoveRecord = 24, kBandRecord = 16;
 
 struct Band {
     size_t row0, rows, col0, width;
-};
-
-// The bytes [first, last) in which a row differs from the same row of the
-// previous picture; first == last when it does not.
-struct RowSpan {
-    size_t first = 0, last = 0;
-    bool changed() const { return last > first; }
 };
 
 struct Shape {
@@ -188,7 +190,7 @@ struct Shape {
 
 // Bands of rows to code from the changed span of each row: changed rows
 // closer than kBandGap share a band, which spans their columns.
-void BandsFromSpans(const std::vector<RowSpan>& spans, std::vector<Band>& bands)
+void BandsFromSpans(const std::vector<qvlt::RowSpan>& spans, std::vector<Band>& bands)
 {
     bands.clear();
     size_t last_changed = 0, col1 = 0;
@@ -267,9 +269,10 @@ private:
     }
 
     Shape m_shape;
-    std::vector<uint8_t> m_prev, m_work;
-    std::vector<RowSpan> m_spans;
+    std::vector<uint8_t> m_prev, m_work, m_scratch;
+    std::vector<qvlt::RowSpan> m_spans;
     std::vector<Band> m_bands;
+    qvlt::MoveFinder m_finder;
     bool m_begun = false, m_have_prev = false;
     LONG m_key_every = 0, m_since_key = 0;
     z_stream m_zs {};
@@ -287,11 +290,23 @@ LRESULT QvltEncoder::Compress(const uint8_t* bits, bool force_key, std::vector<u
             return ICERR_INTERNAL;
         out[0] = kKeyFrame;
         std::memcpy(m_prev.data(), bits, m_shape.size);
+        m_finder.Forget();
     } else {
         for (size_t r = 0; r < m_shape.rows; ++r)
             MeasureRow(bits, r);
+        // Moved bands turn the previous picture into a closer prediction,
+        // against which the rows they cover are measured again.
+        const std::vector<qvlt::Move>& moves = m_finder.Find(bits, m_prev.data(), stride, m_shape.rows, m_spans);
+        if (!moves.empty()) {
+            m_scratch.resize(m_shape.size);
+            qvlt::ApplyMoves(m_prev.data(), m_scratch.data(), stride, moves);
+            for (const qvlt::Move& m : moves) {
+                for (size_t r = m.dst_row; r < m.dst_row + m.rows; ++r)
+                    MeasureRow(bits, r);
+            }
+        }
         BandsFromSpans(m_spans, m_bands);
-        size_t bands_at = 1;
+        size_t bands_at = moves.empty() ? 1 : 5 + kMoveRecord * moves.size();
         size_t header = bands_at + 4 + kBandRecord * m_bands.size(), bytes = 0;
         for (const Band& b : m_bands) {
             for (size_t r = 0; r < b.rows; ++r) {
@@ -305,7 +320,19 @@ LRESULT QvltEncoder::Compress(const uint8_t* bits, bool force_key, std::vector<u
             out.assign(header, 0);
         else if (!Deflate(m_work.data(), bytes, out, header))
             return ICERR_INTERNAL;
-        out[0] = kDeltaFrame;
+        if (moves.empty()) {
+            out[0] = kDeltaFrame;
+        } else {
+            out[0] = kMovedDeltaFrame;
+            set32(&out[1], uint32_t(moves.size()));
+            uint8_t* p = &out[5];
+            for (const qvlt::Move& m : moves) {
+                for (size_t field : { m.src_row, m.src_col, m.dst_row, m.dst_col, m.rows, m.width }) {
+                    set32(p, uint32_t(field));
+                    p += 4;
+                }
+            }
+        }
         uint8_t* p = &out[bands_at];
         set32(p, uint32_t(m_bands.size()));
         p += 4;
@@ -359,7 +386,8 @@ private:
     LRESULT Delta(const uint8_t* data, size_t n);
 
     Shape m_shape;
-    std::vector<uint8_t> m_prev, m_work;
+    std::vector<uint8_t> m_prev, m_work, m_scratch;
+    std::vector<qvlt::Move> m_moves;
     std::vector<Band> m_bands;
     bool m_begun = false;
     z_stream m_zs {};
@@ -383,14 +411,29 @@ LRESULT QvltDecoder::Decompress(const uint8_t* data, size_t n, uint8_t* out)
     return ICERR_OK;
 }
 
-// Every band is checked against the picture and the bytes there, and the
+// Every record is checked against the picture and the bytes there, and the
 // residual inflated, before the picture changes.
 LRESULT QvltDecoder::Delta(const uint8_t* data, size_t n)
 {
     const size_t stride = m_shape.stride, rows = m_shape.rows;
-    if (data[0] != kDeltaFrame)
+    if (data[0] != kDeltaFrame && data[0] != kMovedDeltaFrame)
         return ICERR_BADFORMAT;
     size_t at = 1;
+    m_moves.clear();
+    if (data[0] == kMovedDeltaFrame) {
+        if (n < at + 4)
+            return ICERR_BADFORMAT;
+        uint64_t count = get32(data + at);
+        at += 4;
+        if (count > rows || count > (n - at) / kMoveRecord)
+            return ICERR_BADFORMAT;
+        for (uint64_t k = 0; k < count; ++k, at += kMoveRecord) {
+            const uint8_t* m = data + at;
+            m_moves.push_back({ get32(m), get32(m + 4), get32(m + 8), get32(m + 12), get32(m + 16), get32(m + 20) });
+        }
+        if (!qvlt::ValidMoves(m_moves, stride, rows))
+            return ICERR_BADFORMAT;
+    }
     if (n < at + 4)
         return ICERR_BADFORMAT;
     uint64_t count = get32(data + at);
@@ -411,6 +454,10 @@ LRESULT QvltDecoder::Delta(const uint8_t* data, size_t n)
     }
     if (bytes > 0 && !Inflate(data + at, n - at, m_work.data(), size_t(bytes)))
         return ICERR_BADFORMAT;
+    if (!m_moves.empty()) {
+        m_scratch.resize(m_shape.size);
+        qvlt::ApplyMoves(m_prev.data(), m_scratch.data(), stride, m_moves);
+    }
     size_t at_work = 0;
     for (const Band& band : m_bands) {
         for (size_t r = 0; r < band.rows; ++r) {
@@ -443,9 +490,9 @@ public:
     }
     DWORD max_compressed_size(const BITMAPINFOHEADER& in) override
     {
-        // The kind, a count and a record per row for bands.
+        // The kind, a count and a record per row for moves and for bands.
         uint64_t height = uint64_t(in.biHeight < 0 ? -int64_t(in.biHeight) : in.biHeight);
-        return DWORD(5 + kBandRecord * height + compressBound(uLong(image_size(in))));
+        return DWORD(9 + (kMoveRecord + kBandRecord) * height + compressBound(uLong(image_size(in))));
     }
     LRESULT compress_begin(const uint8_t* in, size_t n, LONG, LONG every, DWORD) override
     {
