@@ -1,29 +1,42 @@
 // Frames per second and bytes per frame of the lossless screen codec
-// "qvlt" on 1920 x 1080 x 32 screen-like frames, compressing and
-// decompressing, beside FFmpeg's zmbv and flashsv encoders (and the zmbv
-// decoder) on the same frames, one thread each. Two sequences: a mostly
-// static desktop with a moving cursor and a ticking clock, and full motion
-// (the whole desktop scrolling). Every run covers one key-frame interval,
-// so the bytes per frame include one key frame each. The ratios are
-// printed at the end.
+// "qvlt" on 1920 x 1080 x 32 screen frames, compressing and decompressing,
+// beside FFmpeg's zmbv and flashsv encoders (and the zmbv decoder) on the
+// same frames, one thread each. Three sequences: a mostly static desktop
+// with a moving cursor and a ticking clock; full motion (the whole desktop
+// scrolling); and a recorded-like browser session of 300 frames (a
+// documentation page drawn by our GDI, scrolled, typed into and selected),
+// where lossless x264 (medium) joins the peers. On every sequence the
+// encoder as it was before it coded moves ("qvlt-before") runs too, and
+// every frame either writes is decoded by the library and compared with its
+// input. Times are the processor time of the encoding thread. Every run
+// covers whole key-frame intervals, so the bytes per frame include the key
+// frames. The figures, the ratios and the browser session's bytes by kind
+// of frame are printed at the end.
 #include <vfw.h>
 
 #include <benchmark/benchmark.h>
 
+#include "browser_session.h"
+#include "qvlt_baseline.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/opt.h>
 }
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 1080, kFrames = 10, kKeyEvery = 30;
+constexpr int kWidth = 1920, kHeight = 1080, kFrames = 10, kKeyEvery = 30, kBrowserFrames = 300;
+constexpr uint32_t kBrowserSeed = 20261231;
 
 using Frames = std::vector<std::vector<uint8_t>>;
 
@@ -103,7 +116,48 @@ const Frames& Sequence(int which)
 
 const char* SequenceName(int which)
 {
-    return which == 0 ? "static" : "motion";
+    return which == 0 ? "static" : which == 1 ? "motion" : "browser";
+}
+
+// The frames of a sequence in order: the synthetic ones cycle, the browser
+// session is drawn frame by frame (outside the timed parts).
+class FrameSource {
+public:
+    explicit FrameSource(int which)
+        : m_which(which)
+    {
+        if (which == 2)
+            m_session = std::make_unique<bench_media::BrowserSession>(kBrowserSeed);
+    }
+    const std::vector<uint8_t>& Next()
+    {
+        if (!m_session)
+            return Sequence(m_which)[m_index++ % size_t(kFrames)];
+        m_scrolled = m_session->Next(m_frame);
+        return m_frame;
+    }
+    // Whether the page moved in the frame Next gave last.
+    bool Scrolled() const { return m_scrolled; }
+
+private:
+    int m_which;
+    size_t m_index = 0;
+    std::unique_ptr<bench_media::BrowserSession> m_session;
+    std::vector<uint8_t> m_frame;
+    bool m_scrolled = false;
+};
+
+// The thread's own processor time: the figures are what one core does, even
+// when other work shares the core.
+double Now()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+double Seconds(double since)
+{
+    return Now() - since;
 }
 
 struct Result {
@@ -143,28 +197,105 @@ bool StartQvlt(COMPVARS& cv)
     return ICSeqCompressFrameStart(&cv, reinterpret_cast<BITMAPINFO*>(&h));
 }
 
-void QvltCompress(benchmark::State& state)
+// Bytes by kind of frame of one encoder on one sequence: key frames, frames
+// in which the page scrolled, frames equal to the one before, the others.
+struct KindBytes {
+    double frames = 0, bytes = 0;
+};
+std::map<std::string, std::map<std::string, KindBytes>> g_kinds;
+
+// The library's decoder, fed every frame an encoder writes.
+class Decoder {
+public:
+    Decoder()
+    {
+        m_format = Header();
+        m_format.biCompression = mmioFOURCC('q', 'v', 'l', 't');
+        m_out = Header();
+        m_hic = ICOpen(ICTYPE_VIDEO, mmioFOURCC('q', 'v', 'l', 't'), ICMODE_DECOMPRESS);
+        m_ok = m_hic && ICDecompressBegin(m_hic, &m_format, &m_out) == ICERR_OK;
+        m_picture.resize(m_out.biSizeImage);
+    }
+    ~Decoder()
+    {
+        if (m_hic)
+            ICClose(m_hic);
+    }
+    // Decodes one frame and compares it with the input; seconds spent decoding.
+    bool Check(const void* data, size_t size, const std::vector<uint8_t>& input, double& seconds)
+    {
+        if (!m_ok)
+            return false;
+        m_format.biSizeImage = DWORD(size);
+        double t0 = Now();
+        DWORD r = ICDecompress(m_hic, 0, &m_format, const_cast<void*>(data), &m_out, m_picture.data());
+        seconds += Seconds(t0);
+        return r == ICERR_OK && m_picture == input;
+    }
+
+private:
+    HIC m_hic = nullptr;
+    BITMAPINFOHEADER m_format, m_out;
+    std::vector<uint8_t> m_picture;
+    bool m_ok = false;
+};
+
+// The library's encoder (before = false) or the one it replaced, with the
+// recorder's settings; every frame is decoded again and compared.
+void QvltCompress(benchmark::State& state, bool before)
 {
     int which = int(state.range(0));
-    const Frames& frames = Sequence(which);
+    std::string name = before ? "qvlt-before" : "qvlt";
+    FrameSource source(which);
     COMPVARS cv;
-    if (!StartQvlt(cv)) {
+    if (!before && !StartQvlt(cv)) {
         state.SkipWithError("no qvlt compressor");
         return;
     }
-    double bytes = 0, seconds = 0;
-    size_t i = 0;
+    bench_media::BaselineQvltEncoder baseline(size_t(kWidth) * 4, kHeight, kKeyEvery);
+    Decoder decoder;
+    std::vector<uint8_t> previous, packed;
+    auto& kinds = g_kinds[name + " " + SequenceName(which)];
+    double bytes = 0, seconds = 0, decode_seconds = 0;
+    int mismatches = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+        const std::vector<uint8_t>& frame = source.Next();
+        double t0 = Now();
         LONG size = 0;
         BOOL key = FALSE;
-        void* out = ICSeqCompressFrame(&cv, 0, const_cast<uint8_t*>(frames[i++ % frames.size()].data()), &key, &size);
+        const void* out = nullptr;
+        if (before) {
+            bool is_key = false;
+            if (baseline.Compress(frame.data(), packed, is_key))
+                out = packed.data(), size = LONG(packed.size()), key = is_key;
+        } else {
+            out = ICSeqCompressFrame(&cv, 0, const_cast<uint8_t*>(frame.data()), &key, &size);
+        }
         benchmark::DoNotOptimize(out);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        double elapsed = Seconds(t0);
+        seconds += elapsed;
+        state.SetIterationTime(elapsed);
+        if (!out) {
+            state.SkipWithError("compress failed");
+            break;
+        }
         bytes += size;
+        if (!decoder.Check(out, size_t(size), frame, decode_seconds))
+            ++mismatches;
+        const char* kind = key ? "key" : source.Scrolled() ? "scrolled" : frame == previous ? "still" : "changed";
+        kinds[kind].frames += 1;
+        kinds[kind].bytes += size;
+        previous = frame;
     }
-    ICCompressorFree(&cv);
-    Record(state, std::string("qvlt compress ") + SequenceName(which), seconds, bytes);
+    if (!before)
+        ICCompressorFree(&cv);
+    if (mismatches)
+        state.SkipWithError("a decoded frame differs from its input");
+    Record(state, name + " compress " + SequenceName(which), seconds, bytes);
+    if (which == 2) {
+        double frames = double(state.iterations());
+        g_results[name + " decompress " + SequenceName(which)] = { frames / decode_seconds, bytes / frames };
+    }
 }
 
 void QvltDecompress(benchmark::State& state)
@@ -200,9 +331,11 @@ void QvltDecompress(benchmark::State& state)
     for (auto _ : state) {
         const auto& p = packed[i++ % packed.size()];
         in->biSizeImage = DWORD(p.size());
-        auto t0 = std::chrono::steady_clock::now();
+        double t0 = Now();
         DWORD r = ICDecompress(hic, 0, in, const_cast<uint8_t*>(p.data()), &out, picture.data());
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        double elapsed = Seconds(t0);
+        seconds += elapsed;
+        state.SetIterationTime(elapsed);
         if (r != ICERR_OK)
             state.SkipWithError("decompress failed");
         bytes += double(p.size());
@@ -211,39 +344,39 @@ void QvltDecompress(benchmark::State& state)
     Record(state, std::string("qvlt decompress ") + SequenceName(which), seconds, bytes);
 }
 
-// FFmpeg's encoders take their own pixel layouts: zmbv BGR0 as given,
-// flashsv BGR24, converted before the timing starts. DIBs are bottom-up, so
-// rows are handed over from the end with a negative stride.
-void FfmpegEncode(benchmark::State& state, AVCodecID id)
+// FFmpeg's encoders take their own pixel layouts: zmbv and x264 BGR0 as
+// given, flashsv BGR24, converted before the timing starts. DIBs are
+// bottom-up, so rows are handed over from the end with a negative stride.
+// x264 is lossless (quantiser 0) at its medium preset; frames it holds back
+// are drained at the end, inside the timing.
+void FfmpegEncode(benchmark::State& state, const char* encoder, const char* label)
 {
     int which = int(state.range(0));
-    const Frames& frames = Sequence(which);
-    const AVCodec* codec = avcodec_find_encoder(id);
+    FrameSource source(which);
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoder);
     AVCodecContext* ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
     if (!ctx) {
         state.SkipWithError("encoder missing");
         return;
     }
-    bool bgr24 = id == AV_CODEC_ID_FLASHSV;
+    bool bgr24 = codec->id == AV_CODEC_ID_FLASHSV;
     ctx->width = kWidth;
     ctx->height = kHeight;
     ctx->pix_fmt = bgr24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGR0;
     ctx->time_base = { 1, 30 };
     ctx->gop_size = kKeyEvery;
     ctx->thread_count = 1;
+    if (codec->id == AV_CODEC_ID_H264) {
+        av_opt_set(ctx->priv_data, "preset", "medium", 0);
+        av_opt_set(ctx->priv_data, "qp", "0", 0);
+    }
     if (avcodec_open2(ctx, codec, nullptr) < 0) {
         avcodec_free_context(&ctx);
         state.SkipWithError("encoder did not open");
         return;
     }
     int bpp = bgr24 ? 3 : 4;
-    std::vector<std::vector<uint8_t>> input;
-    for (const auto& f : frames) {
-        std::vector<uint8_t> c(size_t(kWidth) * kHeight * size_t(bpp));
-        for (size_t p = 0; p < size_t(kWidth) * kHeight; ++p)
-            std::memcpy(&c[p * size_t(bpp)], &f[p * 4], size_t(bpp));
-        input.push_back(std::move(c));
-    }
+    std::vector<uint8_t> converted(size_t(kWidth) * kHeight * size_t(bpp));
     AVFrame* frame = av_frame_alloc();
     AVPacket* pkt = av_packet_alloc();
     frame->format = ctx->pix_fmt;
@@ -251,24 +384,39 @@ void FfmpegEncode(benchmark::State& state, AVCodecID id)
     frame->height = kHeight;
     double bytes = 0, seconds = 0;
     int64_t n = 0;
-    for (auto _ : state) {
-        auto& bits = input[size_t(n) % input.size()];
-        frame->data[0] = bits.data() + size_t(kHeight - 1) * kWidth * size_t(bpp);
-        frame->linesize[0] = -kWidth * bpp;
-        frame->pts = n++;
-        auto t0 = std::chrono::steady_clock::now();
-        avcodec_send_frame(ctx, frame);
+    auto drain = [&] {
         while (avcodec_receive_packet(ctx, pkt) == 0) {
             bytes += pkt->size;
             av_packet_unref(pkt);
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        const std::vector<uint8_t>& f = source.Next();
+        const uint8_t* bits = f.data();
+        if (bgr24) {
+            for (size_t p = 0; p < size_t(kWidth) * kHeight; ++p)
+                std::memcpy(&converted[p * 3], &f[p * 4], 3);
+            bits = converted.data();
+        }
+        frame->data[0] = const_cast<uint8_t*>(bits) + size_t(kHeight - 1) * kWidth * size_t(bpp);
+        frame->linesize[0] = -kWidth * bpp;
+        frame->pts = n++;
+        double t0 = Now();
+        avcodec_send_frame(ctx, frame);
+        drain();
+        double elapsed = Seconds(t0);
+        seconds += elapsed;
+        state.SetIterationTime(elapsed);
     }
+    double t0 = Now();
+    avcodec_send_frame(ctx, nullptr);
+    drain();
+    seconds += Seconds(t0);
     frame->data[0] = nullptr;
     av_frame_free(&frame);
     av_packet_free(&pkt);
     avcodec_free_context(&ctx);
-    Record(state, std::string(codec->name) + " compress " + SequenceName(which), seconds, bytes);
+    Record(state, std::string(label) + " compress " + SequenceName(which), seconds, bytes);
 }
 
 void ZmbvDecode(benchmark::State& state)
@@ -319,11 +467,13 @@ void ZmbvDecode(benchmark::State& state)
         auto& p = packed[i++ % packed.size()];
         pkt->data = p.data();
         pkt->size = int(p.size() - AV_INPUT_BUFFER_PADDING_SIZE);
-        auto t0 = std::chrono::steady_clock::now();
+        double t0 = Now();
         avcodec_send_packet(d, pkt);
         while (avcodec_receive_frame(d, frame) == 0)
             av_frame_unref(frame);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        double elapsed = Seconds(t0);
+        seconds += elapsed;
+        state.SetIterationTime(elapsed);
         bytes += pkt->size;
     }
     pkt->data = nullptr;
@@ -334,46 +484,76 @@ void ZmbvDecode(benchmark::State& state)
     Record(state, std::string("zmbv decompress ") + SequenceName(which), seconds, bytes);
 }
 
-BENCHMARK(QvltCompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(kKeyEvery);
-BENCHMARK_CAPTURE(FfmpegEncode, zmbv, AV_CODEC_ID_ZMBV)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(kKeyEvery);
-BENCHMARK_CAPTURE(FfmpegEncode, flashsv, AV_CODEC_ID_FLASHSV)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(kKeyEvery);
-BENCHMARK(QvltDecompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(kKeyEvery);
-BENCHMARK(ZmbvDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(kKeyEvery);
+// Times are the codec's own: drawing, converting and checking frames stay out.
+void Sequences(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)->UseManualTime();
+}
+
+BENCHMARK_CAPTURE(QvltCompress, after, false)->Arg(0)->Arg(1)->Apply(Sequences)->Iterations(kKeyEvery);
+BENCHMARK_CAPTURE(QvltCompress, before, true)->Arg(0)->Arg(1)->Apply(Sequences)->Iterations(kKeyEvery);
+BENCHMARK_CAPTURE(FfmpegEncode, zmbv, "zmbv", "zmbv")->Arg(0)->Arg(1)->Apply(Sequences)->Iterations(kKeyEvery);
+BENCHMARK_CAPTURE(FfmpegEncode, flashsv, "flashsv", "flashsv")->Arg(0)->Arg(1)->Apply(Sequences)->Iterations(kKeyEvery);
+BENCHMARK(QvltDecompress)->Arg(0)->Arg(1)->Apply(Sequences)->Iterations(kKeyEvery);
+BENCHMARK(ZmbvDecode)->Arg(0)->Arg(1)->Apply(Sequences)->Iterations(kKeyEvery);
+BENCHMARK_CAPTURE(QvltCompress, after, false)->Arg(2)->Apply(Sequences)->Iterations(kBrowserFrames);
+BENCHMARK_CAPTURE(QvltCompress, before, true)->Arg(2)->Apply(Sequences)->Iterations(kBrowserFrames);
+BENCHMARK_CAPTURE(FfmpegEncode, zmbv, "zmbv", "zmbv")->Arg(2)->Apply(Sequences)->Iterations(kBrowserFrames);
+BENCHMARK_CAPTURE(FfmpegEncode, flashsv, "flashsv", "flashsv")->Arg(2)->Apply(Sequences)->Iterations(kBrowserFrames);
+BENCHMARK_CAPTURE(FfmpegEncode, x264, "libx264rgb", "x264-lossless")
+    ->Arg(2)
+    ->Apply(Sequences)
+    ->Iterations(kBrowserFrames);
 
 void PrintRatios()
 {
-    std::printf("\n%-28s %10s %14s\n", "", "fps", "bytes/frame");
+    std::printf("\n%-32s %10s %14s\n", "", "fps", "bytes/frame");
     for (auto& [name, r] : g_results)
-        std::printf("%-28s %10.1f %14.0f\n", name.c_str(), r.fps, r.bytes);
-    for (const char* sequence : { "static", "motion" }) {
+        std::printf("%-32s %10.1f %14.0f\n", name.c_str(), r.fps, r.bytes);
+    for (const char* sequence : { "static", "motion", "browser" }) {
         std::string s = sequence;
-        auto q = g_results.find("qvlt compress " + s);
-        if (q == g_results.end())
-            continue;
-        for (const char* peer : { "zmbv", "flashsv" }) {
-            auto p = g_results.find(std::string(peer) + " compress " + s);
-            if (p == g_results.end())
+        std::printf("\n%s:\n", sequence);
+        for (const char* ours : { "qvlt-before", "qvlt" }) {
+            auto q = g_results.find(std::string(ours) + " compress " + s);
+            if (q == g_results.end())
                 continue;
-            std::printf("qvlt / %-7s %s: speed x%.2f, size x%.2f\n", peer, sequence, q->second.fps / p->second.fps,
-                        q->second.bytes / p->second.bytes);
+            for (const char* peer : { "zmbv", "flashsv", "x264-lossless", "qvlt-before" }) {
+                auto p = g_results.find(std::string(peer) + " compress " + s);
+                if (p == g_results.end() || p == q)
+                    continue;
+                std::printf("  %-11s / %-13s: speed x%.2f, size x%.2f\n", ours, peer, q->second.fps / p->second.fps,
+                            q->second.bytes / p->second.bytes);
+            }
         }
-        auto qd = g_results.find("qvlt decompress " + s), zd = g_results.find("zmbv decompress " + s);
-        if (qd != g_results.end() && zd != g_results.end()) {
-            std::printf("qvlt / zmbv    %s decompress: speed x%.2f\n", sequence, qd->second.fps / zd->second.fps);
+        auto zd = g_results.find("zmbv decompress " + s);
+        for (const char* ours : { "qvlt-before", "qvlt" }) {
+            auto qd = g_results.find(std::string(ours) + " decompress " + s);
+            if (qd != g_results.end() && zd != g_results.end())
+                std::printf("  %-11s / zmbv decompress: speed x%.2f\n", ours, qd->second.fps / zd->second.fps);
+        }
+    }
+    std::printf("\nbrowser session, bytes by kind of frame:\n");
+    for (const char* ours : { "qvlt-before", "qvlt" }) {
+        auto& kinds = g_kinds[std::string(ours) + " browser"];
+        for (const char* kind : { "key", "scrolled", "changed", "still" }) {
+            const KindBytes& k = kinds[kind];
+            std::printf("  %-11s %-8s %4.0f frames %10.0f bytes/frame %6.1f%% of the bytes\n", ours, kind, k.frames,
+                        k.frames ? k.bytes / k.frames : 0.0, 100 * k.bytes / std::max(1.0, [&] {
+                                                                 double all = 0;
+                                                                 for (auto& [n, b] : kinds)
+                                                                     all += b.bytes;
+                                                                 return all;
+                                                             }()));
+        }
+        const KindBytes &key = kinds["key"], &scrolled = kinds["scrolled"];
+        if (key.frames && scrolled.frames && scrolled.bytes) {
+            std::printf("  %-11s key frame / scrolled frame: x%.1f\n", ours,
+                        (key.bytes / key.frames) / (scrolled.bytes / scrolled.frames));
         }
     }
 }
 
 } // namespace
-
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
