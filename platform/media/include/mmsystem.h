@@ -137,3 +137,4 @@ MMRESULT mmioCreateChunk(HMMIO hmmio, LPMMCKINFO pmmcki, UINT fuCreate);
 MMRESULT mmioFlush(HMMIO hmmio, UINT fuFlush);
 FOURCC mmioStringToFOURCCA(LPCSTR sz, UINT uFlags);
 inline constexpr auto& mmioStringToFOURCC = mmioStringToFOURCCA;
+#include <media/wave.h> // waveIn, waveOut, PlaySound
