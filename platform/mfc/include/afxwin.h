@@ -10,6 +10,7 @@
 #include <afx/dialog.h>
 #include <afx/frame.h>
 #include <afx/gdi.h>
+#include <afx/menu.h>
 #include <afx/sys_color_bitmap.h>
 #include <afx/winapp.h>
 #include <afx/wnd.h>

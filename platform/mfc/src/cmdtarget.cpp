@@ -1,6 +1,7 @@
 // Message maps and command routing.
 #include <afx.h>
 #include <afx/cmdtarget.h>
+#include <afx/menu.h>
 #include <afx/winapp.h>
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
@@ -135,26 +136,43 @@ void CCmdTarget::RestoreWaitCursor()
         app->DoWaitCursor(0);
 }
 
+// With m_pMenu the item is the menu's item at m_nIndex: the state goes to
+// it at once.
 void CCmdUI::Enable(BOOL on)
 {
     m_bEnabled = on;
     m_bEnableChanged = TRUE;
+    if (m_pMenu)
+        ::EnableMenuItem(m_pMenu->m_hMenu, m_nIndex, MF_BYPOSITION | (on ? MF_ENABLED : MF_DISABLED | MF_GRAYED));
 }
 
 void CCmdUI::SetCheck(int check)
 {
     m_nCheck = check;
+    if (m_pMenu)
+        ::CheckMenuItem(m_pMenu->m_hMenu, m_nIndex, MF_BYPOSITION | (check ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void CCmdUI::SetRadio(BOOL on)
 {
     m_nCheck = on ? 1 : 0;
+    if (m_pMenu) {
+        // A radio item shows the framework's dot as its checked picture.
+        if (on)
+            ::SetMenuItemBitmaps(m_pMenu->m_hMenu, m_nIndex, MF_BYPOSITION, nullptr, AfxRadioDotBitmap());
+        ::CheckMenuItem(m_pMenu->m_hMenu, m_nIndex, MF_BYPOSITION | (on ? MF_CHECKED : MF_UNCHECKED));
+    }
 }
 
 void CCmdUI::SetText(LPCSTR text)
 {
     m_strText = text ? text : "";
     m_bTextSet = TRUE;
+    if (m_pMenu) {
+        MENUITEMINFOA info { sizeof info, MIIM_STRING };
+        info.dwTypeData = const_cast<LPSTR>(m_strText.GetString());
+        ::SetMenuItemInfoA(m_pMenu->m_hMenu, m_nIndex, TRUE, &info);
+    }
 }
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler)

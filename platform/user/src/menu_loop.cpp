@@ -116,7 +116,7 @@ public:
         } else {
             Notify(WM_ENTERMENULOOP, TRUE, 0);
             Notify(WM_INITMENU, reinterpret_cast<WPARAM>(m_start.popup), 0);
-            if (OpenPopup(m_start.popup, 0, PlaceFirst(m_start.popup))) {
+            if (OpenPopup(m_start.popup, 0, m_start.at)) {
                 SetCapture(m_levels[0].window);
                 Loop();
             }
@@ -161,9 +161,9 @@ private:
 
     // Where the first pop-up goes, for its size: aligned to the point as
     // the flags ask, then kept inside the monitor's work area.
-    POINT PlaceFirst(HMENU menu)
+    POINT PlaceFirst(SIZE size)
     {
-        m_first_size = LayoutPopup(menu, m_start.owner);
+        m_first_size = size;
         POINT at = m_start.at;
         if (m_start.flags & TPM_CENTERALIGN)
             at.x -= m_first_size.cx / 2;
@@ -197,12 +197,10 @@ private:
         Notify(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(index_in_parent, m_start.system));
         // The update pass may have changed the items: lay them out after it.
         SIZE size = LayoutPopup(menu, m_start.owner);
-        if (!m_levels.empty() || m_start.bar) {
+        if (!m_levels.empty() || m_start.bar)
             at = KeepOnMonitor(at, size, at);
-        } else if (size.cx != m_first_size.cx || size.cy != m_first_size.cy) {
-            m_first_size = size;
-            at = PlaceFirst(menu);
-        }
+        else
+            at = PlaceFirst(size);
         HWND owner = m_start.owner ? GetAncestor(m_start.owner, GA_ROOT) : nullptr;
         HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "#32768", "", WS_POPUP, at.x,
                                       at.y, size.cx, size.cy, owner, nullptr, nullptr, nullptr);

@@ -8,9 +8,11 @@
 // ends the thread's message loop. Commands the frame does not handle go on
 // to the application.
 //
-// The window system has no menus or accelerator tables: a frame made by
-// LoadFrame takes its title and icon from the resources, and
-// m_bAutoMenuEnable has nothing to act on yet.
+// A frame made by LoadFrame takes its title, icon, menu and accelerator
+// table from the resources of its id; its PreTranslateMessage turns the
+// table's keys into commands. Before a pop-up of its menu opens, each item
+// asks for its state through the command-update pass; with
+// m_bAutoMenuEnable an item no handler answers or handles is greyed.
 #pragma once
 
 #include <afx/wnd.h>
@@ -42,7 +44,13 @@ public:
     virtual void RecalcLayout(BOOL notify = TRUE);
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
     void PostNcDestroy() override { delete this; }
+    ~CFrameWnd() override;
+    // The table PreTranslateMessage translates with.
+    virtual HACCEL GetDefaultAccelerator() { return m_hAccelTable; }
+
+    HACCEL m_hAccelTable = nullptr;
 
     BOOL m_bAutoMenuEnable = TRUE;
     CString m_strTitle;
@@ -54,6 +62,7 @@ protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnSetFocus(CWnd* old);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
+    afx_msg void OnInitMenuPopup(CMenu* popup, UINT index, BOOL system);
 
     DECLARE_MESSAGE_MAP()
 

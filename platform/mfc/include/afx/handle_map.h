@@ -15,7 +15,7 @@ namespace lintavo::mfc {
 
 class HandleMap {
 public:
-    enum Kind { GdiObjects, DeviceContexts, Windows, KindCount };
+    enum Kind { GdiObjects, DeviceContexts, Windows, Menus, KindCount };
     // Hands a temporary wrapper back: it lets go of its handle and is deleted.
     typedef void (*Release)(CObject* wrapper);
     typedef bool (*Matches)(CObject* wrapper);

@@ -233,6 +233,9 @@ public:
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info) { Default(); }
     afx_msg void OnHotKey(UINT id, UINT modifiers, UINT key) { Default(); }
     afx_msg void OnMenuSelect(UINT item, UINT flags, HMENU menu) { Default(); }
+    afx_msg void OnInitMenu(CMenu* menu) { Default(); }
+    afx_msg void OnInitMenuPopup(CMenu* popup, UINT index, BOOL system) { Default(); }
+    afx_msg LRESULT OnMenuChar(UINT character, UINT flags, CMenu* menu) { return Default(); }
     afx_msg void OnMouseLeave() { Default(); }
     afx_msg void OnNcMouseLeave() { Default(); }
     afx_msg void OnMoving(UINT side, LPRECT rect) { Default(); }
@@ -299,6 +302,9 @@ enum AfxWindowSig : UINT {
     AfxSig_viDRAW,                      // void (int, LPDRAWITEMSTRUCT)
     AfxSig_viMEASURE,                   // void (int, LPMEASUREITEMSTRUCT)
     AfxSig_vbNCCALC,                    // void (BOOL, NCCALCSIZE_PARAMS*)
+    AfxSig_vM,                          // void (CMenu*)                WM_INITMENU
+    AfxSig_vMwb,                        // void (CMenu*, UINT, BOOL)    WM_INITMENUPOPUP
+    AfxSig_lwwM,                        // LRESULT (UINT, UINT, CMenu*) WM_MENUCHAR
 };
 
 typedef int (CCmdTarget::*AFX_PMSG_IS)(LPCREATESTRUCT);
@@ -321,6 +327,9 @@ typedef void (CCmdTarget::*AFX_PMSG_VS)(LPCSTR);
 typedef void (CCmdTarget::*AFX_PMSG_VDRAW)(LPDRAWITEMSTRUCT);
 typedef void (CCmdTarget::*AFX_PMSG_VMEASURE)(LPMEASUREITEMSTRUCT);
 typedef void (CCmdTarget::*AFX_PMSG_VWWMENU)(UINT, UINT, HMENU);
+typedef void (CCmdTarget::*AFX_PMSG_VMENU)(CMenu*);
+typedef void (CCmdTarget::*AFX_PMSG_VMENUWB)(CMenu*, UINT, BOOL);
+typedef LRESULT (CCmdTarget::*AFX_PMSG_LWWMENU)(UINT, UINT, CMenu*);
 typedef void (CCmdTarget::*AFX_PMSG_VWWSCROLL)(UINT, UINT, CScrollBar*);
 typedef void (CCmdTarget::*AFX_PMSG_VWRECT)(UINT, LPRECT);
 typedef void (CCmdTarget::*AFX_PMSG_VWS)(UINT, LPCSTR);
@@ -371,6 +380,9 @@ typedef void (CCmdTarget::*AFX_PMSG_VBNCCALC)(BOOL, NCCALCSIZE_PARAMS*);
 #define ON_WM_GETMINMAXINFO() AFX_WM_ENTRY(WM_GETMINMAXINFO, AfxSig_vMINMAX, AFX_PMSG_VMINMAX, OnGetMinMaxInfo)
 #define ON_WM_HOTKEY() AFX_WM_ENTRY(WM_HOTKEY, AfxSig_vwww, AFX_PMSG_VWWW, OnHotKey)
 #define ON_WM_MENUSELECT() AFX_WM_ENTRY(WM_MENUSELECT, AfxSig_vwwH, AFX_PMSG_VWWMENU, OnMenuSelect)
+#define ON_WM_INITMENU() AFX_WM_ENTRY(WM_INITMENU, AfxSig_vM, AFX_PMSG_VMENU, OnInitMenu)
+#define ON_WM_INITMENUPOPUP() AFX_WM_ENTRY(WM_INITMENUPOPUP, AfxSig_vMwb, AFX_PMSG_VMENUWB, OnInitMenuPopup)
+#define ON_WM_MENUCHAR() AFX_WM_ENTRY(WM_MENUCHAR, AfxSig_lwwM, AFX_PMSG_LWWMENU, OnMenuChar)
 #define ON_WM_MOUSELEAVE() AFX_WM_ENTRY(WM_MOUSELEAVE, AfxSig_vv, AFX_PMSG, OnMouseLeave)
 #define ON_WM_NCMOUSELEAVE() AFX_WM_ENTRY(WM_NCMOUSELEAVE, AfxSig_vv, AFX_PMSG, OnNcMouseLeave)
 #define ON_WM_MOVING() AFX_WM_ENTRY(WM_MOVING, AfxSig_vwR, AFX_PMSG_VWRECT, OnMoving)

@@ -1,6 +1,7 @@
 // CFrameWnd: a main window with one pane.
 #include <afx.h>
 #include <afx/frame.h>
+#include <afx/menu.h>
 #include <afx/winapp.h>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
@@ -10,6 +11,7 @@ ON_WM_CLOSE()
 ON_WM_SIZE()
 ON_WM_SETFOCUS()
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_WM_INITMENUPOPUP()
 END_MESSAGE_MAP()
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
@@ -22,9 +24,21 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
     return cs.lpszClass != nullptr;
 }
 
-BOOL CFrameWnd::Create(LPCSTR className, LPCSTR title, DWORD style, const RECT& rect, CWnd* parent, LPCSTR,
+CFrameWnd::~CFrameWnd()
+{
+    if (m_hAccelTable)
+        ::DestroyAcceleratorTable(m_hAccelTable);
+}
+
+BOOL CFrameWnd::Create(LPCSTR className, LPCSTR title, DWORD style, const RECT& rect, CWnd* parent, LPCSTR menuName,
                        DWORD exStyle, CCreateContext*)
 {
+    HMENU menu = nullptr;
+    if (menuName) {
+        menu = ::LoadMenuA(AfxFindResourceHandle(menuName, RT_MENU), menuName);
+        if (!menu)
+            return FALSE;
+    }
     m_strTitle = title ? title : "";
     // The default rectangle leaves the place and size to the system.
     bool byDefault = rect.left == CW_USEDEFAULT;
@@ -32,8 +46,12 @@ BOOL CFrameWnd::Create(LPCSTR className, LPCSTR title, DWORD style, const RECT& 
     int y = byDefault ? CW_USEDEFAULT : rect.top;
     int width = byDefault ? CW_USEDEFAULT : rect.right - rect.left;
     int height = byDefault ? CW_USEDEFAULT : rect.bottom - rect.top;
-    return CreateEx(exStyle, className, m_strTitle, style & ~FWS_ADDTOTITLE, x, y, width, height,
-                    parent ? parent->m_hWnd : nullptr, nullptr);
+    if (CreateEx(exStyle, className, m_strTitle, style & ~FWS_ADDTOTITLE, x, y, width, height,
+                 parent ? parent->m_hWnd : nullptr, menu))
+        return TRUE;
+    if (menu)
+        ::DestroyMenu(menu);
+    return FALSE;
 }
 
 BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context)
@@ -45,8 +63,12 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     LPCSTR name = MAKEINTRESOURCEA(resourceId);
     m_hIcon = ::LoadIconA(AfxFindResourceHandle(name, RT_GROUP_ICON), name);
     m_nIDHelp = resourceId;
-    if (!Create(nullptr, title, style, rectDefault, parent, nullptr, 0, context))
+    // The menu and the accelerator table of the same id, where there are.
+    bool has_menu = ::FindResourceA(AfxFindResourceHandle(name, RT_MENU), name, RT_MENU) != nullptr;
+    if (!Create(nullptr, title, style, rectDefault, parent, has_menu ? name : nullptr, 0, context))
         return FALSE;
+    if (!m_hAccelTable)
+        m_hAccelTable = ::LoadAcceleratorsA(AfxFindResourceHandle(name, RT_ACCELERATOR), name);
     if (m_hIcon) {
         SetIcon(m_hIcon, TRUE);
         SetIcon(m_hIcon, FALSE);
@@ -104,4 +126,35 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
     // the pane and the application may answer too).
     UpdateDialogControls(this, FALSE);
     return 0;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST)
+        if (HACCEL table = GetDefaultAccelerator())
+            if (::TranslateAcceleratorA(m_hWnd, table, msg))
+                return TRUE;
+    return CWnd::PreTranslateMessage(msg);
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL system)
+{
+    Default();
+    if (system || !popup)
+        return;
+    // Each command item asks the frame (and the pane and the application
+    // behind it) for its state; pop-up items and separators are left as
+    // they are.
+    CCmdUI state;
+    state.m_pMenu = popup;
+    state.m_nIndexMax = popup->GetMenuItemCount();
+    for (UINT index = 0; index < state.m_nIndexMax; ++index) {
+        UINT id = popup->GetMenuItemID(int(index));
+        if (id == 0 || id == UINT(-1))
+            continue;
+        state.m_nIndex = index;
+        state.m_nID = id;
+        // System commands are the window system's, never greyed here.
+        state.DoUpdate(this, m_bAutoMenuEnable && id < 0xF000);
+    }
 }

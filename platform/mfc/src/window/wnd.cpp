@@ -1,6 +1,7 @@
 // CWnd: the handle map, creation, subclassing and message dispatch.
 #include <afx.h>
 #include <afx/handle_map.h>
+#include <afx/menu.h>
 #include <afx/winapp.h>
 #include <afx/wnd.h>
 
@@ -252,6 +253,11 @@ void CWnd::OnNcDestroy()
     PostNcDestroy();
 }
 
+namespace {
+// The pop-up of the last WM_INITMENUPOPUP a window of this thread had.
+thread_local HMENU t_last_popup = nullptr;
+} // namespace
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
@@ -276,6 +282,9 @@ LRESULT CWnd::Default()
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     LRESULT answer = 0;
+    // Owner-drawn items measured from now on are most likely this pop-up's.
+    if (message == WM_INITMENUPOPUP)
+        t_last_popup = reinterpret_cast<HMENU>(wParam);
     if (message == WM_COMMAND) {
         if (!OnCommand(wParam, lParam))
             return FALSE;
@@ -370,6 +379,17 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         case AfxSig_vwwH:
             (this->*AfxHandlerAs<AFX_PMSG_VWWMENU>(pfn))(LOWORD(wParam), HIWORD(wParam),
                                                          reinterpret_cast<HMENU>(lParam));
+            break;
+        case AfxSig_vM:
+            (this->*AfxHandlerAs<AFX_PMSG_VMENU>(pfn))(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)));
+            break;
+        case AfxSig_vMwb:
+            (this->*AfxHandlerAs<AFX_PMSG_VMENUWB>(pfn))(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)),
+                                                         LOWORD(lParam), HIWORD(lParam));
+            break;
+        case AfxSig_lwwM:
+            answer = (this->*AfxHandlerAs<AFX_PMSG_LWWMENU>(pfn))(LOWORD(wParam), HIWORD(wParam),
+                                                                  CMenu::FromHandle(reinterpret_cast<HMENU>(lParam)));
             break;
         case AfxSig_vwwSB:
             (this->*AfxHandlerAs<AFX_PMSG_VWWSCROLL>(pfn))(
@@ -725,15 +745,54 @@ HBRUSH CWnd::OnCtlColor(CDC*, CWnd* wnd, UINT)
     return reinterpret_cast<HBRUSH>(Default());
 }
 
+namespace {
+
+// The permanent CMenu holding an owner-drawn item of this id: in the pop-up
+// last opened for the window, or anywhere in its bar.
+CMenu* MenuHoldingItem(HMENU menu, UINT id, int depth = 0)
+{
+    if (!menu || depth > 32)
+        return nullptr;
+    int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        if (HMENU sub = ::GetSubMenu(menu, i))
+            if (CMenu* found = MenuHoldingItem(sub, id, depth + 1))
+                return found;
+        MENUITEMINFOA info { sizeof info, MIIM_ID };
+        if (::GetMenuItemInfoA(menu, UINT(i), TRUE, &info) && info.wID == id)
+            if (CMenu* wrapper = CMenu::FromHandlePermanent(menu))
+                return wrapper;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT item)
 {
-    if (item && item->CtlType != ODT_MENU && ReflectLastMsg(item->hwndItem))
+    if (item && item->CtlType == ODT_MENU) {
+        // A menu's item: its CMenu draws it.
+        if (CMenu* menu = CMenu::FromHandlePermanent(reinterpret_cast<HMENU>(item->hwndItem))) {
+            menu->DrawItem(item);
+            return;
+        }
+    } else if (item && ReflectLastMsg(item->hwndItem)) {
         return;
+    }
     Default();
 }
 
 void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT item)
 {
+    if (item && item->CtlType == ODT_MENU) {
+        CMenu* menu = MenuHoldingItem(t_last_popup, item->itemID);
+        if (!menu)
+            menu = MenuHoldingItem(::GetMenu(m_hWnd), item->itemID);
+        if (menu) {
+            menu->MeasureItem(item);
+            return;
+        }
+    }
     if (item && item->CtlType != ODT_MENU) {
         HWND control = ::GetDlgItem(m_hWnd, static_cast<int>(item->CtlID));
         if (control && ReflectLastMsg(control))
