@@ -250,7 +250,7 @@ LRESULT ICCompressBegin(HIC hic, LPBITMAPINFOHEADER in, LPBITMAPINFOHEADER)
     LRESULT r = hic->codec->compress_begin(reinterpret_cast<uint8_t*>(in), header_bytes(in), ICQUALITY_DEFAULT, 0, 0);
     if (r == ICERR_OK) {
         hic->in_format.assign(reinterpret_cast<uint8_t*>(in), reinterpret_cast<uint8_t*>(in) + header_bytes(in));
-        hic->begun = true;
+        hic->compress_begun = true;
     }
     return r;
 }
@@ -260,7 +260,7 @@ LRESULT ICCompressEnd(HIC hic)
     if (!hic)
         return ICERR_BADHANDLE;
     hic->codec->compress_end();
-    hic->begun = false;
+    hic->compress_begun = false;
     return ICERR_OK;
 }
 
@@ -269,7 +269,7 @@ DWORD ICCompress(HIC hic, DWORD dwFlags, LPBITMAPINFOHEADER out, LPVOID data, LP
 {
     if (!hic || !out || !data || !in || !bits)
         return DWORD(ICERR_BADPARAM);
-    if (!hic->begun && ICCompressBegin(hic, in, out) != ICERR_OK)
+    if (!hic->compress_begun && ICCompressBegin(hic, in, out) != ICERR_OK)
         return DWORD(ICERR_BADFORMAT);
     std::vector<uint8_t> result;
     bool key = false;
@@ -342,7 +342,7 @@ LRESULT ICDecompressBegin(HIC hic, LPBITMAPINFOHEADER in, LPBITMAPINFOHEADER out
     LRESULT r = hic->codec->decompress_begin(p, n, o);
     if (r == ICERR_OK) {
         hic->out_format = std::move(f);
-        hic->begun = true;
+        hic->decompress_begun = true;
     }
     return r;
 }
@@ -352,7 +352,7 @@ LRESULT ICDecompressEnd(HIC hic)
     if (!hic)
         return ICERR_BADHANDLE;
     hic->codec->decompress_end();
-    hic->begun = false;
+    hic->decompress_begun = false;
     return ICERR_OK;
 }
 
@@ -360,7 +360,7 @@ DWORD ICDecompress(HIC hic, DWORD dwFlags, LPBITMAPINFOHEADER fmt, LPVOID data, 
 {
     if (!hic || !fmt || !bits)
         return DWORD(ICERR_BADPARAM);
-    if (!hic->begun && ICDecompressBegin(hic, fmt, out) != ICERR_OK)
+    if (!hic->decompress_begun && ICDecompressBegin(hic, fmt, out) != ICERR_OK)
         return DWORD(ICERR_BADFORMAT);
     size_t n = data ? fmt->biSizeImage : 0;
     return DWORD(hic->codec->decompress(static_cast<const uint8_t*>(data), n, static_cast<uint8_t*>(bits), dwFlags));

@@ -221,5 +221,8 @@ struct ic_instance {
     std::unique_ptr<lintavo::media::Codec> codec;
     std::vector<uint8_t> in_format;
     std::vector<uint8_t> out_format;
-    bool begun = false;
+    // Each direction is begun on its own: a handle may compress and
+    // decompress in turn.
+    bool compress_begun = false;
+    bool decompress_begun = false;
 };

@@ -150,46 +150,52 @@ std::vector<uint8_t> HandFrame(const std::vector<MoveRecord>& moves, const std::
 // previous picture between the two, so the next ICCompress failed.
 TEST(Qvlt, OneHandleCompressesDecompressesAndCompressesAgain)
 {
-    std::vector<uint8_t> in_format = Format(64, 48, 32);
-    auto* in = reinterpret_cast<BITMAPINFOHEADER*>(in_format.data());
-    HIC hic = ICOpen(ICTYPE_VIDEO, kQvlt, ICMODE_COMPRESS);
-    ASSERT_NE(hic, nullptr);
-    BITMAPINFOHEADER out {};
-    ASSERT_EQ(ICCompressGetFormat(hic, in, &out), ICERR_OK);
-    std::vector<uint8_t> data(size_t(ICCompressGetSize(hic, in, &out)));
-    ASSERT_EQ(ICCompressBegin(hic, in, &out), ICERR_OK);
-    std::vector<std::vector<uint8_t>> frames, packed;
-    auto compress = [&](int i) {
-        frames.push_back(Picture(*in, i));
-        DWORD flags = 0;
-        EXPECT_EQ(ICCompress(hic, i == 0 ? ICCOMPRESS_KEYFRAME : 0, &out, data.data(), in, frames.back().data(),
-                             nullptr, &flags, i, 0, 10000, nullptr, nullptr),
-                  DWORD(ICERR_OK));
-        EXPECT_EQ(flags, i == 0 ? DWORD(AVIIF_KEYFRAME) : 0u) << "frame " << i;
-        packed.emplace_back(data.begin(), data.begin() + out.biSizeImage);
-    };
-    compress(0);
-    compress(1);
+    // With the decompression begun by the caller, and begun by ICDecompress
+    // itself while the compression is begun.
+    for (bool explicitBegin : { true, false }) {
+        SCOPED_TRACE(explicitBegin ? "ICDecompressBegin called" : "ICDecompress begins it");
+        std::vector<uint8_t> in_format = Format(64, 48, 32);
+        auto* in = reinterpret_cast<BITMAPINFOHEADER*>(in_format.data());
+        HIC hic = ICOpen(ICTYPE_VIDEO, kQvlt, ICMODE_COMPRESS);
+        ASSERT_NE(hic, nullptr);
+        BITMAPINFOHEADER out {};
+        ASSERT_EQ(ICCompressGetFormat(hic, in, &out), ICERR_OK);
+        std::vector<uint8_t> data(size_t(ICCompressGetSize(hic, in, &out)));
+        ASSERT_EQ(ICCompressBegin(hic, in, &out), ICERR_OK);
+        std::vector<std::vector<uint8_t>> frames, packed;
+        auto compress = [&](int i) {
+            frames.push_back(Picture(*in, i));
+            DWORD flags = 0;
+            EXPECT_EQ(ICCompress(hic, i == 0 ? ICCOMPRESS_KEYFRAME : 0, &out, data.data(), in, frames.back().data(),
+                                 nullptr, &flags, i, 0, 10000, nullptr, nullptr),
+                      DWORD(ICERR_OK));
+            EXPECT_EQ(flags, i == 0 ? DWORD(AVIIF_KEYFRAME) : 0u) << "frame " << i;
+            packed.emplace_back(data.begin(), data.begin() + out.biSizeImage);
+        };
+        compress(0);
+        compress(1);
 
-    BITMAPINFOHEADER decoded {};
-    ASSERT_EQ(ICDecompressGetFormat(hic, &out, &decoded), ICERR_OK);
-    ASSERT_EQ(ICDecompressBegin(hic, &out, &decoded), ICERR_OK);
-    std::vector<uint8_t> picture(decoded.biSizeImage);
-    for (size_t i = 0; i < 2; ++i) {
-        out.biSizeImage = DWORD(packed[i].size());
-        ASSERT_EQ(ICDecompress(hic, 0, &out, packed[i].data(), &decoded, picture.data()), DWORD(ICERR_OK));
-        EXPECT_EQ(picture, frames[i]) << "frame " << i;
-    }
+        BITMAPINFOHEADER decoded {};
+        ASSERT_EQ(ICDecompressGetFormat(hic, &out, &decoded), ICERR_OK);
+        if (explicitBegin)
+            ASSERT_EQ(ICDecompressBegin(hic, &out, &decoded), ICERR_OK);
+        std::vector<uint8_t> picture(decoded.biSizeImage);
+        for (size_t i = 0; i < 2; ++i) {
+            out.biSizeImage = DWORD(packed[i].size());
+            ASSERT_EQ(ICDecompress(hic, 0, &out, packed[i].data(), &decoded, picture.data()), DWORD(ICERR_OK));
+            EXPECT_EQ(picture, frames[i]) << "frame " << i;
+        }
 
-    // Compressing goes on where it left off: frame 2 is a delta against frame 1.
-    compress(2);
-    compress(3);
-    for (size_t i = 2; i < 4; ++i) {
-        out.biSizeImage = DWORD(packed[i].size());
-        ASSERT_EQ(ICDecompress(hic, 0, &out, packed[i].data(), &decoded, picture.data()), DWORD(ICERR_OK));
-        EXPECT_EQ(picture, frames[i]) << "frame " << i;
+        // Compressing goes on where it left off: frame 2 is a delta against frame 1.
+        compress(2);
+        compress(3);
+        for (size_t i = 2; i < 4; ++i) {
+            out.biSizeImage = DWORD(packed[i].size());
+            ASSERT_EQ(ICDecompress(hic, 0, &out, packed[i].data(), &decoded, picture.data()), DWORD(ICERR_OK));
+            EXPECT_EQ(picture, frames[i]) << "frame " << i;
+        }
+        ICClose(hic);
     }
-    ICClose(hic);
 }
 
 // Scrolled frames at every depth decode to their input exactly; at 32 bits
