@@ -2,7 +2,10 @@
 // star, a polyline under a wide pen and their union, and of the damaged
 // callouts that once scanned for many seconds. Beside them pixman's region
 // operations on the same rectangles: building a region from them, uniting
-// two, and the point and rectangle tests.
+// and intersecting two, and the point and rectangle tests, each listed again
+// at the end beside ours with the ratio.
+#include "bench/gdi/peer_table.h"
+
 #include <gdiplus.h>
 
 #include <benchmark/benchmark.h>
@@ -145,6 +148,27 @@ void PixmanUnion(benchmark::State& state)
     }
 }
 
+// The same with the two intersected.
+void RegionIntersect(benchmark::State& state)
+{
+    const Region ellipse = Ellipse(), stroke = WideStroke();
+    for (auto _ : state) {
+        Region r = ellipse;
+        r.Intersect(&stroke);
+        benchmark::DoNotOptimize(r.Scans().size());
+    }
+}
+
+void PixmanIntersect(benchmark::State& state)
+{
+    PixmanRegion a(Boxes(Ellipse())), b(Boxes(WideStroke()));
+    for (auto _ : state) {
+        PixmanRegion out;
+        pixman_region32_intersect(&out.region, &a.region, &b.region);
+        benchmark::DoNotOptimize(pixman_region32_n_rects(&out.region));
+    }
+}
+
 // Probes on a grid over the frame, a 20-pixel square or a point each.
 template <class Probe>
 void OnGrid(benchmark::State& state, Probe&& probe)
@@ -228,6 +252,8 @@ BENCHMARK_CAPTURE(BuildAndScan, wide_stroke, WideStroke)->Unit(benchmark::kMilli
 BENCHMARK(PixmanFromRects)->Unit(benchmark::kMillisecond);
 BENCHMARK(RegionUnion)->Unit(benchmark::kMillisecond);
 BENCHMARK(PixmanUnion)->Unit(benchmark::kMillisecond);
+BENCHMARK(RegionIntersect)->Unit(benchmark::kMillisecond);
+BENCHMARK(PixmanIntersect)->Unit(benchmark::kMillisecond);
 BENCHMARK(VisibleRects)->Unit(benchmark::kMillisecond);
 BENCHMARK(PixmanVisibleRects)->Unit(benchmark::kMillisecond);
 BENCHMARK(VisiblePoints)->Unit(benchmark::kMillisecond);
@@ -239,4 +265,14 @@ BENCHMARK_CAPTURE(CalloutScans, long_corner_409d, "slow-409d15ba9c5eaca49954af25
 BENCHMARK_CAPTURE(CalloutScans, callout_f769, "slow-f76911c828324c5534aff67c2812e2e1a116964b")
     ->Unit(benchmark::kMillisecond);
 #endif
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    return bench::RunWithPeers(argc, argv,
+                               {
+                                   { "RegionUnion", "PixmanUnion" },
+                                   { "RegionIntersect", "PixmanIntersect" },
+                                   { "VisibleRects", "PixmanVisibleRects" },
+                                   { "VisiblePoints", "PixmanVisiblePoints" },
+                               });
+}

@@ -58,7 +58,7 @@ void ForEachEdge(const std::vector<FlatFigure>& figures, Visit&& visit)
     }
 }
 
-bool Inside(int winding, FillMode mode)
+bool WindsInside(int winding, FillMode mode)
 {
     return mode == FillModeWinding ? winding != 0 : (winding & 1) != 0;
 }
@@ -75,7 +75,7 @@ bool WindingAt(const std::vector<FlatFigure>& figures, const PointF& p, FillMode
         if (x > p.X)
             winding += b.Y > a.Y ? 1 : -1;
     });
-    return Inside(winding, mode);
+    return WindsInside(winding, mode);
 }
 
 namespace {
@@ -115,9 +115,9 @@ void SpansOfCrossings(const std::vector<Crossing>& crossings, FillMode mode, Spa
     int winding = 0;
     double start = 0;
     for (const Crossing& c : crossings) {
-        const bool wasInside = Inside(winding, mode);
+        const bool wasInside = WindsInside(winding, mode);
         winding += c.direction;
-        const bool inside = Inside(winding, mode);
+        const bool inside = WindsInside(winding, mode);
         if (!wasInside && inside) {
             start = c.x;
         } else if (wasInside && !inside && start < c.x) {
@@ -254,7 +254,7 @@ const Runs& EdgeSweep::RunsAt(int row)
         const int column = c->column;
         for (; c != end && c->column == column; ++c)
             winding += c->direction;
-        const bool now = Inside(winding, m_mode);
+        const bool now = WindsInside(winding, m_mode);
         if (now != inside) {
             if (now)
                 start = column;
@@ -320,54 +320,13 @@ Spans CombineSpans(const Spans& a, const Spans& b, CombineMode mode)
     return out;
 }
 
-void PixelRuns(const Spans& spans, Runs& runs)
-{
-    runs.clear();
-    for (const auto& s : spans) {
-        const int a = PixelColumn(s.first), b = PixelColumn(s.second);
-        if (a >= b)
-            continue;
-        if (!runs.empty() && runs.back().second >= a)
-            runs.back().second = std::max(runs.back().second, b);
-        else
-            runs.emplace_back(a, b);
-    }
-}
-
-void CombineRuns(const Runs& a, const Runs& b, CombineMode mode, Runs& out)
-{
-    // Walk the ends of both lists in order; each end flips its list's state.
-    out.clear();
-    auto end = [](const Runs& runs, size_t i) { return i & 1 ? runs[i / 2].second : runs[i / 2].first; };
-    const size_t endsA = 2 * a.size(), endsB = 2 * b.size();
-    size_t i = 0, j = 0;
-    bool inA = false, inB = false, in = false;
-    int start = 0;
-    while (i < endsA || j < endsB) {
-        const int x = j == endsB || (i < endsA && end(a, i) <= end(b, j)) ? end(a, i) : end(b, j);
-        for (; i < endsA && end(a, i) == x; ++i)
-            inA = !inA;
-        for (; j < endsB && end(b, j) == x; ++j)
-            inB = !inB;
-        const bool now = InCombination(inA, inB, mode);
-        if (now && !in)
-            start = x;
-        else if (!now && in)
-            out.emplace_back(start, x);
-        in = now;
-    }
-}
-
 namespace {
-
-// The pixel range: that of an infinite region.
-constexpr double kPixelLimit = 8388608.0;
 
 int ToPixel(double v)
 {
     if (std::isnan(v))
         return 0;
-    return static_cast<int>(std::clamp(v, -kPixelLimit, kPixelLimit));
+    return static_cast<int>(std::clamp(v, -double(kPixelLimit), double(kPixelLimit)));
 }
 
 } // namespace
@@ -379,6 +338,108 @@ int PixelFloor(double v)
 int PixelCeil(double v)
 {
     return ToPixel(std::ceil(v));
+}
+
+CrossingIndex::CrossingIndex(const std::vector<FlatFigure>& figures)
+{
+    std::vector<std::pair<float, float>> spans; // each edge's top and bottom
+    ForEachEdge(figures, [&](const PointF& a, const PointF& b) {
+        m_finite = m_finite && std::isfinite(a.X) && std::isfinite(a.Y);
+        ScanEdge e;
+        if (!MakeEdge(a, b, e))
+            return;
+        m_edges.push_back(e);
+        spans.emplace_back(std::min(a.Y, b.Y), std::max(a.Y, b.Y));
+    });
+    if (m_edges.empty() || !m_finite)
+        return;
+    m_top = spans.front().first;
+    m_bottom = spans.front().second;
+    double spanned = 0;
+    for (const auto& [top, bottom] : spans) {
+        m_top = std::min<double>(m_top, top);
+        m_bottom = std::max<double>(m_bottom, bottom);
+        spanned += static_cast<double>(bottom) - top;
+    }
+    // Stretches at least as tall as makes two per edge, and as the edges'
+    // mean height over six: each edge is filed in at most six stretches plus
+    // the two it ends in, however the heights are spread.
+    const double edges = static_cast<double>(m_edges.size());
+    const double height = std::max((m_bottom - m_top) / (2 * edges), spanned / (6 * edges));
+    m_perHeight = 1 / height;
+    const size_t stretches = static_cast<size_t>(std::clamp(std::ceil((m_bottom - m_top) / height), 1.0, 2 * edges));
+    m_first.assign(stretches + 1, 0);
+    // Count, sum up, then file each edge in its stretches.
+    for (const auto& [top, bottom] : spans)
+        for (size_t k = StretchOf(top), last = StretchOf(bottom); k <= last; ++k)
+            ++m_first[k + 1];
+    for (size_t k = 0; k < stretches; ++k)
+        m_first[k + 1] += m_first[k];
+    m_entries.resize(m_first.back());
+    std::vector<size_t> filled(m_first.begin(), m_first.end() - 1);
+    // Where a stretch lies, give or take a hundredth, unless the sums of its
+    // bounds round by more than that (a thin stretch far out).
+    const bool bounded = height > (std::abs(m_top) + std::abs(m_bottom)) * 0x1p-30;
+    for (size_t i = 0; i < m_edges.size(); ++i) {
+        const ScanEdge& line = m_edges[i];
+        const auto [top, bottom] = spans[i];
+        // The sums of CrossingAt stray from the line through the end points
+        // by a few roundings of their size at most (the float differences
+        // too); the margin is far wider than that.
+        const double margin = (std::abs(line.x) + std::abs(line.dx)) * 0x1p-16;
+        for (size_t k = StretchOf(top), last = StretchOf(bottom); k <= last; ++k) {
+            double from = top, to = bottom;
+            if (bounded) {
+                from = std::max(from, m_top + (static_cast<double>(k) - 0.01) * height);
+                if (k < stretches - 1)
+                    to = std::min(to, m_top + (static_cast<double>(k) + 1.01) * height);
+            }
+            const double a = CrossingAt(line, from), b = CrossingAt(line, to);
+            m_entries[filled[k]++] = { std::min(a, b) - margin, std::max(a, b) + margin, top, bottom,
+                                       line.direction,          static_cast<unsigned>(i) };
+        }
+    }
+    for (size_t k = 0; k < stretches; ++k)
+        std::sort(m_entries.begin() + m_first[k], m_entries.begin() + m_first[k + 1],
+                  [](const Entry& l, const Entry& r) { return l.left < r.left; });
+}
+
+// Rounding keeps the stretch of a line from going back as y grows, so the
+// stretches from an edge's top to its bottom hold every line it crosses.
+size_t CrossingIndex::StretchOf(double y) const
+{
+    const double k = (y - m_top) * m_perHeight;
+    const size_t last = m_first.size() - 2;
+    return !(k > 0) ? 0 : k >= static_cast<double>(last) ? last : static_cast<size_t>(k);
+}
+
+PointIn CrossingIndex::Locate(double x, double y, FillMode mode) const
+{
+    if (!m_finite)
+        return PointIn::Unsure;
+    // Outside every edge's lines (NaN included) nothing crosses.
+    if (!(y >= m_top && y < m_bottom))
+        return PointIn::Outside;
+    const size_t k = StretchOf(y);
+    int winding = 0;
+    // Edges that start right of x cross right of it.
+    for (const Entry *e = m_entries.data() + m_first[k], *end = m_entries.data() + m_first[k + 1];
+         e != end && e->left <= x; ++e) {
+        if (!(e->top <= y && y < e->bottom))
+            continue;
+        if (x > e->right) {
+            winding += e->direction;
+            continue;
+        }
+        const double crossing = CrossingAt(m_edges[e->edge], y);
+        if (crossing == x)
+            return PointIn::Unsure;
+        if (crossing < x)
+            winding += e->direction;
+    }
+    // Every figure closes, so the crossings wind back to nothing: the
+    // spans end where they should.
+    return WindsInside(winding, mode) ? PointIn::Inside : PointIn::Outside;
 }
 
 } // namespace Gdiplus

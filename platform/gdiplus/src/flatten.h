@@ -48,7 +48,9 @@ inline constexpr int kRowLimit = 1 << 24;
 Spans CombineSpans(const Spans& a, const Spans& b, CombineMode mode);
 
 // A coordinate as a whole pixel, rounded down or up; values beyond the
-// pixel range (and NaN, as 0) are held inside it rather than overflow.
+// pixel range [-kPixelLimit, kPixelLimit] (and NaN, as 0) are held inside it
+// rather than overflow.
+inline constexpr int kPixelLimit = 1 << 23;
 int PixelFloor(double v);
 int PixelCeil(double v);
 
@@ -62,16 +64,10 @@ inline int PixelColumn(double x)
 // sorted, never touching (touching runs are one).
 using Runs = std::vector<std::pair<int, int>>;
 
-// The runs of the pixels whose centres lie in the spans.
-void PixelRuns(const Spans& spans, Runs& runs);
-
-// Combines two run lists into `out` (neither of the two): the pixels of a
-// combination of two shapes are the combination of their pixels.
-void CombineRuns(const Runs& a, const Runs& b, CombineMode mode, Runs& out);
-
 // Sweeps prepared edges down the rows in increasing order, in whole pixels:
-// a row's runs are PixelRuns of ScanlineSpans on its centre, and they
-// depend only on the column each crossing edge falls in. So the sweep keeps
+// a row's runs are the pixels whose centres lie inside the figures by the
+// fill rule, and they depend only on the column each edge crossing the
+// row's centre line falls in. So the sweep keeps
 // the edges that cross the current row, each with its column and the row
 // where that column may change (the crossings move one way along an edge),
 // sorted by column; a row costs the edges it meets, and rows where no edge
@@ -103,6 +99,44 @@ private:
     int m_firstEnd = kRowLimit; // the first row where an active edge ends
     Runs m_runs;
     int m_nextChange = 0;
+};
+
+// Where a point lies against a shape, as far as a quick test tells. Unsure
+// when it lies exactly on an end of one of the spans of its line, where a
+// combination of span lists (CombineSpans) decides by its own roundings, or
+// when the shape has points that are not finite numbers: their edges are
+// left out, and the spans may not close.
+enum class PointIn { Outside, Inside, Unsure };
+
+// The edges of flattened figures (each taken as closed) filed by the
+// stretch of lines they cross, for telling whether single points lie
+// inside: a point looks only at the edges filed for its line. The stretches
+// are as tall as keeps the filing within a few entries per edge, however
+// long the edges are.
+class CrossingIndex {
+public:
+    explicit CrossingIndex(const std::vector<FlatFigure>& figures);
+    // Whether (x, y) lies in ScanlineSpans(figures, y, mode): whether the
+    // crossings of that line at or left of x wind round it.
+    PointIn Locate(double x, double y, FillMode mode) const;
+
+private:
+    // An edge as one stretch files it.
+    struct Entry {
+        // Where its crossings with the stretch's lines lie, rounding and all.
+        double left, right;
+        float top, bottom; // it crosses the lines at top <= y < bottom
+        int direction;
+        unsigned edge;
+    };
+    size_t StretchOf(double y) const;
+
+    std::vector<ScanEdge> m_edges;
+    std::vector<size_t> m_first;  // per stretch, its first entry; one more at the end
+    std::vector<Entry> m_entries; // each stretch's sorted by left
+    double m_top = 0, m_bottom = 0;
+    double m_perHeight = 1; // stretches per unit of y
+    bool m_finite = true;   // every point of the figures
 };
 
 } // namespace Gdiplus

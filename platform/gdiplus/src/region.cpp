@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 namespace Gdiplus {
 
@@ -35,28 +34,13 @@ NodePtr RectLeaf(const RectF& r)
     return n;
 }
 
-// Nodes never change once built, so a path leaf's edges are prepared for
-// row sweeps once, here, and every later scan of any tree holding it reuses them.
-void SetFigures(Node& n, std::vector<FlatFigure> figures)
-{
-    n.figures = std::move(figures);
-    n.edges = std::make_shared<const std::vector<ScanEdge>>(PrepareScanEdges(n.figures));
-}
-
-NodePtr PathLeaf(const GraphicsPath& path)
+NodePtr MakePathLeaf(const GraphicsPath& path)
 {
     auto n = std::make_shared<Node>();
     n->kind = Node::Kind::Path;
-    SetFigures(*n, path.FlattenedFigures(nullptr, 0.05f));
-    n->fillMode = path.GetFillMode();
+    n->path = std::make_shared<PathLeaf>(path.FlattenedFigures(nullptr, 0.05f), path.GetFillMode());
     return n;
 }
-
-struct Extent {
-    double top = 0, bottom = 0, left = 0, right = 0;
-    bool empty = true;
-    bool infinite = false;
-};
 
 Extent Unite(const Extent& a, const Extent& b)
 {
@@ -87,7 +71,6 @@ Extent Meet(const Extent& a, const Extent& b)
     return e;
 }
 
-// An extent that holds the whole region (not always the smallest one).
 Extent NodeExtent(const Node& n)
 {
     switch (n.kind) {
@@ -99,17 +82,8 @@ Extent NodeExtent(const Node& n)
                  false,          true };
     case Node::Kind::Rect:
         return { n.rect.Y, n.rect.Y + n.rect.Height, n.rect.X, n.rect.X + n.rect.Width, false, false };
-    case Node::Kind::Path: {
-        Extent e;
-        for (const FlatFigure& f : n.figures)
-            for (const PointF& p : f.points) {
-                const Extent point { p.Y, p.Y, p.X, p.X, false, false };
-                e = Unite(e, point);
-            }
-        if (!e.empty && (e.top == e.bottom || e.left == e.right))
-            return {};
-        return e;
-    }
+    case Node::Kind::Path:
+        return n.path->GetExtent();
     case Node::Kind::Combine:
         break;
     }
@@ -128,173 +102,109 @@ Extent NodeExtent(const Node& n)
     }
 }
 
-// The runs a combination leaves as they are when one side has none.
-const Runs* Unchanged(const Runs& a, const Runs& b, CombineMode mode)
+// The pixels of the tree in the window, whose rows lie inside the pixel
+// range: those of a combination are the combination of its children's
+// pixels, band by band. The answer is a view of `own` or of the pixels a
+// leaf keeps.
+std::span<const Rect> NodePixels(const Node& n, const PixelWindow& window, Bands& own)
 {
-    if (mode == CombineModeReplace)
-        return &b;
-    if (b.empty() && (mode == CombineModeUnion || mode == CombineModeXor || mode == CombineModeExclude))
-        return &a;
-    if (a.empty() && (mode == CombineModeUnion || mode == CombineModeXor || mode == CombineModeComplement))
-        return &b;
-    return nullptr;
-}
-
-// The child whose pixels a combination with an empty leaf has, or null.
-const Node* SameAs(const Node& n)
-{
-    if (n.kind != Node::Kind::Combine)
-        return nullptr;
-    const Runs none, some { { 0, 1 } };
-    if (n.left->kind == Node::Kind::Empty)
-        return Unchanged(none, some, n.op) == &some ? n.right.get() : n.left.get();
-    if (n.right->kind == Node::Kind::Empty)
-        return Unchanged(some, none, n.op) == &some ? n.left.get() : n.right.get();
-    return nullptr;
-}
-
-// Sweeps a tree down the pixel rows in increasing order, in whole pixels:
-// the pixels of a combination are the combination of its children's pixels.
-// Each node keeps its runs together with the row they stop holding at, so a
-// node is worked out again only when the sweep reaches that row and only if
-// one of its leaves changed; rows in between (above and below a shape, along
-// steep edges, where no edge starts, ends or changes column) are taken in
-// one step. A node shared by several parents is swept once.
-class TreeSweep {
-public:
-    explicit TreeSweep(const Node& root)
-    {
-        std::unordered_map<const Node*, int> seen;
-        Add(root, seen);
-    }
-    // The runs of the row; rows come in increasing order.
-    const Runs& RunsAt(int row)
-    {
-        Advance(m_items.back(), row);
-        return *m_items.back().runs;
-    }
-    // The first row after the last one asked for whose runs may differ.
-    int Until() const { return m_items.back().until; }
-
-private:
-    struct Item {
-        const Node* node = nullptr;
-        int left = -1, right = -1;
-        std::unique_ptr<EdgeSweep> edges;
-        const Runs* runs = nullptr; // its own, a child's or its edge sweep's
-        Runs own;
-        int until = std::numeric_limits<int>::min(); // the runs hold for rows below this
-        unsigned version = 0, leftVersion = 0, rightVersion = 0;
+    auto one = [&own](int left, int top, int right, int bottom) -> std::span<const Rect> {
+        if (left >= right || top >= bottom)
+            return {};
+        own.assign(1, Rect(left, top, right - left, bottom - top));
+        return own;
     };
-
-    // Children come before their parents, the root last.
-    int Add(const Node& n, std::unordered_map<const Node*, int>& seen)
-    {
-        if (auto it = seen.find(&n); it != seen.end())
-            return it->second;
-        // A combination with an empty leaf (a region built up from an empty
-        // one, as most are) is swept as the child it comes to.
-        if (const Node* same = SameAs(n))
-            return seen[&n] = Add(*same, seen);
-        Item item;
-        item.node = &n;
-        if (n.kind == Node::Kind::Combine) {
-            item.left = Add(*n.left, seen);
-            item.right = Add(*n.right, seen);
-            // Differs from the children's first versions, so the first row combines.
-            item.leftVersion = item.rightVersion = ~0u;
-        } else if (n.kind == Node::Kind::Path) {
-            item.edges = std::make_unique<EdgeSweep>(*n.edges, n.fillMode);
-        }
-        m_items.push_back(std::move(item));
-        return seen[&n] = static_cast<int>(m_items.size() - 1);
+    switch (n.kind) {
+    case Node::Kind::Empty:
+        return {};
+    case Node::Kind::Infinite:
+        return one(std::max(static_cast<int>(kInfiniteStart), window.left), window.top,
+                   std::min(static_cast<int>(kInfiniteStart + kInfiniteSize), window.right), window.bottom);
+    case Node::Kind::Rect: {
+        // A pixel is in when its centre is: y >= Y and y < Y + Height, which
+        // no row meets when the bottom is not a number.
+        const REAL rectBottom = n.rect.Y + n.rect.Height;
+        if (std::isnan(rectBottom))
+            return {};
+        return one(std::max(PixelColumn(n.rect.X), window.left), std::max(FirstRowAtOrBelow(n.rect.Y), window.top),
+                   std::min(PixelColumn(n.rect.X + n.rect.Width), window.right),
+                   std::min(FirstRowAtOrBelow(rectBottom), window.bottom));
     }
+    case Node::Kind::Path:
+        return n.path->PixelsIn(window, own);
+    case Node::Kind::Combine:
+        break;
+    }
+    Bands leftOwn, rightOwn;
+    const std::span<const Rect> a = NodePixels(*n.left, window, leftOwn);
+    const std::span<const Rect> b = NodePixels(*n.right, window, rightOwn);
+    // A side handed on as it is: its list moves up with it.
+    auto pass = [&own](std::span<const Rect> side, Bands& sideOwn) -> std::span<const Rect> {
+        if (side.empty() || side.data() != sideOwn.data())
+            return side;
+        own = std::move(sideOwn);
+        return own;
+    };
+    const CombineMode mode = n.op;
+    if (mode == CombineModeReplace)
+        return pass(b, rightOwn);
+    if (b.empty() && (mode == CombineModeUnion || mode == CombineModeXor || mode == CombineModeExclude))
+        return pass(a, leftOwn);
+    if (a.empty() && (mode == CombineModeUnion || mode == CombineModeXor || mode == CombineModeComplement))
+        return pass(b, rightOwn);
+    CombineBands(a, b, mode, own);
+    return own;
+}
 
-    void Advance(Item& item, int row)
-    {
-        if (row < item.until)
-            return;
-        const Node& n = *item.node;
-        switch (n.kind) {
-        case Node::Kind::Combine: {
-            Item& left = m_items[item.left];
-            Item& right = m_items[item.right];
-            Advance(left, row);
-            Advance(right, row);
-            if (left.version != item.leftVersion || right.version != item.rightVersion) {
-                item.runs = Unchanged(*left.runs, *right.runs, n.op);
-                if (!item.runs) {
-                    CombineRuns(*left.runs, *right.runs, n.op, item.own);
-                    item.runs = &item.own;
-                }
-                item.leftVersion = left.version;
-                item.rightVersion = right.version;
-                ++item.version;
-            }
-            item.until = std::min(left.until, right.until);
-            return;
-        }
-        case Node::Kind::Path:
-            item.runs = &item.edges->RunsAt(row);
-            item.until = item.edges->NextChange();
-            ++item.version;
-            return;
-        case Node::Kind::Rect: {
-            // Rows change at the rectangle's top and bottom, compared as
-            // NodeSpans compares them.
-            const int first = FirstRowAtOrBelow(n.rect.Y), end = FirstRowAtOrBelow(n.rect.Y + n.rect.Height);
-            PixelRuns(NodeSpans(n, row + 0.5), item.own);
-            item.runs = &item.own;
-            item.until = row < first ? first : row < end ? end : kRowLimit;
-            ++item.version;
-            return;
-        }
-        case Node::Kind::Empty:
-        case Node::Kind::Infinite:
+// Whether the tree has a pixel in the window, which is often told without
+// working out its pixels there.
+bool NodeTouches(const Node& n, const PixelWindow& window)
+{
+    Bands own;
+    switch (n.kind) {
+    case Node::Kind::Empty:
+        return false;
+    case Node::Kind::Path:
+        return n.path->Touches(window);
+    case Node::Kind::Combine:
+        switch (n.op) {
+        case CombineModeUnion:
+            return NodeTouches(*n.left, window) || NodeTouches(*n.right, window);
+        case CombineModeReplace:
+            return NodeTouches(*n.right, window);
+        case CombineModeIntersect:
+        case CombineModeExclude:
+            if (!NodeTouches(*n.left, window))
+                return false;
+            break;
+        case CombineModeComplement:
+            if (!NodeTouches(*n.right, window))
+                return false;
+            break;
+        case CombineModeXor:
             break;
         }
-        PixelRuns(NodeSpans(n, row + 0.5), item.own);
-        item.runs = &item.own;
-        item.until = kRowLimit;
-        ++item.version;
+        break;
+    default:
+        break;
     }
-
-    std::vector<Item> m_items;
-};
+    return !NodePixels(n, window, own).empty();
+}
 
 std::vector<Rect> NodeScans(const Node& root)
 {
-    std::vector<Rect> out;
     const Extent all = NodeExtent(root);
     if (all.empty)
-        return out;
-    const int top = PixelFloor(all.top), bottom = PixelCeil(all.bottom);
-    // Rows with the same runs as the band above grow the band: its
-    // rectangles are the last ones out, from `band` on.
-    size_t band = 0;
-    TreeSweep sweep(root);
-    for (int y = top; y < bottom;) {
-        const Runs& runs = sweep.RunsAt(y);
-        const int next = std::min(sweep.Until(), bottom);
-        const bool same = y > top && out.size() - band == runs.size()
-            && std::equal(runs.begin(), runs.end(), out.begin() + band, [](const auto& run, const Rect& r) {
-                              return run.first == r.X && run.second == r.X + r.Width;
-                          });
-        if (same) {
-            for (size_t i = band; i < out.size(); ++i)
-                out[i].Height = next - out[i].Y;
-        } else {
-            band = out.size();
-            for (const auto& run : runs)
-                out.emplace_back(run.first, y, run.second - run.first, next - y);
-        }
-        y = next;
-    }
-    return out;
+        return {};
+    Bands own;
+    const std::span<const Rect> pixels = NodePixels(root, { PixelFloor(all.top), PixelCeil(all.bottom) }, own);
+    if (!pixels.empty() && pixels.data() == own.data())
+        return own;
+    return Bands(pixels.begin(), pixels.end());
 }
 
-} // namespace
-
+// The x intervals the tree covers on the line at y: the definition of a
+// region's points, which the point test below answers more quickly.
 Spans NodeSpans(const Node& n, double y)
 {
     switch (n.kind) {
@@ -307,11 +217,167 @@ Spans NodeSpans(const Node& n, double y)
             return { { n.rect.X, n.rect.X + n.rect.Width } };
         return {};
     case Node::Kind::Path:
-        return ScanlineSpans(n.figures, y, n.fillMode);
+        return ScanlineSpans(n.path->Figures(), y, n.path->GetFillMode());
     case Node::Kind::Combine:
         break;
     }
     return CombineSpans(NodeSpans(*n.left, y), NodeSpans(*n.right, y), n.op);
+}
+
+PointIn Within(double x, double start, double end)
+{
+    // Ends that are not finite have no midpoints between them and the next.
+    if (x == start || x == end || !std::isfinite(start) || !std::isfinite(end))
+        return PointIn::Unsure;
+    return x > start && x < end ? PointIn::Inside : PointIn::Outside;
+}
+
+// Whether the point lies in NodeSpans(n, y): the combination of whether it
+// lies in each child's spans, unless it lies on an end of one, where
+// CombineSpans decides by the midpoints between ends.
+PointIn NodeContains(const Node& n, double x, double y)
+{
+    switch (n.kind) {
+    case Node::Kind::Empty:
+        return PointIn::Outside;
+    case Node::Kind::Infinite:
+        return Within(x, kInfiniteStart, kInfiniteStart + kInfiniteSize);
+    case Node::Kind::Rect:
+        if (y >= n.rect.Y && y < n.rect.Y + n.rect.Height)
+            return Within(x, n.rect.X, n.rect.X + n.rect.Width);
+        return PointIn::Outside;
+    case Node::Kind::Path:
+        return n.path->Locate(x, y);
+    case Node::Kind::Combine:
+        break;
+    }
+    const PointIn a = NodeContains(*n.left, x, y);
+    if (a == PointIn::Unsure)
+        return a;
+    const PointIn b = NodeContains(*n.right, x, y);
+    if (b == PointIn::Unsure)
+        return b;
+    const bool inA = a == PointIn::Inside, inB = b == PointIn::Inside;
+    bool in = false;
+    switch (n.op) {
+    case CombineModeReplace:
+        in = inB;
+        break;
+    case CombineModeIntersect:
+        in = inA && inB;
+        break;
+    case CombineModeUnion:
+        in = inA || inB;
+        break;
+    case CombineModeXor:
+        in = inA != inB;
+        break;
+    case CombineModeExclude:
+        in = inA && !inB;
+        break;
+    case CombineModeComplement:
+        in = !inA && inB;
+        break;
+    }
+    return in ? PointIn::Inside : PointIn::Outside;
+}
+
+// The extent of the figures' points, every one of them.
+Extent FiguresExtent(const std::vector<FlatFigure>& figures)
+{
+    Extent e;
+    for (const FlatFigure& f : figures)
+        for (const PointF& p : f.points) {
+            const Extent point { p.Y, p.Y, p.X, p.X, false, false };
+            e = Unite(e, point);
+        }
+    if (!e.empty && (e.top == e.bottom || e.left == e.right))
+        return {};
+    return e;
+}
+
+} // namespace
+
+PathLeaf::PathLeaf(std::vector<FlatFigure> figures, FillMode mode)
+    : m_figures(std::move(figures))
+    , m_mode(mode)
+    , m_edges(PrepareScanEdges(m_figures))
+    , m_extent(FiguresExtent(m_figures))
+{
+    // Edges come sorted by their first row.
+    if (m_edges.empty())
+        return;
+    int end = m_edges.front().endRow;
+    for (const ScanEdge& e : m_edges)
+        end = std::max(end, e.endRow);
+    m_firstRow = std::clamp(m_edges.front().firstRow, -kPixelLimit, kPixelLimit);
+    m_endRow = std::clamp(end, m_firstRow, kPixelLimit);
+}
+
+// Sweeps the edges down the rows: each step takes the rows up to the next
+// one where the runs may change.
+void PathLeaf::Sweep(int top, int bottom, Bands& out) const
+{
+    out.clear();
+    EdgeSweep sweep(m_edges, m_mode);
+    BandWriter writer(out);
+    for (int y = top; y < bottom;) {
+        const Runs& runs = sweep.RunsAt(y);
+        const int next = std::min(sweep.NextChange(), bottom);
+        writer.Add(y, next, runs);
+        y = next;
+    }
+}
+
+// A leaf asked for all its rows keeps them. One asked only for parts (a
+// small window of a large shape, as clipping a drawing to its target does)
+// sweeps each part alone, until the parts have come to as many rows as the
+// whole: from then on it keeps the whole, so that parts asked again and
+// again cost no more than twice the sweeps.
+std::span<const Rect> PathLeaf::PixelsIn(const PixelWindow& window, Bands& own)
+{
+    const int first = std::max(window.top, m_firstRow), end = std::min(window.bottom, m_endRow);
+    if (first >= end)
+        return {};
+    if (!m_pixelsKept.load(std::memory_order_acquire)) {
+        const long long whole = static_cast<long long>(m_endRow) - m_firstRow, part = end - first;
+        if (part < whole && m_rowsSwept.fetch_add(part, std::memory_order_relaxed) + part < whole) {
+            if (window.AllColumns()) {
+                Sweep(first, end, own);
+                return own;
+            }
+            Bands rows;
+            Sweep(first, end, rows);
+            return BandsIn(rows, window, own);
+        }
+        std::call_once(m_pixelsOnce, [this] {
+            Sweep(m_firstRow, m_endRow, m_pixels);
+            m_pixels.shrink_to_fit();
+            m_pixelsKept.store(true, std::memory_order_release);
+        });
+    }
+    return BandsIn(m_pixels, window, own);
+}
+
+bool PathLeaf::Touches(const PixelWindow& window)
+{
+    if (m_pixelsKept.load(std::memory_order_acquire))
+        return BandsTouch(m_pixels, window.top, window.bottom, window.left, window.right);
+    Bands own;
+    return !PixelsIn(window, own).empty();
+}
+
+PointIn PathLeaf::Locate(double x, double y)
+{
+    const CrossingIndex* crossings = m_crossingsMade.load(std::memory_order_acquire);
+    if (!crossings) {
+        std::call_once(m_crossingsOnce, [this] {
+            m_crossings = std::make_unique<CrossingIndex>(m_figures);
+            m_crossingsMade.store(m_crossings.get(), std::memory_order_release);
+        });
+        crossings = m_crossings.get();
+    }
+    return crossings->Locate(x, y, m_mode);
 }
 
 std::shared_ptr<const Node> TransformNode(const std::shared_ptr<const Node>& node, const Matrix& m)
@@ -335,15 +401,15 @@ std::shared_ptr<const Node> TransformNode(const std::shared_ptr<const Node>& nod
         f.points = { m.Apply(PointF(r.X, r.Y)), m.Apply(PointF(r.X + r.Width, r.Y)),
                      m.Apply(PointF(r.X + r.Width, r.Y + r.Height)), m.Apply(PointF(r.X, r.Y + r.Height)) };
         f.closed = true;
-        SetFigures(*n, { f });
+        n->path = std::make_shared<PathLeaf>(std::vector<FlatFigure> { f }, FillModeAlternate);
         break;
     }
     case Node::Kind::Path: {
-        std::vector<FlatFigure> figures = std::move(n->figures);
+        std::vector<FlatFigure> figures = node->path->Figures();
         for (FlatFigure& f : figures)
             for (PointF& p : f.points)
                 p = m.Apply(p);
-        SetFigures(*n, std::move(figures));
+        n->path = std::make_shared<PathLeaf>(std::move(figures), node->path->GetFillMode());
         break;
     }
     case Node::Kind::Combine:
@@ -367,7 +433,7 @@ Region::Region(const Rect& rect)
 {
 }
 Region::Region(const GraphicsPath* path)
-    : root(path ? PathLeaf(*path) : Leaf(Node::Kind::Empty))
+    : root(path ? MakePathLeaf(*path) : Leaf(Node::Kind::Empty))
 {
     if (!path)
         SetStatus(InvalidParameter);
@@ -443,7 +509,7 @@ Status Region::Complement(const RectF& rect)
     {                                                                                                                  \
         if (!path)                                                                                                     \
             return SetStatus(InvalidParameter);                                                                        \
-        return CombineWith(PathLeaf(*path), Mode);                                                                     \
+        return CombineWith(MakePathLeaf(*path), Mode);                                                                 \
     }                                                                                                                  \
     Status Region::Name(const Region* region)                                                                          \
     {                                                                                                                  \
@@ -532,6 +598,14 @@ BOOL Region::IsInfinite(const Graphics*) const
 
 BOOL Region::IsVisible(REAL x, REAL y, const Graphics*) const
 {
+    switch (NodeContains(*root, x, y)) {
+    case PointIn::Inside:
+        return TRUE;
+    case PointIn::Outside:
+        return FALSE;
+    case PointIn::Unsure:
+        break;
+    }
     for (const auto& s : NodeSpans(*root, y))
         if (x >= s.first && x < s.second)
             return TRUE;
@@ -542,13 +616,13 @@ BOOL Region::IsVisible(const RectF& rect, const Graphics*) const
 {
     const int left = PixelFloor(rect.X), right = PixelCeil(rect.X + rect.Width);
     const int top = PixelFloor(rect.Y), bottom = PixelCeil(rect.Y + rect.Height);
-    TreeSweep sweep(*root);
-    for (int y = top; y < bottom; y = sweep.Until()) {
-        for (const auto& run : sweep.RunsAt(y))
-            if (run.first < right && run.second > left)
-                return TRUE;
-    }
-    return FALSE;
+    if (top >= bottom)
+        return FALSE;
+    if (left < right)
+        return NodeTouches(*root, { top, bottom, left, right }) ? TRUE : FALSE;
+    Bands own;
+    // A rectangle with no width still meets the runs reaching across it.
+    return BandsTouch(NodePixels(*root, { top, bottom }, own), top, bottom, left, right) ? TRUE : FALSE;
 }
 
 UINT Region::GetRegionScansCount(const Matrix* matrix) const

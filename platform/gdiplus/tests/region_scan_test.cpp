@@ -349,3 +349,19 @@ TEST(GdiplusRegionScans, VisibleRectanglesFollowTheScans)
             }
     }
 }
+
+TEST(GdiplusRegionScans, VisiblePointsFollowTheReference)
+{
+    // Points off the pixel grid, some on the rectangles' edges (x.5), some
+    // far outside; the second pass asks again once the regions know more.
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const Both b = c.build();
+        for (int pass = 0; pass < 2; ++pass)
+            for (double y = -35.3; y < 160; y += 3.7)
+                for (double x = -36.5; x < 170; x += 1.75) {
+                    const auto px = static_cast<REAL>(x), py = static_cast<REAL>(y);
+                    ASSERT_EQ(b.region.IsVisible(px, py) != FALSE, b.ref->Contains(px, py)) << x << "," << y;
+                }
+    }
+}
