@@ -171,20 +171,20 @@ Region* Region::FromHRGN(HRGN hrgn)
     return new Region(hrgn);
 }
 
-HRGN Region::GetHRGN(const Graphics*) const
+namespace {
+
+// A GDI region of some of the rectangles.
+HRGN RegionOfRects(const Rect* scans, size_t count)
 {
-    if (IsInfinite())
-        return nullptr;
-    const std::vector<Rect> scans = Scans();
-    std::vector<BYTE> block(sizeof(RGNDATAHEADER) + scans.size() * sizeof(RECT));
+    std::vector<BYTE> block(sizeof(RGNDATAHEADER) + count * sizeof(RECT));
     auto* data = reinterpret_cast<RGNDATA*>(block.data());
     data->rdh.dwSize = sizeof(RGNDATAHEADER);
     data->rdh.iType = RDH_RECTANGLES;
-    data->rdh.nCount = static_cast<DWORD>(scans.size());
-    data->rdh.nRgnSize = static_cast<DWORD>(scans.size() * sizeof(RECT));
+    data->rdh.nCount = static_cast<DWORD>(count);
+    data->rdh.nRgnSize = static_cast<DWORD>(count * sizeof(RECT));
     RECT bound { 0, 0, 0, 0 };
     auto* rects = reinterpret_cast<RECT*>(block.data() + sizeof(RGNDATAHEADER));
-    for (size_t i = 0; i < scans.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const Rect& s = scans[i];
         rects[i] = { s.X, s.Y, s.GetRight(), s.GetBottom() };
         if (i == 0)
@@ -196,6 +196,49 @@ HRGN Region::GetHRGN(const Graphics*) const
     }
     data->rdh.rcBound = bound;
     return ExtCreateRegion(nullptr, static_cast<DWORD>(block.size()), data);
+}
+
+} // namespace
+
+// GDI unites the rectangles of a region's data one after another, each
+// union costing the region built so far: a lens of many thousand rows would
+// take minutes. So the rectangles go in groups, and the groups' regions are
+// united pairwise, like sizes with like, as a merge sort joins its runs.
+HRGN Region::GetHRGN(const Graphics*) const
+{
+    if (IsInfinite())
+        return nullptr;
+    const std::vector<Rect> scans = Scans();
+    constexpr size_t kGroup = 64;
+    if (scans.size() <= kGroup)
+        return RegionOfRects(scans.data(), scans.size());
+    struct Part {
+        HRGN region;
+        size_t groups;
+    };
+    std::vector<Part> parts;
+    auto join = [&parts] {
+        Part last = parts.back();
+        parts.pop_back();
+        Part& into = parts.back();
+        const bool joined
+            = into.region && last.region && CombineRgn(into.region, into.region, last.region, RGN_OR) != ERROR;
+        if (last.region)
+            DeleteObject(last.region);
+        if (!joined && into.region) {
+            DeleteObject(into.region);
+            into.region = nullptr;
+        }
+        into.groups += last.groups;
+    };
+    for (size_t first = 0; first < scans.size(); first += kGroup) {
+        parts.push_back({ RegionOfRects(scans.data() + first, std::min(kGroup, scans.size() - first)), 1 });
+        while (parts.size() > 1 && parts[parts.size() - 2].groups == parts.back().groups)
+            join();
+    }
+    while (parts.size() > 1)
+        join();
+    return parts.back().region;
 }
 
 // The bitmap's pixels through GDI, so that every depth and palette

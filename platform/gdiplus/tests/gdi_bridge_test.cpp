@@ -120,6 +120,30 @@ TEST(GdiplusOnGdi, RegionsToAndFromGdi)
     EXPECT_EQ(infinite.GetHRGN(nullptr), nullptr);
 }
 
+TEST(GdiplusOnGdi, ManyRectanglesToGdiKeepEveryOne)
+{
+    // A tall lens: a rectangle per row or so, joined in groups on the way.
+    GraphicsPath lens;
+    lens.AddEllipse(RectF(-300.5f, -2000.25f, 700.5f, 4000.5f));
+    lens.AddEllipse(RectF(-100.5f, -1000.25f, 300.5f, 2000.5f));
+    Region region(&lens);
+    const std::vector<Rect> scans = region.Scans();
+    ASSERT_GT(scans.size(), 1000u);
+    HRGN hrgn = region.GetHRGN(nullptr);
+    ASSERT_NE(hrgn, nullptr);
+    const DWORD size = GetRegionData(hrgn, 0, nullptr);
+    std::vector<BYTE> block(size);
+    ASSERT_EQ(GetRegionData(hrgn, size, reinterpret_cast<RGNDATA*>(block.data())), size);
+    const auto* data = reinterpret_cast<const RGNDATA*>(block.data());
+    ASSERT_EQ(data->rdh.nCount, scans.size());
+    const auto* rects = reinterpret_cast<const RECT*>(block.data() + data->rdh.dwSize);
+    for (size_t i = 0; i < scans.size(); ++i) {
+        const RECT& r = rects[i];
+        ASSERT_EQ(Rect(r.left, r.top, r.right - r.left, r.bottom - r.top).Equals(scans[i]), TRUE) << i;
+    }
+    DeleteObject(hrgn);
+}
+
 TEST(GdiplusOnGdi, BitmapsToAndFromGdi)
 {
     DibDc source(24);
