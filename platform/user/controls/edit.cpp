@@ -26,6 +26,10 @@
 
 namespace lintavo::user::controls::edit {
 
+// The context menu of a right click, the Apps key or Shift+F10
+// (edit_menu.cpp).
+void ShowContextMenu(HWND edit, LPARAM where);
+
 namespace {
 
 constexpr UINT_PTR kAutoScrollTimer = 0x4544;
@@ -1137,6 +1141,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         OnChar(e, wparam);
         return 0;
     case WM_KEYDOWN:
+        if (wparam == VK_F1) // help is the default procedure's
+            return DefWindowProcA(hwnd, message, wparam, lparam);
         OnKeyDown(e, wparam);
         return 0;
     case WM_LBUTTONDOWN:
@@ -1182,6 +1188,9 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_HSCROLL:
         if (Notify(e, EN_HSCROLL))
             OnHScroll(e, LOWORD(wparam), short(HIWORD(wparam)));
+        return 0;
+    case WM_CONTEXTMENU:
+        ShowContextMenu(hwnd, lparam);
         return 0;
     case WM_CUT:
         Cut(e);

@@ -341,6 +341,20 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         if (wparam == VK_F10 && GetKeyState(VK_SHIFT) < 0) // Shift+F10: the context menu from the keyboard
             SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
         return 0;
+    case WM_KEYDOWN:
+        if (wparam == VK_F1) {
+            // F1 asks for help on the window with the focus.
+            HELPINFO help { sizeof help, HELPCTX_WINDOW, GetDlgCtrlID(hwnd), hwnd, 0, {} };
+            GetCursorPos(&help.MousePos);
+            SendMessageA(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+        }
+        return 0;
+    case WM_HELP:
+        // A child leaves it to its parent.
+        if (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD)
+            if (HWND parent = GetParent(hwnd))
+                return SendMessageA(parent, WM_HELP, wparam, lparam);
+        return 0;
     case WM_KEYUP:
         if (wparam == VK_APPS)
             SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);

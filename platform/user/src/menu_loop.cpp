@@ -592,7 +592,24 @@ private:
         case VK_F10:
             m_done = true;
             break;
+        case VK_F1:
+            HelpOnItem(m_levels[depth]);
+            break;
         }
+    }
+
+    // F1 while an item is highlighted asks its owner for help on it.
+    void HelpOnItem(const Level& level)
+    {
+        auto item = ItemAt(level, level.selected);
+        if (!item)
+            return;
+        HELPINFO help {
+            sizeof help, HELPCTX_MENUITEM, int(item->submenu ? 0 : item->id), reinterpret_cast<HANDLE>(level.menu), 0,
+            {}
+        };
+        GetCursorPos(&help.MousePos);
+        SendMessageA(m_start.owner, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
     }
 
     // The level and item under a screen point, deepest pop-up first; the
@@ -737,8 +754,9 @@ private:
             switch (m.message) {
             case WM_KEYDOWN:
             case WM_SYSKEYDOWN:
-                if (m.wParam == VK_MENU || m.wParam == VK_F10 || m.wParam == VK_ESCAPE || m.wParam == VK_LEFT
-                    || m.wParam == VK_RIGHT || m.wParam == VK_UP || m.wParam == VK_DOWN || m.wParam == VK_RETURN)
+                if (m.wParam == VK_MENU || m.wParam == VK_F10 || m.wParam == VK_F1 || m.wParam == VK_ESCAPE
+                    || m.wParam == VK_LEFT || m.wParam == VK_RIGHT || m.wParam == VK_UP || m.wParam == VK_DOWN
+                    || m.wParam == VK_RETURN)
                     OnKey(m.wParam);
                 else
                     TranslateMessage(&m);

@@ -298,3 +298,33 @@ TEST(MenuBarDialog, TemplateMenuBecomesTheBar)
 }
 
 } // namespace
+
+namespace {
+
+// F1 on a dialog's control: the dialog gets WM_HELP with the control's id.
+TEST(Help, F1GivesTheDialogWmHelpForTheFocusedControl)
+{
+    static std::vector<int> ids;
+    ids.clear();
+    automation::AnswerNextModal([](HWND dialog) {
+        SetFocus(GetDlgItem(dialog, 1));
+        automation::PressKey(VK_F1);
+        automation::Pump();
+        EndDialog(dialog, IDOK);
+    });
+    DialogBoxParamA(
+        Program(), MAKEINTRESOURCEA(300), nullptr,
+        [](HWND, UINT message, WPARAM, LPARAM lparam) -> INT_PTR {
+            if (message == WM_HELP) {
+                auto* help = reinterpret_cast<HELPINFO*>(lparam);
+                if (help->iContextType == HELPCTX_WINDOW)
+                    ids.push_back(help->iCtrlId);
+                return TRUE;
+            }
+            return FALSE;
+        },
+        0);
+    EXPECT_EQ(ids, std::vector<int> { 1 });
+}
+
+} // namespace

@@ -261,9 +261,20 @@ thread_local HMENU t_last_popup = nullptr;
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
-    if (!OnWndMsg(message, wParam, lParam, &result))
-        result = DefWindowProc(message, wParam, lParam);
-    return result;
+    if (OnWndMsg(message, wParam, lParam, &result))
+        return result;
+    // Help asked of a top-level window, with no Shift, Ctrl or Alt held,
+    // becomes the main window's ID_HELP command, which the application
+    // routes to its help.
+    if (message == WM_HELP && !(::GetWindowLongPtrA(m_hWnd, GWL_STYLE) & WS_CHILD) && ::GetKeyState(VK_SHIFT) >= 0
+        && ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_MENU) >= 0) {
+        CWnd* main = AfxGetMainWnd();
+        if (!main || !main->m_hWnd)
+            main = this;
+        main->SendMessage(WM_COMMAND, ID_HELP);
+        return TRUE;
+    }
+    return DefWindowProc(message, wParam, lParam);
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -175,3 +175,42 @@ TEST(CMenuObjects, OwnerDrawnItemsReachTheirMenu)
 }
 
 } // namespace
+
+namespace {
+
+// F1 in a program's main dialog: WM_HELP climbs from the focused control to
+// the dialog, which turns it into its ID_HELP command.
+class HelpDialog : public CDialog {
+public:
+    HelpDialog()
+        : CDialog(101)
+    {
+    }
+    int m_helps = 0;
+
+protected:
+    afx_msg void OnHelp() { ++m_helps; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(HelpDialog, CDialog)
+ON_COMMAND(ID_HELP, OnHelp)
+END_MESSAGE_MAP()
+
+TEST(FrameworkHelp, F1InTheMainDialogReachesItsHelpCommand)
+{
+    CWinApp app;
+    HelpDialog dialog;
+    app.m_pMainWnd = &dialog;
+    automation::AnswerNextModal([&](HWND window) {
+        ::SetFocus(::GetDlgItem(window, 1101));
+        automation::PressKey(VK_F1);
+        automation::Pump();
+        ::EndDialog(window, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_helps, 1);
+    app.m_pMainWnd = nullptr;
+}
+
+} // namespace

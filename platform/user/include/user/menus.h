@@ -254,3 +254,20 @@ HMENU GetSystemMenu(HWND window, BOOL revert);
 // The rectangle of an item of the window's bar, or of an open pop-up, on
 // the screen.
 BOOL GetMenuItemRect(HWND window, HMENU menu, UINT item, LPRECT rect);
+
+// Help. F1 that no accelerator took sends WM_HELP to the focused window
+// (HELPCTX_WINDOW, with its control id and handle), or, while a menu is
+// open, to the menu's owner for the highlighted item (HELPCTX_MENUITEM);
+// the default window procedure passes WM_HELP on from a child to its
+// parent.
+#define WM_HELP 0x0053
+#define HELPCTX_WINDOW 0x0001
+#define HELPCTX_MENUITEM 0x0002
+typedef struct tagHELPINFO {
+    UINT cbSize;
+    int iContextType;
+    int iCtrlId;
+    HANDLE hItemHandle;
+    DWORD_PTR dwContextId;
+    POINT MousePos;
+} HELPINFO, *LPHELPINFO;
