@@ -83,6 +83,9 @@ Region Region::fromRect(const RECT& r)
 
 Region Region::fromSpans(std::vector<Span> spans)
 {
+    bool singleRows = std::all_of(spans.begin(), spans.end(), [](const Span& s) { return s.rows == 1; });
+    if (!singleRows)
+        return fromTallSpans(std::move(spans));
     std::sort(spans.begin(), spans.end(),
               [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
     Region result;
@@ -101,6 +104,73 @@ Region Region::fromSpans(std::vector<Span> spans)
                 row.push_back(Interval { spans[i].x0, spans[i].x1 });
         }
         appendBand(result.m_rects, lastBand, y, y + 1, row);
+    }
+    return result;
+}
+
+// Spans of several rows: the rows are cut at every span's top and bottom, and
+// each piece gathers the spans covering it.
+Region Region::fromTallSpans(std::vector<Span> spans)
+{
+    std::erase_if(spans, [](const Span& s) { return s.rows <= 0 || s.x0 >= s.x1; });
+    // Spans that already come band by band (a polygon's do) are appended as
+    // they are; others are cut into bands below.
+    bool banded = true;
+    for (size_t i = 1; i < spans.size() && banded; ++i) {
+        const Span &prev = spans[i - 1], &s = spans[i];
+        bool sameBand = s.y == prev.y && s.rows == prev.rows && s.x0 >= prev.x1;
+        banded = sameBand || s.y >= (int64_t)prev.y + prev.rows;
+    }
+    if (banded) {
+        Region result;
+        size_t lastBand = 0;
+        std::vector<Interval> row;
+        for (size_t i = 0; i < spans.size();) {
+            row.clear();
+            size_t j = i;
+            for (; j < spans.size() && spans[j].y == spans[i].y; ++j) {
+                if (!row.empty() && spans[j].x0 <= row.back().x1)
+                    row.back().x1 = spans[j].x1;
+                else
+                    row.push_back(Interval { spans[j].x0, spans[j].x1 });
+            }
+            appendBand(result.m_rects, lastBand, spans[i].y, spans[i].y + spans[i].rows, row);
+            i = j;
+        }
+        return result;
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+    std::vector<int64_t> cuts;
+    cuts.reserve(spans.size() * 2);
+    for (const Span& s : spans) {
+        cuts.push_back(s.y);
+        cuts.push_back((int64_t)s.y + s.rows);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+
+    Region result;
+    size_t lastBand = 0, next = 0;
+    std::vector<const Span*> active;
+    std::vector<Interval> covering, row;
+    for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+        int64_t top = cuts[k];
+        std::erase_if(active, [top](const Span* s) { return (int64_t)s->y + s->rows <= top; });
+        for (; next < spans.size() && spans[next].y <= top; ++next)
+            active.push_back(&spans[next]);
+        covering.clear();
+        for (const Span* s : active)
+            covering.push_back(Interval { s->x0, s->x1 });
+        std::sort(covering.begin(), covering.end(), [](const Interval& a, const Interval& b) { return a.x0 < b.x0; });
+        row.clear();
+        for (const Interval& c : covering) {
+            if (!row.empty() && c.x0 <= row.back().x1)
+                row.back().x1 = std::max(row.back().x1, c.x1);
+            else
+                row.push_back(c);
+        }
+        appendBand(result.m_rects, lastBand, (int)top, (int)cuts[k + 1], row);
     }
     return result;
 }
@@ -319,15 +389,58 @@ void roundRectSpans(int left, int top, int right, int bottom, int width, int hei
     }
 }
 
-void polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, std::vector<Span>& out,
-                  const RECT* limit)
+namespace {
+
+// One non-horizontal edge, top end first; `dir` is +1 when the figure runs
+// downwards along it. It crosses rows [y0, y1).
+struct PolygonEdge {
+    double x0, y0, x1, y1;
+    int top, bottom;
+    int dir;
+};
+
+// The first pixel whose centre lies right of where the edge crosses the centre
+// line of row y. Each rounding step of the crossing is monotonic in y, so
+// along an edge this moves one way only.
+int crossingPixel(const PolygonEdge& e, int64_t y)
 {
-    struct Edge {
-        double x0, y0, x1, y1;
-        int dir;
-    };
-    std::vector<Edge> edges;
-    int minY = INT32_MAX, maxY = INT32_MIN;
+    double yc = (double)y + 0.5;
+    double x = e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
+    return (int)std::ceil(x - 0.5);
+}
+
+// The first row after y where the edge's crossing pixel differs from the one
+// at y, or the edge's bottom: galloping then halving, as the pixel only moves
+// one way along the edge.
+int64_t nextPixelChange(const PolygonEdge& e, int64_t y, int pixel)
+{
+    int64_t same = y, differs = e.bottom;
+    for (int64_t step = 1; same + step < e.bottom; step *= 2) {
+        if (crossingPixel(e, same + step) != pixel) {
+            differs = same + step;
+            break;
+        }
+        same += step;
+    }
+    while (differs - same > 1) {
+        int64_t mid = same + (differs - same) / 2;
+        if (crossingPixel(e, mid) == pixel)
+            same = mid;
+        else
+            differs = mid;
+    }
+    return differs;
+}
+
+// Sweeps the polygon's edges down rows [rowTop, rowBottom) and hands each run
+// of rows whose spans are alike to `band` as (top, bottom, spans). Between two
+// bands an edge starts, ends or moves to another pixel, so the work follows
+// the bands of the result, not the rows it spans.
+template <typename Band>
+void sweepPolygon(const std::vector<std::vector<POINT>>& figures, int fillMode, int64_t rowTop, int64_t rowBottom,
+                  Band&& band)
+{
+    std::vector<PolygonEdge> edges;
     for (const auto& fig : figures) {
         size_t n = fig.size();
         if (n < 2)
@@ -336,45 +449,93 @@ void polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, 
             POINT p = fig[i], q = fig[(i + 1) % n];
             if (p.y == q.y)
                 continue;
-            Edge e { (double)p.x, (double)p.y, (double)q.x, (double)q.y, 1 };
-            if (e.y0 > e.y1) {
+            PolygonEdge e { (double)p.x, (double)p.y, (double)q.x, (double)q.y, (int)p.y, (int)q.y, 1 };
+            if (p.y > q.y) {
                 std::swap(e.x0, e.x1);
                 std::swap(e.y0, e.y1);
+                std::swap(e.top, e.bottom);
                 e.dir = -1;
             }
-            edges.push_back(e);
-            minY = std::min(minY, (int)e.y0);
-            maxY = std::max(maxY, (int)e.y1);
+            if (e.bottom > rowTop && e.top < rowBottom)
+                edges.push_back(e);
         }
     }
+    std::sort(edges.begin(), edges.end(), [](const PolygonEdge& a, const PolygonEdge& b) { return a.top < b.top; });
+
+    struct Active {
+        const PolygonEdge* edge;
+        int pixel;
+        int64_t change; // the first row where `pixel` no longer holds
+    };
     struct Cross {
-        double x;
+        int pixel;
         int dir;
     };
+    std::vector<Active> active;
     std::vector<Cross> xs;
-    if (limit) {
-        minY = std::max(minY, (int)limit->top);
-        maxY = std::min(maxY, (int)limit->bottom);
-    }
-    for (int y = minY; y < maxY; ++y) {
-        double yc = y + 0.5;
-        xs.clear();
-        for (const Edge& e : edges)
-            if (yc >= e.y0 && yc < e.y1)
-                xs.push_back(Cross { e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir });
-        std::sort(xs.begin(), xs.end(), [](const Cross& a, const Cross& b) { return a.x < b.x; });
-        int winding = 0;
-        for (size_t i = 0; i < xs.size(); ++i) {
-            winding += xs[i].dir;
-            bool insideAfter = fillMode == WINDING ? winding != 0 : ((i + 1) % 2) == 1;
-            if (insideAfter && i + 1 < xs.size()) {
-                int x0 = (int)std::ceil(xs[i].x - 0.5);
-                int x1 = (int)std::ceil(xs[i + 1].x - 0.5);
-                if (x0 < x1)
-                    out.push_back(Span { y, x0, x1 });
-            }
+    std::vector<Interval> spans;
+    size_t next = 0;
+    int64_t y = rowTop;
+    while (y < rowBottom) {
+        std::erase_if(active, [y](const Active& a) { return a.edge->bottom <= y; });
+        for (; next < edges.size() && edges[next].top <= y; ++next)
+            active.push_back(Active { &edges[next], 0, y });
+        if (active.empty()) {
+            if (next == edges.size())
+                break;
+            y = std::min<int64_t>(edges[next].top, rowBottom);
+            continue;
         }
+        int64_t bottom = next < edges.size() ? std::min<int64_t>(edges[next].top, rowBottom) : rowBottom;
+        for (Active& a : active) {
+            if (a.change <= y) {
+                a.pixel = crossingPixel(*a.edge, y);
+                a.change = nextPixelChange(*a.edge, y, a.pixel);
+            }
+            bottom = std::min(bottom, a.change);
+        }
+        // Crossings with equal pixels may come in any order: the spans
+        // between them are empty, and the winding after them is their sum.
+        xs.clear();
+        for (const Active& a : active)
+            xs.push_back(Cross { a.pixel, a.edge->dir });
+        std::sort(xs.begin(), xs.end(), [](const Cross& a, const Cross& b) { return a.pixel < b.pixel; });
+        spans.clear();
+        int winding = 0;
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            winding += xs[i].dir;
+            bool insideAfter = fillMode == WINDING ? winding != 0 : i % 2 == 0;
+            int x0 = std::max(xs[i].pixel, -kRegionCoordinateLimit);
+            int x1 = std::min(xs[i + 1].pixel, kRegionCoordinateLimit);
+            if (insideAfter && x0 < x1)
+                spans.push_back(Interval { x0, x1 });
+        }
+        if (!spans.empty())
+            band((int)y, (int)bottom, spans);
+        y = bottom;
     }
+}
+
+} // namespace
+
+void polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, std::vector<Span>& out,
+                  const RECT* limit)
+{
+    int64_t rowTop = -kRegionCoordinateLimit, rowBottom = kRegionCoordinateLimit;
+    if (limit) {
+        rowTop = std::max<int64_t>(rowTop, limit->top);
+        rowBottom = std::min<int64_t>(rowBottom, limit->bottom);
+    }
+    sweepPolygon(figures, fillMode, rowTop, rowBottom, [&](int top, int bottom, const std::vector<Interval>& spans) {
+        if (!limit) {
+            for (const Interval& s : spans)
+                out.push_back(Span { top, s.x0, s.x1, bottom - top });
+            return;
+        }
+        for (int y = top; y < bottom; ++y)
+            for (const Interval& s : spans)
+                out.push_back(Span { y, s.x0, s.x1 });
+    });
 }
 
 } // namespace gdi

@@ -10,12 +10,17 @@
 
 namespace gdi {
 
-// A horizontal run of pixels [x0, x1) on row y.
+// A horizontal run of pixels [x0, x1) on rows [y, y + rows).
 struct Span {
     int y;
     int x0;
     int x1;
+    int rows = 1;
 };
+
+// Regions made from polygons keep to [-limit, limit) on both axes, the range
+// GDI keeps region coordinates in; a polygon inside it is unaffected.
+inline constexpr int kRegionCoordinateLimit = 1 << 27;
 
 class Region {
 public:
@@ -38,6 +43,8 @@ public:
     std::vector<RECT> clipped(const RECT& r) const;
 
 private:
+    static Region fromTallSpans(std::vector<Span> spans);
+
     std::vector<RECT> m_rects;
 };
 
@@ -49,7 +56,10 @@ void ellipseSpans(int left, int top, int right, int bottom, std::vector<Span>& o
 void roundRectSpans(int left, int top, int right, int bottom, int width, int height, std::vector<Span>& out,
                     const RECT* limit = nullptr);
 // Polygons given as point lists (one per figure), filled with ALTERNATE
-// (even-odd) or WINDING (non-zero) rule.
+// (even-odd) or WINDING (non-zero) rule. The work is bounded by the number of
+// bands the result has, not by the rows it spans. With `limit` every span is
+// one row (drawing walks rows); without, a run of alike rows comes as spans of
+// many rows, so that a region of a tall polygon stays as small as its bands.
 void polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, std::vector<Span>& out,
                   const RECT* limit = nullptr);
 
