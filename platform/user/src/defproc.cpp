@@ -315,6 +315,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         case SC_KEYMENU:
             MenuFromKey(hwnd, WPARAM(lparam));
             break;
+        case SC_CONTEXTHELP:
+            ContextHelpLoop(hwnd);
+            break;
         }
         return 0;
     case WM_SYSCHAR: {

@@ -129,6 +129,8 @@ void TrackSystemMenu(HWND window, POINT screen, const RECT* icon);
 // asks whether it was alone.
 void NoteKeyDown(WPARAM vk);
 bool TakeAloneAlt();
+// SC_CONTEXTHELP's help mode (help_mode.cpp).
+void ContextHelpLoop(HWND window);
 // Forgets the window's bar and system menu as it goes (destroying both).
 void ForgetMenusOf(HWND window);
 

@@ -328,3 +328,41 @@ TEST(Help, F1GivesTheDialogWmHelpForTheFocusedControl)
 }
 
 } // namespace
+
+namespace {
+
+// The help mode: the next click on a control asks for help on it; Escape
+// leaves without any.
+TEST(Help, ContextHelpModeAsksForTheClickedControl)
+{
+    static std::vector<int> ids;
+    ids.clear();
+    std::vector<int> after_click, after_escape;
+    HWND captured = reinterpret_cast<HWND>(1);
+    automation::AnswerNextModal([&](HWND dialog) {
+        automation::Click(automation::CenterOf(GetDlgItem(dialog, 1)));
+        SendMessageA(dialog, WM_SYSCOMMAND, SC_CONTEXTHELP, 0);
+        after_click = ids;
+        automation::PressKey(VK_ESCAPE);
+        SendMessageA(dialog, WM_SYSCOMMAND, SC_CONTEXTHELP, 0);
+        after_escape = ids;
+        captured = GetCapture();
+        EndDialog(dialog, IDOK);
+    });
+    EXPECT_EQ(DialogBoxParamA(
+                  Program(), MAKEINTRESOURCEA(300), nullptr,
+                  [](HWND, UINT message, WPARAM, LPARAM lparam) -> INT_PTR {
+                      if (message == WM_HELP) {
+                          ids.push_back(reinterpret_cast<HELPINFO*>(lparam)->iCtrlId);
+                          return TRUE;
+                      }
+                      return FALSE;
+                  },
+                  0),
+              IDOK);
+    EXPECT_EQ(after_click, std::vector<int> { 1 });
+    EXPECT_EQ(after_escape, std::vector<int> { 1 });
+    EXPECT_EQ(captured, nullptr);
+}
+
+} // namespace
