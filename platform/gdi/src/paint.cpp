@@ -2,6 +2,7 @@
 #include "paint.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -206,6 +207,31 @@ void fillRect(Target& t, const RECT& r, const Paint& paint, uint8_t rop)
                 continue;
             for (int y = top; y < bottom; ++y)
                 fillRow32(reinterpret_cast<uint32_t*>(t.surface.px.row(y)) + a, e - a, value);
+        }
+        return;
+    }
+    if (!paint.none && paint.solid && rop == 0xF0 && t.surface.px.bitCount == 24) {
+        // Solid copies on 24-bit pixels: the first pixel of a clip
+        // rectangle's part is written, the row doubled out from it, and the
+        // other rows copied from the first.
+        uint32_t value = paint.value & valueMask(t.surface);
+        const uint8_t pixel[3] = { uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16) };
+        RECT d { x0 + t.origin.x, y0 + t.origin.y, x1 + t.origin.x, y1 + t.origin.y };
+        for (const RECT& c : t.clip) {
+            int a = std::max(d.left, c.left), e = std::min(d.right, c.right);
+            int top = std::max(d.top, c.top), bottom = std::min(d.bottom, c.bottom);
+            if (a >= e || top >= bottom)
+                continue;
+            size_t bytes = 3 * size_t(e - a);
+            uint8_t* first = t.surface.px.row(top) + 3 * size_t(a);
+            std::memcpy(first, pixel, 3);
+            for (size_t done = 3; done < bytes;) {
+                size_t step = std::min(done, bytes - done);
+                std::memcpy(first + done, first, step);
+                done += step;
+            }
+            for (int y = top + 1; y < bottom; ++y)
+                std::memcpy(t.surface.px.row(y) + 3 * size_t(a), first, bytes);
         }
         return;
     }
