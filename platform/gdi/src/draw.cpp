@@ -3,6 +3,7 @@
 #include "dc.h"
 #include "paint.h"
 #include "pixels.h"
+#include <win32/base.h>
 
 #include <algorithm>
 #include <cmath>
@@ -744,6 +745,12 @@ BOOL SelectClipPath(HDC handle, int mode)
     DC* dc = lookupDC(handle);
     if (!dc || !dc->pathValid)
         return FALSE;
+    // A mode the clip cannot take fails before the path's region is made
+    // (which can be large), and leaves the path as it was.
+    if (mode < RGN_AND || mode > RGN_COPY) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     std::vector<Span> spans;
     polygonSpans(pathFigures(dc), dc->s.polyFillMode, spans);
     dc->pathValid = false;

@@ -201,6 +201,9 @@ TEST(Draw, PathsFillAndClip)
     BeginPath(c.dc);
     Rectangle(c.dc, 3, 3, 6, 6);
     EndPath(c.dc);
+    // A mode the clip cannot take fails and keeps the path for the next call.
+    EXPECT_FALSE(SelectClipPath(c.dc, -1));
+    EXPECT_FALSE(SelectClipPath(c.dc, RGN_COPY + 1));
     ASSERT_TRUE(SelectClipPath(c.dc, RGN_COPY));
     RECT all { 0, 0, 10, 10 };
     FillRect(c.dc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
