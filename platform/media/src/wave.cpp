@@ -445,12 +445,17 @@ UINT waveOutGetNumDevs()
     return backend && backend->HasPlayback() ? 1 : 0;
 }
 
-MMRESULT waveInGetDevCapsA(UINT_PTR id, LPWAVEINCAPSA caps, UINT size)
+namespace {
+
+// The capabilities of the input (WAVEINCAPSA) or output (WAVEOUTCAPSA)
+// device, whose first fields are the same.
+template <typename DeviceCaps>
+MMRESULT FillCaps(bool input, UINT_PTR id, DeviceCaps* caps, UINT size)
 {
-    if (!caps || size < sizeof(WAVEINCAPSA))
+    if (!caps || size < sizeof(DeviceCaps))
         return MMSYSERR_INVALPARAM;
     lintavo::media::audio::Caps found;
-    MMRESULT result = CapsOf(true, id, &found);
+    MMRESULT result = CapsOf(input, id, &found);
     if (result != MMSYSERR_NOERROR)
         return result;
     std::memset(caps, 0, sizeof *caps);
@@ -461,21 +466,19 @@ MMRESULT waveInGetDevCapsA(UINT_PTR id, LPWAVEINCAPSA caps, UINT size)
     return MMSYSERR_NOERROR;
 }
 
+} // namespace
+
+MMRESULT waveInGetDevCapsA(UINT_PTR id, LPWAVEINCAPSA caps, UINT size)
+{
+    return FillCaps(true, id, caps, size);
+}
+
 MMRESULT waveOutGetDevCapsA(UINT_PTR id, LPWAVEOUTCAPSA caps, UINT size)
 {
-    if (!caps || size < sizeof(WAVEOUTCAPSA))
-        return MMSYSERR_INVALPARAM;
-    lintavo::media::audio::Caps found;
-    MMRESULT result = CapsOf(false, id, &found);
-    if (result != MMSYSERR_NOERROR)
-        return result;
-    std::memset(caps, 0, sizeof *caps);
-    caps->vDriverVersion = 0x0100;
-    CopyName(caps->szPname, found.name);
-    caps->dwFormats = found.formats;
-    caps->wChannels = found.channels;
-    caps->dwSupport = WAVECAPS_SAMPLEACCURATE;
-    return MMSYSERR_NOERROR;
+    MMRESULT result = FillCaps(false, id, caps, size);
+    if (result == MMSYSERR_NOERROR)
+        caps->dwSupport = WAVECAPS_SAMPLEACCURATE;
+    return result;
 }
 
 MMRESULT waveInOpen(LPHWAVEIN wave, UINT id, LPCWAVEFORMATEX format, DWORD_PTR callback, DWORD_PTR instance,
