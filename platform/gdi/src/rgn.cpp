@@ -134,8 +134,11 @@ HRGN ExtCreateRegion(const XFORM* xform, DWORD size, const RGNDATA* data)
     if (count > (size - data->rdh.dwSize) / sizeof(RECT))
         return nullptr;
     const RECT* rects = reinterpret_cast<const RECT*>(reinterpret_cast<const BYTE*>(data) + data->rdh.dwSize);
-    std::vector<Span> spans;
-    Region out;
+    // The rectangles' regions are united pairwise, like sizes with like:
+    // uniting them one at a time into the whole would cost the region so far
+    // for each rectangle.
+    std::vector<Region> parts;
+    parts.reserve(count);
     for (DWORD i = 0; i < count; ++i) {
         RECT r;
         std::memcpy(&r, rects + i, sizeof(r));
@@ -149,9 +152,18 @@ HRGN ExtCreateRegion(const XFORM* xform, DWORD size, const RGNDATA* data)
             };
             r = RECT { fit(x0), fit(y0), fit(x1), fit(y1) };
         }
-        out = Region::combine(out, Region::fromRect(r), RGN_OR);
+        parts.push_back(Region::fromRect(r));
     }
-    return newRegion(std::move(out));
+    while (parts.size() > 1) {
+        std::vector<Region> united;
+        united.reserve((parts.size() + 1) / 2);
+        for (size_t i = 0; i + 1 < parts.size(); i += 2)
+            united.push_back(Region::combine(parts[i], parts[i + 1], RGN_OR));
+        if (parts.size() % 2)
+            united.push_back(std::move(parts.back()));
+        parts.swap(united);
+    }
+    return newRegion(parts.empty() ? Region() : std::move(parts.front()));
 }
 
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode)

@@ -242,3 +242,32 @@ TEST(PolygonRegion, SpansOfManyRowsInAnyOrderMakeTheSameRegionAsTheirRows)
 }
 
 } // namespace
+
+TEST(RectangleListRegion, ExtCreateRegionUnitesLikeOneRectangleAtATime)
+{
+    // Rectangle lists as a metafile or GDI+ hands them over: overlapping,
+    // touching, empty and inverted ones among them.
+    std::mt19937 random(7);
+    for (int count : { 0, 1, 2, 3, 7, 64, 257 }) {
+        SCOPED_TRACE(count);
+        std::vector<BYTE> block(sizeof(RGNDATAHEADER) + sizeof(RECT) * size_t(count));
+        auto* data = reinterpret_cast<RGNDATA*>(block.data());
+        data->rdh.dwSize = sizeof(RGNDATAHEADER);
+        data->rdh.iType = RDH_RECTANGLES;
+        data->rdh.nCount = DWORD(count);
+        auto* rects = reinterpret_cast<RECT*>(block.data() + sizeof(RGNDATAHEADER));
+        HRGN expected = CreateRectRgn(0, 0, 0, 0);
+        for (int i = 0; i < count; ++i) {
+            int x = int(random() % 200), y = int(random() % 200);
+            rects[i] = RECT { x, y, x + int(random() % 40) - 5, y + int(random() % 40) - 5 };
+            HRGN one = CreateRectRgnIndirect(&rects[i]);
+            CombineRgn(expected, expected, one, RGN_OR);
+            DeleteObject(one);
+        }
+        HRGN made = ExtCreateRegion(nullptr, DWORD(block.size()), data);
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(EqualRgn(made, expected));
+        DeleteObject(made);
+        DeleteObject(expected);
+    }
+}
