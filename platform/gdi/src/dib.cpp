@@ -4,6 +4,8 @@
 #include "pixels.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace gdi {
 
@@ -225,6 +227,18 @@ void convertSurface(const Surface& from, const Surface& to, int rows)
 
 using namespace gdi;
 
+namespace {
+
+// The size of a signed dimension, in 64 bits: the most negative int has no
+// int of its own size (the bitmap then refuses it as too large).
+int Magnitude(int v)
+{
+    int64_t size = v < 0 ? -int64_t(v) : int64_t(v);
+    return size > INT_MAX ? INT_MAX : int(size);
+}
+
+} // namespace
+
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits)
 {
     if (planes != 1)
@@ -233,7 +247,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const vo
         width = height = 1;
         bitCount = 1;
     }
-    BitmapObject* bm = newBitmap(std::abs(width), std::abs(height), (int)bitCount, true, false, 2);
+    BitmapObject* bm = newBitmap(Magnitude(width), Magnitude(height), (int)bitCount, true, false, 2);
     if (!bm)
         return nullptr;
     if (bm->bitCount <= 8)
@@ -291,7 +305,7 @@ HBITMAP CreateDIBitmap(HDC handle, const BITMAPINFOHEADER* header, DWORD init, c
 {
     if (!header)
         return nullptr;
-    int w = header->biWidth, h = std::abs(header->biHeight);
+    int w = header->biWidth, h = Magnitude(header->biHeight);
     HBITMAP bm = lookupDC(handle) ? CreateCompatibleBitmap(handle, w, h) : CreateBitmap(w, h, 1, 32, nullptr);
     if (bm && (init & CBM_INIT) && bits && info)
         SetDIBits(handle, bm, 0, h, bits, info, usage);

@@ -4,6 +4,8 @@
 #include <gdi/imagefile.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,3 +219,29 @@ TEST(ImageFile, LoadImageFindsResources)
 
 } // namespace
 #endif
+
+TEST(Bitmap, SizesPastWhatABitmapHoldsAreRefused)
+{
+    // The most negative int has no positive of its own: refused like any
+    // size too large, never negated.
+    struct Row {
+        int width, height;
+    } rows[] = { { INT_MIN, 1 }, { 1, INT_MIN }, { 70000, 1 }, { -70000, -1 } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.width << " x " << row.height);
+        EXPECT_EQ(CreateBitmap(row.width, row.height, 1, 32, nullptr), nullptr);
+        BITMAPINFOHEADER header {};
+        header.biSize = sizeof header;
+        header.biWidth = row.width;
+        header.biHeight = row.height;
+        header.biPlanes = 1;
+        header.biBitCount = 32;
+        EXPECT_EQ(CreateDIBitmap(nullptr, &header, 0, nullptr, nullptr, DIB_RGB_COLORS), nullptr);
+    }
+    HBITMAP upside = CreateBitmap(3, -2, 1, 32, nullptr);
+    ASSERT_NE(upside, nullptr);
+    BITMAP info {};
+    GetObject(upside, sizeof info, &info);
+    EXPECT_EQ(info.bmHeight, 2);
+    DeleteObject(upside);
+}
