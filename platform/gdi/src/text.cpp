@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -341,9 +342,19 @@ bool drawText(HDC hdc, int x, int y, UINT options, const RECT* rect, const char*
     if (f.strikeOut)
         p.band(bx, by, dirX, dirY, 0, width, -f.strikePos, -f.strikePos + f.underlineThickness, dc->s.textColor);
     if (align & TA_UPDATECP) {
+        // The current position moves by the text's advance, kept within the
+        // range of a coordinate (a stored position may start at its edge).
         double sx = deviceScaleX(dc) > 0 ? deviceScaleX(dc) : 1.0;
-        dc->s.position.x += (LONG)std::lround(width * std::cos(f.escapement) / sx);
-        dc->s.position.y -= (LONG)std::lround(width * std::sin(f.escapement) / sx);
+        auto moved = [](LONG from, double by) {
+            double to = double(from) + by;
+            if (!(to > double(INT32_MIN)))
+                return LONG(INT32_MIN);
+            if (!(to < double(INT32_MAX)))
+                return LONG(INT32_MAX);
+            return LONG(std::lround(to - double(from)) + int64_t(from));
+        };
+        dc->s.position.x = moved(dc->s.position.x, width * std::cos(f.escapement) / sx);
+        dc->s.position.y = moved(dc->s.position.y, -width * std::sin(f.escapement) / sx);
     }
     return true;
 }
