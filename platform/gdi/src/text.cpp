@@ -173,8 +173,29 @@ struct Painter {
                 xs[k] = ox + a * dirX + b * downX;
                 ys[k++] = oy + a * dirY + b * downY;
             }
-        int x0 = (int)std::floor(*std::min_element(xs, xs + 4)), x1 = (int)std::ceil(*std::max_element(xs, xs + 4));
-        int y0 = (int)std::floor(*std::min_element(ys, ys + 4)), y1 = (int)std::ceil(*std::max_element(ys, ys + 4));
+        // Only pixels that can show are visited: the band's box is cut to
+        // the clip's bounds (and the limit) before any pixel is looked at.
+        if (t.clip.empty())
+            return;
+        double cx0 = INT32_MAX, cy0 = INT32_MAX, cx1 = INT32_MIN, cy1 = INT32_MIN;
+        for (const RECT& r : t.clip) {
+            cx0 = std::min(cx0, double(r.left - t.origin.x));
+            cy0 = std::min(cy0, double(r.top - t.origin.y));
+            cx1 = std::max(cx1, double(r.right - t.origin.x));
+            cy1 = std::max(cy1, double(r.bottom - t.origin.y));
+        }
+        if (hasLimit) {
+            cx0 = std::max(cx0, double(limit.left));
+            cy0 = std::max(cy0, double(limit.top));
+            cx1 = std::min(cx1, double(limit.right));
+            cy1 = std::min(cy1, double(limit.bottom));
+        }
+        double fx0 = std::floor(*std::min_element(xs, xs + 4)), fx1 = std::ceil(*std::max_element(xs, xs + 4));
+        double fy0 = std::floor(*std::min_element(ys, ys + 4)), fy1 = std::ceil(*std::max_element(ys, ys + 4));
+        if (!(fx0 < cx1 && fx1 > cx0 && fy0 < cy1 && fy1 > cy0))
+            return;
+        int x0 = int(std::max(fx0, cx0)), x1 = int(std::min(fx1, cx1));
+        int y0 = int(std::max(fy0, cy0)), y1 = int(std::min(fy1, cy1));
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 double px = x + 0.5 - ox, py = y + 0.5 - oy;
