@@ -69,10 +69,10 @@ public:
 
 // The backend LINTAVO_AUDIO names, made once; null when there is none.
 std::shared_ptr<Backend> CurrentBackend();
-// Makes the backend a spec names ("null", "wav:IN[,OUT]", "alsa[:NAME]",
-// "fake"); null, with the reason, for an unknown spec or a device that
+// Makes the backend that a device name stands for ("null", "wav:IN[,OUT]", "alsa[:NAME]",
+// "fake"); null, with the reason, for an unknown name or a device that
 // cannot be opened.
-std::shared_ptr<Backend> MakeBackend(const std::string& spec, std::string* error);
+std::shared_ptr<Backend> MakeBackend(const std::string& device, std::string* error);
 std::shared_ptr<Backend> MakeAlsaBackend(const std::string& pcm, std::string* error);
 // The overruns and underruns the ALSA device recovered from, in this process.
 unsigned AlsaRecoveries();

@@ -29,22 +29,22 @@ std::shared_ptr<Backend> g_installed; // a test's fake device
 
 } // namespace
 
-std::shared_ptr<Backend> MakeBackend(const std::string& spec, std::string* error)
+std::shared_ptr<Backend> MakeBackend(const std::string& device, std::string* error)
 {
-    if (spec.empty() || spec == "alsa")
+    if (device.empty() || device == "alsa")
         return MakeAlsaBackend("default", error);
-    if (spec.rfind("alsa:", 0) == 0 && spec.size() > 5)
-        return MakeAlsaBackend(spec.substr(5), error);
-    if (spec == "null")
+    if (device.rfind("alsa:", 0) == 0 && device.size() > 5)
+        return MakeAlsaBackend(device.substr(5), error);
+    if (device == "null")
         return MakeNullBackend();
-    if (spec == "fake")
+    if (device == "fake")
         return FakeBackend();
-    if (spec.rfind("wav:", 0) == 0 && spec.size() > 4) {
-        std::string files = spec.substr(4);
+    if (device.rfind("wav:", 0) == 0 && device.size() > 4) {
+        std::string files = device.substr(4);
         size_t comma = files.find(',');
         return MakeWavBackend(files.substr(0, comma), comma == std::string::npos ? "" : files.substr(comma + 1), error);
     }
-    *error = "unknown sound device \"" + spec + "\"";
+    *error = "unknown sound device \"" + device + "\"";
     return nullptr;
 }
 
@@ -61,9 +61,9 @@ std::shared_ptr<Backend> CurrentBackend()
         return g_installed;
     if (!g_chose) {
         g_chose = true;
-        const char* spec = std::getenv("LINTAVO_AUDIO");
+        const char* device = std::getenv("LINTAVO_AUDIO");
         std::string error;
-        g_chosen = MakeBackend(spec ? spec : "", &error);
+        g_chosen = MakeBackend(device ? device : "", &error);
         if (!g_chosen)
             std::fprintf(stderr, "sound: no devices: %s\n", error.c_str());
     }

@@ -418,7 +418,7 @@ int RunTool(std::vector<std::string> args)
 
 } // namespace
 
-TEST(WaveDevices, EachSoundDeviceSpec)
+TEST(WaveDevices, EachSoundDeviceName)
 {
     ScratchFolder scratch("wave-devices");
     WAVEFORMATEX format = Pcm(22050, 1, 16);
@@ -426,7 +426,7 @@ TEST(WaveDevices, EachSoundDeviceSpec)
     std::string in = WriteWav(scratch / "in.wav", format, source);
     std::string out = scratch / "out.wav";
     struct Row {
-        std::string spec;
+        std::string device;
         bool opens;
     } rows[] = { { "null", true },
                  { "wav:" + in + "," + out, true },
@@ -434,9 +434,9 @@ TEST(WaveDevices, EachSoundDeviceSpec)
                  { "pulse-of-nothing", false },
                  { "wav:" + scratch / "missing.wav", false } };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.spec);
+        SCOPED_TRACE(row.device);
         std::string error;
-        auto backend = audio::MakeBackend(row.spec, &error);
+        auto backend = audio::MakeBackend(row.device, &error);
         ASSERT_EQ(backend != nullptr, row.opens) << error;
         if (!backend)
             continue;
@@ -542,11 +542,11 @@ TEST(WaveDevices, AnUnknownDeviceGivesNoDevicesAndOneLineOfError)
         EXPECT_EQ(waveInOpen(&in, WAVE_MAPPER, &format, 0, 0, 0), MMSYSERR_BADDEVICEID);
         return;
     }
-    for (const char* spec : { "alsa:no_such_pcm_here", "mystery" }) {
-        SCOPED_TRACE(spec);
+    for (const char* device : { "alsa:no_such_pcm_here", "mystery" }) {
+        SCOPED_TRACE(device);
         ScratchFolder scratch("wave-child");
         std::string err = scratch / "stderr.txt";
-        std::string command = "LINTAVO_WAVE_CHILD=1 LINTAVO_AUDIO='" + std::string(spec) + "' /proc/"
+        std::string command = "LINTAVO_WAVE_CHILD=1 LINTAVO_AUDIO='" + std::string(device) + "' /proc/"
             + std::to_string(getpid())
             + "/exe --gtest_filter=WaveDevices.AnUnknownDeviceGivesNoDevicesAndOneLineOfError" + " >/dev/null 2>'" + err
             + "'";
