@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace lintavo::user {
 
@@ -48,6 +49,29 @@ public:
         Word(&lo);
         Word(&hi);
         *value = DWORD(lo) | DWORD(hi) << 16;
+        return true;
+    }
+    bool Short(short* value)
+    {
+        WORD w;
+        if (!Word(&w))
+            return false;
+        *value = short(w);
+        return true;
+    }
+    bool Byte(BYTE* value)
+    {
+        if (Remaining() < 1)
+            return false;
+        *value = m_bytes[m_at++];
+        return true;
+    }
+    bool Bytes(size_t count, std::vector<BYTE>* out)
+    {
+        if (count > Remaining())
+            return false;
+        out->assign(m_bytes + m_at, m_bytes + m_at + count);
+        m_at += count;
         return true;
     }
     // A zero-terminated UTF-16 text, as UTF-8.

@@ -1,5 +1,6 @@
 // Reading DIALOG and DIALOGEX templates.
 #include "dialog_template.h"
+#include "byte_reader.h"
 
 #include <win32/unicode.h>
 
@@ -11,69 +12,15 @@ namespace {
 // millions of windows.
 constexpr size_t kMaxItems = 4096;
 
-class Reader {
+// The template reader: the bounded reader with the templates' name-or-
+// ordinal fields.
+class Reader : public ByteReader {
 public:
-    Reader(const BYTE* bytes, size_t size)
-        : m_bytes(bytes)
-        , m_size(size)
-    {
-    }
+    using ByteReader::ByteReader;
 
-    bool Word(WORD* value)
-    {
-        if (m_at > m_size || m_size - m_at < 2)
-            return false;
-        *value = WORD(m_bytes[m_at] | m_bytes[m_at + 1] << 8);
-        m_at += 2;
-        return true;
-    }
-    bool Dword(DWORD* value)
-    {
-        WORD lo, hi;
-        if (!Word(&lo) || !Word(&hi))
-            return false;
-        *value = DWORD(lo) | DWORD(hi) << 16;
-        return true;
-    }
-    bool Short(short* value)
-    {
-        WORD w;
-        if (!Word(&w))
-            return false;
-        *value = short(w);
-        return true;
-    }
-    bool Byte(BYTE* value)
-    {
-        if (m_at >= m_size)
-            return false;
-        *value = m_bytes[m_at++];
-        return true;
-    }
-    // A zero-terminated UTF-16 text, as UTF-8.
-    bool Text(std::string* out)
-    {
-        std::u16string units;
-        for (;;) {
-            WORD unit;
-            if (!Word(&unit))
-                return false;
-            if (!unit)
-                break;
-            units.push_back(char16_t(unit));
-        }
-        out->clear();
-        if (units.empty())
-            return true;
-        int n = WideCharToMultiByte(CP_UTF8, 0, units.data(), int(units.size()), nullptr, 0, nullptr, nullptr);
-        if (n <= 0)
-            return false;
-        out->resize(size_t(n));
-        WideCharToMultiByte(CP_UTF8, 0, units.data(), int(units.size()), out->data(), n, nullptr, nullptr);
-        return true;
-    }
     bool Id(TemplateId* id)
     {
+        const ByteReader start = *this;
         WORD first;
         if (!Word(&first))
             return false;
@@ -86,32 +33,9 @@ public:
             id->text.clear();
             return true;
         }
-        m_at -= 2;
+        static_cast<ByteReader&>(*this) = start;
         return Text(&id->text);
     }
-    bool Bytes(size_t count, std::vector<BYTE>* out)
-    {
-        if (count > m_size - m_at)
-            return false;
-        out->assign(m_bytes + m_at, m_bytes + m_at + count);
-        m_at += count;
-        return true;
-    }
-    bool Align4()
-    {
-        size_t aligned = (m_at + 3) & ~size_t(3);
-        if (aligned > m_size) {
-            m_at = m_size;
-            return false;
-        }
-        m_at = aligned;
-        return true;
-    }
-
-private:
-    const BYTE* m_bytes;
-    size_t m_size;
-    size_t m_at { 0 };
 };
 
 bool ReadItem(Reader& r, bool extended, TemplateItem* item)
