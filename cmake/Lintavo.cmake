@@ -2,7 +2,8 @@
 
 # lintavo_test_environment(<out> <folder>)
 # The one environment of every test program, corpus replay and fuzz run:
-# the headless display, the null sound device and the fake camera, the
+# the headless display, the null sound device and no camera (the camera
+# tests choose the fake one themselves, so no test opens a real one), the
 # project's font configuration (so that text measures the same on every
 # machine), the sanitizer options, and a folder of the program's own behind
 # its settings (LINTAVO_CONFIG_DIR), GoogleTest's TempDir() (TEST_TMPDIR),
@@ -14,7 +15,7 @@ function(lintavo_test_environment out folder)
     set(${out}
         LINTAVO_DISPLAY=headless
         LINTAVO_AUDIO=null
-        LINTAVO_CAMERA=fake
+        LINTAVO_CAMERA=none
         FONTCONFIG_FILE=${CMAKE_SOURCE_DIR}/platform/gdi/fonts/fonts.conf
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
         LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0
