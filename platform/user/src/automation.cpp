@@ -1,6 +1,8 @@
 // Test automation over the display's input queue.
 #include <user/automation.h>
 
+#include <user/dropfiles.h>
+
 #include "display_adapter.h"
 #include "frame.h"
 
@@ -300,26 +302,13 @@ bool DropFiles(HWND window, POINT point, const std::vector<std::string>& files)
     if (!target)
         return false;
     MapWindowPoints(window, target, &point, 1);
-    size_t names = 1;
-    for (const std::string& file : files)
-        names += file.size() + 1;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names);
-    auto* bytes = static_cast<char*>(GlobalLock(block));
-    if (!bytes) {
-        GlobalFree(block);
+    HGLOBAL block = BuildDropFiles(files, point);
+    if (!block)
         return false;
-    }
-    DROPFILES header {};
-    header.pFiles = sizeof(DROPFILES);
-    header.pt = point;
-    std::memcpy(bytes, &header, sizeof header);
-    char* at = bytes + sizeof header;
-    for (const std::string& file : files) {
-        std::memcpy(at, file.c_str(), file.size() + 1);
-        at += file.size() + 1;
-    }
-    GlobalUnlock(block);
-    return PostMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0) != FALSE;
+    if (PostMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0))
+        return true;
+    GlobalFree(block);
+    return false;
 }
 
 } // namespace lintavo::user::automation

@@ -72,6 +72,44 @@ bool ReadDrop(HDROP drop, std::vector<std::string>* names, DROPFILES* header)
 
 } // namespace
 
+namespace lintavo::user {
+
+HGLOBAL BuildDropFiles(const std::vector<std::string>& paths, POINT point, BOOL nonclient)
+{
+    SIZE_T names = 1; // the zero that ends the list
+    for (const std::string& path : paths) {
+        if (path.empty() || path.find('\0') != std::string::npos) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        names += path.size() + 1;
+    }
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names);
+    auto* bytes = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
+    if (!bytes) {
+        if (block)
+            GlobalFree(block);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    DROPFILES header {};
+    header.pFiles = sizeof(DROPFILES);
+    header.pt = point;
+    header.fNC = nonclient;
+    header.fWide = FALSE;
+    std::memcpy(bytes, &header, sizeof header);
+    char* at = bytes + sizeof header;
+    for (const std::string& path : paths) {
+        std::memcpy(at, path.c_str(), path.size() + 1);
+        at += path.size() + 1;
+    }
+    // The final zero is there already: the block was zeroed.
+    GlobalUnlock(block);
+    return block;
+}
+
+} // namespace lintavo::user
+
 void DragAcceptFiles(HWND window, BOOL accept)
 {
     LONG_PTR ex_style = GetWindowLongPtrA(window, GWL_EXSTYLE);

@@ -6,6 +6,9 @@
 
 #include <user/winuser.h>
 
+#include <string>
+#include <vector>
+
 // Sets or clears WS_EX_ACCEPTFILES.
 void DragAcceptFiles(HWND window, BOOL accept);
 // With index 0xFFFFFFFF the number of files; with a null buffer the length
@@ -18,3 +21,15 @@ inline constexpr auto& DragQueryFile = DragQueryFileA;
 // got them; TRUE when that was in the client area.
 BOOL DragQueryPoint(HDROP drop, LPPOINT point);
 void DragFinish(HDROP drop);
+
+namespace lintavo::user {
+
+// A CF_HDROP block (GMEM_MOVEABLE) naming `paths`, UTF-8 as they stand: a
+// DROPFILES header with pFiles 20, the point, fNC and fWide 0, then each
+// path with its zero and one zero more. Whoever drops files builds the
+// block with this; DragQueryFileA reads it and DragFinish frees it. Null
+// with ERROR_NOT_ENOUGH_MEMORY when it cannot be allocated, and with
+// ERROR_INVALID_PARAMETER for an empty path, which would end the list early.
+HGLOBAL BuildDropFiles(const std::vector<std::string>& paths, POINT point = {}, BOOL nonclient = FALSE);
+
+} // namespace lintavo::user
