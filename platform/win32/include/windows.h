@@ -43,6 +43,15 @@
 #if __has_include(<win32/version.h>)
 #include <win32/version.h>
 #endif
+#if __has_include(<win32/profile.h>)
+#include <win32/profile.h>
+#endif
+#if __has_include(<win32/format_message.h>)
+#include <win32/format_message.h>
+#endif
+#if __has_include(<win32/dpapi.h>)
+#include <win32/dpapi.h>
+#endif
 #if __has_include(<gdi/wingdi.h>)
 #include <gdi/wingdi.h>
 #endif

@@ -1,5 +1,6 @@
 // Atomic replacement of a file through a temporary file and rename.
 #include <win32/atomic_file.h>
+#include <win32/file_fault.h>
 
 #include "errors.h"
 #include "path.h"
@@ -91,6 +92,10 @@ BOOL AtomicFileWriter::Write(const void* data, size_t size)
     if (m_fd < 0)
         return Fail(ERROR_INVALID_HANDLE);
     const char* bytes = static_cast<const char*>(data);
+    if (int provoked = TakeFileFault(m_target.c_str(), FileOperation::Write)) {
+        m_failed = true;
+        return Fail(ErrorFromErrno(provoked));
+    }
     while (size > 0) {
         ssize_t put = write(m_fd, bytes, size);
         if (put < 0) {
@@ -123,8 +128,9 @@ BOOL AtomicFileWriter::Commit()
         return Fail(ErrorFromErrno(error_number));
     }
     m_fd = -1;
-    if (rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        int error_number = errno;
+    int provoked = TakeFileFault(m_target.c_str(), FileOperation::Rename);
+    if (provoked || rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        int error_number = provoked ? provoked : errno;
         Abort();
         return Fail(ErrorFromErrno(error_number));
     }

@@ -212,10 +212,41 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR proc_name)
     return reinterpret_cast<FARPROC>(symbol);
 }
 
+namespace {
+
+std::mutex g_names_lock;
+std::vector<std::pair<std::string, HMODULE>>& RegisteredNames()
+{
+    static std::vector<std::pair<std::string, HMODULE>> names;
+    return names;
+}
+
+HMODULE ModuleByRegisteredName(const char* name)
+{
+    std::lock_guard lock(g_names_lock);
+    for (const auto& [registered, module] : RegisteredNames())
+        if (lstrcmpiA(registered.c_str(), name) == 0)
+            return module;
+    return nullptr;
+}
+
+} // namespace
+
+void lintavo::win32::RegisterModuleName(const char* name, HMODULE module)
+{
+    std::lock_guard lock(g_names_lock);
+    auto& names = RegisteredNames();
+    std::erase_if(names, [&](const auto& entry) { return lstrcmpiA(entry.first.c_str(), name) == 0; });
+    if (module)
+        names.emplace_back(name, module);
+}
+
 HMODULE GetModuleHandleA(LPCSTR module_name)
 {
     if (!module_name)
         return ProgramModule();
+    if (HMODULE alias = ModuleByRegisteredName(module_name))
+        return alias;
     std::string wanted = NativePath(module_name);
     bool by_file_name = wanted.find('/') == std::string::npos;
     for (const LoadedObject& object : LoadedObjects()) {

@@ -28,6 +28,10 @@ BOOL FailOnPath(const std::string& native_path);
 // checked; empty with the last error set on failure.
 std::string PrivateTempFolder();
 
+// The folder of the user's own settings: $LINTAVO_CONFIG_DIR, else
+// $XDG_CONFIG_HOME/lintavo, else ~/.config/lintavo; empty when none is known.
+std::string UserSettingsFolder();
+
 // The creation (birth time where the file system keeps it, else the last
 // write), access and write times of a file as FILETIMEs; any may be null.
 void FileTimesOf(const struct statx& info, FILETIME* creation, FILETIME* access, FILETIME* write);

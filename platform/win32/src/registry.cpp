@@ -11,6 +11,7 @@
 #include <win32/registry.h>
 
 #include "errors.h"
+#include "path.h"
 #include "registry_store.h"
 
 #include <cerrno>
@@ -70,16 +71,7 @@ struct FileStamp {
 
 std::string UserFolder()
 {
-    const char* configured = std::getenv("LINTAVO_CONFIG_DIR");
-    if (configured && *configured)
-        return configured;
-    const char* config_home = std::getenv("XDG_CONFIG_HOME");
-    if (config_home && config_home[0] == '/')
-        return std::string(config_home) + "/lintavo";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + "/.config/lintavo";
-    return {};
+    return UserSettingsFolder();
 }
 
 std::string MachineFolder()

@@ -26,8 +26,8 @@ BOOL FreeLibrary(HMODULE module);
 // The address of an exported function or object; ordinals are not
 // supported (ERROR_PROC_NOT_FOUND).
 FARPROC GetProcAddress(HMODULE module, LPCSTR proc_name);
-// NULL: the program. A name: a loaded object whose full path, or whose file
-// name, is exactly that name.
+// NULL: the program. A name: a registered name (RegisterModuleName), or a
+// loaded object whose full path, or whose file name, is exactly that name.
 HMODULE GetModuleHandleA(LPCSTR module_name);
 // The full path of the program (NULL) or of a loaded library. A buffer too
 // small gets the path cut and terminated, the answer is `size` and the last
@@ -41,6 +41,11 @@ inline constexpr auto& GetModuleFileName = GetModuleFileNameA;
 HMODULE ModuleFromAddress(const void* address);
 
 namespace lintavo::win32 {
+
+// Another name GetModuleHandleA answers with this module, compared without
+// regard to case: a library standing in for a Windows one registers that
+// library's name ("wininet.dll") when it loads. A null module removes it.
+void RegisterModuleName(const char* name, HMODULE module);
 
 // The handle of the program itself (what GetModuleHandleA(NULL) answers).
 HMODULE ProgramModule();
