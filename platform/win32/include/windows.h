@@ -43,6 +43,9 @@
 #if __has_include(<win32/version.h>)
 #include <win32/version.h>
 #endif
+#if __has_include(<win32/process.h>)
+#include <win32/process.h>
+#endif
 #if __has_include(<win32/profile.h>)
 #include <win32/profile.h>
 #endif

@@ -13,7 +13,7 @@
 
 namespace lintavo::win32 {
 
-enum class ObjectKind { File, Find, Thread, Event, Mutex, Semaphore };
+enum class ObjectKind { File, Find, Thread, Event, Mutex, Semaphore, Process };
 
 class KernelObject : public std::enable_shared_from_this<KernelObject> {
 public:

@@ -67,7 +67,7 @@ public:
 inline bool IsWaitableKind(ObjectKind kind)
 {
     return kind == ObjectKind::Thread || kind == ObjectKind::Event || kind == ObjectKind::Mutex
-        || kind == ObjectKind::Semaphore;
+        || kind == ObjectKind::Semaphore || kind == ObjectKind::Process;
 }
 
 // Gives up every mutex the calling thread still owns, marking each as
