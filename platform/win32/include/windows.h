@@ -46,6 +46,9 @@
 #if __has_include(<win32/process.h>)
 #include <win32/process.h>
 #endif
+#if __has_include(<win32/com.h>)
+#include <win32/com.h>
+#endif
 #if __has_include(<win32/profile.h>)
 #include <win32/profile.h>
 #endif
