@@ -88,6 +88,11 @@ public:
     virtual std::list<RECT> GetChangedRects(LONG frameOffset);
     // Left and top edges inside, right and bottom edges outside.
     virtual BOOL HitTest(POINT point);
+    // A click of the preview at (x, y) in frame pixels, which the main window
+    // passes to the overlay under the mouse. An overlay that answers clicks
+    // itself (a quiz) acts on it; the others run their on-click actions
+    // elsewhere and ignore it.
+    virtual void OnClick(LONG /*x*/, LONG /*y*/) { }
     virtual double GetAspectRatio() { return 1.0; }
 
     void SetOwningSolidBackgroundStream(CSolidBackgroundStream* stream) override { m_pOwningStream = stream; }

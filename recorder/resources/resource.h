@@ -20,3 +20,13 @@
 #define IDS_QUIZ_ANSWER 332
 #define IDS_QUIZ_SELECTED 333
 #define IDS_QUIZ_NON_SELECTED 334
+
+// The quiz in the preview: its e-mail and print buttons work only in movies.
+#define IDS_QUIZ_EMAIL_PREVIEW 254
+#define IDS_QUIZ_PRINT_PREVIEW 318
+
+// Score verification codes.
+#define IDS_QUIZ_CODE_SCORE 355
+#define IDS_QUIZ_CODE_INVALID 356
+#define IDS_QUIZ_CODE_MISSING 357
+#define IDS_QUIZ_CODE_LINE 358
