@@ -41,6 +41,9 @@ enum class QuizText {
 };
 inline constexpr int kQuizTextCount = 12;
 
+// The rectangle of a button the page does not show: it holds no point.
+inline constexpr RECT kNoQuizRect { 0, 0, -1, -1 };
+
 class CQuizOverlay : public CPlacedOverlay {
     ORMET_TYPE(CQuizOverlay)
 
@@ -63,6 +66,15 @@ class CQuizOverlay : public CPlacedOverlay {
     // "quiz_overlay_" and the quiz index.
     CString GetName() override;
     BOOL HasOnClickActions() override { return TRUE; }
+    // The preview's click: tested on the rectangles of the page drawn last
+    // (Next, Back, e-mail, print, then the answers), it marks an answer or
+    // moves between the pages, and the Next that leaves the last page ends
+    // the quiz: its pass or fail actions run and it starts again at question
+    // 0 with nothing chosen. Each change of page or selection posts the
+    // player's pause request (WM_ACTION_PAUSE, 0, -1) to the main window,
+    // which redraws; the e-mail and print buttons say in a box that they work
+    // only in exported movies.
+    void OnClick(LONG x, LONG y) override;
     std::vector<std::vector<IAction*>*> GetOwnActionLists() override
     {
         return { &m_onQuizPassedActions, &m_onQuizFailedActions };
@@ -176,6 +188,24 @@ class CQuizOverlay : public CPlacedOverlay {
     LONG GetCurrentQuestion() const { return m_iCurrentQuestion; }
     LONG GetSelectedAnswer() const { return m_iSelectedAnswer; }
     LONG GetAnswered() const { return m_bAnswered; }
+    // The page after the last: n, one more with the score page, one more on
+    // the final quiz with the cumulative page.
+    LONG GetLastPageIndex() const;
+
+    // The layout of the page drawn last, in frame pixels (see Draw). A page
+    // without a button leaves its rectangle kNoQuizRect. The movie builder
+    // reads them after PrecomputeLayout.
+    std::vector<RECT> m_answerHitRects;
+    RECT m_nextButtonRect { kNoQuizRect };
+    RECT m_backButtonRect { kNoQuizRect };
+    RECT m_emailButtonRect { kNoQuizRect };
+    RECT m_printButtonRect { kNoQuizRect };
+    RECT m_titleRect { kNoQuizRect };
+    RECT m_timerRect { kNoQuizRect };
+    RECT m_feedbackRect { kNoQuizRect };
+    // One entry per question: where its text and its answers were drawn.
+    std::vector<RECT> m_questionRects;
+    std::vector<std::vector<RECT>> m_answerRects;
 
     // The pass and fail actions; an action put into one belongs to the quiz.
     std::vector<IAction*>& GetOnQuizPassedActions() { return m_onQuizPassedActions; }
@@ -192,6 +222,15 @@ class CQuizOverlay : public CPlacedOverlay {
     static CString DefaultText(QuizText which);
 
 private:
+    // Play.
+    void OnNextClicked();
+    void OnBackClicked();
+    void EndQuiz();
+    void EnsureChosenEntry(LONG question);
+    LONG ChosenAnswerOf(LONG question) const;
+    // The percentage scored, truncated toward zero; 0 without points.
+    LONG ScorePercent() const;
+
     void ResetPlay();
     void DeleteQuizActions();
     void FillEmptyTexts();
