@@ -2,6 +2,7 @@
 #pragma once
 
 #include <user/controls/hotkey.h>
+#include <user/controls/imagelist.h>
 #include <user/controls/progress.h>
 #include <user/controls/updown.h>
 #include <windows.h>

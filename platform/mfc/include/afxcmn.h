@@ -1,0 +1,6 @@
+// The framework objects of the common controls and image lists.
+#pragma once
+
+#include <afxwin.h>
+
+#include <afx/imagelist.h>
