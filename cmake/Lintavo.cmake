@@ -61,12 +61,13 @@ function(lintavo_write_test_environment_script)
     file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test-env.sh CONTENT "${text}")
 endfunction()
 
-# lintavo_test(NAME <name> SOURCES <files...> LIBS <targets...>)
+# lintavo_test(NAME <name> SOURCES <files...> LIBS <targets...> [RESOURCE_LOCK <name>])
 # A GoogleTest program whose cases are discovered at test time, so that ctest
 # runs them in parallel, in the test environment above. It links the test
-# kit, whose main fails a test on an unexpected message box.
+# kit, whose main fails a test on an unexpected message box. Cases of tests
+# that share a RESOURCE_LOCK (a fixed port) run one at a time.
 function(lintavo_test)
-    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
     if(LINTAVO_FUZZ)
         # The fuzzing build runs no tests, but the target still exists (left
         # out of the default build) so that a module's own settings on it hold.
@@ -78,6 +79,10 @@ function(lintavo_test)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} lintavo_testkit)
     lintavo_test_folder(folder ${T_NAME})
     lintavo_test_environment(env ${folder})
+    set(lock)
+    if(T_RESOURCE_LOCK)
+        set(lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
+    endif()
     # The environment goes in through "cmake -E env" as the test's launcher:
     # gtest_discover_tests passes a list-valued ENVIRONMENT property on as
     # separate words, so that only its first variable would be set.
@@ -86,7 +91,7 @@ function(lintavo_test)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES TIMEOUT 600)
+        PROPERTIES TIMEOUT 600 ${lock})
 endfunction()
 
 # lintavo_add_test(NAME <name> COMMAND <program> [ARGS...])
