@@ -4,3 +4,4 @@
 #include <afxwin.h>
 
 #include <afx/imagelist.h>
+#include <afx/slider.h>

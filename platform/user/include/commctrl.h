@@ -4,5 +4,6 @@
 #include <user/controls/hotkey.h>
 #include <user/controls/imagelist.h>
 #include <user/controls/progress.h>
+#include <user/controls/trackbar.h>
 #include <user/controls/updown.h>
 #include <windows.h>
