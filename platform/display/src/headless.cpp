@@ -446,6 +446,7 @@ void HeadlessPresenter::Inject(InputEvent event)
             break;
         }
         case InputEvent::Kind::HotKey:
+        case InputEvent::Kind::Close:
             break;
         }
         // VK_LBUTTON, VK_RBUTTON, VK_SHIFT, VK_CONTROL, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2

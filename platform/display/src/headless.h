@@ -11,7 +11,9 @@ namespace display {
 
 enum class BindGdiScreen { No, Yes };
 
-class HeadlessPresenter final : public Presenter {
+// The X11 presenter builds on it: the composed buffer, the input queue, the
+// clock and the bells are the same.
+class HeadlessPresenter : public Presenter {
 public:
     // With BindGdiScreen::Yes the screen's pixels become GDI's screen
     // surface (only the process's presenter does that).

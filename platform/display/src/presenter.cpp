@@ -1,6 +1,7 @@
 // Choosing the process's presenter, and what every presenter shares: the
 // injection shorthands and screenshots.
 #include "headless.h"
+#include "x11.h"
 
 #include <gdi/imagefile.h>
 #include <windows.h>
@@ -23,6 +24,27 @@ InputEvent MakeEvent(InputEvent::Kind kind, POINT point)
 }
 
 } // namespace
+
+void Presenter::PresentWindows(const std::vector<TopLevelWindow>&, const RECT&)
+{
+}
+
+void Presenter::ReadScreen(const RECT&)
+{
+}
+
+void Presenter::SetCapture(uint64_t)
+{
+}
+
+bool Presenter::GrabHotKey(UINT, UINT)
+{
+    return true;
+}
+
+void Presenter::UngrabHotKey(UINT, UINT)
+{
+}
 
 void Presenter::InjectMouseMove(POINT point)
 {
@@ -195,8 +217,8 @@ Chosen MakeChosen()
         }
         chosen.presenter = presenter;
     } else if (name == "x11") {
-        chosen.error
-            = "the X11 display is not part of this build; set LINTAVO_DISPLAY=headless to use the in-memory screen";
+        // Lives as long as the process, like the headless one.
+        chosen.presenter = OpenX11(&chosen.error);
     } else {
         chosen.error = "LINTAVO_DISPLAY=\"" + name + "\" names no display (headless or x11)";
     }

@@ -1,3 +1,5 @@
+#include "testing/Xvfb.h"
+
 #include <display/presenter.h>
 #include <gdi/imagefile.h>
 #include <windows.h>
@@ -390,19 +392,28 @@ TEST(ProcessPresenter, DisplayIsChosenByTheEnvironment)
 TEST(ProcessPresenterDeathTest, AbsentDisplayIsAClearError)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // An 8-bit server is refused, as is a server that is not there.
+    testkit::Xvfb eightBits({ "-screen", "0", "640x480x8" });
+    ASSERT_TRUE(eightBits.Started());
     struct Row {
         const char* value;
+        const char* x;
         const char* message;
     };
     const Row rows[] = {
-        { "x11", "X11 display is not part of this build" },
-        { "wayland", "names no display" },
+        { "x11", "/nonexistent/socket:0", "cannot open the X display \"/nonexistent/socket:0\"" },
+        { "x11", eightBits.Display().c_str(), "depth of 8 bits; only 16-, 24- and 32-bit screens" },
+        { "wayland", nullptr, "names no display" },
     };
     const std::string saved = std::getenv("LINTAVO_DISPLAY") ? std::getenv("LINTAVO_DISPLAY") : "";
+    const char* savedX = std::getenv("DISPLAY");
+    const std::string savedXText = savedX ? savedX : "";
     for (const Row& row : rows) {
         setenv("LINTAVO_DISPLAY", row.value, 1);
+        row.x ? setenv("DISPLAY", row.x, 1) : unsetenv("DISPLAY");
         EXPECT_DEATH(display::Current(), row.message);
     }
+    savedX ? setenv("DISPLAY", savedXText.c_str(), 1) : unsetenv("DISPLAY");
     setenv("LINTAVO_DISPLAY", "headless", 1);
     for (const char* bad : { "640x", "640x480x12", "640x480y" }) {
         setenv("LINTAVO_SCREEN", bad, 1);

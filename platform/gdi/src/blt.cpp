@@ -845,6 +845,10 @@ BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, i
         if (!sourceOf(src, surface, origin, sdc))
             return FALSE;
         prepareSource(sdc, origin, xs, ys, ws, hs, b);
+        // The hook may open the display, which replaces the screen's
+        // surface: the source is taken again after it.
+        if (noteScreenRead(sdc, RECT { b.sx, b.sy, b.sx + b.sw, b.sy + b.sh }) && !sourceOf(src, surface, origin, sdc))
+            return FALSE;
         b.src = &surface;
     }
     return blit(t, b);
@@ -880,6 +884,11 @@ BOOL BitBlt(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, DWORD
     b.sw = b.w;
     b.sh = b.h;
     b.srcBk = sdc->s.bkColor;
+    // The hook may open the display, which replaces the screen's surface:
+    // the target and the source are taken again after it.
+    if (noteScreenRead(sdc, RECT { b.sx, b.sy, b.sx + b.sw, b.sy + b.sh })
+        && (!makeTarget(dc, t) || !sourceOf(src, surface, origin, sdc)))
+        return FALSE;
     b.src = &surface;
     return blit(t, b);
 }
@@ -1371,6 +1380,8 @@ COLORREF GetPixel(HDC handle, int x, int y)
     POINT p = toDevice(dc, x, y);
     p.x += t.origin.x;
     p.y += t.origin.y;
+    if (noteScreenRead(dc, RECT { p.x, p.y, p.x + 1, p.y + 1 }) && !makeTarget(dc, t))
+        return CLR_INVALID; // taken again: the hook may have replaced the screen's surface
     for (const RECT& c : t.clip)
         if (p.x >= c.left && p.x < c.right && p.y >= c.top && p.y < c.bottom)
             return decode(t.surface, readPixel(t.surface, p.x, p.y));

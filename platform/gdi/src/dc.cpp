@@ -286,6 +286,42 @@ bool SetScreenSurface(int width, int height, int bitCount, BYTE* bits, int strid
     return true;
 }
 
+namespace {
+ScreenReadHook g_screenReadHook;
+}
+
+void SetScreenReadHook(ScreenReadHook hook)
+{
+    std::lock_guard<std::recursive_mutex> guard(gdiLock());
+    g_screenReadHook = std::move(hook);
+}
+
+bool noteScreenRead(const DC* dc, RECT area)
+{
+    if (!dc || dc->kind != DC::Kind::Display)
+        return false;
+    ScreenReadHook hook;
+    {
+        std::lock_guard<std::recursive_mutex> guard(gdiLock());
+        hook = g_screenReadHook;
+        if (!hook)
+            return false;
+        const BitmapObject* screen = screenObject();
+        if (area.left > area.right)
+            std::swap(area.left, area.right);
+        if (area.top > area.bottom)
+            std::swap(area.top, area.bottom);
+        area.left = std::max<LONG>(area.left, 0);
+        area.top = std::max<LONG>(area.top, 0);
+        area.right = std::min<LONG>(area.right, screen->width);
+        area.bottom = std::min<LONG>(area.bottom, screen->height);
+        if (area.right <= area.left || area.bottom <= area.top)
+            return false;
+    }
+    hook(area);
+    return true;
+}
+
 void SetLogPixels(int dpi)
 {
     if (dpi > 0)

@@ -186,6 +186,10 @@ struct DC {
 };
 
 DC* lookupDC(HDC dc);
+// Calls the screen read hook when `dc` is a screen DC; `area` is in the
+// surface's pixels and may stretch past it or be given corner to corner.
+// True when the hook ran (it may have replaced the screen's surface).
+bool noteScreenRead(const DC* dc, RECT area);
 
 // Where drawing goes: the surface, the device origin and the visible
 // rectangles in surface pixels.

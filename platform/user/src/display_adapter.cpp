@@ -5,7 +5,10 @@
 #include "display_adapter.h"
 
 #include <display/presenter.h>
+#include <gdi/internal.h>
 #include <user/keys.h>
+
+#include <cstring>
 
 namespace lintavo::user::screen {
 
@@ -15,6 +18,16 @@ display::Presenter& P()
 {
     return display::Current();
 }
+
+// A read of the screen DC opens the display, like the first window does,
+// so that it reads the real screen even before this process shows one.
+struct ScreenReader {
+    ScreenReader()
+    {
+        gdi::SetScreenReadHook([](const RECT& area) { P().ReadScreen(area); });
+    }
+};
+ScreenReader g_screenReader;
 
 } // namespace
 
@@ -64,6 +77,12 @@ bool TakeInput(Input* out)
                 continue;
         if (event->kind == display::InputEvent::Kind::HotKey)
             continue;
+        if (event->kind == display::InputEvent::Kind::Close) {
+            // Closed from outside, as the caption's close button would.
+            PostMessageA(reinterpret_cast<HWND>(event->window), WM_SYSCOMMAND, SC_CLOSE, 0);
+            continue;
+        }
+
         Input e;
         e.point = event->point;
         e.time = event->time;
@@ -152,6 +171,22 @@ void ScreenChanged(const RECT& area)
 void SetRepaint(std::function<void(const RECT&)> repaint)
 {
     P().SetRepaintCallback(std::move(repaint));
+}
+
+bool PresentsWindows()
+{
+    static const bool presents = std::strcmp(P().Name(), "headless") != 0;
+    return presents;
+}
+
+void PresentWindows(const std::vector<display::TopLevelWindow>& windows, const RECT& area)
+{
+    P().PresentWindows(windows, area);
+}
+
+void SetCapture(HWND top)
+{
+    P().SetCapture(reinterpret_cast<uint64_t>(top));
 }
 
 ULONGLONG Now()

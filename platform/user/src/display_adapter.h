@@ -5,6 +5,7 @@
 // functions, so that the display behind them can be exchanged in one file.
 #pragma once
 
+#include <display/presenter.h>
 #include <user/winuser.h>
 
 #include <cstdint>
@@ -48,6 +49,13 @@ void PaintDesktop(const RECT& area);
 void PaintForeignAbove(const RECT& area);
 void ScreenChanged(const RECT& area);
 void SetRepaint(std::function<void(const RECT&)> repaint);
+// Whether the display shows each top-level window itself (x11), so that
+// composing lists them to PresentWindows.
+bool PresentsWindows();
+void PresentWindows(const std::vector<display::TopLevelWindow>& windows, const RECT& area);
+// The pointer goes to this process while a window of it holds the capture
+// (`top` is its top-level window; null releases).
+void SetCapture(HWND top);
 
 // The clock of timers and message times, in milliseconds.
 ULONGLONG Now();

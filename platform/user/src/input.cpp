@@ -710,6 +710,7 @@ HWND SetCapture(HWND hwnd)
         Guard guard(TreeLock());
         g_capture = hwnd;
     }
+    screen::SetCapture(hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr);
     if (old && old != hwnd)
         SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     return old;
@@ -722,6 +723,7 @@ BOOL ReleaseCapture()
         Guard guard(TreeLock());
         g_capture = nullptr;
     }
+    screen::SetCapture(nullptr);
     if (old)
         SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;

@@ -182,8 +182,15 @@ BOOL RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey)
             return FALSE;
         }
     HotKey fresh { window, thread, id, combination, virtualKey, (modifiers & MOD_NOREPEAT) != 0 };
+    // Another program may hold the combination on the screen.
+    if (!display::Current().GrabHotKey(combination, virtualKey)) {
+        SetLastError(ERROR_HOTKEY_ALREADY_REGISTERED);
+        return FALSE;
+    }
     for (HotKey& key : keyboard.hotKeys)
         if (sameOwner(key, window, thread) && key.id == id) {
+            if (key.modifiers != combination || key.virtualKey != virtualKey)
+                display::Current().UngrabHotKey(key.modifiers, key.virtualKey);
             key = fresh;
             return TRUE;
         }
@@ -202,6 +209,7 @@ BOOL UnregisterHotKey(HWND window, int id)
         SetLastError(ERROR_HOTKEY_NOT_REGISTERED);
         return FALSE;
     }
+    display::Current().UngrabHotKey(it->modifiers, it->virtualKey);
     keyboard.hotKeys.erase(it);
     return TRUE;
 }
@@ -285,7 +293,12 @@ void ForgetHotKeys(HWND window)
         return;
     KeyboardState& keyboard = state();
     std::lock_guard<std::mutex> guard(keyboard.lock);
-    std::erase_if(keyboard.hotKeys, [&](const HotKey& key) { return key.window == window; });
+    std::erase_if(keyboard.hotKeys, [&](const HotKey& key) {
+        if (key.window != window)
+            return false;
+        display::Current().UngrabHotKey(key.modifiers, key.virtualKey);
+        return true;
+    });
 }
 
 } // namespace user

@@ -193,6 +193,43 @@ void DrawWindows(const RECT& area)
             DrawTopLevel(*it, area, screen, stride, bounds);
 }
 
+// Lists the visible top-level windows, topmost first, with their pixels, to
+// a display that shows each of them itself.
+void PresentTopLevels(const RECT& area)
+{
+    std::vector<display::TopLevelWindow> list;
+    HWND active = GetActiveWindow();
+    for (Window* w : Desktop()->children) {
+        if (!(w->style & WS_VISIBLE) || w->destroyed || !w->surface)
+            continue;
+        gdi::PixelBuffer pixels;
+        if (!gdi::GetBitmapPixelBuffer(w->surface, &pixels) || pixels.bitCount != 32 || !pixels.topDown)
+            continue;
+        display::TopLevelWindow t;
+        t.id = reinterpret_cast<uint64_t>(w->handle);
+        POINT o = WindowOrigin(w);
+        t.rect = RECT { o.x, o.y, o.x + w->rect.right - w->rect.left, o.y + w->rect.bottom - w->rect.top };
+        t.title = w->text;
+        t.style = w->style;
+        t.exStyle = w->ex_style;
+        t.owner = w->owner ? reinterpret_cast<uint64_t>(w->owner->handle) : 0;
+        t.active = w->handle == active;
+        if (w->region) {
+            t.hasRegion = true;
+            t.region = RegionRects(w->region);
+        }
+        t.layeredFlags = w->layered_flags;
+        t.layeredKey = w->layered_key;
+        t.layeredAlpha = w->layered_alpha;
+        t.pixels = reinterpret_cast<const uint32_t*>(pixels.bits);
+        t.width = pixels.width;
+        t.height = pixels.height;
+        t.stride = pixels.stride;
+        list.push_back(std::move(t));
+    }
+    screen::PresentWindows(list, area);
+}
+
 struct Provider {
     Provider()
     {
@@ -284,6 +321,8 @@ void Compose(const RECT& area)
     DrawWindows(r);
     screen::PaintForeignAbove(r);
     screen::ScreenChanged(r);
+    if (screen::PresentsWindows())
+        PresentTopLevels(r);
 }
 
 void ComposeWindow(HWND hwnd)

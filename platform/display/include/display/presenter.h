@@ -3,9 +3,9 @@
 //
 // One presenter serves the whole process. It is chosen on first use by
 // LINTAVO_DISPLAY: "headless" (an in-memory screen, the default when DISPLAY
-// is not set) or "x11" (the default when DISPLAY is set). Only the headless
-// presenter exists in this build; asking for x11 (or anything else) fails
-// with a message that says so, and no presenter is made.
+// is not set) or "x11" (the default when DISPLAY is set). A display that
+// cannot be opened (no X server at DISPLAY, an 8-bit X screen, a name that is
+// neither) gives no presenter and a message that says why.
 //
 // The model the window system relies on:
 // - The screen is one pixel buffer of width x height pixels, top-down rows of
@@ -21,6 +21,12 @@
 //   for a changed area it calls PaintDesktop (desktop colour and the foreign
 //   windows below ours), draws its windows in Z order, calls
 //   PaintForeignAbove, then ScreenChanged.
+// - After each composition the window system lists its visible top-level
+//   windows to PresentWindows with their pixels. The headless presenter
+//   needs nothing more than the composed buffer and ignores the list; the
+//   X11 presenter shows each of them as an X window of its own, pushes the
+//   changed part of its pixels and reads the real screen back into the
+//   buffer where GDI reads the screen DC.
 // - Foreign windows stand for other programs' windows: rectangles with a
 //   title, a class name and pixels, below or above ours. Tests place them;
 //   WindowFromPoint and capture see them.
@@ -77,7 +83,9 @@ struct ForeignWindow {
 enum class MouseButton { Left, Right, Middle, X1, X2 };
 
 struct InputEvent {
-    enum class Kind { MouseMove, MouseButton, Wheel, Key, HotKey };
+    // Close: the user closed `window` from outside (an X window manager's
+    // close), which the window system turns into SC_CLOSE.
+    enum class Kind { MouseMove, MouseButton, Wheel, Key, HotKey, Close };
     Kind kind = Kind::MouseMove;
     POINT point {}; // cursor position for every mouse event
     MouseButton button = MouseButton::Left;
@@ -88,12 +96,35 @@ struct InputEvent {
     UINT scanCode = 0;       // Key: filled from the virtual key when 0
     bool extended = false;   // Key: an extended key (right Ctrl, arrows of the block, ...)
     UINT modifiers = 0;      // HotKey: MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN
+    uint64_t window = 0;     // Close: the top-level window
     DWORD time = 0;          // the clock's milliseconds at injection
     // The buttons and modifiers held once the event happened, as the MK_
     // flags of mouse messages (MK_LBUTTON 0x01, MK_RBUTTON 0x02, MK_SHIFT
     // 0x04, MK_CONTROL 0x08, MK_MBUTTON 0x10, MK_XBUTTON1 0x20, MK_XBUTTON2
     // 0x40); filled in by Inject.
     WORD held = 0;
+};
+
+// A visible top-level window of this process, as the window system lists it
+// after composing. The pixels are the window's own surface (top-down BGRA
+// rows, the whole window rectangle), valid only during PresentWindows.
+struct TopLevelWindow {
+    uint64_t id = 0; // the window's handle
+    RECT rect {};    // screen coordinates
+    std::string title;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    uint64_t owner = 0;
+    bool active = false;
+    bool hasRegion = false;
+    std::vector<RECT> region; // window coordinates, when hasRegion
+    DWORD layeredFlags = 0;   // LWA_COLORKEY, LWA_ALPHA (with WS_EX_LAYERED)
+    COLORREF layeredKey = 0;
+    BYTE layeredAlpha = 255;
+    const uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0; // bytes
 };
 
 class Presenter {
@@ -127,6 +158,15 @@ public:
     // and clears it.
     virtual RECT TakeChangedBounds() = 0;
     virtual uint64_t ChangeCount() const = 0;
+    // This process's visible top-level windows, topmost first, once `area`
+    // (screen coordinates) has been composed. Windows missing from the list
+    // are hidden or gone. Called with the window system's lock held: the
+    // presenter calls nothing of the window system from here.
+    virtual void PresentWindows(const std::vector<TopLevelWindow>& windows, const RECT& area);
+    // GDI is about to read `area` of the screen surface (a BitBlt from the
+    // screen DC): the X11 presenter copies the real screen there first,
+    // other programs' windows included. The headless buffer is the screen.
+    virtual void ReadScreen(const RECT& area);
 
     // Foreign windows. Place answers the new id (0 and an error for a
     // rectangle that is empty or pixels of the wrong count); the others
@@ -166,6 +206,19 @@ public:
     virtual POINT CursorPos() const = 0;
     // Moves the cursor without an input event.
     virtual void SetCursorPos(POINT point) = 0;
+    // Mouse capture: while a window of this process holds it, every mouse
+    // event of the screen comes to this process, also over other programs'
+    // windows (the X11 presenter grabs the pointer). `window` is the top-level
+    // window of the capturing one; 0 releases.
+    virtual void SetCapture(uint64_t window);
+    // Hot keys of the whole screen: while grabbed, the combination (MOD_
+    // flags and a virtual key) comes to this process as a HotKey event
+    // whichever program has the focus (the X11 presenter grabs the key on
+    // the root, with and without Caps Lock and Num Lock). False when another
+    // program holds the combination. The headless display has no other
+    // programs: keys reach the window system as they are.
+    virtual bool GrabHotKey(UINT modifiers, UINT virtualKey);
+    virtual void UngrabHotKey(UINT modifiers, UINT virtualKey);
 
     // The clock: milliseconds, monotonic. With a fake clock time stands
     // still until AdvanceClock; advancing runs the notify callback and

@@ -52,6 +52,13 @@ bool GetDCOrigin(HDC dc, POINT* out);
 // the screen draws into that memory (top-down rows of `stride` bytes), which
 // the caller keeps alive until the next call.
 bool SetScreenSurface(int width, int height, int bitCount, BYTE* bits = nullptr, int stride = 0);
+// Reads of the screen DC (BitBlt and StretchBlt from it, GetPixel on it) call
+// the hook first with the area of the screen surface they read, clipped to
+// the surface, so that a display whose real screen lies elsewhere (another
+// process's windows on an X server) can fill that area in. Null: no hook.
+using ScreenReadHook = std::function<void(const RECT& area)>;
+void SetScreenReadHook(ScreenReadHook hook);
+
 // The screen DPI that GetDeviceCaps reports as LOGPIXELSX/Y (96 by default).
 void SetLogPixels(int dpi);
 // The colour depth that GetDeviceCaps reports as BITSPIXEL for the screen

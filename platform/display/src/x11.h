@@ -1,0 +1,99 @@
+// The X11 presenter: this process's top-level windows as X windows on the
+// server at DISPLAY, input from the server, the real screen read from the
+// root window.
+//
+// The model:
+// - The composed buffer of the headless presenter stays: the window system
+//   composes into it as before, and GDI's screen surface is that memory.
+//   Where GDI reads the screen DC the presenter first copies the area from
+//   the root window (other programs' windows included) into it.
+// - Each visible top-level window listed to PresentWindows has an X window
+//   of its own at its screen rectangle. Its pixels live in an image of the
+//   presenter's (shared memory with MIT-SHM), from which changed areas are
+//   pushed and Expose events are answered.
+// - One connection (XInitThreads) serves every thread; m_x guards it and
+//   the presenter's X state. A thread of the presenter's reads the events
+//   and turns them into input events of the headless queue.
+// - Xlib's headers are seen by the x11*.cpp files only: this header names
+//   the server's types through opaque pointers and plain integers.
+#pragma once
+
+#include "headless.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <thread>
+
+struct _XDisplay;
+
+namespace display {
+
+// The presenter of the server at DISPLAY, or null with the reason.
+Presenter* OpenX11(std::string* error);
+
+class X11Presenter final : public HeadlessPresenter {
+public:
+    ~X11Presenter() override;
+
+    // Connects and configures the screen from the server; null and the
+    // reason when the server cannot be reached or its screen has a depth
+    // we do not draw (8 bits and below).
+    static X11Presenter* Open(std::string* error);
+
+    const char* Name() const override { return "x11"; }
+
+    void PresentWindows(const std::vector<TopLevelWindow>& windows, const RECT& area) override;
+    void SetCapture(uint64_t window) override;
+    bool GrabHotKey(UINT modifiers, UINT virtualKey) override;
+    void UngrabHotKey(UINT modifiers, UINT virtualKey) override;
+
+    bool IsKeyDown(UINT virtualKey) const override;
+    POINT CursorPos() const override;
+    void SetCursorPos(POINT point) override;
+    void Bell(UINT sound) override;
+
+    void ReadScreen(const RECT& area) override;
+
+    struct Shown; // one X window of ours
+
+private:
+    X11Presenter();
+    bool connect(std::string* error);
+    void eventLoop();
+    void handleEvent(void* event);
+    void wakeEventLoop();
+
+    // x11_windows.cpp
+    Shown* createWindow(const TopLevelWindow& window);
+    void updateWindow(Shown& shown, const TopLevelWindow& window, bool created);
+    void pushPixels(Shown& shown, const TopLevelWindow& window, const RECT& area);
+    void putImage(Shown& shown, const RECT& part);
+    void destroyWindow(Shown& shown);
+    void restack(const std::vector<TopLevelWindow>& windows);
+    Shown* shownOf(unsigned long xwindow);
+
+    // x11_input.cpp
+    void keyEvent(void* event);
+    void buttonEvent(void* event);
+
+    mutable std::recursive_mutex m_x;
+    _XDisplay* m_display = nullptr;
+    unsigned long m_root = 0;
+    int m_depth = 24;
+    void* m_visual = nullptr;
+    bool m_shm = false;
+    int m_shapeEvent = -1;
+    std::map<uint64_t, std::unique_ptr<Shown>> m_windows;
+    std::vector<uint64_t> m_stack; // topmost first, as last restacked
+    uint64_t m_focused = 0;
+    uint64_t m_capture = 0;
+    std::thread m_events;
+    std::atomic<bool> m_stopping { false };
+    int m_wakeFd = -1;
+    // The screen read image (shared memory), made on first read.
+    void* m_readImage = nullptr;
+    void* m_readSegment = nullptr;
+};
+
+} // namespace display

@@ -1,0 +1,156 @@
+// Another program on the X server, for the X11 tests: a plain Xlib client.
+//
+//     x11_test_client X Y WIDTH HEIGHT TITLE
+//
+// It maps a window of that rectangle and title (class "LtTestClient"),
+// draws the test pattern into it, prints "ready 0xWINDOW" once the pattern is
+// on the server, then logs what happens on its standard output, one line
+// each: "press X Y BUTTON" (root coordinates), "key KEYSYM", "bell". Commands
+// come one a line on its standard input:
+//     grab KEYSYM     grabs the key on the root (any lock state): "grabbed"
+//                     or "refused"
+//     ungrab KEYSYM   releases it: "ungrabbed"
+//     focus           takes the keyboard focus: "focused"
+// It ends when its input closes.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int g_lastError = 0;
+
+int OnError(Display*, XErrorEvent* error)
+{
+    g_lastError = error->error_code;
+    return 0;
+}
+
+// The pattern: red from x, green from y, blue from both.
+unsigned long PatternPixel(Visual* visual, int depth, int x, int y)
+{
+    const unsigned r = (unsigned)(x * 7) & 255, g = (unsigned)(y * 5) & 255, b = (unsigned)((x + y) * 3) & 255;
+    if (depth == 16)
+        return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+    (void)visual;
+    return r << 16 | g << 8 | b;
+}
+
+void Say(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+const unsigned g_locks[] = { 0, LockMask, Mod2Mask, LockMask | Mod2Mask };
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 6)
+        return 2;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 3;
+    XSetErrorHandler(OnError);
+    const int x = std::atoi(argv[1]), y = std::atoi(argv[2]), width = std::atoi(argv[3]), height = std::atoi(argv[4]);
+    const int screen = DefaultScreen(display);
+    const Window root = RootWindow(display, screen);
+    const int depth = DefaultDepth(display, screen);
+    Visual* visual = DefaultVisual(display, screen);
+    XSetWindowAttributes attributes {};
+    attributes.override_redirect = True; // exactly where asked, also under a window manager
+    attributes.event_mask = ExposureMask | ButtonPressMask | KeyPressMask;
+    const Window window = XCreateWindow(display, root, x, y, (unsigned)width, (unsigned)height, 0, CopyFromParent,
+                                        InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+    XStoreName(display, window, argv[5]);
+    XClassHint hint { const_cast<char*>("lttestclient"), const_cast<char*>("LtTestClient") };
+    XSetClassHint(display, window, &hint);
+    XkbSelectEvents(display, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    int xkbEvent = 0, xkbError = 0, major = XkbMajorVersion, minor = XkbMinorVersion, opcode = 0;
+    XkbQueryExtension(display, &opcode, &xkbEvent, &xkbError, &major, &minor);
+
+    XImage* image
+        = XCreateImage(display, visual, (unsigned)depth, ZPixmap, 0, nullptr, (unsigned)width, (unsigned)height, 32, 0);
+    image->data = static_cast<char*>(std::calloc((size_t)image->bytes_per_line, (size_t)height));
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            XPutPixel(image, column, row, PatternPixel(visual, depth, column, row));
+    GC gc = XCreateGC(display, window, 0, nullptr);
+    XMapRaised(display, window);
+    XSync(display, False);
+    XPutImage(display, window, gc, image, 0, 0, 0, 0, (unsigned)width, (unsigned)height);
+    XSync(display, False);
+    char ready[64];
+    std::snprintf(ready, sizeof ready, "ready 0x%lx", window);
+    Say(ready);
+
+    std::string input;
+    for (;;) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == Expose)
+                XPutImage(display, window, gc, image, 0, 0, 0, 0, (unsigned)width, (unsigned)height);
+            else if (event.type == ButtonPress)
+                Say("press " + std::to_string(event.xbutton.x_root) + " " + std::to_string(event.xbutton.y_root) + " "
+                    + std::to_string(event.xbutton.button));
+            else if (event.type == KeyPress)
+                Say(std::string("key ")
+                    + XKeysymToString(XkbKeycodeToKeysym(display, (KeyCode)event.xkey.keycode, 0, 0)));
+            else if (event.type == xkbEvent && reinterpret_cast<XkbAnyEvent*>(&event)->xkb_type == XkbBellNotify)
+                Say("bell");
+        }
+        XFlush(display);
+        pollfd fds[2] = { { ConnectionNumber(display), POLLIN, 0 }, { 0, POLLIN, 0 } };
+        poll(fds, 2, 100);
+        if (fds[1].revents & (POLLIN | POLLHUP)) {
+            char buffer[256];
+            ssize_t got = read(0, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            input.append(buffer, (size_t)got);
+            size_t end;
+            while ((end = input.find('\n')) != std::string::npos) {
+                std::string line = input.substr(0, end);
+                input.erase(0, end + 1);
+                const std::string argument = line.find(' ') == std::string::npos ? "" : line.substr(line.find(' ') + 1);
+                const KeyCode code
+                    = argument.empty() ? 0 : XKeysymToKeycode(display, XStringToKeysym(argument.c_str()));
+                if (line.rfind("grab ", 0) == 0) {
+                    XSync(display, False);
+                    g_lastError = 0;
+                    for (unsigned lock : g_locks)
+                        XGrabKey(display, code, lock, root, False, GrabModeAsync, GrabModeAsync);
+                    XSync(display, False);
+                    Say(g_lastError == BadAccess ? "refused" : "grabbed");
+                    if (g_lastError == BadAccess)
+                        for (unsigned lock : g_locks)
+                            XUngrabKey(display, code, lock, root);
+                } else if (line.rfind("ungrab ", 0) == 0) {
+                    for (unsigned lock : g_locks)
+                        XUngrabKey(display, code, lock, root);
+                    XSync(display, False);
+                    Say("ungrabbed");
+                } else if (line == "focus") {
+                    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+                    XSync(display, False);
+                    Say("focused");
+                }
+            }
+        }
+    }
+    XDestroyImage(image);
+    XFreeGC(display, gc);
+    XCloseDisplay(display);
+    return 0;
+}
