@@ -1,12 +1,8 @@
 #include "recorder/model/Action.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include <win32/process.h>
 
 #include <mutex>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -43,23 +39,12 @@ bool StartsWithNoCase(const CString& text, const char* prefix)
     return lower.Find(prefix) == 0;
 }
 
-// Starts xdg-open with the address as its one argument, without a shell,
-// and reaps the child when it ends.
-// Hands the address to the desktop's opener as its one argument; false when
-// the opener could not be started (not installed, or not executable).
+// Hands the address to the desktop's opener as its one argument, through
+// the process's spawn primitive (no shell); false when the opener could not
+// be started (not installed, or not executable).
 bool StartBrowser(const CString& address)
 {
-    std::string url = address.str();
-    char program[] = "xdg-open";
-    char* argv[] = { program, url.data(), nullptr };
-    pid_t child = 0;
-    if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
-        return false;
-    std::thread([child] {
-        int status = 0;
-        waitpid(child, &status, 0);
-    }).detach();
-    return true;
+    return lintavo::win32::Spawn({ "xdg-open", address.str() }) == ERROR_SUCCESS;
 }
 
 } // namespace

@@ -9,16 +9,16 @@
 // page inside the folder too. A page name must stay inside the folder: an
 // absolute name, a backslash or a ".." part is refused.
 //
-// No help window of our own opens, so the answer is always NULL; a help
+// The page goes to "xdg-open" as its one argument, through the process's one
+// spawn primitive (win32/process.h), whose hook tests install. No help
+// window of our own opens, so the answer is always NULL; a help
 // folder, map entry or page that is missing is reported to the user in a
 // message box, as the help system does.
 #pragma once
 
 #include <win32/base.h>
 
-#include <functional>
 #include <string>
-#include <vector>
 
 #define HH_DISPLAY_TOPIC 0x0000
 #define HH_HELP_FINDER 0x0000
@@ -31,15 +31,6 @@ HWND HtmlHelpA(HWND caller, LPCSTR file, UINT command, DWORD_PTR data);
 inline constexpr auto& HtmlHelp = HtmlHelpA;
 
 namespace lintavo::help {
-
-// Starts a program with an argument vector (argv[0] is the program, looked
-// up on the PATH); FALSE when it could not be started. The default starts
-// "xdg-open <page>" without a shell and does not wait for it.
-using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
-
-// Installs a launcher (an empty one puts the default back) and answers the
-// previous one.
-Launcher SetLauncher(Launcher launcher);
 
 // The page a help call opens, or an empty text when there is none (the
 // folder, the map entry or the page is missing, or the name leaves the

@@ -2,54 +2,16 @@
 #include <htmlhelp.h>
 
 #include <win32/msgbox.h>
+#include <win32/process.h>
 
 #include <fstream>
-#include <mutex>
 #include <sstream>
-#include <thread>
-#include <utility>
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace lintavo::help {
 
 namespace {
-
-bool SpawnDetached(const std::vector<std::string>& argv)
-{
-    if (argv.empty())
-        return false;
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return false;
-    // The browser outlives the call; a waiting thread keeps it from staying
-    // behind as a zombie.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
-    return true;
-}
-
-std::mutex& LauncherMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-Launcher& CurrentLauncher()
-{
-    static Launcher launcher;
-    return launcher;
-}
 
 bool IsFile(const std::string& path)
 {
@@ -95,22 +57,10 @@ std::string PageIn(const std::string& folder, const std::string& page)
 
 bool Launch(const std::string& page)
 {
-    Launcher launcher;
-    {
-        std::lock_guard lock(LauncherMutex());
-        launcher = CurrentLauncher();
-    }
-    std::vector<std::string> argv { "xdg-open", page };
-    return launcher ? launcher(argv) : SpawnDetached(argv);
+    return lintavo::win32::Spawn({ "xdg-open", page }) == ERROR_SUCCESS;
 }
 
 } // namespace
-
-Launcher SetLauncher(Launcher launcher)
-{
-    std::lock_guard lock(LauncherMutex());
-    return std::exchange(CurrentLauncher(), std::move(launcher));
-}
 
 std::string PageForContext(const std::string& folder, DWORD context)
 {

@@ -309,8 +309,8 @@ TEST(Application, MessageBoxesCarryTheNameAndTheUsualIcon)
     EXPECT_EQ(shown.count, before);
 }
 
-// Help folders, with the launcher replaced by one that records its argument
-// vector.
+// Help folders, with a spawn hook that records each argument vector instead
+// of starting a browser.
 class HelpTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -324,18 +324,16 @@ protected:
         Write("topics/shortcuts.htm", "<html></html>");
         Write("export.htm", "<html></html>");
         Write("index.htm", "<html></html>");
-        m_previous = lintavo::help::SetLauncher([this](const std::vector<std::string>& argv) {
-            m_launched.push_back(argv);
-            return true;
-        });
     }
-    void TearDown() override { lintavo::help::SetLauncher(m_previous); }
     void Write(const std::string& name, const std::string& text) { std::ofstream(m_folder + "/" + name) << text; }
 
     ScratchFolder m_scratch { "mfc-help" };
     std::string m_folder;
     std::vector<std::vector<std::string>> m_launched;
-    lintavo::help::Launcher m_previous;
+    lintavo::win32::ScopedSpawnHook m_hook { [this](const std::vector<std::string>& argv) {
+        m_launched.push_back(argv);
+        return DWORD(ERROR_SUCCESS);
+    } };
 };
 
 TEST_F(HelpTest, ContextNumbersOpenTheirPagesAndNothingElse)

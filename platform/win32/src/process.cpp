@@ -112,9 +112,6 @@ std::string FindProgram(const std::string& name)
         return {};
     if (name.find('/') != std::string::npos)
         return IsExecutableFile(name) ? name : std::string();
-    std::string beside = ProgramFolder() + name;
-    if (IsExecutableFile(beside))
-        return beside;
     const char* path = std::getenv("PATH");
     std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
     size_t start = 0;
@@ -294,7 +291,8 @@ BOOL CreateProcessA(LPCSTR application, LPSTR command_line, LPSECURITY_ATTRIBUTE
     if (argv.empty() || argv[0].empty())
         return Fail(ERROR_INVALID_PARAMETER);
     if (argv[0].find('/') == std::string::npos) {
-        std::string found = FindProgram(argv[0]);
+        std::string beside = ProgramFolder() + argv[0];
+        std::string found = IsExecutableFile(beside) ? beside : FindProgram(argv[0]);
         if (found.empty())
             return Fail(ERROR_FILE_NOT_FOUND);
         argv[0] = found;

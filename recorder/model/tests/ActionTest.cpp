@@ -360,6 +360,24 @@ TEST(ActionPreview, OpenURLWithoutAnOpenerTellsTheUserTheAddress)
     EXPECT_EQ(boxes[0].second, "Ravlo");
 }
 
+TEST(ActionPreview, OpenURLPassesTheProcessSpawnHook)
+{
+    std::vector<std::vector<std::string>> started;
+    lintavo::win32::ScopedSpawnHook hook([&](const std::vector<std::string>& argv) {
+        started.push_back(argv);
+        return DWORD(started.size() == 1 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+    });
+    int boxes = 0;
+    ScopedMessageBoxResponder record([&](HWND, LPCSTR, LPCSTR, UINT) { return ++boxes, IDOK; });
+    CActionOpenURL url;
+    url.SetURL("https://example.org/$(id)");
+    EXPECT_EQ(url.Execute(), 1);
+    EXPECT_EQ(boxes, 0);
+    EXPECT_EQ(url.Execute(), 1); // the hook's failure is the user's message
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(started, (std::vector<std::vector<std::string>>(2, { "xdg-open", "https://example.org/$(id)" })));
+}
+
 // Saves the actions into a buffer and loads them into a second project.
 std::vector<BYTE> SaveAll(Project& project, const std::vector<IAction*>& actions)
 {

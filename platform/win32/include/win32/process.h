@@ -130,9 +130,9 @@ private:
 // next quote), its backslashes taken as they stand.
 std::vector<std::string> SplitCommandLine(const std::string& command_line);
 
-// The path a bare program name runs as: the running program's folder, then
-// each folder of PATH; a name with a "/" stands as it is. Empty when no
-// executable file of that name is found.
+// The path a bare program name runs as: the first executable file of that
+// name in the (absolute) folders of PATH; a name with a "/" stands as it is.
+// Empty when there is none.
 std::string FindProgram(const std::string& name);
 
 } // namespace lintavo::win32
