@@ -1,5 +1,8 @@
 // Video for Windows as the suite uses it: AVI files and streams (AVIFile),
-// the compressor manager (IC*) and DrawDib.
+// the compressor manager (IC*) and DrawDib; with the window system, the
+// capture window (user/capture.h: capCreateCaptureWindowA and the cap...
+// helpers; the camera is chosen by LINTAVO_CAMERA: "v4l2", the default,
+// "fake[:WIDTHxHEIGHT[@FPS]][,nosource][,noformat][,mjpeg]" or "none").
 //
 // AVI files are read and written by our own RIFF code, including files over
 // 1 GB (OpenDML) and files whose recording was cut off. The compressor
@@ -339,3 +342,7 @@ BOOL DrawDibClose(HDRAWDIB hdd);
 // the destination rectangle of hdc; dxDst or dyDst of -1 mean the source size.
 BOOL DrawDibDraw(HDRAWDIB hdd, HDC hdc, int xDst, int yDst, int dxDst, int dyDst, LPBITMAPINFOHEADER lpbi,
                  LPVOID lpBits, int xSrc, int ySrc, int dxSrc, int dySrc, UINT wFlags);
+
+#if __has_include(<user/capture.h>)
+#include <user/capture.h>
+#endif
