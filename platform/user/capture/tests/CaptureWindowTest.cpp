@@ -383,6 +383,62 @@ TEST_F(CaptureWindow, DestroyingTheWindowEndsTheCaptureAndKeepsTheFile)
     EXPECT_EQ(DecodedNumbers(path, 320, 240), (std::vector<int64_t> { 0, 1 }));
 }
 
+// What the error callback heard.
+std::vector<std::pair<int, std::string>> g_errors;
+HANDLE g_errorHeard = nullptr;
+
+LRESULT CALLBACK RecordError(HWND, int id, LPCSTR text)
+{
+    g_errors.push_back({ id, text ? text : "" });
+    SetEvent(g_errorHeard);
+    return TRUE;
+}
+
+TEST_F(CaptureWindow, ACameraThatGoesAwayOrAFullDiskEndsTheCaptureThroughTheErrorCallback)
+{
+    struct Row {
+        const char* name;
+        uint64_t vanishAfter;
+        bool fullDisk;
+        int error;
+        size_t frames; // in the file afterwards
+    };
+    const Row rows[] = {
+        { "the camera goes away after 3 frames", 3, false, IDS_CAP_DEVICE_ERROR, 3 },
+        { "the disk is full", 0, true, IDS_CAP_WRITEERROR, 0 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchFolder folder("capture-error");
+        g_errors.clear();
+        g_errorHeard = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        fake_camera::Config config;
+        config.vanishAfterFrames = row.vanishAfter;
+        Connect(config);
+        ASSERT_TRUE(capSetCallbackOnError(window, RecordError));
+        std::string path = row.fullDisk ? "/dev/full" : folder / "error.avi";
+        SetUpCapture(window, 1000000 / 30, false);
+        ASSERT_TRUE(capFileSetCaptureFile(window, path.c_str()));
+        BOOL started = capCaptureSequence(window);
+        for (int k = 1; started && k < 10 && WaitForSingleObject(g_errorHeard, 0) != WAIT_OBJECT_0; ++k) {
+            Advance(34);
+            WaitForSingleObject(g_errorHeard, 200);
+        }
+        ASSERT_EQ(WaitForSingleObject(g_errorHeard, 20000), WAIT_OBJECT_0);
+        CloseHandle(g_errorHeard);
+        ASSERT_EQ(g_errors.size(), 1u);
+        EXPECT_EQ(g_errors[0].first, row.error) << g_errors[0].second;
+        EXPECT_FALSE(g_errors[0].second.empty());
+        // The capture is over; a stop tidies it away and a new one may start.
+        EXPECT_EQ(capCaptureStop(window), started);
+        EXPECT_FALSE(capCaptureStop(window));
+        if (!row.fullDisk)
+            EXPECT_EQ(DecodedNumbers(path, 320, 240).size(), row.frames);
+        DestroyWindow(window);
+        fake_camera::Uninstall();
+    }
+}
+
 // ---------------------------------------------------------------- threads
 
 // A window of the test's thread that callbacks send to.
@@ -550,6 +606,57 @@ TEST_F(CaptureWindow, DialogsTheCameraLacksAreNotShown)
     Connect(config);
     EXPECT_FALSE(capDlgVideoSource(window));
     EXPECT_FALSE(capDlgVideoFormat(window));
+}
+
+} // namespace
+
+namespace {
+
+// The camera of the machine at index 0, as LINTAVO_CAMERA chooses. The test
+// environment says "none", so that no driver connects; on a machine with a
+// camera, run this test by hand with the camera chosen:
+//   LINTAVO_CAMERA=v4l2 LINTAVO_DISPLAY=headless LINTAVO_AUDIO=null \
+//     build/<build>/bin/user_capture_tests --gtest_filter='RealCamera.*'
+// It then previews the camera on the real clock and captures two seconds.
+TEST(RealCamera, IndexZeroAsLintavoCameraChooses)
+{
+    const char* chosen = std::getenv("LINTAVO_CAMERA");
+    bool real = chosen && std::string(chosen) == "v4l2";
+    HWND window = capCreateCaptureWindowA("camera", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, 0);
+    ASSERT_TRUE(window);
+    if (!real) {
+        EXPECT_FALSE(capDriverConnect(window, 0)) << (chosen ? chosen : "(unset)");
+        DestroyWindow(window);
+        return;
+    }
+    ASSERT_TRUE(capDriverConnect(window, 0));
+    CAPDRIVERCAPS caps {};
+    ASSERT_TRUE(capDriverGetCaps(window, &caps, sizeof caps));
+    BITMAPINFOHEADER h {};
+    ASSERT_EQ(capGetVideoFormat(window, &h, sizeof h), sizeof h);
+    EXPECT_EQ(h.biBitCount, 24);
+    Seen seen;
+    g_seen = &seen;
+    g_width = h.biWidth;
+    g_height = h.biHeight;
+    ASSERT_TRUE(capSetCallbackOnFrame(window, Record));
+    ASSERT_TRUE(capPreviewRate(window, 20));
+    ASSERT_TRUE(capPreview(window, TRUE));
+    EXPECT_TRUE(seen.WaitFor(5));
+    ASSERT_TRUE(capPreview(window, FALSE));
+
+    ScratchFolder folder("real-camera");
+    std::string path = folder / "camera.avi";
+    SetUpCapture(window, 1000000 / 15, false);
+    ASSERT_TRUE(capFileSetCaptureFile(window, path.c_str()));
+    ASSERT_TRUE(capCaptureSequence(window));
+    Sleep(2000);
+    ASSERT_TRUE(capCaptureStop(window));
+    std::string probed = Probe(path, "stream=codec_type,r_frame_rate,nb_read_frames");
+    EXPECT_EQ(probed.rfind("video,15/1,", 0), 0u) << probed;
+    EXPECT_GT(std::atoi(probed.c_str() + 11), 0) << probed;
+    DestroyWindow(window);
+    g_seen = nullptr;
 }
 
 } // namespace
