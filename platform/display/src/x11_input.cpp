@@ -207,26 +207,47 @@ void X11Presenter::buttonEvent(void* data)
 
 std::vector<Monitor> x11::Monitors(Display* display, Window root, int width, int height)
 {
-    std::vector<Monitor> monitors;
+    // Xinerama's heads, clipped to the screen. Heads that overlap (cloned
+    // outputs, or screens a server stacks at one origin) become one monitor
+    // of their bounds: monitors never overlap.
+    std::vector<RECT> heads;
     int event = 0, error = 0, count = 0;
+    const RECT screen { 0, 0, width, height };
     if (XineramaQueryExtension(display, &event, &error) && XineramaIsActive(display)) {
         XineramaScreenInfo* screens = XineramaQueryScreens(display, &count);
         for (int i = 0; i < count; ++i) {
-            Monitor monitor;
-            monitor.bounds = RECT { screens[i].x_org, screens[i].y_org, screens[i].x_org + screens[i].width,
-                                    screens[i].y_org + screens[i].height };
-            monitor.workArea = monitor.bounds;
-            monitor.primary = screens[i].x_org == 0 && screens[i].y_org == 0;
-            monitors.push_back(monitor);
+            RECT head { screens[i].x_org, screens[i].y_org, screens[i].x_org + screens[i].width,
+                        screens[i].y_org + screens[i].height };
+            if (IntersectRect(&head, &head, &screen))
+                heads.push_back(head);
         }
         if (screens)
             XFree(screens);
     }
-    if (!monitors.empty() && std::none_of(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.primary; }))
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < heads.size() && !merged; ++i)
+            for (size_t j = i + 1; j < heads.size() && !merged; ++j) {
+                RECT overlap;
+                if (IntersectRect(&overlap, &heads[i], &heads[j])) {
+                    UnionRect(&heads[i], &heads[i], &heads[j]);
+                    heads.erase(heads.begin() + (std::ptrdiff_t)j);
+                    merged = true;
+                }
+            }
+    }
+    std::vector<Monitor> monitors;
+    for (const RECT& head : heads) {
+        Monitor monitor;
+        monitor.bounds = monitor.workArea = head;
+        monitor.primary = head.left == 0 && head.top == 0;
+        monitors.push_back(monitor);
+    }
+    if (std::none_of(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.primary; }))
         monitors.clear(); // no monitor at the origin: the screen is one
     if (monitors.empty()) {
         Monitor monitor;
-        monitor.bounds = monitor.workArea = RECT { 0, 0, width, height };
+        monitor.bounds = monitor.workArea = screen;
         monitor.primary = true;
         monitors.push_back(monitor);
     }

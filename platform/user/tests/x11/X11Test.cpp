@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -247,4 +249,234 @@ TEST_F(X11, ASixteenBitServerReadsAsFiveFiveFive)
         wrong += read[i] != expected;
     }
     EXPECT_EQ(wrong, 0u);
+}
+
+namespace {
+
+// A pop-up of a class that records the messages it gets, for the input tests.
+struct Recorded {
+    UINT message;
+    POINT point; // client coordinates of a mouse message
+    WPARAM wparam;
+};
+std::vector<Recorded> g_recorded;
+
+LRESULT CALLBACK Recorder(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_HOTKEY:
+    case WM_CAPTURECHANGED:
+        g_recorded.push_back(Recorded { message, POINT { (short)LOWORD(lparam), (short)HIWORD(lparam) }, wparam });
+        break;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        RECT client;
+        GetClientRect(window, &client);
+        FillRect(dc, &client, (HBRUSH)GetStockObject(WHITE_BRUSH));
+        EndPaint(window, &paint);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+HWND MakePopup(const RECT& rect, DWORD exStyle = 0)
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA cls {};
+        cls.lpfnWndProc = Recorder;
+        cls.lpszClassName = "X11Recorder";
+        RegisterClassA(&cls);
+        registered = true;
+    }
+    HWND window = CreateWindowExA(exStyle, "X11Recorder", "Ours", WS_POPUP, rect.left, rect.top, rect.right - rect.left,
+                                  rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    ua::Pump();
+    return window;
+}
+
+// Pumps messages until a recorded message matches, for at most 10 s.
+const Recorded* PumpUntil(const std::function<bool(const Recorded&)>& match)
+{
+    for (int i = 0; i < 1000; ++i) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&m);
+        for (const Recorded& r : g_recorded)
+            if (match(r))
+                return &r;
+        Sleep(10);
+    }
+    return nullptr;
+}
+
+bool Saw(UINT message)
+{
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&m);
+    for (const Recorded& r : g_recorded)
+        if (r.message == message)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(X11, HotKeysComeFromAnyProgramAndRespectOtherProgramsGrabs)
+{
+    X11_START();
+    Client client(300, 300, 100, 100, "Focus");
+    ASSERT_NE(client.Window(), 0u);
+    HWND ours = MakePopup(RECT { 10, 10, 60, 60 });
+    ASSERT_TRUE(RegisterHotKey(ours, 7, 0, VK_F2));
+    client.Send("focus");
+    ASSERT_EQ(client.Line(), "focused");
+    // With Num Lock on, and with the other program focused.
+    EXPECT_EQ(x11test::Background({ "xdotool", "key", "Num_Lock", "key", "F2" }).Join(), 0);
+    const Recorded* hot = PumpUntil([](const Recorded& r) { return r.message == WM_HOTKEY; });
+    ASSERT_TRUE(hot);
+    EXPECT_EQ(hot->wparam, 7u);
+
+    // A key the other program grabbed first cannot be ours; the program goes on.
+    client.Send("grab F3");
+    ASSERT_EQ(client.Reply(), "grabbed");
+    EXPECT_EQ(std::count(client.Keys().begin(), client.Keys().end(), "F2"), 0) << "our grab took F2";
+    SetLastError(0);
+    EXPECT_FALSE(RegisterHotKey(ours, 8, 0, VK_F3));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_HOTKEY_ALREADY_REGISTERED);
+    // Unregistering gives F2 back to the server.
+    EXPECT_TRUE(UnregisterHotKey(ours, 7));
+    client.Send("grab F2");
+    EXPECT_EQ(client.Reply(), "grabbed");
+    DestroyWindow(ours);
+}
+
+TEST_F(X11, MessageBeepRingsTheServersBellOnce)
+{
+    X11_START();
+    Client client(300, 300, 20, 20, "Listener");
+    ASSERT_NE(client.Window(), 0u);
+    display::Current().TakeBells();
+    MessageBeep(MB_ICONHAND);
+    EXPECT_EQ(client.Line(), "bell");
+    EXPECT_EQ(client.Line(0.3), "") << "one bell only";
+    EXPECT_EQ(display::Current().TakeBells(), std::vector<UINT> { MB_ICONHAND });
+}
+
+TEST_F(X11, AFrameRegionShowsAndPassesClicksThroughItsHole)
+{
+    X11_START();
+    Client client(200, 200, 200, 200, "Beneath");
+    ASSERT_NE(client.Window(), 0u);
+    const RECT outer { 190, 190, 410, 410 };
+    HWND frame = MakePopup(outer, WS_EX_TOPMOST);
+    const int width = 220, height = 220;
+    HRGN region = CreateRectRgn(0, 0, width, height);
+    HRGN hole = CreateRectRgn(3, 3, width - 3, height - 3);
+    CombineRgn(region, region, hole, RGN_DIFF);
+    DeleteObject(hole);
+    SetWindowRgn(frame, region, TRUE);
+    ua::Pump();
+
+    // Both shapes read back equal the frame, pixel for pixel.
+    Peek peek;
+    Window root = DefaultRootWindow(peek.display), child = 0;
+    int x, y;
+    XTranslateCoordinates(peek.display, root, root, 191, 191, &x, &y, &child);
+    ASSERT_NE(child, client.Window());
+    for (int kind : { ShapeBounding, ShapeInput }) {
+        SCOPED_TRACE(kind == ShapeBounding ? "bounding" : "input");
+        int count = 0, ordering = 0;
+        XRectangle* rects = XShapeGetRectangles(peek.display, child, kind, &count, &ordering);
+        std::vector<bool> covered((size_t)width * height);
+        for (int i = 0; i < count; ++i)
+            for (int ry = rects[i].y; ry < rects[i].y + rects[i].height; ++ry)
+                for (int rx = rects[i].x; rx < rects[i].x + rects[i].width; ++rx)
+                    if (rx >= 0 && ry >= 0 && rx < width && ry < height)
+                        covered[(size_t)ry * width + rx] = true;
+        if (rects)
+            XFree(rects);
+        size_t wrong = 0;
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px) {
+                const bool onFrame = px < 3 || py < 3 || px >= width - 3 || py >= height - 3;
+                wrong += covered[(size_t)py * width + px] != onFrame;
+            }
+        EXPECT_EQ(wrong, 0u);
+    }
+
+    g_recorded.clear();
+    EXPECT_EQ(x11test::Background({ "xdotool", "mousemove", "300", "300", "click", "1" }).Join(), 0);
+    EXPECT_EQ(client.Line(), "press 300 300 1") << "the hole lets the click through";
+    EXPECT_EQ(x11test::Background({ "xdotool", "mousemove", "191", "250", "click", "1" }).Join(), 0);
+    const Recorded* down = PumpUntil([](const Recorded& r) { return r.message == WM_LBUTTONDOWN; });
+    ASSERT_TRUE(down) << "the frame takes the click";
+    EXPECT_EQ(down->point.x, 1);
+    EXPECT_EQ(down->point.y, 60);
+    EXPECT_EQ(client.Line(0.3), "");
+    DestroyWindow(frame);
+}
+
+TEST_F(X11, TheCaptureTakesTheMouseOverOtherProgramsWindows)
+{
+    X11_START();
+    Client client(400, 100, 200, 200, "Other");
+    ASSERT_NE(client.Window(), 0u);
+    HWND ours = MakePopup(RECT { 100, 100, 300, 300 });
+
+    // A drag that starts in our window and ends over the other program's.
+    g_recorded.clear();
+    EXPECT_EQ(x11test::Background({ "xdotool", "mousemove", "150", "150", "mousedown", "1" }).Join(), 0);
+    ASSERT_TRUE(PumpUntil([](const Recorded& r) { return r.message == WM_LBUTTONDOWN; }));
+    SetCapture(ours);
+    EXPECT_EQ(x11test::Background({ "xdotool", "mousemove", "500", "200", "mouseup", "1" }).Join(), 0);
+    const Recorded* up = PumpUntil([](const Recorded& r) { return r.message == WM_LBUTTONUP; });
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->point.x, 400);
+    EXPECT_EQ(up->point.y, 100);
+    EXPECT_TRUE(std::any_of(g_recorded.begin(), g_recorded.end(),
+                            [](const Recorded& r) { return r.message == WM_MOUSEMOVE && r.point.x == 400; }));
+
+    // Still captured without a button held: the next click over the other
+    // program is ours too.
+    g_recorded.clear();
+    EXPECT_EQ(x11test::Background({ "xdotool", "mousemove", "450", "150", "click", "1" }).Join(), 0);
+    const Recorded* down = PumpUntil([](const Recorded& r) { return r.message == WM_LBUTTONDOWN; });
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->point.x, 350);
+    EXPECT_EQ(client.Line(0.3), "");
+
+    // Released, the other program gets its clicks again.
+    ReleaseCapture();
+    EXPECT_TRUE(Saw(WM_CAPTURECHANGED));
+    EXPECT_EQ(x11test::Background({ "xdotool", "mousemove", "460", "160", "click", "1" }).Join(), 0);
+    EXPECT_EQ(client.Line(), "press 460 160 1");
+    DestroyWindow(ours);
+}
+
+// Xvfb stacks the screens of +xinerama at one origin; overlapping heads are
+// one monitor of their bounds, and the display opens.
+TEST_F(X11, OverlappingXineramaHeadsAreOneMonitor)
+{
+    X11_START({ "+xinerama", "-screen", "0", "640x480x24", "-screen", "1", "800x600x24" });
+    EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 1);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 800);
+    EXPECT_EQ(GetSystemMetrics(SM_CYVIRTUALSCREEN), 600);
+    EXPECT_TRUE(GetSystemMetrics(SM_SAMEDISPLAYFORMAT));
+    MONITORINFO info {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromPoint(POINT { 700, 500 }, MONITOR_DEFAULTTONULL), &info));
+    const RECT whole { 0, 0, 800, 600 };
+    EXPECT_TRUE(EqualRect(&info.rcMonitor, &whole));
+    EXPECT_TRUE(info.dwFlags & MONITORINFOF_PRIMARY);
 }

@@ -106,7 +106,20 @@ public:
         }
     }
 
+    // The next line that is not a key the client saw.
+    std::string Reply(double seconds = 10)
+    {
+        for (;;) {
+            std::string line = Line(seconds);
+            if (line.rfind("key ", 0) != 0)
+                return line;
+            m_keys.push_back(line.substr(4));
+        }
+    }
+    const std::vector<std::string>& Keys() const { return m_keys; }
+
 private:
+    std::vector<std::string> m_keys;
     pid_t m_pid = -1;
     int m_in = -1;
     int m_out = -1;
