@@ -5,3 +5,4 @@
 
 #include <afx/imagelist.h>
 #include <afx/slider.h>
+#include <afx/tabctrl.h>

@@ -4,6 +4,7 @@
 #include <user/controls/hotkey.h>
 #include <user/controls/imagelist.h>
 #include <user/controls/progress.h>
+#include <user/controls/tab.h>
 #include <user/controls/trackbar.h>
 #include <user/controls/updown.h>
 #include <windows.h>
