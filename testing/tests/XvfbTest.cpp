@@ -4,6 +4,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <string>
 
 namespace {
@@ -32,11 +34,12 @@ TEST(Xvfb, ServesItsOwnDisplayWithTheArgumentsGivenAndEndsWithTheFixture)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string display;
+        pid_t pid;
         {
             testkit::Xvfb server(c.arguments);
             ASSERT_TRUE(server.Started());
-            display = server.Display();
+            pid = server.Pid();
+            std::string display = server.Display();
             std::string report = Describe(display);
             EXPECT_NE(report.find(c.expected), std::string::npos) << report;
             if (c.arguments.size() == 2)
@@ -44,7 +47,9 @@ TEST(Xvfb, ServesItsOwnDisplayWithTheArgumentsGivenAndEndsWithTheFixture)
             else
                 EXPECT_NE(report.find("MIT-SHM"), std::string::npos);
         }
-        EXPECT_EQ(Describe(display), "") << "the server outlived its fixture";
+        // The process, not the display number: a test running beside this one
+        // may start a server of its own under the number just given up.
+        EXPECT_TRUE(kill(pid, 0) == -1 && errno == ESRCH) << "the server outlived its fixture";
     }
 }
 
