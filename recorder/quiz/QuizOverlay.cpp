@@ -142,11 +142,6 @@ void CQuizOverlay::FillEmptyTexts()
     }
 }
 
-BOOL CQuizOverlay::Draw(CDC*, BYTE, LONG)
-{
-    return FALSE;
-}
-
 void CQuizOverlay::SetFont(const char* name, LONG size)
 {
     m_text.SetFont(name, size);

@@ -10,6 +10,7 @@
 
 #include "recorder/overlays/PlacedOverlay.h"
 
+#include <iosfwd>
 #include <vector>
 
 struct QuizQuestion {
@@ -44,6 +45,14 @@ inline constexpr int kQuizTextCount = 12;
 // The rectangle of a button the page does not show: it holds no point.
 inline constexpr RECT kNoQuizRect { 0, 0, -1, -1 };
 
+// Sent to the main window by the cumulative page: the percentage scored
+// over every quiz of the overlay track.
+inline constexpr UINT WM_QUIZ_CUMULATIVE_SCORE = 0x8013;
+
+namespace Gdiplus {
+class Graphics;
+}
+
 class CQuizOverlay : public CPlacedOverlay {
     ORMET_TYPE(CQuizOverlay)
 
@@ -55,8 +64,16 @@ class CQuizOverlay : public CPlacedOverlay {
 
     // Overlay operations.
     BOOL IsUserMovableAndSizable() override { return FALSE; }
-    // Quiz pages are not drawn by this library.
+    // Draws the page the play state selects (a question, its feedback, the
+    // score page, the cumulative page or the page after the last) over the
+    // whole surface, and records its layout rectangles. Text takes the
+    // track's alpha less the transparency; discs, boxes and lines are opaque.
     BOOL Draw(CDC* dc, BYTE alpha, LONG frameOffset) override;
+    // Lays out every question and its feedback page on a memory surface, so
+    // that each question has its question and answer rectangles, and the
+    // result buttons theirs; the quiz stays at its page, with no answer
+    // chosen.
+    void PrecomputeLayout();
     void SetFont(const char* name, LONG size) override;
     void SetFontStyle(BOOL bold, BOOL italic, BOOL underline) override;
     void SetText(const char* text) override { SetTitle(text); }
@@ -183,6 +200,9 @@ class CQuizOverlay : public CPlacedOverlay {
     double GetScorePercentage() const;
     bool IsPassed() const;
 
+    // The label before answer i (from 0): "A. " on with letters, else "1. ".
+    CString AnswerLabel(int answer) const;
+
     // Play state.
     std::vector<LONG>& GetChosenAnswers() { return m_chosenAnswers; }
     LONG GetCurrentQuestion() const { return m_iCurrentQuestion; }
@@ -217,6 +237,28 @@ class CQuizOverlay : public CPlacedOverlay {
     virtual int EmitQuizPassedActions(CActionSequence& seq);
     virtual int EmitQuizFailedActions(CActionSequence& seq);
 
+    // The quiz's characters of an SWF movie (QuizFlash.cpp). Each writes its
+    // definition tags to `out`, with project pixels scaled by scaleX and
+    // scaleY to movie pixels, and returns the character id to place. The
+    // buttons act on the quiz clip that holds them: Back and Next step its
+    // frame; the e-mail button opens a mailto address with the cumulative
+    // score and the code of the movie's score-code function `es`; the print
+    // button calls _parent.printScreen().
+    int WriteBackButton(std::ostream& out, double scaleX, double scaleY);
+    int WriteNextButton(std::ostream& out, double scaleX, double scaleY);
+    // Tells in a box when the quiz identifier is outside 1..999999 (codes
+    // will not check), and writes the button all the same.
+    int WriteEmailResultButton(std::ostream& out, double scaleX, double scaleY);
+    int WritePrintResultButton(std::ostream& out, double scaleX, double scaleY);
+    // A clip of two frames, each stopping: the empty box, then the box with
+    // its cross.
+    int WriteCheckBoxClip(std::ostream& out, double scaleX, double scaleY);
+    // The quiz's background with the line that separates the buttons.
+    int WriteBackgroundShape(std::ostream& out, double scaleX, double scaleY);
+    // The e-mail button's address: "mailto:", the address as it is, then
+    // "?subject=" with the subject percent-encoded and "&body=".
+    CString GetResultMailtoPrefix() const;
+
     // The default of a shared text: its string resource, from the language
     // module when one is loaded, else from the program.
     static CString DefaultText(QuizText which);
@@ -230,6 +272,26 @@ private:
     LONG ChosenAnswerOf(LONG question) const;
     // The percentage scored, truncated toward zero; 0 without points.
     LONG ScorePercent() const;
+
+    // Drawing (QuizDrawing.cpp). Each returns the height its text measured,
+    // in whole pixels; text needs the quiz's font, graphics and a text.
+    int DrawTextBlock(Gdiplus::Graphics* g, BYTE textAlpha, const RECT& rect, const CString& text, COLORREF colour,
+                      int size, bool bold) const;
+    int DrawQuestionText(Gdiplus::Graphics* g, BYTE textAlpha, const RECT& rect) const;
+    int DrawAnswer(Gdiplus::Graphics* g, BYTE textAlpha, const RECT& rect, int answer) const;
+    void DrawCheckBox(Gdiplus::Graphics* g, int left, int top, bool checked) const;
+    void DrawBackButton(Gdiplus::Graphics* g, BYTE textAlpha, const RECT& rect) const;
+    void DrawNextButton(Gdiplus::Graphics* g, BYTE textAlpha, const RECT& rect) const;
+    void DrawEmailResultButton(Gdiplus::Graphics* g, BYTE textAlpha, const RECT& rect) const;
+    void DrawPrintResultButton(Gdiplus::Graphics* g, BYTE textAlpha, const RECT& rect) const;
+    void DrawRightButton(Gdiplus::Graphics* g, BYTE textAlpha, const RECT& rect, const CString& label) const;
+    void DrawQuestionPage(Gdiplus::Graphics* g, BYTE textAlpha, LONG pos);
+    void DrawScoreBlocks(Gdiplus::Graphics* g, BYTE textAlpha, LONG percent, bool withMessage);
+    bool IsCumulativePage() const;
+    // The result buttons' places: the e-mail button sits higher when the
+    // print button is shown below it.
+    RECT EmailButtonRect() const;
+    RECT PrintButtonRect() const;
 
     void ResetPlay();
     void DeleteQuizActions();

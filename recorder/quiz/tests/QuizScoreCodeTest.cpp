@@ -84,8 +84,9 @@ TEST(QuizScoreCode, TrimmingLengthsAndForeignCharacters)
         copy[c.text.size()] = '\0';
         const QuizCodeCheck check = CheckQuizScoreCode(copy.get(), 4711);
         EXPECT_EQ(check.result, c.result);
-        if (c.result == QuizCodeResult::Score)
+        if (c.result == QuizCodeResult::Score) {
             EXPECT_EQ(check.score, 64);
+        }
     }
     EXPECT_EQ(CheckQuizScoreCode((" \"" + code + "\" ").c_str(), 4711).trimmed, CString(code.c_str()));
     EXPECT_EQ(CheckQuizScoreCode(nullptr, 4711).result, QuizCodeResult::Empty);
