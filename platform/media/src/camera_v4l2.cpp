@@ -443,7 +443,12 @@ private:
         frame.pixel = m_current.pixel;
         frame.width = m_current.width;
         frame.height = m_current.height;
+        // A driver that stamps its buffers on another clock (or not at all)
+        // gets the time of the dequeue instead.
+        bool monotonic = (buffer.flags & V4L2_BUF_FLAG_TIMESTAMP_MASK) == V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
         frame.timeMs = uint64_t(buffer.timestamp.tv_sec) * 1000 + uint64_t(buffer.timestamp.tv_usec) / 1000;
+        if (!monotonic || frame.timeMs == 0)
+            frame.timeMs = NowMs();
         size_t row = size_t(m_current.width) * 2;
         if (m_current.pixel == Pixel::Yuyv && m_bytesPerLine > row) {
             frame.bytes.clear();

@@ -356,6 +356,7 @@ struct MockCamera {
             uint64_t us = streamStartUs + frames * 1000000ull * period.numerator / period.denominator;
             ++frames;
             b->index = uint32_t(index);
+            b->flags = V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
             b->bytesused = uint32_t(bytes.size());
             b->timestamp.tv_sec = time_t(us / 1000000);
             b->timestamp.tv_usec = suseconds_t(us % 1000000);

@@ -347,6 +347,10 @@ LRESULT OnSequence(State* s)
     const CAPTUREPARMS parms = s->parms;
     HWND window = s->window;
     settings.onFrame = [s, parms, window](const camera::DibFrame& frame) {
+        // The abort is looked at as each frame comes, before its callback:
+        // the frame is kept, the stop follows it.
+        if (AbortAsked(parms))
+            PostMessageA(window, WM_CAP_STOP, 0, 0);
         CAPVIDEOCALLBACK callback;
         {
             std::lock_guard guard(s->lock);
@@ -356,8 +360,6 @@ LRESULT OnSequence(State* s)
             VIDEOHDR h = HeaderOf(frame);
             callback(window, &h);
         }
-        if (AbortAsked(parms))
-            PostMessageA(window, WM_CAP_STOP, 0, 0);
     };
     settings.onError = [s](int code, const std::string& text) {
         int id = code == camera::kErrorFileWrite ? IDS_CAP_WRITEERROR

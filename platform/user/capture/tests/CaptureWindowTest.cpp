@@ -383,6 +383,41 @@ TEST_F(CaptureWindow, DestroyingTheWindowEndsTheCaptureAndKeepsTheFile)
     EXPECT_EQ(DecodedNumbers(path, 320, 240), (std::vector<int64_t> { 0, 1 }));
 }
 
+TEST_F(CaptureWindow, WithoutYieldTheSequenceReturnsWhenTheAbortKeyIsPressed)
+{
+    ScratchFolder folder("capture-abort");
+    Connect({});
+    CAPTUREPARMS parms {};
+    ASSERT_TRUE(capCaptureGetSetup(window, &parms, sizeof parms));
+    EXPECT_EQ(parms.vKeyAbort, UINT(VK_ESCAPE)); // the default
+    parms.fYield = FALSE;
+    parms.fCaptureAudio = FALSE;
+    parms.fAbortLeftMouse = FALSE;
+    parms.fAbortRightMouse = FALSE;
+    parms.dwRequestMicroSecPerFrame = 1000000 / 30;
+    ASSERT_TRUE(capCaptureSetSetup(window, &parms, sizeof parms));
+    std::string path = folder / "aborted.avi";
+    ASSERT_TRUE(capFileSetCaptureFile(window, path.c_str()));
+    ASSERT_TRUE(capSetCallbackOnVideoStream(window, Record));
+    // Another thread plays the user: three frames, then Escape held while
+    // the fourth comes.
+    std::thread user([this] {
+        for (size_t k = 1; k <= 3; ++k) {
+            if (!seen.WaitFor(k))
+                return;
+            if (k == 3)
+                display::Current().InjectKey(VK_ESCAPE, true);
+            Advance(34);
+        }
+    });
+    EXPECT_TRUE(capCaptureSequence(window));
+    user.join();
+    display::Current().InjectKey(VK_ESCAPE, false);
+    automation::Pump();
+    EXPECT_FALSE(capCaptureStop(window));
+    EXPECT_EQ(DecodedNumbers(path, 320, 240), (std::vector<int64_t> { 0, 1, 2, 3 }));
+}
+
 // What the error callback heard.
 std::vector<std::pair<int, std::string>> g_errors;
 HANDLE g_errorHeard = nullptr;
