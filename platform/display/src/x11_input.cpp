@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include <X11/keysym.h>
 
@@ -104,6 +105,42 @@ std::vector<KeySym> KeysymsOf(UINT virtualKey)
     return keysyms;
 }
 
+// The character a key press types in the server's layout, with its
+// modifiers (Shift, the third level), as UTF-8. Keysyms of Latin-1 letters
+// are their code points and those from 0x1000000 up carry theirs; others
+// (keypad, function and legacy keysyms) type nothing here, and the window
+// system's own table types them.
+std::string TextOf(XKeyEvent* event)
+{
+    char ignored[16];
+    KeySym keysym = 0;
+    XLookupString(event, ignored, sizeof ignored, &keysym, nullptr);
+    uint32_t code = 0;
+    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))
+        code = (uint32_t)keysym;
+    else if (keysym >= 0x1000100 && keysym <= 0x110FFFF)
+        code = (uint32_t)(keysym - 0x1000000);
+    if (!code || (code >= 0xD800 && code <= 0xDFFF))
+        return {};
+    std::string text;
+    if (code < 0x80) {
+        text += (char)code;
+    } else if (code < 0x800) {
+        text += (char)(0xC0 | code >> 6);
+        text += (char)(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        text += (char)(0xE0 | code >> 12);
+        text += (char)(0x80 | (code >> 6 & 0x3F));
+        text += (char)(0x80 | (code & 0x3F));
+    } else {
+        text += (char)(0xF0 | code >> 18);
+        text += (char)(0x80 | (code >> 12 & 0x3F));
+        text += (char)(0x80 | (code >> 6 & 0x3F));
+        text += (char)(0x80 | (code & 0x3F));
+    }
+    return text;
+}
+
 } // namespace
 
 std::vector<unsigned> x11::KeycodesOf(Display* display, UINT virtualKey)
@@ -149,13 +186,22 @@ void X11Presenter::keyEvent(void* data)
     input.point = POINT { event.x_root, event.y_root };
     bool extended = false;
     input.virtualKey = x11::VirtualKeyOf(m_display, event.keycode, &extended);
-    if (!input.virtualKey)
-        return;
+    if (input.down && !(event.state & ControlMask))
+        input.text = TextOf(&event);
+    // Evdev keycodes are the kernel's key numbers plus 8, which are the
+    // set-1 scan codes of the common keys: a key whose keysym we do not know
+    // (a letter of another layout) is the US key at its place.
+    const KeyInfo* placed = event.keycode >= 8 ? KeyByScanCode(event.keycode - 8, extended) : nullptr;
+    if (!input.virtualKey && placed)
+        input.virtualKey = placed->virtualKey;
+    if (!input.virtualKey) {
+        if (input.text.empty() && input.down)
+            return;
+        input.virtualKey = 0xE7; // VK_PACKET: a character from no key of the table
+    }
     input.extended = extended;
-    // The keyboard's own scan code: evdev keycodes are the kernel's key
-    // numbers plus 8, which are the set-1 codes of the common keys.
     const KeyInfo* key = KeyByVirtualKey(input.virtualKey);
-    input.scanCode = key ? key->scanCode : (event.keycode >= 8 ? event.keycode - 8 : 0);
+    input.scanCode = key ? key->scanCode : 0;
     Inject(input);
 }
 

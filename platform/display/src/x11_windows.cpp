@@ -141,8 +141,10 @@ void X11Presenter::PresentWindows(const std::vector<TopLevelWindow>& windows, co
         m_stack = order;
     }
     if (active && active != m_focused) {
+        // The active window has the keyboard, a pop-up without a caption
+        // too (a menu never becomes the active window).
         Shown& shown = *m_windows[active];
-        if (!shown.overrideRedirect) {
+        {
             XSetInputFocus(m_display, shown.window, RevertToParent, CurrentTime);
             // A window manager raises and activates on this request.
             XEvent message {};

@@ -111,6 +111,7 @@ bool TakeInput(Input* out)
             e.kind = Input::Kind::Key;
             e.vk = event->virtualKey;
             e.down = event->down;
+            e.text = event->text;
             break;
         }
         *out = e;

@@ -25,6 +25,8 @@ struct Input {
     // The mouse buttons and modifier keys held once the event happened, as
     // MK_ flags.
     WPARAM held { 0 };
+    // A key press: the characters of the keyboard's layout (UTF-8), or empty.
+    std::string text;
 };
 
 RECT Bounds();

@@ -264,6 +264,8 @@ void RouteKey(const screen::Input& e)
     if (!e.down)
         lparam |= LPARAM(1) << 30 | LPARAM(DWORD(1u << 31));
     UINT message = e.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    if (e.down && !e.text.empty())
+        NoteKeyText(MSG { target, message, vk, LPARAM(DWORD(lparam)), e.time, e.point }, e.text);
     Post(target, message, vk, LPARAM(DWORD(lparam)), e);
 }
 

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <mutex>
+#include <string>
 #include <unordered_map>
 
 namespace lintavo::user {
@@ -887,10 +889,59 @@ char CharOfKey(UINT vk, bool shift, bool control)
 
 } // namespace
 
+namespace {
+
+struct KeyText {
+    MSG key;
+    std::string text;
+};
+std::mutex g_keyTextLock;
+std::deque<KeyText> g_keyTexts; // the latest key presses with a layout's text
+
+// The layout's text of a key-down message, taken once; empty when none.
+std::string TakeKeyText(const MSG& m)
+{
+    std::lock_guard<std::mutex> guard(g_keyTextLock);
+    for (auto it = g_keyTexts.begin(); it != g_keyTexts.end(); ++it)
+        if (it->key.hwnd == m.hwnd && it->key.message == m.message && it->key.wParam == m.wParam
+            && it->key.lParam == m.lParam && it->key.time == m.time) {
+            std::string text = std::move(it->text);
+            g_keyTexts.erase(it);
+            return text;
+        }
+    return {};
+}
+
+} // namespace
+
+void lintavo::user::NoteKeyText(const MSG& keyDown, const std::string& text)
+{
+    std::lock_guard<std::mutex> guard(g_keyTextLock);
+    g_keyTexts.push_back(KeyText { keyDown, text });
+    // Key messages that are never translated leave their text behind.
+    while (g_keyTexts.size() > 64)
+        g_keyTexts.pop_front();
+}
+
 BOOL TranslateMessage(const MSG* message)
 {
     if (!message || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN))
         return FALSE;
+    const std::string text = TakeKeyText(*message);
+    if (!text.empty()) {
+        // The layout's characters, UTF-8 bytes one a message, in order and
+        // before anything posted later.
+        DWORD thread = GetWindowThreadProcessId(message->hwnd, nullptr);
+        if (!thread)
+            thread = GetCurrentThreadId();
+        MSG m = *message;
+        m.message = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+        for (auto it = text.rbegin(); it != text.rend(); ++it) {
+            m.wParam = WPARAM(BYTE(*it));
+            PostToThreadFront(thread, m);
+        }
+        return TRUE;
+    }
     bool control = ThreadKeyDown(0x11) && !ThreadKeyDown(0x12);
     char c = CharOfKey(UINT(message->wParam), ThreadKeyDown(0x10), control);
     if (!c)

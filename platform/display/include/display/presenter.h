@@ -97,7 +97,11 @@ struct InputEvent {
     bool extended = false;   // Key: an extended key (right Ctrl, arrows of the block, ...)
     UINT modifiers = 0;      // HotKey: MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN
     uint64_t window = 0;     // Close: the top-level window
-    DWORD time = 0;          // the clock's milliseconds at injection
+    // Key, pressed: the characters the key types in the keyboard's own
+    // layout (UTF-8), where the display knows the layout; empty otherwise,
+    // and the window system types from its US table.
+    std::string text;
+    DWORD time = 0; // the clock's milliseconds at injection
     // The buttons and modifiers held once the event happened, as the MK_
     // flags of mouse messages (MK_LBUTTON 0x01, MK_RBUTTON 0x02, MK_SHIFT
     // 0x04, MK_CONTROL 0x08, MK_MBUTTON 0x10, MK_XBUTTON1 0x20, MK_XBUTTON2

@@ -480,3 +480,30 @@ TEST_F(X11, OverlappingXineramaHeadsAreOneMonitor)
     EXPECT_TRUE(EqualRect(&info.rcMonitor, &whole));
     EXPECT_TRUE(info.dwFlags & MONITORINFOF_PRIMARY);
 }
+
+TEST_F(X11, KeysTypeTheCharactersOfTheServersLayoutAsUtf8)
+{
+    X11_START();
+    HWND host = MakePopup(RECT { 50, 50, 350, 110 });
+    HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 10, 280, 30, host, nullptr, nullptr, nullptr);
+    SetActiveWindow(host);
+    SetFocus(edit);
+    ua::Pump();
+    // xdotool types a letter the layout lacks by giving a spare key its keysym.
+    x11test::Background typing({ "xdotool", "type", "--delay", "20", "a\xC3\xBC!" });
+    std::string text;
+    for (int i = 0; i < 500 && text != "a\xC3\xBC!"; ++i) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        char buffer[64] = {};
+        GetWindowTextA(edit, buffer, sizeof buffer);
+        text = buffer;
+        Sleep(10);
+    }
+    EXPECT_EQ(typing.Join(), 0);
+    EXPECT_EQ(text, "a\xC3\xBC!");
+    DestroyWindow(host);
+}
