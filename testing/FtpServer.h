@@ -6,20 +6,21 @@
 // "RECEIVED <path>" per file stored completely. VsftpServer runs vsftpd with
 // a configuration written for the test: anonymous upload into a folder of
 // the root, passive ports on the loopback address. Both are stopped (and
-// waited for) when the object goes.
+// waited for) when the object goes; ok() tells whether it started. The
+// benchmarks use them too, so this needs no GoogleTest.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -44,6 +45,7 @@ public:
         m_pid = -1;
     }
     int port() const { return m_port; }
+    bool ok() const { return m_ok; }
 
 protected:
     // Starts the program; with `read_port` its first line of output must be
@@ -83,6 +85,7 @@ protected:
 
     pid_t m_pid { -1 };
     int m_port { 0 };
+    bool m_ok { false };
 };
 
 struct PyFtpOptions {
@@ -105,7 +108,7 @@ public:
                                              "--user=" + options.user,
                                              "--password=" + options.password };
         arguments.insert(arguments.end(), options.flags.begin(), options.flags.end());
-        EXPECT_TRUE(Spawn(arguments, true)) << "the FTP server did not start";
+        m_ok = Spawn(arguments, true);
     }
 
     // The log's lines, each without its line end.
@@ -159,7 +162,8 @@ public:
                               << pasv << "\npasv_max_port=" << pasv
                               << "\nport_enable=YES\nconnect_from_port_20=NO\nsecure_chroot_dir=" << empty
                               << "\nxferlog_enable=NO\nuse_localtime=NO\nftp_username=ftp\n";
-        EXPECT_TRUE(Spawn({ "/usr/sbin/vsftpd", config }, false)) << "vsftpd did not start";
+        if (!Spawn({ "/usr/sbin/vsftpd", config }, false))
+            return;
         // Ready once it accepts.
         for (int attempt = 0; attempt < 200; ++attempt) {
             int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -169,11 +173,12 @@ public:
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             bool up = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
             close(fd);
-            if (up)
+            if (up) {
+                m_ok = true;
                 return;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        ADD_FAILURE() << "vsftpd does not accept connections";
     }
 
     static int FreePort()

@@ -119,6 +119,7 @@ protected:
     PyFtpServer& Start(PyFtpOptions options = {})
     {
         m_server = std::make_unique<PyFtpServer>(m_root, m_scratch / "server.log", options);
+        EXPECT_TRUE(m_server->ok()) << "the FTP server did not start";
         return *m_server;
     }
 
@@ -221,6 +222,7 @@ TEST_F(FtpClient, VsftpdListsWithList)
     std::string config = m_scratch / "vsftpd";
     std::filesystem::create_directories(config);
     VsftpServer server(m_root, config);
+    ASSERT_TRUE(server.ok()) << "vsftpd did not start";
     for (const Mode& mode : kModes) {
         SCOPED_TRACE(mode.name);
         Session session(server.port(), mode.flag, "anonymous", "");

@@ -1,0 +1,26 @@
+// The FTP steps shared by the upload worker and the folder browser.
+#pragma once
+
+#include <afxwin.h>
+#include <wininet.h>
+
+// The agent name of every root Internet handle of the uploader.
+inline constexpr char kUploaderAgent[] = "QV_Sarnowe";
+
+// Whether a listing of the connection's current folder can be read (an
+// empty folder counts).
+BOOL TestDataConnection(HINTERNET connection);
+
+// Makes sure the remote folder (absolute, "/" first, no "/" last) exists,
+// creating the levels that are missing; the current folder is kept. FALSE
+// when it cannot, with `path` replaced by the folder at which it failed
+// (unchanged for a path of the wrong form, which is refused without a call).
+BOOL EnsureRemoteDirectory(HINTERNET connection, CString& path);
+
+// The server's last reply appended to an error text, when there is one:
+// "\n\nThe ftp server returned the following error information:\n" and the
+// reply.
+void AppendServerResponse(CString& text);
+
+// The net library's text of an error code ("" when it has none).
+CString InternetErrorText(DWORD code);
