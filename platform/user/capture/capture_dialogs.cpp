@@ -2,6 +2,8 @@
 // time from the controls and modes the camera lists.
 #include "capture_dialogs.h"
 
+#include <user/controls/trackbar.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -21,15 +23,16 @@ constexpr int kDefaultButton = 1300;
 // in WM_INITDIALOG, in pixels.
 std::vector<WORD> EmptyTemplate(const char* caption)
 {
-    std::vector<WORD> words(sizeof(DLGTEMPLATE) / 2 + 1, 0);
-    DLGTEMPLATE t {};
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t.cx = 100;
-    t.cy = 50;
-    std::memcpy(words.data(), &t, sizeof t);
-    words.resize(sizeof(DLGTEMPLATE) / 2);
-    words.push_back(0); // no menu
-    words.push_back(0); // the dialog class
+    // DLGTEMPLATE as stored: 18 bytes, no padding, then the strings.
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    std::vector<WORD> words;
+    words.push_back(WORD(style & 0xFFFF)); // style
+    words.push_back(WORD(style >> 16));
+    words.insert(words.end(), { 0, 0 });          // extended style
+    words.push_back(0);                           // no items
+    words.insert(words.end(), { 0, 0, 100, 50 }); // x, y, cx, cy: WM_INITDIALOG sizes it
+    words.push_back(0);                           // no menu
+    words.push_back(0);                           // the dialog class
     for (const char* c = caption; *c; ++c)
         words.push_back(WORD(uint8_t(*c)));
     words.push_back(0);
@@ -58,8 +61,10 @@ void Place(HWND dialog, int width, int height)
     if (HWND o = GetWindow(dialog, GW_OWNER))
         GetWindowRect(o, &owner);
     int w = r.right - r.left, h = r.bottom - r.top;
-    SetWindowPos(dialog, nullptr, (owner.left + owner.right - w) / 2, (owner.top + owner.bottom - h) / 2, w, h,
-                 SWP_NOZORDER);
+    // Kept on the screen when the owner is small or near an edge.
+    int x = std::clamp((owner.left + owner.right - w) / 2, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - w));
+    int y = std::clamp((owner.top + owner.bottom - h) / 2, 0, std::max(0, GetSystemMetrics(SM_CYSCREEN) - h));
+    SetWindowPos(dialog, nullptr, x, y, w, h, SWP_NOZORDER);
 }
 
 // ---------------------------------------------------------------- source
@@ -70,59 +75,25 @@ struct SourceDialog {
     std::vector<int32_t> before; // the values when the dialog opened
 };
 
-// The slider of each control: the scroll bar control, from the control's
-// minimum to its maximum.
+// The slider of each control: a track bar from the control's minimum to
+// its maximum, moving by its step (a tenth of the range a page).
 void InitSlider(HWND slider, const camera::Control& c, int32_t value)
 {
-    SCROLLINFO info {};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
-    info.nMin = c.minimum;
-    info.nMax = c.maximum;
-    info.nPage = 0;
-    info.nPos = value;
-    SetScrollInfo(slider, SB_CTL, &info, TRUE);
+    int32_t step = std::max(c.step, 1);
+    int64_t page = std::max<int64_t>(step, (int64_t(c.maximum) - c.minimum) / 10);
+    SendMessageA(slider, TBM_SETRANGEMIN, FALSE, c.minimum);
+    SendMessageA(slider, TBM_SETRANGEMAX, FALSE, c.maximum);
+    SendMessageA(slider, TBM_SETLINESIZE, 0, step);
+    SendMessageA(slider, TBM_SETPAGESIZE, 0, LPARAM(page));
+    SendMessageA(slider, TBM_SETPOS, TRUE, value);
 }
 
-// The value a WM_HSCROLL of the slider asks for.
-int32_t SliderValue(HWND slider, const camera::Control& c, WPARAM wparam)
+// The value the slider stands at, on the control's steps.
+int32_t SliderValue(HWND slider, const camera::Control& c)
 {
-    SCROLLINFO info {};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_POS | SIF_TRACKPOS;
-    GetScrollInfo(slider, SB_CTL, &info);
-    int64_t value = info.nPos;
+    int64_t value = std::clamp<int64_t>(SendMessageA(slider, TBM_GETPOS, 0, 0), c.minimum, c.maximum);
     int64_t step = std::max(c.step, 1);
-    int64_t page = std::max<int64_t>(step, (int64_t(c.maximum) - c.minimum) / 10);
-    switch (LOWORD(wparam)) {
-    case SB_LINELEFT:
-        value -= step;
-        break;
-    case SB_LINERIGHT:
-        value += step;
-        break;
-    case SB_PAGELEFT:
-        value -= page;
-        break;
-    case SB_PAGERIGHT:
-        value += page;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        value = info.nTrackPos;
-        break;
-    case SB_LEFT:
-        value = c.minimum;
-        break;
-    case SB_RIGHT:
-        value = c.maximum;
-        break;
-    default:
-        return int32_t(value);
-    }
-    value = std::clamp<int64_t>(value, c.minimum, c.maximum);
-    value = c.minimum + (value - c.minimum) / step * step; // on the control's steps
-    return int32_t(value);
+    return int32_t(c.minimum + (value - c.minimum) / step * step);
 }
 
 void ShowValue(HWND dialog, size_t index, int32_t value)
@@ -136,7 +107,8 @@ void Apply(HWND dialog, SourceDialog* d, size_t index, int32_t value)
     int32_t now = value;
     d->device->GetControl(d->controls[index].id, &now);
     HWND slider = GetDlgItem(dialog, kSliderBase + int(index));
-    SetScrollPos(slider, SB_CTL, now, TRUE);
+    if (SendMessageA(slider, TBM_GETPOS, 0, 0) != now)
+        SendMessageA(slider, TBM_SETPOS, TRUE, now);
     ShowValue(dialog, index, now);
 }
 
@@ -152,7 +124,8 @@ INT_PTR CALLBACK SourceProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
         for (size_t i = 0; i < d->controls.size(); ++i, y += kRow) {
             const camera::Control& c = d->controls[i];
             Make(dialog, "Static", c.name.c_str(), SS_LEFT, -1, 12, y + 2, 110, 20);
-            HWND slider = Make(dialog, "ScrollBar", "", SBS_HORZ | WS_TABSTOP, kSliderBase + int(i), 128, y, 220, 20);
+            HWND slider = Make(dialog, TRACKBAR_CLASSA, "", TBS_HORZ | TBS_NOTICKS | WS_TABSTOP, kSliderBase + int(i),
+                               128, y, 220, 24);
             InitSlider(slider, c, d->before[i]);
             Make(dialog, "Static", "", SS_RIGHT, kValueBase + int(i), 354, y + 2, 54, 20);
             ShowValue(dialog, i, d->before[i]);
@@ -171,7 +144,7 @@ INT_PTR CALLBACK SourceProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpa
         size_t index = size_t(id - kSliderBase);
         if (id < kSliderBase || index >= d->controls.size())
             break;
-        Apply(dialog, d, index, SliderValue(reinterpret_cast<HWND>(lparam), d->controls[index], wparam));
+        Apply(dialog, d, index, SliderValue(reinterpret_cast<HWND>(lparam), d->controls[index]));
         return TRUE;
     }
     case WM_COMMAND:

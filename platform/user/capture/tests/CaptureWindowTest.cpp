@@ -608,17 +608,16 @@ TEST_F(CaptureWindow, TheFormatDialogSetsTheSizeChosen)
 TEST_F(CaptureWindow, TheSourceDialogAppliesAControlAsItMovesAndCancelPutsItBack)
 {
     Connect({});
-    // The first control is Brightness, at 0; its slider's right arrow
-    // moves it a step at a time, applied at once (the value shown is the
+    // The first control is Brightness, at 0; the Right key moves its
+    // slider a step at a time, applied at once (the value shown is the
     // camera's).
     automation::AnswerNextModal([](HWND dialog) {
         HWND slider = automation::FindControl(dialog, capture::kSliderBase);
         ASSERT_TRUE(slider);
         EXPECT_EQ(automation::TextOf(automation::FindControl(dialog, capture::kValueBase)), "0");
-        RECT r;
-        GetClientRect(slider, &r);
+        SetFocus(slider);
         for (int i = 0; i < 3; ++i)
-            automation::Click(automation::ClientPoint(slider, r.right - 4, r.bottom / 2));
+            automation::PressKey(VK_RIGHT);
         automation::Pump();
         EXPECT_EQ(automation::TextOf(automation::FindControl(dialog, capture::kValueBase)), "3");
         automation::ClickWindow(automation::FindControl(dialog, IDCANCEL));
