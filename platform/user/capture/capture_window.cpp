@@ -155,12 +155,22 @@ BOOL StartPreview(State* s)
         s->previewRateMs, [s](const camera::DibFrame& f) { OnPreviewFrame(s, f); }, &error);
 }
 
+// A stop sent from another thread (a callback on the session's thread
+// among them) is answered before the wait for the session's thread: the
+// sender goes on, and a callback waiting for this answer can return.
+void AnswerBeforeWaiting(LRESULT answer)
+{
+    if (InSendMessage())
+        ReplyMessage(answer);
+}
+
 LRESULT OnSetPreview(State* s, bool on)
 {
     if (!Connected(s))
         return FALSE;
     s->previewOn = on;
     if (!on) {
+        AnswerBeforeWaiting(TRUE);
         s->session->StopPreview();
         return TRUE;
     }
@@ -181,6 +191,7 @@ LRESULT OnDisconnect(State* s)
 {
     if (!Connected(s))
         return FALSE;
+    AnswerBeforeWaiting(TRUE);
     if (s->session->Capturing())
         s->session->StopCapture();
     s->session->StopPreview();
@@ -508,6 +519,7 @@ LRESULT CALLBACK CaptureProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     case WM_CAP_ABORT:
         if (!Connected(s) || !s->session->Capturing())
             return FALSE;
+        AnswerBeforeWaiting(TRUE);
         EndCapture(s);
         return TRUE;
     case WM_PAINT:

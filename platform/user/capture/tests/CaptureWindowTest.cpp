@@ -418,6 +418,42 @@ TEST_F(CaptureWindow, WithoutYieldTheSequenceReturnsWhenTheAbortKeyIsPressed)
     EXPECT_EQ(DecodedNumbers(path, 320, 240), (std::vector<int64_t> { 0, 1, 2, 3 }));
 }
 
+HWND g_stopAt2 = nullptr;
+
+LRESULT CALLBACK StopAtTheThirdFrame(HWND window, LPVIDEOHDR header)
+{
+    Record(window, header);
+    if (g_seen->Count() == 3)
+        EXPECT_TRUE(capCaptureStop(g_stopAt2));
+    return TRUE;
+}
+
+TEST_F(CaptureWindow, ACallbackMayStopTheCapture)
+{
+    ScratchFolder folder("capture-callback-stop");
+    Connect({});
+    SetUpCapture(window, 1000000 / 30, false);
+    CAPTUREPARMS parms {};
+    capCaptureGetSetup(window, &parms, sizeof parms);
+    parms.fYield = FALSE;
+    ASSERT_TRUE(capCaptureSetSetup(window, &parms, sizeof parms));
+    std::string path = folder / "stopped.avi";
+    ASSERT_TRUE(capFileSetCaptureFile(window, path.c_str()));
+    g_stopAt2 = window;
+    ASSERT_TRUE(capSetCallbackOnVideoStream(window, StopAtTheThirdFrame));
+    std::thread clock([this] {
+        for (size_t k = 1; k <= 2; ++k) {
+            if (!seen.WaitFor(k))
+                return;
+            Advance(34);
+        }
+    });
+    EXPECT_TRUE(capCaptureSequence(window));
+    clock.join();
+    EXPECT_FALSE(capCaptureStop(window));
+    EXPECT_EQ(DecodedNumbers(path, 320, 240), (std::vector<int64_t> { 0, 1, 2 }));
+}
+
 // What the error callback heard.
 std::vector<std::pair<int, std::string>> g_errors;
 HANDLE g_errorHeard = nullptr;
