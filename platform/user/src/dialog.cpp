@@ -832,6 +832,41 @@ void ShowDefaultButton(HWND dialog, HWND focus)
 
 bool HandleDialogMessage(HWND dialog, LPMSG message);
 
+// The dialog whose items the keyboard walks for `dialog`: a child dialog
+// that is a control parent (a page of a tabbed dialog or a wizard) is
+// part of the dialog it sits in, so Tab, the arrows and mnemonics go on
+// through its host's items (and the host's other visible pages), as they
+// do from the host itself.
+HWND NavigationRoot(HWND dialog)
+{
+    HWND root = dialog;
+    for (int depth = 0; depth < 16; ++depth) {
+        bool page = (StyleOf(root) & WS_CHILD) && (GetWindowLongPtrA(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+        HWND parent = page ? GetParent(root) : nullptr;
+        if (!parent)
+            break;
+        root = parent;
+    }
+    return root;
+}
+
+bool IsDialog(HWND hwnd)
+{
+    Guard guard(TreeLock());
+    return StateOf(hwnd) != nullptr;
+}
+
+// The innermost dialog around `focus` within `dialog`: the page that
+// holds it, or `dialog` itself. Enter and Escape go there first, so that
+// a page that ignores IDOK or IDCANCEL keeps its host open.
+HWND InnermostDialog(HWND dialog, HWND focus)
+{
+    for (HWND h = focus ? GetParent(focus) : nullptr; h && h != dialog; h = GetParent(h))
+        if (IsDialog(h))
+            return h;
+    return dialog;
+}
+
 } // namespace
 
 BOOL IsDialogMessageA(HWND dialog, LPMSG message)
@@ -841,12 +876,13 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG message)
     if (message->hwnd != dialog && !IsChild(dialog, message->hwnd))
         return FALSE;
     // Whatever moves the focus (keys here, a click, the program) moves the
-    // default button's look along.
+    // default button's look along, over the whole dialog a page is part of.
     HWND before = GetFocus();
     bool taken = HandleDialogMessage(dialog, message);
     HWND after = GetFocus();
-    if (after != before && IsWindow(dialog))
-        ShowDefaultButton(dialog, after);
+    HWND root = NavigationRoot(dialog);
+    if (after != before && IsWindow(root))
+        ShowDefaultButton(root, after);
     return taken ? TRUE : FALSE;
 }
 
@@ -861,14 +897,15 @@ bool HandleDialogMessage(HWND dialog, LPMSG message)
         return TRUE;
     }
     LRESULT code = SendMessageA(message->hwnd, WM_GETDLGCODE, message->wParam, reinterpret_cast<LPARAM>(message));
+    const HWND root = NavigationRoot(dialog);
     HWND focus = GetFocus();
-    if (focus != dialog && !IsChild(dialog, focus))
+    if (focus != root && !IsChild(root, focus))
         focus = message->hwnd;
     if (kind == WM_SYSCHAR || kind == WM_CHAR) {
         // Alt+letter, or a plain letter the focused item does not take,
         // goes to the item with that mnemonic.
         bool plain = kind == WM_CHAR && !(code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS));
-        if ((kind == WM_SYSCHAR || plain) && message->wParam > ' ' && RunMnemonic(dialog, focus, char(message->wParam)))
+        if ((kind == WM_SYSCHAR || plain) && message->wParam > ' ' && RunMnemonic(root, focus, char(message->wParam)))
             return TRUE;
         DispatchMessageA(message);
         return TRUE;
@@ -881,7 +918,7 @@ bool HandleDialogMessage(HWND dialog, LPMSG message)
     switch (message->wParam) {
     case VK_TAB:
         if (!(code & DLGC_WANTTAB)) {
-            HWND next = NextDlgTabItem(dialog, focus, ThreadKeyDown(VK_SHIFT));
+            HWND next = NextDlgTabItem(root, focus, ThreadKeyDown(VK_SHIFT));
             if (next)
                 FocusItem(next);
             return TRUE;
@@ -893,7 +930,7 @@ bool HandleDialogMessage(HWND dialog, LPMSG message)
     case VK_DOWN:
         if (!(code & DLGC_WANTARROWS)) {
             bool back = message->wParam == VK_LEFT || message->wParam == VK_UP;
-            HWND next = NextDlgGroupItem(dialog, focus, back);
+            HWND next = NextDlgGroupItem(root, focus, back);
             if (next && next != focus) {
                 FocusItem(next);
                 // Reaching a radio button checks it.
@@ -905,19 +942,21 @@ bool HandleDialogMessage(HWND dialog, LPMSG message)
         break;
     case VK_RETURN: {
         // A focused push button is the one Enter presses; otherwise the
-        // default button, or IDOK.
-        LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+        // default button, or IDOK, of the innermost dialog.
+        HWND target = InnermostDialog(dialog, message->hwnd);
+        LRESULT def = SendMessageA(target, DM_GETDEFID, 0, 0);
         WORD id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
         if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
             id = WORD(GetDlgCtrlID(message->hwnd));
-        HWND button = GetDlgItem(dialog, id);
+        HWND button = GetDlgItem(target, id);
         if (!button || IsWindowEnabled(button))
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+            SendMessageA(target, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
         return TRUE;
     }
     case VK_ESCAPE: {
-        HWND button = GetDlgItem(dialog, IDCANCEL);
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        HWND target = InnermostDialog(dialog, message->hwnd);
+        HWND button = GetDlgItem(target, IDCANCEL);
+        SendMessageA(target, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(button));
         return TRUE;
     }
     }
