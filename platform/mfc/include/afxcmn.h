@@ -4,5 +4,7 @@
 #include <afxwin.h>
 
 #include <afx/imagelist.h>
+#include <afx/listctrl.h>
 #include <afx/slider.h>
 #include <afx/tabctrl.h>
+#include <afx/treectrl.h>
