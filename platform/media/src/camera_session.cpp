@@ -469,7 +469,7 @@ void Session::CaptureLoop(CaptureSettings settings, CaptureFile* file)
         bool converted = converter.Convert(frame, dib, &error);
         if (converted && settings.onFrame)
             settings.onFrame({ dib.data(), dib.size(), frame.width, frame.height, uint32_t(frame.timeMs) });
-        if (!file->mjpeg && !converted)
+        if (!converted)
             continue; // a damaged frame is left out; its position is filled later
         if (position < int64_t(result.framesWritten)) {
             ++result.framesDropped;
