@@ -43,10 +43,7 @@ BOOL EnsureRemoteDirectory(HINTERNET connection, CString& path)
         int next = path.Find('/', from + 1);
         CString level = next < 0 ? path : path.Left(next);
         if (!FtpCreateDirectoryA(connection, level)) {
-            DWORD error = GetLastError();
-            path = level;
-            goBack();
-            SetLastError(error);
+            path = level; // the server's reply to it stays the last one
             return FALSE;
         }
         from = level.GetLength();

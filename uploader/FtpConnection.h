@@ -12,9 +12,10 @@ inline constexpr char kUploaderAgent[] = "QV_Sarnowe";
 BOOL TestDataConnection(HINTERNET connection);
 
 // Makes sure the remote folder (absolute, "/" first, no "/" last) exists,
-// creating the levels that are missing; the current folder is kept. FALSE
+// creating the levels that are missing, and keeps the current folder. FALSE
 // when it cannot, with `path` replaced by the folder at which it failed
-// (unchanged for a path of the wrong form, which is refused without a call).
+// (unchanged for a path of the wrong form, which is refused without a call);
+// the failing call's reply is then the last response.
 BOOL EnsureRemoteDirectory(HINTERNET connection, CString& path);
 
 // The server's last reply appended to an error text, when there is one:
