@@ -507,3 +507,29 @@ TEST_F(X11, KeysTypeTheCharactersOfTheServersLayoutAsUtf8)
     EXPECT_EQ(text, "a\xC3\xBC!");
     DestroyWindow(host);
 }
+
+TEST_F(X11, AWindowManagersCloseClosesTheWindow)
+{
+    X11_START();
+    HWND ours = MakePopup(RECT { 40, 40, 140, 140 });
+    ASSERT_TRUE(IsWindow(ours));
+    Peek peek;
+    const unsigned long window = XWindowAt(RECT { 40, 40, 140, 140 });
+    ASSERT_NE(window, 0u);
+    XEvent message {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(peek.display, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = (long)XInternAtom(peek.display, "WM_DELETE_WINDOW", False);
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(peek.display, window, False, NoEventMask, &message);
+    XSync(peek.display, False);
+    for (int i = 0; i < 500 && IsWindow(ours); ++i) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&m);
+        Sleep(10);
+    }
+    EXPECT_FALSE(IsWindow(ours)) << "SC_CLOSE, then WM_CLOSE, destroyed it";
+}
