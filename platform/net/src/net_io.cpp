@@ -178,7 +178,6 @@ DWORD Io::ConnectByName(const std::string& host, uint16_t port, Socket& socket, 
 {
     addrinfo hints {};
     hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_ADDRCONFIG;
     addrinfo* found = nullptr;
     if (host.empty() || getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found)
         return ERROR_INTERNET_NAME_NOT_RESOLVED;
