@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -54,7 +56,12 @@ char g_fd_text[2][16];
 char g_arg_program[] = "reporter";
 char g_arg_fd[] = "--record-fd";
 char g_arg_second[] = "--second-crash";
-char* g_argv[2][5];
+char g_arg_rest[] = "--";
+// The program's own arguments for the reporter, one after the other with
+// their terminators, and the vectors that point into them.
+constexpr size_t kMaxReporterArguments = 8;
+char g_arguments[4096];
+char* g_argv[2][6 + kMaxReporterArguments];
 
 // The thread reporting the first crash (0 while none is).
 std::atomic<int> g_reporting { 0 };
@@ -332,8 +339,13 @@ DWORD ExceptionCodeForSignal(int signal, int si_code, ULONG_PTR address, ULONG_P
     }
 }
 
-BOOL SetCrashReporter(const char* file_name)
+BOOL SetCrashReporter(const char* file_name, const std::vector<std::string>& arguments)
 {
+    size_t text = 0;
+    for (const std::string& argument : arguments)
+        text += argument.size() + 1;
+    if (arguments.size() > kMaxReporterArguments || text > sizeof g_arguments)
+        return FALSE;
     if (!file_name || !*file_name || std::strchr(file_name, '/') || std::strcmp(file_name, "..") == 0
         || std::strcmp(file_name, ".") == 0)
         return FALSE;
@@ -349,15 +361,30 @@ BOOL SetCrashReporter(const char* file_name)
     if (std::strlen(program) + std::strlen(file_name) + 1 > sizeof g_reporter)
         return FALSE;
     g_have_reporter = false;
+    char* next = g_arguments;
+    std::vector<char*> own;
+    for (const std::string& argument : arguments) {
+        std::memcpy(next, argument.c_str(), argument.size() + 1);
+        own.push_back(next);
+        next += argument.size() + 1;
+    }
     for (int which = 0; which < 2; ++which) {
         if (g_pipes[which][0] < 0 && pipe2(g_pipes[which], O_CLOEXEC) != 0)
             return FALSE;
         std::snprintf(g_fd_text[which], sizeof g_fd_text[which], "%d", g_pipes[which][0]);
-        g_argv[which][0] = g_arg_program;
-        g_argv[which][1] = g_arg_fd;
-        g_argv[which][2] = g_fd_text[which];
-        g_argv[which][3] = which == 1 ? g_arg_second : nullptr;
-        g_argv[which][4] = nullptr;
+        char** argv = g_argv[which];
+        size_t at = 0;
+        argv[at++] = g_arg_program;
+        argv[at++] = g_arg_fd;
+        argv[at++] = g_fd_text[which];
+        if (which == 1)
+            argv[at++] = g_arg_second;
+        if (!own.empty()) {
+            argv[at++] = g_arg_rest;
+            for (char* argument : own)
+                argv[at++] = argument;
+        }
+        argv[at] = nullptr;
     }
     std::snprintf(g_reporter, sizeof g_reporter, "%s%s", program, file_name);
     g_have_reporter = true;

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,6 +112,9 @@ bool ParseReporterArguments(int argc, char** argv, ReporterStart* start, std::st
             parsed.record_fd = int(fd);
         } else if (arg == "--second-crash") {
             parsed.second_crash = true;
+        } else if (arg == "--") {
+            parsed.arguments.assign(argv + i + 1, argv + argc);
+            break;
         } else {
             *error = "unknown argument: " + arg;
             return false;
@@ -268,6 +271,7 @@ std::vector<Frame> SymboliseFrames(pid_t pid, const std::uint64_t* pcs, std::siz
             if (source && at <= address && address - at <= 99) {
                 f.file = source;
                 f.line = number;
+                f.line_offset = f.pc - at;
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include <unistd.h>
 
@@ -130,4 +131,18 @@ TEST(SystemInformation, ProcessorsAndNames)
 #endif
     EXPECT_EQ(lintavo::debug::RealSystemNames().system, "Linux");
     EXPECT_FALSE(lintavo::debug::RealSystemNames().release.empty());
+}
+
+TEST(ReporterArguments, TheProgramsOwnFollowTheDoubleDash)
+{
+    using namespace lintavo::debug;
+    char program[] = "reporter", fd[] = "--record-fd", seven[] = "7", second[] = "--second-crash", rest[] = "--",
+         name[] = "Sarnowe 3.0", dash[] = "--second-crash";
+    char* argv[] = { program, fd, seven, second, rest, name, dash, nullptr };
+    ReporterStart start;
+    std::string error;
+    ASSERT_TRUE(ParseReporterArguments(7, argv, &start, &error)) << error;
+    EXPECT_EQ(start.record_fd, 7);
+    EXPECT_TRUE(start.second_crash);
+    EXPECT_EQ(start.arguments, (std::vector<std::string> { "Sarnowe 3.0", "--second-crash" }));
 }

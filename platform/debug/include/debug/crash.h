@@ -17,6 +17,9 @@
 
 #include <win32/types.h>
 
+#include <string>
+#include <vector>
+
 #define EXCEPTION_EXECUTE_HANDLER 1
 #define EXCEPTION_CONTINUE_SEARCH 0
 #define EXCEPTION_CONTINUE_EXECUTION (-1)
@@ -109,9 +112,12 @@ LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_F
 namespace lintavo::debug {
 
 // Names the reporter program: a plain file name in the program's own folder
-// (never looked up on PATH). Makes the pipe the record goes through. FALSE
-// for a name with a folder in it or a program folder that cannot be found.
-BOOL SetCrashReporter(const char* file_name);
+// (never looked up on PATH). Makes the pipe the record goes through.
+// `arguments` (at most 8, 4,096 bytes in all) follow the reporter's own
+// after a "--", for the program to tell its reporter what it needs. FALSE
+// for a name with a folder in it, a program folder that cannot be found or
+// too many arguments.
+BOOL SetCrashReporter(const char* file_name, const std::vector<std::string>& arguments = {});
 
 // Async-signal-safe. Hands the crash the filter was given to the reporter:
 // writes the raw record (signal, codes, registers, the program counters of

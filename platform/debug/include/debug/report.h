@@ -17,10 +17,12 @@ namespace lintavo::debug {
 struct ReporterStart {
     int record_fd = -1;
     bool second_crash = false;
+    std::vector<std::string> arguments; // the program's own, after "--"
 };
 
-// Reads the reporter's arguments ("--record-fd N" and "--second-crash");
-// false, with the reason, for anything else.
+// Reads the reporter's arguments ("--record-fd N" and "--second-crash",
+// then the program's own after "--"); false, with the reason, for anything
+// else.
 bool ParseReporterArguments(int argc, char** argv, ReporterStart* start, std::string* error);
 
 // Reads one record from the descriptor and checks it (magic, version,
@@ -49,6 +51,7 @@ struct Frame {
     std::uint64_t offset = 0; // from the symbol's start
     std::string file;         // source file; empty when unknown
     int line = 0;
+    std::uint64_t line_offset = 0; // from the source line's first address
 };
 
 // Symbols and source lines of the program counters in the process `pid`
