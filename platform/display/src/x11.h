@@ -55,6 +55,16 @@ public:
 
     void ReadScreen(const RECT& area) override;
 
+    // Other programs' windows are the server's mapped top-level windows
+    // (a window manager's frames, titled by the client inside); tests
+    // cannot place any.
+    uint32_t PlaceForeignWindow(ForeignWindow window, std::string* error) override;
+    bool MoveForeignWindow(uint32_t id, const RECT& rect) override;
+    bool RemoveForeignWindow(uint32_t id) override;
+    std::optional<ForeignWindow> ForeignWindowAt(POINT point, Layer layer) const override;
+    std::optional<ForeignWindow> FindForeignWindow(uint32_t id) const override;
+    std::vector<ForeignWindow> ForeignWindows() const override;
+
     struct Shown; // one X window of ours
 
 private:
@@ -71,7 +81,10 @@ private:
     void putImage(Shown& shown, const RECT& part);
     void destroyWindow(Shown& shown);
     void restack(const std::vector<TopLevelWindow>& windows);
-    Shown* shownOf(unsigned long xwindow);
+    Shown* shownOf(unsigned long xwindow) const;
+    // x11_foreign.cpp
+    std::optional<ForeignWindow> describe(unsigned long xwindow, Layer layer) const;
+    bool shapeContains(unsigned long xwindow, POINT local) const;
 
     // x11_input.cpp
     void keyEvent(void* event);

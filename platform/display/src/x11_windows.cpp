@@ -94,7 +94,7 @@ void x11::InternAtoms(Display* display)
     return g_atoms[name];
 }
 
-X11Presenter::Shown* X11Presenter::shownOf(unsigned long xwindow)
+X11Presenter::Shown* X11Presenter::shownOf(unsigned long xwindow) const
 {
     for (auto& [id, shown] : m_windows)
         if (shown->window == xwindow)

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+// Xlib's stacking modes are the macros Above and Below.
+constexpr display::Layer kUpper = display::Layer::Above, kLower = display::Layer::Below;
+
 // Xlib last: its macros collide with the Win32 names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -532,4 +535,34 @@ TEST_F(X11, AWindowManagersCloseClosesTheWindow)
         Sleep(10);
     }
     EXPECT_FALSE(IsWindow(ours)) << "SC_CLOSE, then WM_CLOSE, destroyed it";
+}
+
+TEST_F(X11, OtherProgramsWindowsAreTheServersTopLevelWindows)
+{
+    X11_START();
+    Client client(100, 120, 64, 48, "Pattern \xC3\xA4");
+    ASSERT_NE(client.Window(), 0u);
+    display::Presenter& screen = display::Current();
+    auto above = screen.ForeignWindowAt(POINT { 110, 130 }, kUpper);
+    ASSERT_TRUE(above);
+    EXPECT_EQ(above->id, client.Window());
+    EXPECT_EQ(above->title, "Pattern \xC3\xA4");
+    EXPECT_EQ(above->className, "LtTestClient");
+    const RECT rect { 100, 120, 164, 168 };
+    EXPECT_TRUE(EqualRect(&above->rect, &rect));
+    EXPECT_FALSE(screen.ForeignWindowAt(POINT { 300, 300 }, kUpper));
+
+    // Our window over part of it: there the client lies below ours.
+    HWND ours = MakePopup(RECT { 140, 100, 240, 200 });
+    EXPECT_FALSE(screen.ForeignWindowAt(POINT { 150, 130 }, kUpper));
+    auto below = screen.ForeignWindowAt(POINT { 150, 130 }, kLower);
+    ASSERT_TRUE(below);
+    EXPECT_EQ(below->id, client.Window());
+    EXPECT_EQ(below->layer, kLower);
+    ASSERT_TRUE(screen.FindForeignWindow((uint32_t)client.Window()));
+    EXPECT_EQ(screen.FindForeignWindow((uint32_t)client.Window())->title, "Pattern \xC3\xA4");
+    std::string error;
+    EXPECT_EQ(screen.PlaceForeignWindow(display::ForeignWindow {}, &error), 0u);
+    EXPECT_FALSE(error.empty());
+    DestroyWindow(ours);
 }
