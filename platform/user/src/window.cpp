@@ -4,6 +4,8 @@
 #include "frame.h"
 #include "queue.h"
 
+#include <user/ole.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -531,6 +533,7 @@ BOOL DestroyWindow(HWND hwnd)
         }
         ForgetWindowMessages(h, thread);
         ::user::ForgetHotKeys(h);
+        ForgetDropTarget(h);
         Release(h);
     }
     if (top_level)

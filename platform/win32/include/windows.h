@@ -69,6 +69,7 @@
 #include <user/controls.h>
 #include <user/dropfiles.h>
 #include <user/keys.h>
+#include <user/ole.h>
 #include <user/sysmetrics.h>
 #endif
 #if __has_include(<debug/crash.h>)

@@ -11,9 +11,12 @@
 
 #include <win32/base.h>
 
+#include <atomic>
+
 typedef WORD CLIPFORMAT;
 typedef LPVOID HMETAFILEPICT;
 typedef DWORD DROPEFFECT;
+typedef LONG SCODE;
 
 // Documented interface identifiers.
 DEFINE_GUID(IID_IUnknown, 0x00000000, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46);
@@ -189,6 +192,60 @@ LPVOID CoTaskMemRealloc(LPVOID memory, SIZE_T size);
 void CoTaskMemFree(LPVOID memory);
 
 namespace lintavo::win32 {
+
+// The IUnknown half of an object with one interface (and IUnknown): a
+// thread-safe count starting at one, and delete at zero.
+template <typename Interface, const IID& kIid>
+class ComObject : public Interface {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (iid == IID_IUnknown || iid == kIid) {
+            *object = static_cast<Interface*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return m_references.fetch_add(1) + 1; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        ULONG left = m_references.fetch_sub(1) - 1;
+        if (!left)
+            delete this;
+        return left;
+    }
+
+protected:
+    virtual ~ComObject() = default;
+
+private:
+    std::atomic<ULONG> m_references { 1 };
+};
+
+// The parts of IDataObject our data objects share: formats are their own
+// canonical form, and nobody is told of changes.
+struct DataObjectDefaults : IDataObject {
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override
+    {
+        if (!out)
+            return E_INVALIDARG;
+        out->ptd = nullptr;
+        return DATA_S_SAMEFORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override
+    {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+protected:
+    ~DataObjectDefaults() = default;
+};
 
 // How many CoInitialize(Ex) calls the calling thread has not yet undone
 // (the OLE area counts OleInitialize on top of it).
