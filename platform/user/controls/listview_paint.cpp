@@ -73,7 +73,9 @@ void DrawRow(ListState& s, HDC dc, int index)
     bool enabled = IsWindowEnabled(s.self) != FALSE;
     COLORREF text = enabled ? s.text_color : GetSysColor(COLOR_GRAYTEXT);
 
-    // The images first: the state image, then the small one.
+    // The images first: the state image, then the small one, each over the
+    // image list's background colour where it is masked (none unless the
+    // owner gave the list one).
     int image_index = ImageOf(s, index);
     if (s.dead)
         return;
@@ -83,14 +85,13 @@ void DrawRow(ListState& s, HDC dc, int index)
         int cx = 0, cy = 0;
         ImageList_GetIconSize(s.state_images, &cx, &cy);
         if (state_image > 0)
-            ImageList_Draw(s.state_images, state_image - 1, dc, r.left, r.top + (s.row_height - cy) / 2,
-                           ILD_TRANSPARENT);
+            ImageList_Draw(s.state_images, state_image - 1, dc, r.left, r.top + (s.row_height - cy) / 2, ILD_NORMAL);
     }
     if (s.small_images && image_index >= 0) {
         RECT r = ItemPartRect(s, index, LVIR_ICON);
         int cx = 0, cy = 0;
         ImageList_GetIconSize(s.small_images, &cx, &cy);
-        UINT style = ILD_TRANSPARENT | (active ? ILD_SELECTED : 0) | (state & LVIS_OVERLAYMASK);
+        UINT style = ILD_NORMAL | (active ? ILD_SELECTED : 0) | (state & LVIS_OVERLAYMASK);
         ImageList_Draw(s.small_images, image_index, dc, r.left, r.top + (s.row_height - cy) / 2, style);
     }
 

@@ -104,14 +104,14 @@ void DrawRow(TreeState& s, HDC dc, Node* node, int row)
     int state_image = int((node->state & TVIS_STATEIMAGEMASK) >> 12);
     if (s.state_images && state_image > 0 && ImageList_GetIconSize(s.state_images, &cx, &cy))
         ImageList_Draw(s.state_images, state_image - 1, dc, l.state_left, l.row.top + (s.item_height - cy) / 2,
-                       ILD_TRANSPARENT);
+                       ILD_NORMAL);
     if (s.normal_images && ImageList_GetIconSize(s.normal_images, &cx, &cy)) {
         int image = ImageOf(s, node, (node->state & TVIS_SELECTED) != 0);
         if (s.dead)
             return;
         if (image >= 0)
             ImageList_Draw(s.normal_images, image, dc, l.icon_left, l.row.top + (s.item_height - cy) / 2,
-                           ILD_TRANSPARENT | (node->state & TVIS_OVERLAYMASK));
+                           ILD_NORMAL | (node->state & TVIS_OVERLAYMASK));
     }
     RECT label = LabelRect(s, node, l);
     if (s.dead)
