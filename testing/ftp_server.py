@@ -7,6 +7,7 @@ to a log file, and can misbehave in the ways the tests ask for.
 """
 import argparse
 import fnmatch
+import logging
 import os
 import socket
 import sys
@@ -124,6 +125,7 @@ authorizer.add_user(options.user, options.password, options.root, perm="elradfmw
 TestHandler.authorizer = authorizer
 TestHandler.banner = "test server ready"
 TestHandler.auth_failed_timeout = 0  # a refused login answers at once
+logging.basicConfig(level=logging.WARNING)  # the log file is the record; keep standard error quiet
 server = FTPServer(("127.0.0.1", options.port), TestHandler)
 announce(server.socket.getsockname()[1])
 server.serve_forever(timeout=0.2)

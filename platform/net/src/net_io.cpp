@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -168,8 +167,8 @@ DWORD Io::ConnectTo(const Address& address, Socket& socket)
         if (failure)
             return failure == ETIMEDOUT ? DWORD(ERROR_INTERNET_CANNOT_CONNECT) : ErrorFromSocketErrno(failure);
     }
-    int one = 1;
-    setsockopt(made.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    // Nagle's algorithm stays on: a file's chunks go out in full segments,
+    // and a command is one write that waits for its reply anyway.
     socket = std::move(made);
     return 0;
 }
