@@ -7,4 +7,5 @@
 #include <afx/listctrl.h>
 #include <afx/slider.h>
 #include <afx/tabctrl.h>
+#include <afx/tooltip.h>
 #include <afx/treectrl.h>
