@@ -433,8 +433,13 @@ void OnWheel(HWND control, TrackState& state, int delta)
     if (!notches)
         return;
     state.wheel -= notches * WHEEL_DELTA;
-    for (int i = 0; i < std::abs(notches); ++i)
+    for (int i = 0; i < std::abs(notches); ++i) {
         UserStep(control, state, notches > 0 ? TB_LINEUP : TB_LINEDOWN);
+        // The parent may have destroyed the control, and its state, in
+        // answer to the step.
+        if (!IsWindow(control))
+            return;
+    }
     Notify(control, TB_ENDTRACK);
 }
 

@@ -19,7 +19,8 @@ namespace ua = lintavo::user::automation;
 namespace {
 
 std::vector<std::string> g_events;
-int g_refuse = 0; // how many TCN_SELCHANGING to refuse
+int g_refuse = 0;     // how many TCN_SELCHANGING to refuse
+UINT g_destroyOn = 0; // the owner destroys the control on this notification
 std::vector<UINT> g_drawn;
 
 LRESULT CALLBACK Owner(HWND h, UINT m, WPARAM w, LPARAM l)
@@ -29,6 +30,10 @@ LRESULT CALLBACK Owner(HWND h, UINT m, WPARAM w, LPARAM l)
         auto* nm = reinterpret_cast<NMHDR*>(l);
         HWND tab = nm->hwndFrom;
         int sel = int(SendMessageA(tab, TCM_GETCURSEL, 0, 0));
+        if (g_destroyOn && nm->code == g_destroyOn) {
+            DestroyWindow(tab);
+            return 0;
+        }
         if (nm->code == TCN_SELCHANGING) {
             g_events.push_back("changing " + std::to_string(sel));
             if (g_refuse > 0) {
@@ -62,6 +67,7 @@ protected:
         lintavo::user::UseFakeClock(true);
         g_events.clear();
         g_refuse = 0;
+        g_destroyOn = 0;
         g_drawn.clear();
         m_host = std::make_unique<control_tests::TestHost>("TabOwner", Owner);
     }
@@ -193,6 +199,20 @@ TEST_F(TabTest, ClicksAndArrowsAskTheParentFirst)
     ua::Click(CentreOf(tab, 1));
     ua::Pump();
     EXPECT_TRUE(g_events.empty());
+}
+
+TEST_F(TabTest, AnOwnerThatDestroysTheControlInANotificationIsSafe)
+{
+    for (UINT code : { UINT(TCN_KEYDOWN), UINT(TCN_SELCHANGING), UINT(TCN_SELCHANGE) }) {
+        SCOPED_TRACE(int(code));
+        HWND tab = Make(0, { "One", "Two" });
+        SetFocus(tab);
+        g_destroyOn = code;
+        ua::PressKey(VK_RIGHT);
+        ua::Pump();
+        EXPECT_FALSE(IsWindow(tab));
+        g_destroyOn = 0;
+    }
 }
 
 TEST_F(TabTest, TabsAtTheBottomAreHitTestedWhereTheyAre)

@@ -25,6 +25,7 @@ struct Scroll {
 };
 std::vector<Scroll> g_scrolls;
 HWND g_from = nullptr;
+bool g_destroy = false; // the owner destroys the control on its first scroll
 
 void PrintTo(const Scroll& s, std::ostream* out)
 {
@@ -37,6 +38,8 @@ LRESULT CALLBACK Owner(HWND h, UINT m, WPARAM w, LPARAM l)
         g_from = reinterpret_cast<HWND>(l);
         bool thumb = LOWORD(w) == TB_THUMBTRACK || LOWORD(w) == TB_THUMBPOSITION;
         g_scrolls.push_back({ m == WM_HSCROLL ? 'h' : 'v', LOWORD(w), thumb ? short(HIWORD(w)) : 0 });
+        if (g_destroy)
+            DestroyWindow(g_from);
         return 0;
     }
     if (m == WM_ERASEBKGND)
@@ -50,6 +53,7 @@ protected:
     {
         lintavo::user::UseFakeClock(true);
         g_scrolls.clear();
+        g_destroy = false;
     }
     void TearDown() override
     {
@@ -251,6 +255,29 @@ TEST_F(TrackBarTest, TheWheelMovesALinePerNotchTowardTheMinimumWhenRolledForward
     ua::Wheel(ua::CenterOf(bar), -WHEEL_DELTA / 2);
     ua::Pump();
     EXPECT_EQ(SendMessageA(bar, TBM_GETPOS, 0, 0), 50);
+}
+
+TEST_F(TrackBarTest, AnOwnerThatDestroysTheControlInANotificationIsSafe)
+{
+    // Three notches at once: the control is gone after the first step.
+    HWND bar = Make(0);
+    SendMessageA(bar, TBM_SETPOS, TRUE, 50);
+    g_destroy = true;
+    SendMessageA(bar, WM_MOUSEWHEEL, MAKEWPARAM(0, 3 * WHEEL_DELTA), 0);
+    EXPECT_FALSE(IsWindow(bar));
+    EXPECT_EQ(g_scrolls.size(), 1u);
+    // And while paging on a held button.
+    g_scrolls.clear();
+    g_destroy = false;
+    bar = Make(0);
+    g_destroy = true;
+    ua::Press(ua::ClientPoint(bar, 150, 15));
+    ua::Pump();
+    lintavo::user::AdvanceFakeClock(400);
+    ua::Pump();
+    EXPECT_FALSE(IsWindow(bar));
+    ua::Release(ua::ClientPoint(bar, 150, 15));
+    ua::Pump();
 }
 
 TEST_F(TrackBarTest, DrawsTicksChannelAndThumb)
