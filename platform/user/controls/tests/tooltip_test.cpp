@@ -207,6 +207,34 @@ TEST_F(ToolTipTest, RelayedMessagesDriveItAndClicksPopAndLeavingHides)
     DestroyWindow(other);
 }
 
+TEST_F(ToolTipTest, StaysOnThePointersMonitor)
+{
+    AddTools();
+    // The host in the bottom right corner of its monitor: the tip goes
+    // above the pointer and left of it rather than off the screen.
+    MONITORINFO monitor { sizeof(monitor), {}, {}, 0 };
+    GetMonitorInfoA(MonitorFromWindow(m_host->window, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& screen = monitor.rcMonitor;
+    SetWindowPos(m_host->window, nullptr, screen.right - 130, screen.bottom - 85, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    TOOLINFOA area {};
+    area.cbSize = sizeof(area);
+    area.hwnd = m_host->window;
+    area.uId = 7;
+    area.lpszText = const_cast<char*>("A text long enough to reach past the right edge");
+    SendMessageA(g_tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&area));
+    POINT pointer = ua::ClientPoint(m_host->window, 110, 75);
+    ua::MoveMouse(pointer);
+    ua::Pump();
+    Wait(500);
+    ASSERT_TRUE(Shown());
+    RECT r;
+    GetWindowRect(g_tip, &r);
+    EXPECT_LE(r.right, screen.right);
+    EXPECT_LE(r.bottom, screen.bottom);
+    EXPECT_LT(r.bottom, pointer.y + 1);
+    EXPECT_LT(r.left, pointer.x);
+}
+
 TEST_F(ToolTipTest, ToolsAndDelaysThroughTheirMessages)
 {
     AddTools();
