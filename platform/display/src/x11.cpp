@@ -60,6 +60,9 @@ X11Presenter::~X11Presenter()
     for (auto& [id, shown] : m_windows)
         destroyWindow(*shown);
     m_windows.clear();
+    for (auto& [id, cursor] : m_cursors)
+        if (cursor)
+            XFreeCursor(m_display, cursor);
     if (m_readImage) {
         XDestroyImage(static_cast<XImage*>(m_readImage));
         auto* segment = static_cast<XShmSegmentInfo*>(m_readSegment);
@@ -124,6 +127,8 @@ bool X11Presenter::connect(std::string* error)
     int major = 0, minor = 0;
     Bool pixmaps = False;
     m_shm = XShmQueryVersion(m_display, &major, &minor, &pixmaps) && std::getenv("LINTAVO_X11_NO_SHM") == nullptr;
+    int renderEvent = 0, renderError = 0;
+    m_render = XRenderQueryExtension(m_display, &renderEvent, &renderError);
     int shapeError = 0;
     if (!XShapeQueryExtension(m_display, &m_shapeEvent, &shapeError))
         m_shapeEvent = -1;

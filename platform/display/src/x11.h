@@ -45,6 +45,7 @@ public:
 
     void PresentWindows(const std::vector<TopLevelWindow>& windows, const RECT& area) override;
     void SetCapture(uint64_t window) override;
+    void ShowCursor(uint64_t id, const std::function<CursorImage()>& picture) override;
     bool GrabHotKey(UINT modifiers, UINT virtualKey) override;
     void UngrabHotKey(UINT modifiers, UINT virtualKey) override;
 
@@ -82,6 +83,10 @@ private:
     void destroyWindow(Shown& shown);
     void restack(const std::vector<TopLevelWindow>& windows);
     Shown* shownOf(unsigned long xwindow) const;
+    // x11_cursor.cpp
+    unsigned long makeCursor(const CursorImage& image);
+    void defineCursor(Shown& shown);
+
     // x11_foreign.cpp
     std::optional<ForeignWindow> describe(unsigned long xwindow, Layer layer) const;
     bool shapeContains(unsigned long xwindow, POINT local) const;
@@ -101,6 +106,9 @@ private:
     std::vector<uint64_t> m_stack; // topmost first, as last restacked
     uint64_t m_focused = 0;
     uint64_t m_capture = 0;
+    std::map<uint64_t, unsigned long> m_cursors; // ours, by handle; 0: hidden
+    uint64_t m_cursor = ~0ull;                   // shown now; ~0: the server's own
+    bool m_render = false;
     std::thread m_events;
     std::atomic<bool> m_stopping { false };
     int m_wakeFd = -1;

@@ -179,6 +179,7 @@ X11Presenter::Shown* X11Presenter::createWindow(const TopLevelWindow& window)
     if (!shown->window)
         return nullptr;
     shown->gc = XCreateGC(m_display, shown->window, 0, nullptr);
+    defineCursor(*shown);
     ::Atom protocols[] = { x11::AtomOf(x11::WM_DELETE_WINDOW) };
     XSetWMProtocols(m_display, shown->window, protocols, 1);
     // No decorations: flags MWM_HINTS_DECORATIONS, decorations 0.

@@ -190,6 +190,75 @@ void SetCapture(HWND top)
     P().SetCapture(reinterpret_cast<uint64_t>(top));
 }
 
+namespace {
+
+// A cursor's picture from its bitmaps: a colour bitmap with its own alpha
+// as it is, else opaque where the AND mask is clear; a monochrome cursor's
+// mask holds the AND half above the XOR half. Pixels that invert the screen
+// (AND and colour both set) cannot be shown so and become black.
+display::CursorImage PictureOf(HCURSOR cursor)
+{
+    display::CursorImage image;
+    ICONINFO info {};
+    if (!GetIconInfo(cursor, &info))
+        return image;
+    auto pixels = [](HBITMAP bitmap, int width, int height) {
+        std::vector<uint32_t> out((size_t)width * height);
+        BITMAPINFO header {};
+        header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        header.bmiHeader.biWidth = width;
+        header.bmiHeader.biHeight = -height;
+        header.bmiHeader.biPlanes = 1;
+        header.bmiHeader.biBitCount = 32;
+        HDC dc = CreateCompatibleDC(nullptr);
+        GetDIBits(dc, bitmap, 0, (UINT)height, out.data(), &header, DIB_RGB_COLORS);
+        DeleteDC(dc);
+        return out;
+    };
+    BITMAP mask {};
+    GetObjectA(info.hbmMask, sizeof mask, &mask);
+    const int width = mask.bmWidth, height = info.hbmColor ? mask.bmHeight : mask.bmHeight / 2;
+    if (width > 0 && height > 0) {
+        std::vector<uint32_t> andBits = pixels(info.hbmMask, width, mask.bmHeight);
+        std::vector<uint32_t> colour = info.hbmColor
+            ? pixels(info.hbmColor, width, height)
+            : std::vector<uint32_t>(andBits.begin() + (ptrdiff_t)width * height, andBits.end());
+        bool hasAlpha = false;
+        if (info.hbmColor)
+            for (uint32_t p : colour)
+                hasAlpha = hasAlpha || (p >> 24) != 0;
+        image.width = width;
+        image.height = height;
+        image.hotSpot = POINT { (LONG)info.xHotspot, (LONG)info.yHotspot };
+        image.pixels.resize((size_t)width * height);
+        for (size_t i = 0; i < image.pixels.size(); ++i) {
+            const uint32_t c = colour[i] & 0xFFFFFF;
+            const bool transparent = (andBits[i] & 0xFFFFFF) != 0;
+            if (hasAlpha) {
+                // Premultiplied, as the picture wants.
+                const uint32_t a = colour[i] >> 24;
+                image.pixels[i] = a << 24 | ((c >> 16 & 0xFF) * a / 255) << 16 | ((c >> 8 & 0xFF) * a / 255) << 8
+                    | (c & 0xFF) * a / 255;
+            } else if (!transparent) {
+                image.pixels[i] = 0xFF000000u | c;
+            } else {
+                image.pixels[i] = c ? 0xFF000000u : 0; // an inverting pixel becomes black
+            }
+        }
+    }
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    return image;
+}
+
+} // namespace
+
+void ShowCursor(HCURSOR cursor)
+{
+    P().ShowCursor(reinterpret_cast<uint64_t>(cursor), [cursor] { return PictureOf(cursor); });
+}
+
 ULONGLONG Now()
 {
     return P().NowMs();

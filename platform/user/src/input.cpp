@@ -776,9 +776,13 @@ BOOL GetClipCursor(LPRECT rect)
 
 HCURSOR SetCursor(HCURSOR cursor)
 {
-    Guard guard(TreeLock());
-    HCURSOR old = g_cursor;
-    g_cursor = cursor;
+    HCURSOR old;
+    {
+        Guard guard(TreeLock());
+        old = g_cursor;
+        g_cursor = cursor;
+    }
+    screen::ShowCursor(cursor);
     return old;
 }
 

@@ -131,6 +131,15 @@ struct TopLevelWindow {
     int stride = 0; // bytes
 };
 
+// A mouse cursor's picture: top-down rows of 0xAARRGGBB words whose colour
+// is premultiplied by its alpha, and the hot spot inside it.
+struct CursorImage {
+    int width = 0;
+    int height = 0;
+    POINT hotSpot {};
+    std::vector<uint32_t> pixels;
+};
+
 class Presenter {
 public:
     virtual ~Presenter() = default;
@@ -221,6 +230,10 @@ public:
     // the root, with and without Caps Lock and Num Lock). False when another
     // program holds the combination. The headless display has no other
     // programs: keys reach the window system as they are.
+    // The cursor shown over this process's windows: `id` names one of our
+    // cursors (its handle), 0 hides it. The presenter asks for the picture
+    // only for an id it has not seen (the headless display never does).
+    virtual void ShowCursor(uint64_t id, const std::function<CursorImage()>& picture);
     virtual bool GrabHotKey(UINT modifiers, UINT virtualKey);
     virtual void UngrabHotKey(UINT modifiers, UINT virtualKey);
 

@@ -21,6 +21,7 @@ constexpr display::Layer kUpper = display::Layer::Above, kLower = display::Layer
 // Xlib last: its macros collide with the Win32 names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 
 namespace ua = lintavo::user::automation;
@@ -565,4 +566,56 @@ TEST_F(X11, OtherProgramsWindowsAreTheServersTopLevelWindows)
     EXPECT_EQ(screen.PlaceForeignWindow(display::ForeignWindow {}, &error), 0u);
     EXPECT_FALSE(error.empty());
     DestroyWindow(ours);
+}
+
+TEST_F(X11, OurCursorsAreTheServersCursorOverOurWindows)
+{
+    X11_START();
+    // 16 x 16, hot spot (3, 4): the left half black, the right half white,
+    // the bottom four rows transparent.
+    // A monochrome cursor's mask: the AND rows above the XOR rows, 2 bytes a row.
+    BYTE planes[64];
+    for (int row = 0; row < 16; ++row) {
+        planes[row * 2] = planes[row * 2 + 1] = row >= 12 ? 0xFF : 0x00;
+        planes[32 + row * 2] = 0x00;
+        planes[32 + row * 2 + 1] = row >= 12 ? 0x00 : 0xFF;
+    }
+    ICONINFO parts {};
+    parts.fIcon = FALSE;
+    parts.xHotspot = 3;
+    parts.yHotspot = 4;
+    parts.hbmMask = CreateBitmap(16, 32, 1, 1, planes);
+    HCURSOR cursor = CreateIconIndirect(&parts);
+    DeleteObject(parts.hbmMask);
+    ASSERT_TRUE(cursor);
+    HWND ours = MakePopup(RECT { 100, 100, 200, 200 });
+    EXPECT_EQ(x11test::Background({ "xdotool", "mousemove", "150", "150" }).Join(), 0);
+    ua::Pump();
+    SetCursor(cursor);
+    Peek peek;
+    XSync(peek.display, False);
+    XFixesCursorImage* image = XFixesGetCursorImage(peek.display);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 16);
+    EXPECT_EQ(image->height, 16);
+    EXPECT_EQ(image->xhot, 3);
+    EXPECT_EQ(image->yhot, 4);
+    size_t wrong = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const unsigned long expected = y >= 12 ? 0 : x < 8 ? 0xFF000000ul : 0xFFFFFFFFul;
+            wrong += (image->pixels[y * 16 + x] & 0xFFFFFFFFul) != expected;
+        }
+    EXPECT_EQ(wrong, 0u);
+    XFree(image);
+
+    SetCursor(nullptr); // hidden: nothing shows
+    XSync(peek.display, False);
+    image = XFixesGetCursorImage(peek.display);
+    ASSERT_TRUE(image);
+    EXPECT_EQ((unsigned long)image->width * image->height, 1ul);
+    EXPECT_EQ(image->pixels[0] & 0xFFFFFFFFul, 0ul);
+    XFree(image);
+    DestroyWindow(ours);
+    DestroyCursor(cursor);
 }
