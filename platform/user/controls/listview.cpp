@@ -929,7 +929,9 @@ NMITEMACTIVATE Activation(ListState& s, POINT p)
 {
     LVHITTESTINFO hit = HitTest(s, p, true);
     NMITEMACTIVATE nm {};
-    nm.iItem = (hit.flags & LVHT_ONITEM) ? hit.iItem : -1;
+    // The row and cell under the point, as LVM_SUBITEMHITTEST names them:
+    // a cell right of the label still names its row.
+    nm.iItem = hit.iItem;
     nm.iSubItem = nm.iItem >= 0 ? hit.iSubItem : 0;
     nm.ptAction = p;
     nm.uKeyFlags = KeyFlags();

@@ -1,7 +1,8 @@
 // The common controls' gallery: one dialog with tab strips on top, at the
 // bottom and in two rows, a track bar with ticks, a report list with
 // selection, focus, small and state images, and an expanded tree with lines
-// and buttons; its picture compared with the one stored beside this test.
+// and buttons, and a tooltip shown over a tab strip; its picture compared
+// with the one stored beside this test.
 // Run with LINTAVO_UPDATE_PICTURES set to store a new picture after a
 // wanted change.
 #include <commctrl.h>
@@ -167,6 +168,33 @@ void FillTree(HWND tree, const Images& images)
 }
 
 const Images* g_images = nullptr;
+HWND g_tip = nullptr;
+
+// A tip for the first tab strip's page, shown when the pointer rests there.
+void AddTip(HWND dialog)
+{
+    g_tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, dialog,
+                            nullptr, nullptr, nullptr);
+    TOOLINFOA tool {};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = dialog;
+    tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(dialog, 4001));
+    tool.lpszText = const_cast<char*>("The settings of the recording");
+    SendMessageA(g_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+// Lets the fake clock run, in steps as a clock does, so that the tip's
+// timers see it pass.
+void Wait(DWORD milliseconds)
+{
+    while (milliseconds) {
+        DWORD step = milliseconds < 50 ? milliseconds : 50;
+        lintavo::user::AdvanceFakeClock(step);
+        ua::Pump();
+        milliseconds -= step;
+    }
+}
 
 INT_PTR CALLBACK Gallery(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
 {
@@ -180,6 +208,7 @@ INT_PTR CALLBACK Gallery(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam
         SendDlgItemMessageA(dialog, 4004, TBM_SETPOS, TRUE, 6);
         FillList(GetDlgItem(dialog, 4101), *g_images);
         FillTree(GetDlgItem(dialog, 4102), *g_images);
+        AddTip(dialog);
         SetFocus(GetDlgItem(dialog, 4101));
         return FALSE; // the focus is set
     case WM_COMMAND:
@@ -196,12 +225,21 @@ TEST(CommonControlsGallery, EveryControlInItsStatesLooksAsTheStoredPicture)
     screen.SetDesktopColor(RGB(0, 128, 128));
     std::string picture
         = std::string(std::getenv("LINTAVO_SOURCE_DIR")) + "/platform/user/controls/tests/commonctl_gallery.png";
+    lintavo::user::UseFakeClock(true);
+    ua::MoveMouse(POINT { 0, 0 });
     Images images;
     g_images = &images;
     bool matches = false;
     std::string difference;
     ua::AnswerNextModal([&](HWND dialog) {
         ua::Pump(); // painted
+        // The pointer rests on the first tab strip's page until its tip shows.
+        RECT page {};
+        GetWindowRect(GetDlgItem(dialog, 4001), &page);
+        ua::MoveMouse(POINT { page.left + 30, page.bottom - 20 });
+        ua::Pump();
+        Wait(1000);
+        EXPECT_TRUE(IsWindowVisible(g_tip));
         RECT area {};
         GetWindowRect(dialog, &area);
         if (std::getenv("LINTAVO_UPDATE_PICTURES"))
@@ -212,6 +250,8 @@ TEST(CommonControlsGallery, EveryControlInItsStatesLooksAsTheStoredPicture)
     EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(400), nullptr, Gallery, 0), IDOK);
     EXPECT_TRUE(matches) << difference;
     g_images = nullptr;
+    g_tip = nullptr; // it went with the dialog
+    lintavo::user::UseFakeClock(false);
 }
 
 } // namespace

@@ -510,6 +510,13 @@ TEST_F(ListViewTest, SingleSelectionKeepsOneAndTheMouseTellsOfClicks)
     ua::Pump();
     EXPECT_EQ(Owner::log.back(), "rclick 4,0");
     EXPECT_EQ(State(4), UINT(LVIS_SELECTED | LVIS_FOCUSED));
+    // A click on a sub-item's cell names the row and the cell, and selects
+    // nothing: only the label does, without full-row selection.
+    RECT row = ItemRect(1, LVIR_BOUNDS);
+    ua::Click(At(150, (row.top + row.bottom) / 2));
+    ua::Pump();
+    EXPECT_EQ(Owner::log.back(), "click 1,1");
+    EXPECT_EQ(SendMessageA(m_list, LVM_GETSELECTEDCOUNT, 0, 0), 0);
 }
 
 TEST_F(ListViewTest, AnOwnerDrawnListHasEachVisibleItemDrawn)
