@@ -39,14 +39,12 @@ struct State {
     LONG_PTR userData = 0;
     CAPTUREPARMS parms {};
     WAVEFORMATEX audio {};
-    bool inSequence = false;
 
     // Shared with the session's thread.
     std::mutex lock;
     CAPVIDEOCALLBACK frameCallback = nullptr;
     CAPVIDEOCALLBACK streamCallback = nullptr;
     CAPERRORCALLBACKA errorCallback = nullptr;
-    CAPSTATUSCALLBACKA statusCallback = nullptr;
     std::vector<uint8_t> shown; // the last preview frame, for painting
     int shownWidth = 0;
     int shownHeight = 0;
@@ -390,7 +388,6 @@ LRESULT OnSequence(State* s)
         return TRUE;
     // Without yield the call returns when the capture ends; the window's
     // thread goes on handling its messages meanwhile (WM_CAP_STOP among them).
-    s->inSequence = true;
     while (s->session && s->session->Capturing() && !s->session->CaptureEnded()) {
         HANDLE done = nullptr; // wakes on any message, and every 50 ms to look
         MsgWaitForMultipleObjects(0, &done, FALSE, 50, QS_ALLINPUT);
@@ -400,7 +397,6 @@ LRESULT OnSequence(State* s)
             DispatchMessageA(&m);
         }
     }
-    s->inSequence = false;
     EndCapture(s);
     return TRUE;
 }
@@ -451,8 +447,6 @@ LRESULT CALLBACK CaptureProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
         return SetCallback(s, &State::streamCallback, lparam);
     case WM_CAP_SET_CALLBACK_ERRORA:
         return SetCallback(s, &State::errorCallback, lparam);
-    case WM_CAP_SET_CALLBACK_STATUSA:
-        return SetCallback(s, &State::statusCallback, lparam);
     case WM_CAP_GET_USER_DATA:
         return s->userData;
     case WM_CAP_SET_USER_DATA:

@@ -27,8 +27,8 @@
 // - capCaptureAbort ends a capture as capCaptureStop does: the file is kept
 //   complete and valid, as after any end (a device error or a failed write
 //   too, which the error callback then reports).
-// - There is no overlay, no video display dialog, no MCI control and no
-//   step capture.
+// - There is no overlay, no video display dialog, no status or yield
+//   callback, no MCI control and no step capture.
 #pragma once
 
 #include <user/winuser.h>
@@ -138,7 +138,6 @@ typedef struct tagCaptureParms {
 
 typedef LRESULT(CALLBACK* CAPVIDEOCALLBACK)(HWND window, LPVIDEOHDR header);
 typedef LRESULT(CALLBACK* CAPERRORCALLBACKA)(HWND window, int id, LPCSTR text);
-typedef LRESULT(CALLBACK* CAPSTATUSCALLBACKA)(HWND window, int id, LPCSTR text);
 
 HWND capCreateCaptureWindowA(LPCSTR name, DWORD style, int x, int y, int width, int height, HWND parent, int id);
 inline constexpr auto& capCreateCaptureWindow = capCreateCaptureWindowA;
@@ -152,10 +151,6 @@ inline LRESULT capSendMessage(HWND window, UINT message, WPARAM wparam, LPARAM l
 inline BOOL capSetCallbackOnError(HWND w, CAPERRORCALLBACKA f)
 {
     return BOOL(capSendMessage(w, WM_CAP_SET_CALLBACK_ERRORA, 0, LPARAM(f)));
-}
-inline BOOL capSetCallbackOnStatus(HWND w, CAPSTATUSCALLBACKA f)
-{
-    return BOOL(capSendMessage(w, WM_CAP_SET_CALLBACK_STATUSA, 0, LPARAM(f)));
 }
 inline BOOL capSetCallbackOnFrame(HWND w, CAPVIDEOCALLBACK f)
 {
