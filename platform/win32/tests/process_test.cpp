@@ -2,6 +2,7 @@
 
 #include <win32/process.h>
 
+#include "testing/ArgumentFile.h"
 #include "testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,18 +26,6 @@ std::string RecorderScript(const ScratchFolder& folder, const std::string& name,
                              + std::to_string(code) + "\n");
     chmod(path.c_str(), 0755);
     return path;
-}
-
-Argv ReadArguments(const std::string& file)
-{
-    Argv words;
-    std::string text = ScratchFolder::Read(file);
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\0', at);
-        words.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return words;
 }
 
 TEST(Process, CommandLinesSplitAsWindowsProgramsSplitThem)
@@ -97,7 +86,7 @@ TEST(Process, CreateProcessPassesTheSplitVectorAndTheExitCode)
         EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
         EXPECT_EQ(code, 3u);
         EXPECT_TRUE(CloseHandle(info.hProcess));
-        EXPECT_EQ(ReadArguments(out), row.arguments);
+        EXPECT_EQ(ReadArgumentFile(out), row.arguments);
     }
 }
 
@@ -121,7 +110,7 @@ TEST(Process, ABareNameIsFoundOnThePathAndTheFolderAndEnvironmentApply)
     ASSERT_TRUE(started);
     ASSERT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
     CloseHandle(info.hProcess);
-    EXPECT_EQ(ReadArguments(out), (Argv { folder.path(), "set" }));
+    EXPECT_EQ(ReadArgumentFile(out), (Argv { folder.path(), "set" }));
 }
 
 TEST(Process, AProgramThatCannotRunIsAFailureNeverASuccess)
