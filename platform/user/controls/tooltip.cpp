@@ -259,28 +259,37 @@ SIZE TipSize(HWND tip, const TipState& s, const std::string& text)
     return SIZE { r.right - r.left + 8, r.bottom - r.top + 4 };
 }
 
-void Hide(HWND tip, TipState& s)
+// Hides a shown tip and tells the owner (TTN_POP) last: the owner may
+// destroy the tip in answer, so callers touch no state after this.
+void Hide(HWND tip, TipState& s, int index)
 {
     KillTimer(tip, kPopTimer);
     if (!s.shown)
         return;
     s.shown = false;
-    int index = s.current;
     ShowWindow(tip, SW_HIDE);
     if (index >= 0 && index < int(s.tools.size())) {
         const Tool& tool = s.tools[size_t(index)];
+        HWND owner = tool.hwnd;
         NMHDR hdr { tip, tool.id, TTN_POP };
-        SendMessageA(tool.hwnd, WM_NOTIFY, WPARAM(tool.id), reinterpret_cast<LPARAM>(&hdr));
+        SendMessageA(owner, WM_NOTIFY, WPARAM(hdr.idFrom), reinterpret_cast<LPARAM>(&hdr));
     }
 }
 
-// Forgets the current tool: nothing waits and nothing shows.
+void Hide(HWND tip, TipState& s)
+{
+    Hide(tip, s, s.current);
+}
+
+// Forgets the current tool: nothing waits and nothing shows. As with
+// Hide, the state may be gone afterwards.
 void Leave(HWND tip, TipState& s)
 {
     KillTimer(tip, kShowTimer);
     KillTimer(tip, kWatchTimer);
-    Hide(tip, s);
+    int index = s.current;
     s.current = -1;
+    Hide(tip, s, index);
 }
 
 bool OwnerActive(HWND tip, const TipState& s, const Tool& tool)
@@ -359,7 +368,7 @@ void OnRelay(HWND tip, TipState& s, const MSG* m)
         return;
     bool wasShown = s.shown;
     Leave(tip, s);
-    if (index < 0)
+    if (index < 0 || !IsWindow(tip))
         return;
     s.current = index;
     SetTimer(tip, kShowTimer, UINT(wasShown ? ReshowDelay(s) : InitialDelay(s)), nullptr);
@@ -416,10 +425,13 @@ void DeleteTool(HWND tip, TipState& s, const TOOLINFOA* info)
     int index = ValidInfoSize(info) ? FindTool(s, info) : -1;
     if (index < 0)
         return;
-    if (index == s.current)
+    if (index == s.current) {
         Leave(tip, s);
-    else if (s.current > index)
+        if (!IsWindow(tip))
+            return;
+    } else if (s.current > index) {
         --s.current;
+    }
     Tool gone = s.tools[size_t(index)];
     s.tools.erase(s.tools.begin() + index);
     if ((gone.flags & TTF_SUBCLASS) && !StillSubclassed(s, WindowOf(gone)))

@@ -23,6 +23,7 @@ namespace {
 constexpr int kButtonId = 40;
 std::vector<std::string> g_events;
 HWND g_tip = nullptr;
+bool g_destroyOnPop = false;
 
 LRESULT CALLBACK Owner(HWND h, UINT m, WPARAM w, LPARAM l)
 {
@@ -37,6 +38,10 @@ LRESULT CALLBACK Owner(HWND h, UINT m, WPARAM w, LPARAM l)
             g_events.push_back("show");
         } else if (nm->code == TTN_POP) {
             g_events.push_back("pop");
+            if (g_destroyOnPop) {
+                DestroyWindow(g_tip);
+                g_tip = nullptr;
+            }
         }
         return 0;
     }
@@ -58,6 +63,7 @@ protected:
     {
         lintavo::user::UseFakeClock(true);
         g_events.clear();
+        g_destroyOnPop = false;
         m_host = std::make_unique<control_tests::TestHost>("TipOwner", Owner);
         m_button = m_host->Add("Button", BS_PUSHBUTTON, "Record", kButtonId, RECT { 250, 20, 350, 50 });
         g_tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP, 0, 0, 0, 0, m_host->window, nullptr,
@@ -205,6 +211,22 @@ TEST_F(ToolTipTest, RelayedMessagesDriveItAndClicksPopAndLeavingHides)
     Wait(200);
     EXPECT_FALSE(Shown());
     DestroyWindow(other);
+}
+
+TEST_F(ToolTipTest, AnOwnerThatDestroysTheTipWhenItPopsIsSafe)
+{
+    AddTools();
+    ua::MoveMouse(ua::ClientPoint(m_host->window, 60, 50));
+    ua::Pump();
+    Wait(500);
+    ASSERT_TRUE(Shown());
+    // Onto the button: the area's tip pops, and the owner destroys it.
+    g_destroyOnPop = true;
+    ua::MoveMouse(ua::CenterOf(m_button));
+    ua::Pump();
+    EXPECT_EQ(g_tip, nullptr);
+    EXPECT_EQ(g_events.back(), "pop");
+    Wait(600);
 }
 
 TEST_F(ToolTipTest, StaysOnThePointersMonitor)
