@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "control_host.h"
+#include "testing/MessageRows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -260,14 +261,24 @@ TEST_F(ToolTipTest, StaysOnThePointersMonitor)
 TEST_F(ToolTipTest, ToolsAndDelaysThroughTheirMessages)
 {
     AddTools();
-    EXPECT_EQ(SendMessageA(g_tip, TTM_GETTOOLCOUNT, 0, 0), 2);
-    // The automatic delay sets the others from it.
-    SendMessageA(g_tip, TTM_SETDELAYTIME, TTDT_AUTOMATIC, 300);
-    EXPECT_EQ(SendMessageA(g_tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 300);
-    EXPECT_EQ(SendMessageA(g_tip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 3000);
-    EXPECT_EQ(SendMessageA(g_tip, TTM_GETDELAYTIME, TTDT_RESHOW, 0), 60);
-    SendMessageA(g_tip, TTM_SETDELAYTIME, TTDT_AUTOMATIC, -1);
-    EXPECT_EQ(SendMessageA(g_tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), LRESULT(GetDoubleClickTime()));
+    // The initial delay read after each row; the automatic delay sets the
+    // others from it, and -1 restores the defaults.
+    const LRESULT standard = LRESULT(GetDoubleClickTime());
+    ExpectMessageRows(g_tip,
+                      {
+                          { "two tools", TTM_GETTOOLCOUNT, 0, 0, 2, int(standard) },
+                          { "auto-pop by default", TTM_GETDELAYTIME, TTDT_AUTOPOP, 0, 10 * standard, int(standard) },
+                          { "initial", TTM_SETDELAYTIME, TTDT_INITIAL, 300, 0, 300 },
+                          { "auto-pop", TTM_SETDELAYTIME, TTDT_AUTOPOP, 16960, 0, 300 },
+                          { "auto-pop read back", TTM_GETDELAYTIME, TTDT_AUTOPOP, 0, 16960, 300 },
+                          { "automatic", TTM_SETDELAYTIME, TTDT_AUTOMATIC, 200, 0, 200 },
+                          { "auto-pop from it", TTM_GETDELAYTIME, TTDT_AUTOPOP, 0, 2000, 200 },
+                          { "reshow from it", TTM_GETDELAYTIME, TTDT_RESHOW, 0, 40, 200 },
+                          { "defaults again", TTM_SETDELAYTIME, TTDT_AUTOMATIC, MAKELPARAM(-1, 0), 0, int(standard) },
+                          { "max width answers the old one", TTM_SETMAXTIPWIDTH, 0, 60, -1, int(standard) },
+                          { "max width", TTM_GETMAXTIPWIDTH, 0, 0, 60, int(standard) },
+                      },
+                      TTM_GETDELAYTIME, TTDT_INITIAL);
 
     TOOLINFOA area {};
     area.cbSize = sizeof(area);
@@ -286,7 +297,6 @@ TEST_F(ToolTipTest, ToolsAndDelaysThroughTheirMessages)
     EXPECT_TRUE(SendMessageA(g_tip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&area)));
     EXPECT_EQ(area.rect.right, 10);
     // Several lines within the widest a tip may be.
-    EXPECT_EQ(SendMessageA(g_tip, TTM_SETMAXTIPWIDTH, 0, 60), -1);
     area.lpszText = const_cast<char*>("A long text that cannot fit on one line");
     SendMessageA(g_tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&area));
     ua::MoveMouse(ua::ClientPoint(m_host->window, 5, 5));
