@@ -115,7 +115,7 @@ struct Owner {
 };
 
 class ListViewTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         lintavo::user::UseFakeClock(true);
@@ -735,6 +735,59 @@ TEST_F(ListViewTest, AnOwnerMayDestroyTheListWhenTheEditEnds)
         EXPECT_EQ(Owner::ended.size(), 1u);
         Owner::answer = nullptr;
         Owner::ended.clear();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An owner may destroy the list in answer to any notification; the list
+// then touches nothing it freed (the sanitizer sees it if it does).
+TEST_F(ListViewTest, AnOwnerMayDestroyTheListInsideANotification)
+{
+    struct Row {
+        const char* name;
+        UINT code;
+        std::function<void(ListViewTest&)> act;
+    };
+    Row rows[] = {
+        { "a change asked by a click", LVN_ITEMCHANGING,
+          [](ListViewTest& t) { ua::Click(t.Middle(t.ItemRect(1, LVIR_LABEL))); } },
+        { "a change told after a key", LVN_ITEMCHANGED,
+          [](ListViewTest& t) {
+              SetFocus(t.m_list);
+              ua::PressKey(VK_END);
+          } },
+        { "a click told", NM_CLICK, [](ListViewTest& t) { ua::Click(t.Middle(t.ItemRect(0, LVIR_LABEL))); } },
+        { "a key told", LVN_KEYDOWN,
+          [](ListViewTest& t) {
+              SetFocus(t.m_list);
+              ua::PressKey(VK_DOWN);
+          } },
+        { "a column click", LVN_COLUMNCLICK,
+          [](ListViewTest& t) {
+              HWND header = reinterpret_cast<HWND>(SendMessageA(t.m_list, LVM_GETHEADER, 0, 0));
+              ua::Click(ua::ClientPoint(header, 40, 5));
+          } },
+        { "an edit beginning", LVN_BEGINLABELEDITA,
+          [](ListViewTest& t) { SendMessageA(t.m_list, LVM_EDITLABELA, 0, 0); } },
+        { "an item deleted", LVN_DELETEITEM,
+          [](ListViewTest& t) { SendMessageA(t.m_list, LVM_DELETEALLITEMS, 0, 0); } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HWND list = List(LVS_EDITLABELS, 4);
+        UINT code = row.code;
+        Owner::answer = [list, code](NMHDR* h) -> LRESULT {
+            if (h->code == code && IsWindow(list))
+                DestroyWindow(list);
+            return 0;
+        };
+        row.act(*this);
+        ua::Pump();
+        EXPECT_FALSE(IsWindow(list));
+        Owner::answer = nullptr;
     }
 }
 

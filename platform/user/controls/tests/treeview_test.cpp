@@ -82,7 +82,7 @@ struct Owner {
 };
 
 class TreeViewTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         lintavo::user::UseFakeClock(true);
@@ -480,6 +480,66 @@ TEST_F(TreeViewTest, LabelEditingKeepsTheTextTheOwnerAccepts)
     // A refused start makes no box.
     Owner::answer = [](NMHDR* h) { return LRESULT(h->code == TVN_BEGINLABELEDITA); };
     EXPECT_FALSE(SendMessageA(m_tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(a)));
+}
+
+} // namespace
+
+namespace {
+
+// An owner may destroy the tree in answer to any notification; the tree
+// then touches nothing it freed (the sanitizer sees it if it does).
+TEST_F(TreeViewTest, AnOwnerMayDestroyTheTreeInsideANotification)
+{
+    struct Row {
+        const char* name;
+        UINT code;
+        std::function<void(TreeViewTest&, HTREEITEM)> act;
+    };
+    Row rows[] = {
+        { "caret changed by a click", TVN_SELCHANGEDA,
+          [](TreeViewTest& t, HTREEITEM item) { ua::Click(t.Middle(t.Label(item))); } },
+        { "expanding by the keyboard", TVN_ITEMEXPANDINGA,
+          [](TreeViewTest& t, HTREEITEM item) {
+              SendMessageA(t.m_tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+              SetFocus(t.m_tree);
+              ua::PressKey(VK_RIGHT);
+          } },
+        { "a key", TVN_KEYDOWN,
+          [](TreeViewTest& t, HTREEITEM) {
+              SetFocus(t.m_tree);
+              ua::PressKey(VK_DOWN);
+          } },
+        { "an edit ending", TVN_ENDLABELEDITA,
+          [](TreeViewTest& t, HTREEITEM item) {
+              SendMessageA(t.m_tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(item));
+              ua::PressKey(VK_RETURN);
+          } },
+        { "a callback text asked while painting", TVN_GETDISPINFOA,
+          [](TreeViewTest& t, HTREEITEM) { InvalidateRect(t.m_tree, nullptr, TRUE); } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HWND tree = Tree(TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS);
+        HTREEITEM folder = Add(TVI_ROOT, "Folder", 1);
+        Add(folder, "Inside", 2);
+        TVINSERTSTRUCTA insert {};
+        insert.hParent = TVI_ROOT;
+        insert.hInsertAfter = TVI_LAST;
+        insert.item.mask = TVIF_TEXT;
+        insert.item.pszText = LPSTR_TEXTCALLBACKA;
+        SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert));
+        ua::Pump();
+        UINT code = row.code;
+        Owner::answer = [tree, code](NMHDR* h) -> LRESULT {
+            if (h->code == code && IsWindow(tree))
+                DestroyWindow(tree);
+            return 0;
+        };
+        row.act(*this, folder);
+        ua::Pump();
+        EXPECT_FALSE(IsWindow(tree));
+        Owner::answer = nullptr;
+    }
 }
 
 } // namespace
