@@ -37,6 +37,10 @@ void Presenter::SetCapture(uint64_t)
 {
 }
 
+void Presenter::Activate(uint64_t)
+{
+}
+
 void Presenter::ShowCursor(uint64_t, const std::function<CursorImage()>&)
 {
 }

@@ -196,6 +196,11 @@ void X11Presenter::handleEvent(void* data)
                             event.xexpose.y + event.xexpose.height });
         break;
     }
+    case MappingNotify:
+        // Another client changed the keyboard map (xdotool gives a spare
+        // key the keysym it types): keysyms are looked up afresh.
+        XRefreshKeyboardMapping(&event.xmapping);
+        break;
     case KeyPress:
     case KeyRelease:
         keyEvent(&event);

@@ -45,6 +45,7 @@ public:
 
     void PresentWindows(const std::vector<TopLevelWindow>& windows, const RECT& area) override;
     void SetCapture(uint64_t window) override;
+    void Activate(uint64_t window) override;
     void ShowCursor(uint64_t id, const std::function<CursorImage()>& picture) override;
     bool GrabHotKey(UINT modifiers, UINT virtualKey) override;
     void UngrabHotKey(UINT modifiers, UINT virtualKey) override;

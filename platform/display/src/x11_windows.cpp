@@ -140,24 +140,31 @@ void X11Presenter::PresentWindows(const std::vector<TopLevelWindow>& windows, co
         restack(windows);
         m_stack = order;
     }
-    if (active && active != m_focused) {
-        // The active window has the keyboard, a pop-up without a caption
-        // too (a menu never becomes the active window).
-        Shown& shown = *m_windows[active];
-        {
-            XSetInputFocus(m_display, shown.window, RevertToParent, CurrentTime);
-            // A window manager raises and activates on this request.
-            XEvent message {};
-            message.xclient.type = ClientMessage;
-            message.xclient.window = shown.window;
-            message.xclient.message_type = x11::AtomOf(x11::_NET_ACTIVE_WINDOW);
-            message.xclient.format = 32;
-            message.xclient.data.l[0] = 1; // from an application
-            message.xclient.data.l[1] = CurrentTime;
-            XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
-            m_focused = active;
-        }
-    }
+    if (active && active != m_focused)
+        Activate(active);
+    XFlush(m_display);
+}
+
+void X11Presenter::Activate(uint64_t window)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_x);
+    auto it = m_windows.find(window);
+    if (it == m_windows.end() || !it->second->mapped)
+        return; // it takes the focus once it is shown
+    // The active window has the keyboard, a pop-up without a caption too (a
+    // menu never becomes the active window).
+    Shown& shown = *it->second;
+    XSetInputFocus(m_display, shown.window, RevertToParent, CurrentTime);
+    // A window manager raises and activates on this request.
+    XEvent message {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = shown.window;
+    message.xclient.message_type = x11::AtomOf(x11::_NET_ACTIVE_WINDOW);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = 1; // from an application
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    m_focused = window;
     XFlush(m_display);
 }
 

@@ -254,6 +254,11 @@ display::CursorImage PictureOf(HCURSOR cursor)
 
 } // namespace
 
+void Activate(HWND top)
+{
+    P().Activate(reinterpret_cast<uint64_t>(top));
+}
+
 void ShowCursor(HCURSOR cursor)
 {
     P().ShowCursor(reinterpret_cast<uint64_t>(cursor), [cursor] { return PictureOf(cursor); });

@@ -672,6 +672,8 @@ HWND SetActiveWindow(HWND hwnd)
         Guard guard(TreeLock());
         g_active = hwnd;
     }
+    if (hwnd)
+        screen::Activate(hwnd);
     if (old) {
         SendActivation(old, false, hwnd, false);
         if (!hwnd)

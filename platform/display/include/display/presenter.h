@@ -224,6 +224,9 @@ public:
     // windows (the X11 presenter grabs the pointer). `window` is the top-level
     // window of the capturing one; 0 releases.
     virtual void SetCapture(uint64_t window);
+    // `window` (a top-level window of ours, listed to PresentWindows) became
+    // the active window: the X11 presenter gives it the keyboard focus.
+    virtual void Activate(uint64_t window);
     // Hot keys of the whole screen: while grabbed, the combination (MOD_
     // flags and a virtual key) comes to this process as a HotKey event
     // whichever program has the focus (the X11 presenter grabs the key on

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Xlib's stacking modes are the macros Above and Below.
@@ -618,4 +619,34 @@ TEST_F(X11, OurCursorsAreTheServersCursorOverOurWindows)
     XFree(image);
     DestroyWindow(ours);
     DestroyCursor(cursor);
+}
+
+TEST_F(X11, AMessageBoxOfAWorkerThreadAnswersWhileTheMainThreadRunsADialog)
+{
+    X11_START();
+    int boxAnswer = 0;
+    std::string boxTitle;
+    std::thread worker;
+    std::unique_ptr<Background> escape;
+    ua::AnswerNextModal([&](HWND dialog) {
+        ua::Pump();
+        worker = std::thread([&, dialog] {
+            ua::AnswerNextModal([&](HWND box) {
+                ua::Pump();
+                char title[64] = {};
+                GetWindowTextA(box, title, sizeof title);
+                boxTitle = title;
+                // The box is the active window of the server now: Enter answers it.
+                Background({ "xdotool", "key", "Return" }).Join();
+            });
+            boxAnswer = MessageBoxA(nullptr, "From the worker", "Worker box", MB_OKCANCEL);
+            // Then the dialog of the main thread is closed from the server too.
+            SetForegroundWindow(dialog);
+            escape = std::make_unique<Background>(std::vector<std::string> { "xdotool", "key", "Escape" });
+        });
+    });
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(100), nullptr, Sample, 0), IDCANCEL);
+    worker.join();
+    EXPECT_EQ(boxAnswer, IDOK);
+    EXPECT_EQ(boxTitle, "Worker box");
 }
