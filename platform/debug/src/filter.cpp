@@ -269,7 +269,8 @@ void OnTerminate()
 {
     CrashRecord r;
     StartRecord(r, 0, 0);
-    ucontext_t uc;
+    // getcontext leaves out the segment registers: they read as zero.
+    ucontext_t uc {};
     getcontext(&uc);
     FillContext(r.context, &uc);
     r.exception.ExceptionCode = LINTAVO_EXCEPTION_SOFTWARE;
