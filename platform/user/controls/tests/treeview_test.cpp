@@ -435,6 +435,30 @@ TEST_F(TreeViewTest, HitTestsNameThePartsOfARow)
         EXPECT_EQ(hit.hItem, row.item);
     }
     EXPECT_GT(label.left, parent_label.left); // indented a level
+
+    // With state images, the item's state image comes before its label.
+    HIMAGELIST states = ImageList_Create(13, 13, ILC_COLOR24 | ILC_MASK, 2, 2);
+    HDC screen = GetDC(nullptr);
+    HBITMAP picture = CreateCompatibleBitmap(screen, 26, 13);
+    ReleaseDC(nullptr, screen);
+    ImageList_AddMasked(states, picture, RGB(255, 0, 255));
+    DeleteObject(picture);
+    SendMessageA(m_tree, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(states));
+    TVITEMA item {};
+    item.mask = TVIF_STATE;
+    item.hItem = a1;
+    item.state = INDEXTOSTATEIMAGEMASK(1);
+    item.stateMask = TVIS_STATEIMAGEMASK;
+    SendMessageA(m_tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    RECT moved = Label(a1);
+    EXPECT_EQ(moved.left, label.left + 13);
+    TVHITTESTINFO hit {};
+    hit.pt = { moved.left - 6, y };
+    SendMessageA(m_tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    EXPECT_EQ(hit.flags, UINT(TVHT_ONITEMSTATEICON));
+    EXPECT_EQ(hit.hItem, a1);
+    SendMessageA(m_tree, TVM_SETIMAGELIST, TVSIL_STATE, 0);
+    ImageList_Destroy(states);
 }
 
 TEST_F(TreeViewTest, EachItemIsPaintedByItsOwnSelection)
