@@ -11,27 +11,6 @@
 namespace lintavo::user {
 namespace {
 
-HGLOBAL CopyBlock(HGLOBAL block)
-{
-    SIZE_T size = GlobalSize(block);
-    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
-    if (!copy)
-        return nullptr;
-    const void* from = GlobalLock(block);
-    void* to = GlobalLock(copy);
-    if (!from || !to) {
-        if (from)
-            GlobalUnlock(block);
-        GlobalUnlock(copy);
-        GlobalFree(copy);
-        return nullptr;
-    }
-    std::memcpy(to, from, size);
-    GlobalUnlock(block);
-    GlobalUnlock(copy);
-    return copy;
-}
-
 // Whether a request can be answered from memory blocks at all.
 HRESULT CheckRequest(const FORMATETC* format)
 {
@@ -98,13 +77,7 @@ public:
         HGLOBAL block = nullptr;
         if (HRESULT hr = Find(format, &block); FAILED(hr))
             return hr;
-        HGLOBAL copy = CopyBlock(block);
-        if (!copy)
-            return E_OUTOFMEMORY;
-        medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = copy;
-        medium->pUnkForRelease = nullptr;
-        return S_OK;
+        return HandOutCopy(block, medium);
     }
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC* format, STGMEDIUM* medium) override
     {
@@ -138,12 +111,12 @@ public:
             return DV_E_TYMED;
         HGLOBAL block = medium->hGlobal;
         if (!release) {
-            block = CopyBlock(block);
+            block = CopyGlobalBlock(block);
             if (!block)
                 return E_OUTOFMEMORY;
         } else if (medium->pUnkForRelease) {
             // The block belongs to another object: keep a copy and let it go.
-            block = CopyBlock(block);
+            block = CopyGlobalBlock(block);
             if (!block)
                 return E_OUTOFMEMORY;
             medium->pUnkForRelease->Release();
@@ -204,6 +177,38 @@ HRESULT EnumerateFormats(std::vector<FORMATETC> formats, DWORD direction, IEnumF
     if (direction != DATADIR_GET)
         return E_NOTIMPL;
     *enumerator = new FormatEnumerator(std::move(formats), 0);
+    return S_OK;
+}
+
+HGLOBAL CopyGlobalBlock(HGLOBAL block)
+{
+    SIZE_T size = GlobalSize(block);
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
+    if (!copy)
+        return nullptr;
+    const void* from = GlobalLock(block);
+    void* to = GlobalLock(copy);
+    if (!from || !to) {
+        if (from)
+            GlobalUnlock(block);
+        GlobalUnlock(copy);
+        GlobalFree(copy);
+        return nullptr;
+    }
+    std::memcpy(to, from, size);
+    GlobalUnlock(block);
+    GlobalUnlock(copy);
+    return copy;
+}
+
+HRESULT HandOutCopy(HGLOBAL block, STGMEDIUM* medium)
+{
+    HGLOBAL copy = CopyGlobalBlock(block);
+    if (!copy)
+        return E_OUTOFMEMORY;
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = copy;
+    medium->pUnkForRelease = nullptr;
     return S_OK;
 }
 

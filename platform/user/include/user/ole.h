@@ -64,6 +64,11 @@ IDataObject* CreateDataObject();
 // one reference for DATADIR_GET, E_NOTIMPL for setting.
 HRESULT EnumerateFormats(std::vector<FORMATETC> formats, DWORD direction, IEnumFORMATETC** enumerator);
 
+// A copy of a global memory block (GMEM_MOVEABLE), or null; and the same
+// handed out as a TYMED_HGLOBAL medium the receiver frees (E_OUTOFMEMORY).
+HGLOBAL CopyGlobalBlock(HGLOBAL block);
+HRESULT HandOutCopy(HGLOBAL block, STGMEDIUM* medium);
+
 // A data object holding CF_HDROP for `paths` (the block of BuildDropFiles):
 // what a drop of files from another program hands a target. Null when the
 // block cannot be built.

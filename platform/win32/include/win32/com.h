@@ -195,20 +195,27 @@ namespace lintavo::win32 {
 
 // The IUnknown half of an object with one interface (and IUnknown): a
 // thread-safe count starting at one, and delete at zero.
+// QueryInterface for an object that has one interface besides IUnknown.
+template <typename Interface>
+HRESULT QueryOneInterface(Interface* self, REFIID own, REFIID iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (iid == IID_IUnknown || iid == own) {
+        *object = self;
+        self->AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
 template <typename Interface, const IID& kIid>
 class ComObject : public Interface {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == kIid) {
-            *object = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        return QueryOneInterface<Interface>(this, kIid, iid, object);
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return m_references.fetch_add(1) + 1; }
     ULONG STDMETHODCALLTYPE Release() override
