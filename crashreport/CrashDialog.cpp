@@ -4,12 +4,12 @@
 #include "crashreport/ReportTemplate.h"
 #include "crashreport/resource.h"
 
+#include <shellapi.h>
 #include <user/controls.h>
 #include <win32/atomic_file.h>
 #include <win32/file.h>
 #include <win32/global_memory.h>
 #include <win32/msgbox.h>
-#include <win32/process.h>
 
 #include <atomic>
 
@@ -84,9 +84,10 @@ bool WriteReportPage()
         MessageBoxA(nullptr, text.c_str(), "Fennick", MB_OK | MB_ICONERROR);
         return false;
     }
-    // Exactly the page written for this report, as one argument that is an
-    // absolute path.
-    if (win32::Spawn({ "xdg-open", path }) != ERROR_SUCCESS) {
+    // Exactly the page written for this report, an absolute path; the
+    // shell has finished once the opener runs.
+    HINSTANCE opened = ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (reinterpret_cast<INT_PTR>(opened) <= 32) {
         std::string text = "The report page was written to " + path + " but no browser could be started to open it.";
         MessageBoxA(nullptr, text.c_str(), "Fennick", MB_OK | MB_ICONERROR);
         return false;
