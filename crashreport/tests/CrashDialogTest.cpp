@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace lf = lintavo::fennick;
@@ -103,4 +104,29 @@ TEST(CrashDialog, ShowsTheReportHalfASecondAfterItsFirstPaint)
     EXPECT_NE(shown.find("\r\nfennick_tests  /"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("##"), std::string::npos) << shown;
     EXPECT_TRUE(started.empty()) << "Cancel opens no page";
+}
+
+TEST(ReportPage, APageThatCannotBeWrittenIsReportedAndNothingIsOpened)
+{
+    lf::SetReportInstance(GetModuleHandleA("libfennick.so"));
+    std::string page = lf::ReportPagePath();
+    ASSERT_FALSE(page.empty());
+    // A folder in the page's place: no file can be written there.
+    std::filesystem::remove_all(page);
+    ASSERT_TRUE(std::filesystem::create_directory(page));
+    std::vector<std::string> messages;
+    ScopedMessageBoxResponder responder([&](HWND, LPCSTR text, LPCSTR caption, UINT) {
+        messages.push_back(std::string(caption) + "|" + text);
+        return IDOK;
+    });
+    int started = 0;
+    lintavo::win32::ScopedSpawnHook launcher([&](const std::vector<std::string>&) {
+        ++started;
+        return DWORD(ERROR_SUCCESS);
+    });
+    EXPECT_FALSE(lf::WriteReportPage());
+    EXPECT_EQ(started, 0) << "no older page is opened as this report";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Fennick|The report page could not be written to " + page + ".");
+    std::filesystem::remove_all(page);
 }

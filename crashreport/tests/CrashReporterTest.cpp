@@ -114,7 +114,8 @@ protected:
     }
     std::string RuntimeFolder() { return m_scratch / "run"; }
 
-    ChildRun RunChild(const std::string& kind, const std::string& scenario)
+    // `reporter` false leaves the reporter out of the child's folder.
+    ChildRun RunChild(const std::string& kind, const std::string& scenario, bool reporter = true)
     {
         ChildRun run;
         std::string built = FENNICK_CRASH_DIR;
@@ -128,8 +129,9 @@ protected:
         fs::create_directories(folder);
         fs::copy_file(built + "/fennick_crash_child", folder / "fennick_crash_child",
                       fs::copy_options::overwrite_existing);
-        fs::copy_file(built + "/fennick_test_reporter", folder / "fennick_reporter",
-                      fs::copy_options::overwrite_existing);
+        if (reporter)
+            fs::copy_file(built + "/fennick_test_reporter", folder / "fennick_reporter",
+                          fs::copy_options::overwrite_existing);
         std::string log = (fs::path(m_scratch.path()) / (kind + "-" + scenario + ".log")).string();
         std::vector<std::string> environment = Environment();
         environment.push_back("FENNICK_TEST_LOG=" + log);
@@ -337,6 +339,15 @@ TEST_F(CrashReporter, ASecondCrashWhileTheDialogIsOpenEndsTheProcessWithoutASeco
         << text;
     // The first reporter ended with its crashed process, never by itself.
     EXPECT_EQ(Count(run.log, "exit "), 1) << text;
+}
+
+TEST_F(CrashReporter, WithoutTheReporterProgramCrashesTakeTheirDefaultCourse)
+{
+    ChildRun run = RunChild("null", "cancel", false);
+    ASSERT_TRUE(run.ended) << "the crash hung";
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << "exit status " << run.status;
+    EXPECT_EQ(WTERMSIG(run.status), SIGSEGV);
+    EXPECT_TRUE(run.log.empty()) << Joined(run.log);
 }
 
 } // namespace
