@@ -1104,6 +1104,8 @@ void OnChar(ListState& s, char ch)
     ULONGLONG now = ClockNow();
     if (now - s.search_time > kSearchPause)
         s.search.clear();
+    if (ch == ' ' && s.search.empty())
+        return; // Space selects; only inside a name is it a letter
     s.search_time = now;
     bool repeat = !s.search.empty() && s.search.find_first_not_of(ch) == std::string::npos;
     s.search += ch;
