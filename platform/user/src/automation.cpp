@@ -2,6 +2,7 @@
 #include <user/automation.h>
 
 #include <user/dropfiles.h>
+#include <user/ole.h>
 
 #include "display_adapter.h"
 #include "frame.h"
@@ -299,8 +300,11 @@ bool DropFiles(HWND window, POINT point, const std::vector<std::string>& files)
     HWND target = window;
     while (target && !(GetWindowLongPtrA(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
         target = (GetWindowLongPtrA(target, GWL_STYLE) & WS_CHILD) ? GetParent(target) : nullptr;
-    if (!target)
-        return false;
+    if (!target) {
+        POINT screen = point;
+        ClientToScreen(window, &screen);
+        return DropFilesOnTarget(window, screen, files) != DROPEFFECT_NONE;
+    }
     MapWindowPoints(window, target, &point, 1);
     HGLOBAL block = BuildDropFiles(files, point);
     if (!block)

@@ -369,6 +369,37 @@ IDropTarget* DropTargetFor(HWND window, HWND* owner)
     return nullptr;
 }
 
+DWORD DropFilesOnTarget(HWND window, POINT point, const std::vector<std::string>& paths, DWORD keys)
+{
+    IDropTarget* target = DropTargetFor(window);
+    if (!target)
+        return DROPEFFECT_NONE;
+    IDataObject* data = CreateFileDataObject(paths);
+    if (!data) {
+        target->Release();
+        return DROPEFFECT_NONE;
+    }
+    const DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    DWORD effect = allowed;
+    DWORD agreed = DROPEFFECT_NONE;
+    if (SUCCEEDED(target->DragEnter(data, keys, point, &effect))) {
+        effect = allowed;
+        if (SUCCEEDED(target->DragOver(keys, point, &effect)))
+            agreed = AgreeDropEffect(effect, allowed, keys) & ~DWORD(DROPEFFECT_SCROLL);
+        if (agreed != DROPEFFECT_NONE) {
+            effect = agreed;
+            if (FAILED(target->Drop(data, keys, point, &effect)))
+                effect = DROPEFFECT_NONE;
+            agreed = AgreeDropEffect(effect, allowed, keys) & ~DWORD(DROPEFFECT_SCROLL);
+        } else {
+            target->DragLeave();
+        }
+    }
+    data->Release();
+    target->Release();
+    return agreed;
+}
+
 // Takes a window's registration out; null when it had none.
 static IDropTarget* TakeDropTarget(HWND window)
 {

@@ -336,6 +336,41 @@ TEST_F(OleDrag, RegistrationIsOnePerWindowAndEndsWithTheWindow)
     EXPECT_EQ(target.references(), 1u);
 }
 
+// Files dropped from another program (and automation's DropFiles where no
+// window accepts WM_DROPFILES) reach the target as CF_HDROP.
+TEST_F(OleDrag, DroppedFilesReachATargetAsHdrop)
+{
+    Target target("target", DROPEFFECT_COPY, CF_HDROP);
+    ASSERT_EQ(RegisterDragDrop(m_parent_window, &target), S_OK);
+    g_calls.clear();
+    EXPECT_TRUE(ua::DropFiles(m_child_window, POINT { 10, 10 }, { "/tmp/a b.png", "/tmp/ü.avi" }));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string> { "target enter - 360,230 7", "target over - 360,230 7",
+                                          "target drop - 360,230 1" }));
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, target.m_received.size());
+    std::memcpy(GlobalLock(block), target.m_received.data(), target.m_received.size());
+    GlobalUnlock(block);
+    char name[MAX_PATH] = "";
+    EXPECT_EQ(DragQueryFileA(HDROP(block), 0xFFFFFFFF, nullptr, 0), 2u);
+    DragQueryFileA(HDROP(block), 1, name, sizeof name);
+    EXPECT_STREQ(name, "/tmp/ü.avi");
+    DragFinish(HDROP(block));
+
+    // A target that refuses hears DragLeave instead of Drop.
+    Target refusing("refusing", DROPEFFECT_NONE, CF_HDROP);
+    ASSERT_EQ(RegisterDragDrop(m_plain_window, &refusing), S_OK);
+    g_calls.clear();
+    POINT at { 20, 220 };
+    EXPECT_EQ(lintavo::user::DropFilesOnTarget(m_plain_window, at, { "/tmp/x" }), DWORD(DROPEFFECT_NONE));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string> { "refusing enter - 20,220 7", "refusing over - 20,220 7", "refusing leave" }));
+    EXPECT_FALSE(ua::DropFiles(m_source_window, POINT { 5, 5 }, { "/tmp/x" })); // nobody takes files there
+    EXPECT_EQ(RevokeDragDrop(m_parent_window), S_OK);
+    EXPECT_EQ(RevokeDragDrop(m_plain_window), S_OK);
+    EXPECT_EQ(target.references(), 1u);
+    EXPECT_EQ(refusing.references(), 1u);
+}
+
 TEST(OleEffects, AgreedFromTargetSourceAndKeys)
 {
     const DWORD copy = DROPEFFECT_COPY, move = DROPEFFECT_MOVE, link = DROPEFFECT_LINK, all = copy | move | link;

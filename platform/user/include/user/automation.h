@@ -74,8 +74,10 @@ namespace lintavo::user::automation {
 
 // Drops files from the shell at a client point of `window`: the window, or
 // its nearest ancestor that accepts files (WS_EX_ACCEPTFILES), gets
-// WM_DROPFILES posted with the point in its own client coordinates. False,
-// with nothing posted, when no window there accepts files.
+// WM_DROPFILES posted with the point in its own client coordinates; where
+// none accepts files, an OLE drop target there gets the files as CF_HDROP
+// (DropFilesOnTarget). False, with nothing delivered, when neither takes
+// them.
 bool DropFiles(HWND window, POINT point, const std::vector<std::string>& files);
 
 } // namespace lintavo::user::automation

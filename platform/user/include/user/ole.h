@@ -83,6 +83,14 @@ IDropTarget* DropTargetFor(HWND window, HWND* owner = nullptr);
 // thread has taken leave them: what a drag's key state starts from.
 DWORD DragKeyState();
 
+// Drops files on the drop target for `window` (or its nearest registered
+// ancestor) at a screen point, as a drop from another program arrives: the
+// target gets DragEnter, DragOver and, when it takes the drop, Drop with a
+// data object holding CF_HDROP for `paths` (else DragLeave). Copy is
+// offered, with link and move. The effect the drop ended with, or
+// DROPEFFECT_NONE when no target is there or it refused.
+DWORD DropFilesOnTarget(HWND window, POINT screen_point, const std::vector<std::string>& paths, DWORD key_state = 0);
+
 // A window being destroyed drops its registration (window system only).
 void ForgetDropTarget(HWND window);
 
