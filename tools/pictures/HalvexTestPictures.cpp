@@ -1,0 +1,53 @@
+// Pictures of Halvex's tests: each is plain enough that a test can tell it
+// from the others by its size and a few pixels.
+#include "tools/pictures/Picture.h"
+
+namespace pictures {
+namespace {
+
+Picture Flat(int width, int height, Color color)
+{
+    return Picture(width, height, color);
+}
+
+// A strip of four images 20 pixels wide (normal, hot, pressed, disabled)
+// and two columns over, so that its width is not a multiple of four. The
+// top-left pixel is the transparent colour (magenta): each image is a
+// square of its state's colour on it.
+Picture ButtonStrip()
+{
+    Picture p(82, 16, Rgb(255, 0, 255));
+    const Color states[] = { Rgb(0, 0, 200), Rgb(0, 200, 0), Rgb(200, 0, 0), Rgb(128, 128, 128) };
+    for (int i = 0; i < 4; ++i)
+        p.FillRect(i * 20 + 2, 2, i * 20 + 18, 14, states[i]);
+    return p;
+}
+
+// The slider's track: a grey bar with darker ends, 60 x 30.
+Picture SliderTrack()
+{
+    Picture p(60, 30, Rgb(230, 230, 230));
+    p.FillRect(0, 10, 60, 20, Rgb(160, 160, 160));
+    p.FillRect(0, 0, 6, 30, Rgb(90, 90, 90));
+    p.FillRect(54, 0, 60, 30, Rgb(60, 60, 60));
+    return p;
+}
+
+// The slider's thumb: 9 x 15, dark green.
+Picture SliderThumb()
+{
+    Picture p(9, 15, Rgb(0, 100, 0));
+    p.FillRect(2, 2, 7, 13, Rgb(0, 160, 0));
+    return p;
+}
+
+Registration program { { "halvex_test_program.bmp",
+                         [] { return std::vector<Picture> { Flat(8, 4, Rgb(200, 0, 0)) }; } } };
+Registration language { { "halvex_test_language.bmp",
+                          [] { return std::vector<Picture> { Flat(6, 3, Rgb(0, 0, 200)) }; } } };
+Registration strip { { "halvex_test_strip.bmp", [] { return std::vector<Picture> { ButtonStrip() }; } } };
+Registration track { { "halvex_test_track.bmp", [] { return std::vector<Picture> { SliderTrack() }; } } };
+Registration thumb { { "halvex_test_thumb.bmp", [] { return std::vector<Picture> { SliderThumb() }; } } };
+
+} // namespace
+} // namespace pictures
