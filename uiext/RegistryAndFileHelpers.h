@@ -55,6 +55,20 @@ BOOL IsDirectoryEmpty(LPCSTR path);
 // Only the programs' copies offer it: the library does not export it.
 BOOL CreateDirectoryPath(LPCSTR path);
 
+// The same three under the names the site wizard calls them by.
+inline BOOL FolderExists(LPCSTR path)
+{
+    return DirectoryExists(path);
+}
+inline BOOL CanCreateFolderPath(LPCSTR path)
+{
+    return CanCreateDirectoryPath(path);
+}
+inline BOOL CreateFolderPath(LPCSTR path)
+{
+    return CreateDirectoryPath(path);
+}
+
 // Turns on auto-completion of file names for an edit control (a list of
 // the matching files and folders drops down as the user types a path).
 // FALSE for a NULL window, a window that is no edit control, or flags that

@@ -62,6 +62,7 @@ TEST_F(FileHelpers, FilesAndFolders)
     for (const Case& c : cases) {
         EXPECT_EQ(FileExists(c.path.c_str()), c.file) << c.path;
         EXPECT_EQ(DirectoryExists(c.path.c_str()), c.folder) << c.path;
+        EXPECT_EQ(FolderExists(c.path.c_str()), c.folder) << c.path;
     }
     EXPECT_FALSE(FileExists(nullptr));
     EXPECT_FALSE(DirectoryExists(nullptr));
@@ -89,6 +90,7 @@ TEST_F(FileHelpers, CanCreateDirectoryPathLeavesNothingBehind)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CanCreateDirectoryPath(c.path.c_str()), c.possible) << c.path;
+        EXPECT_EQ(CanCreateFolderPath(c.path.c_str()), c.possible) << c.path;
         EXPECT_EQ(entries(), before) << c.path;
     }
     EXPECT_FALSE(CanCreateDirectoryPath(nullptr));
@@ -98,6 +100,8 @@ TEST_F(FileHelpers, CreateDirectoryPath)
 {
     EXPECT_TRUE(CreateDirectoryPath(at("a/b\\c/").c_str()));
     EXPECT_TRUE(fs::is_directory(at("a/b/c")));
+    EXPECT_TRUE(CreateFolderPath(at("a/d/e").c_str()));
+    EXPECT_TRUE(fs::is_directory(at("a/d/e")));
     EXPECT_TRUE(CreateDirectoryPath(at("a/b").c_str())); // already there
     EXPECT_FALSE(CreateDirectoryPath(at("file.txt/x").c_str()));
     // The folders made before a failure stay.
