@@ -65,6 +65,13 @@ TEST(ReplacePlaceholder, EveryOccurrenceOnceInOnePass)
         GlobalFree(block);
     }
     EXPECT_FALSE(lf::ReplacePlaceholder(nullptr, "##X##", "v", lf::ValueForm::Text));
+    // A block someone holds locked cannot grow: the text stays as it was.
+    HGLOBAL held = BlockOf("[##X##]");
+    GlobalLock(held);
+    EXPECT_FALSE(lf::ReplacePlaceholder(held, "##X##", "a value longer than the block", lf::ValueForm::Text));
+    GlobalUnlock(held);
+    EXPECT_EQ(lf::BlockText(held), "[##X##]");
+    GlobalFree(held);
 }
 
 TEST(ReplacePlaceholder, ValuesFarBeyondTheSlackFillWithoutAnOverrun)
