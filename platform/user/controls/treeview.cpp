@@ -383,7 +383,8 @@ LRESULT InsertItem(TreeState& s, const TVINSERTSTRUCTA* in)
         return 0;
     auto node = new Node;
     ApplyItem(*node, in->item);
-    node->state &= ~(TVIS_SELECTED | TVIS_EXPANDED | TVIS_EXPANDEDONCE) | (in->item.state & TVIS_EXPANDED);
+    // A new item has not been expanded yet, whatever its state says.
+    node->state &= ~TVIS_EXPANDEDONCE;
     Node* after = nullptr;
     if (in->hInsertAfter == TVI_FIRST) {
         after = nullptr;
