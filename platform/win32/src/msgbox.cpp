@@ -1,37 +1,20 @@
 // Message boxes through the process's responder.
 #include <win32/msgbox.h>
 
+#include "hook_slot.h"
+
 #include <cstdio>
-#include <mutex>
 
-namespace {
-
-struct Responder {
-    std::mutex mutex;
-    MessageBoxResponder current;
-};
-
-Responder& TheResponder()
-{
-    static Responder* responder = new Responder; // message boxes may appear during exit
-    return *responder;
-}
-
-} // namespace
+using Responders = lintavo::win32::HookSlot<MessageBoxResponder>;
 
 MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder)
 {
-    Responder& slot = TheResponder();
-    std::lock_guard lock(slot.mutex);
-    std::swap(slot.current, responder);
-    return responder;
+    return Responders::Instance().Set(std::move(responder));
 }
 
 MessageBoxResponder GetMessageBoxResponder()
 {
-    Responder& slot = TheResponder();
-    std::lock_guard lock(slot.mutex);
-    return slot.current;
+    return Responders::Instance().Get();
 }
 
 int MessageBoxButtons(UINT type, int* buttons)

@@ -6,6 +6,7 @@
 #include <win32/sync.h>
 
 #include "errors.h"
+#include "hook_slot.h"
 #include "sync_object.h"
 
 #include <cerrno>
@@ -38,17 +39,6 @@ public:
     DWORD m_exit_code { STILL_ACTIVE };
     bool m_ended { false };
 };
-
-struct HookSlot {
-    std::mutex mutex;
-    SpawnHook current;
-};
-
-HookSlot& TheHook()
-{
-    static HookSlot* slot = new HookSlot; // programs may be started during exit
-    return *slot;
-}
 
 DWORD ErrorFromSpawn(int error)
 {
@@ -175,17 +165,12 @@ DWORD SpawnUnhooked(const std::vector<std::string>& argv, KeepProcess keep, HAND
 
 SpawnHook SetSpawnHook(SpawnHook hook)
 {
-    HookSlot& slot = TheHook();
-    std::lock_guard lock(slot.mutex);
-    std::swap(slot.current, hook);
-    return hook;
+    return HookSlot<SpawnHook>::Instance().Set(std::move(hook));
 }
 
 SpawnHook GetSpawnHook()
 {
-    HookSlot& slot = TheHook();
-    std::lock_guard lock(slot.mutex);
-    return slot.current;
+    return HookSlot<SpawnHook>::Instance().Get();
 }
 
 DWORD Spawn(const std::vector<std::string>& argv, KeepProcess keep, HANDLE* process)
