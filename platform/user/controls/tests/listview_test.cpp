@@ -519,6 +519,17 @@ TEST_F(ListViewTest, SingleSelectionKeepsOneAndTheMouseTellsOfClicks)
     EXPECT_EQ(SendMessageA(m_list, LVM_GETSELECTEDCOUNT, 0, 0), 0);
 }
 
+TEST_F(ListViewTest, WithoutAColumnHeaderTheRowsStartAtTheTop)
+{
+    List(LVS_NOCOLUMNHEADER, 2);
+    HWND header = reinterpret_cast<HWND>(SendMessageA(m_list, LVM_GETHEADER, 0, 0));
+    ASSERT_TRUE(header); // there, but not shown
+    EXPECT_FALSE(IsWindowVisible(header));
+    EXPECT_EQ(ItemRect(0, LVIR_BOUNDS).top, 0);
+    List(0, 2);
+    EXPECT_GT(ItemRect(0, LVIR_BOUNDS).top, 10);
+}
+
 TEST_F(ListViewTest, AnOwnerDrawnListHasEachVisibleItemDrawn)
 {
     List(LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS, 40);

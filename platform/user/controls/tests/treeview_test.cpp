@@ -484,6 +484,28 @@ TEST_F(TreeViewTest, EachItemIsPaintedByItsOwnSelection)
     ReleaseDC(m_tree, dc);
 }
 
+TEST_F(TreeViewTest, ASlowSecondClickOnTheCaretsLabelEdits)
+{
+    Tree(TVS_EDITLABELS);
+    HTREEITEM a = Add(TVI_ROOT, "Alpha", 1);
+    ua::Pump();
+    POINT label = Middle(Label(a));
+    ua::Click(label);
+    ua::Pump();
+    lintavo::user::AdvanceFakeClock(GetDoubleClickTime() + 100);
+    ua::Click(label);
+    ua::Pump();
+    EXPECT_FALSE(SendMessageA(m_tree, TVM_GETEDITCONTROL, 0, 0)); // not before the double-click time
+    lintavo::user::AdvanceFakeClock(GetDoubleClickTime() + 10);
+    ua::Pump();
+    HWND box = reinterpret_cast<HWND>(SendMessageA(m_tree, TVM_GETEDITCONTROL, 0, 0));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(ua::TextOf(box), "Alpha");
+    ua::PressKey(VK_ESCAPE);
+    ua::Pump();
+    EXPECT_EQ(Owner::log.back(), "end (null)");
+}
+
 TEST_F(TreeViewTest, LabelEditingKeepsTheTextTheOwnerAccepts)
 {
     Tree(TVS_EDITLABELS);
