@@ -15,14 +15,21 @@ enum class ControlClass : WORD { Button = 0x80, Edit = 0x81, Static = 0x82, List
 class TemplateBuilder {
 public:
     // The dialog itself; its item count is set as items are added.
-    TemplateBuilder(DWORD style, int cx, int cy, const std::string& caption)
+    // A window class may be named for the dialog instead of the dialog
+    // manager's own.
+    TemplateBuilder(DWORD style, int cx, int cy, const std::string& caption, const char* class_name = nullptr)
     {
         Word(1), Word(0xFFFF), Dword(0), Dword(0);
         Dword(style | DS_SETFONT);
         m_count_at = m_bytes.size();
         Word(0);
         Word(0), Word(0), Word(WORD(cx)), Word(WORD(cy));
-        Word(0), Word(0), Text(caption);
+        Word(0);
+        if (class_name)
+            Text(class_name);
+        else
+            Word(0);
+        Text(caption);
         Word(8), Word(FW_NORMAL), m_bytes.push_back(0), m_bytes.push_back(DEFAULT_CHARSET), Text("MS Shell Dlg");
     }
     void Add(ControlClass kind, DWORD style, int x, int y, int cx, int cy, int id, const std::string& text = {})
