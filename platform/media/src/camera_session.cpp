@@ -300,8 +300,12 @@ void Session::PreviewLoop(uint32_t rateMs, FrameSink sink)
     }
 }
 
-bool Session::StartCapture(const CaptureSettings& settings, std::string* error)
+bool Session::StartCapture(const CaptureSettings& settings, std::string* error, int* code)
 {
+    int ignored = 0;
+    if (!code)
+        code = &ignored;
+    *code = kErrorFileOpen;
     if (m_mode == Mode::Capture) {
         *error = "the camera is capturing";
         return false;
@@ -338,11 +342,16 @@ bool Session::StartCapture(const CaptureSettings& settings, std::string* error)
         *error = "the capture file's video stream cannot be made";
         return false;
     }
+    std::string soundError;
     if (settings.captureAudio) {
-        const WAVEFORMATEX& wave = settings.audioFormat;
         file->sound = std::make_unique<SoundInput>();
-        if (!file->sound->Open(wave, error))
-            return false;
+        // Without a sound input the picture is captured alone (placed by
+        // the frames' times), and the error sink hears why.
+        if (!file->sound->Open(settings.audioFormat, &soundError))
+            file->sound.reset();
+    }
+    if (file->sound) {
+        const WAVEFORMATEX& wave = settings.audioFormat;
         AVISTREAMINFOA audio {};
         audio.fccType = streamtypeAUDIO;
         audio.dwScale = wave.nBlockAlign;
@@ -361,10 +370,15 @@ bool Session::StartCapture(const CaptureSettings& settings, std::string* error)
     }
     if (file->sound && !file->sound->Start()) {
         *error = "the sound input does not start";
+        *code = kErrorAudio;
         return false;
     }
-    if (!m_device->Start(error))
+    if (!m_device->Start(error)) {
+        *code = kErrorDevice;
         return false;
+    }
+    if (!soundError.empty() && settings.onError)
+        settings.onError(kErrorAudio, "The capture goes on without sound: " + soundError + ".");
     {
         std::lock_guard guard(m_lock);
         m_result = {};

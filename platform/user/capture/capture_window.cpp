@@ -342,6 +342,21 @@ void EndCapture(State* s)
         StartPreview(s);
 }
 
+// The error number of the capture window for a session's error.
+int ErrorId(int code)
+{
+    switch (code) {
+    case camera::kErrorFileWrite:
+        return IDS_CAP_WRITEERROR;
+    case camera::kErrorFileOpen:
+        return IDS_CAP_CANTOPEN;
+    case camera::kErrorAudio:
+        return IDS_CAP_AUDIO_ERROR;
+    default:
+        return IDS_CAP_DEVICE_ERROR;
+    }
+}
+
 LRESULT OnSequence(State* s)
 {
     TidyEndedCapture(s);
@@ -370,16 +385,11 @@ LRESULT OnSequence(State* s)
             callback(window, &h);
         }
     };
-    settings.onError = [s](int code, const std::string& text) {
-        int id = code == camera::kErrorFileWrite ? IDS_CAP_WRITEERROR
-            : code == camera::kErrorAudio        ? IDS_CAP_AUDIO_ERROR
-                                                 : IDS_CAP_DEVICE_ERROR;
-        ReportError(s, id, text);
-    };
+    settings.onError = [s](int code, const std::string& text) { ReportError(s, ErrorId(code), text); };
     std::string error;
-    if (!s->session->StartCapture(settings, &error)) {
-        bool audio = error.find("sound") != std::string::npos;
-        ReportError(s, audio ? IDS_CAP_AUDIO_ERROR : IDS_CAP_CANTOPEN, error);
+    int code = 0;
+    if (!s->session->StartCapture(settings, &error, &code)) {
+        ReportError(s, ErrorId(code), error);
         if (s->previewOn)
             StartPreview(s);
         return FALSE;

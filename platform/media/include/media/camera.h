@@ -160,6 +160,7 @@ using ErrorSink = std::function<void(int code, const std::string& text)>;
 inline constexpr int kErrorFileWrite = 1; // the capture file could not be written
 inline constexpr int kErrorDevice = 2;    // the device failed or went away
 inline constexpr int kErrorAudio = 3;     // the sound input failed
+inline constexpr int kErrorFileOpen = 4;  // the capture file could not be made
 
 struct CaptureSettings {
     std::string path;
@@ -210,10 +211,13 @@ public:
     void StopPreview();
     bool Previewing() const { return m_mode == Mode::Preview; }
 
-    // Starts a capture to the file; false, with the reason, when the file or
-    // the sound input cannot be opened (nothing was started then). A
-    // preview ends first.
-    bool StartCapture(const CaptureSettings& settings, std::string* error);
+    // Starts a capture to the file; false, with the reason, when the file
+    // cannot be made or the camera does not start (nothing was started
+    // then). A sound input that cannot be opened leaves the picture alone,
+    // told to the error sink. A preview ends first.
+    // `code` (when given) gets the error number of a failure: the file
+    // (kErrorFileOpen), the camera or the sound input.
+    bool StartCapture(const CaptureSettings& settings, std::string* error, int* code = nullptr);
     // Whether a capture was started and not yet stopped (also after it
     // ended by itself).
     bool Capturing() const { return m_mode == Mode::Capture; }

@@ -465,18 +465,19 @@ LRESULT CALLBACK RecordError(HWND, int id, LPCSTR text)
     return TRUE;
 }
 
-TEST_F(CaptureWindow, ACameraThatGoesAwayOrAFullDiskEndsTheCaptureThroughTheErrorCallback)
+TEST_F(CaptureWindow, CaptureErrorsReachTheErrorCallback)
 {
     struct Row {
         const char* name;
         uint64_t vanishAfter;
-        bool fullDisk;
+        const char* file; // in the scratch folder unless it starts with "/"
         int error;
         size_t frames; // in the file afterwards
     };
     const Row rows[] = {
-        { "the camera goes away after 3 frames", 3, false, IDS_CAP_DEVICE_ERROR, 3 },
-        { "the disk is full", 0, true, IDS_CAP_WRITEERROR, 0 },
+        { "the camera goes away after 3 frames", 3, "error.avi", IDS_CAP_DEVICE_ERROR, 3 },
+        { "the disk is full", 0, "/dev/full", IDS_CAP_WRITEERROR, 0 },
+        { "the file cannot be made", 0, "missing/error.avi", IDS_CAP_CANTOPEN, 0 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -487,7 +488,7 @@ TEST_F(CaptureWindow, ACameraThatGoesAwayOrAFullDiskEndsTheCaptureThroughTheErro
         config.vanishAfterFrames = row.vanishAfter;
         Connect(config);
         ASSERT_TRUE(capSetCallbackOnError(window, RecordError));
-        std::string path = row.fullDisk ? "/dev/full" : folder / "error.avi";
+        std::string path = row.file[0] == '/' ? row.file : folder / row.file;
         SetUpCapture(window, 1000000 / 30, false);
         ASSERT_TRUE(capFileSetCaptureFile(window, path.c_str()));
         BOOL started = capCaptureSequence(window);
@@ -503,11 +504,35 @@ TEST_F(CaptureWindow, ACameraThatGoesAwayOrAFullDiskEndsTheCaptureThroughTheErro
         // The capture is over; a stop tidies it away and a new one may start.
         EXPECT_EQ(capCaptureStop(window), started);
         EXPECT_FALSE(capCaptureStop(window));
-        if (!row.fullDisk)
+        if (row.file[0] != '/')
             EXPECT_EQ(DecodedNumbers(path, 320, 240).size(), row.frames);
         DestroyWindow(window);
         fake_camera::Uninstall();
     }
+}
+
+TEST_F(CaptureWindow, WithoutASoundInputThePictureIsCapturedAlone)
+{
+    ScratchFolder folder("capture-no-sound");
+    lintavo::media::fake_audio::Config sound;
+    sound.clock = Now;
+    sound.caps = lintavo::media::fake_audio::Caps::NoDevice;
+    lintavo::media::fake_audio::Install(sound);
+    g_errors.clear();
+    g_errorHeard = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    Connect({});
+    ASSERT_TRUE(capSetCallbackOnError(window, RecordError));
+    std::string path = folder / "silent.avi";
+    StartSequence(window, path, 1000000 / 30, true, seen);
+    ASSERT_EQ(WaitForSingleObject(g_errorHeard, 0), WAIT_OBJECT_0);
+    CloseHandle(g_errorHeard);
+    ASSERT_EQ(g_errors.size(), 1u);
+    EXPECT_EQ(g_errors[0].first, IDS_CAP_AUDIO_ERROR) << g_errors[0].second;
+    Advance(34);
+    ASSERT_TRUE(seen.WaitFor(2));
+    ASSERT_TRUE(capCaptureStop(window));
+    EXPECT_EQ(DecodedNumbers(path, 320, 240), (std::vector<int64_t> { 0, 1 }));
+    EXPECT_EQ(AudioSeconds(path), -1); // no sound stream
 }
 
 // ---------------------------------------------------------------- threads
