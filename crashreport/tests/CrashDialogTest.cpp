@@ -68,6 +68,7 @@ TEST(CrashDialog, ShowsTheReportHalfASecondAfterItsFirstPaint)
     ua::ControlState before {}, after {}, cancel {};
     std::string generating, shown;
     bool stays_open = false;
+    LONG_PTR edit_style = 0;
     ua::AnswerNextModal([&](HWND dialog) {
         ua::Pump();
         before = ua::StateOf(GetDlgItem(dialog, IDC_PREPARE_REPORT));
@@ -77,6 +78,8 @@ TEST(CrashDialog, ShowsTheReportHalfASecondAfterItsFirstPaint)
         ua::Pump();
         after = ua::StateOf(GetDlgItem(dialog, IDC_PREPARE_REPORT));
         shown = ua::TextOf(GetDlgItem(dialog, IDC_REPORT_TEXT));
+        ua::Pump(); // painted with the report
+        edit_style = GetWindowLongPtrA(GetDlgItem(dialog, IDC_REPORT_TEXT), GWL_STYLE);
         RECT area {};
         GetWindowRect(dialog, &area);
         // LINTAVO_UPDATE_PICTURES writes the picture kept beside this test.
@@ -92,6 +95,9 @@ TEST(CrashDialog, ShowsTheReportHalfASecondAfterItsFirstPaint)
     EXPECT_EQ(lf::ShowCrashDialog(report), 1);
     screen.UseRealClock();
 
+    // The template's edit: multi-line, read-only, scrolling as the text goes.
+    EXPECT_EQ(edit_style & (ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL),
+              ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL);
     EXPECT_EQ(generating, "Generating crash report...");
     EXPECT_FALSE(before.enabled);
     EXPECT_FALSE(cancel.enabled);
