@@ -398,16 +398,30 @@ LRESULT OnSequence(State* s)
         return TRUE;
     // Without yield the call returns when the capture ends; the window's
     // thread goes on handling its messages meanwhile (WM_CAP_STOP among them).
-    while (s->session && s->session->Capturing() && !s->session->CaptureEnded()) {
-        HANDLE done = nullptr; // wakes on any message, and every 50 ms to look
-        MsgWaitForMultipleObjects(0, &done, FALSE, 50, QS_ALLINPUT);
+    // A message may destroy the window (and its state) meanwhile; WM_QUIT
+    // ends the capture and is posted again for the loop that waits for it.
+    auto going
+        = [&] { return IsWindow(window) && s->session && s->session->Capturing() && !s->session->CaptureEnded(); };
+    bool quit = false;
+    int quitCode = 0;
+    while (!quit && going()) {
+        HANDLE none = nullptr; // wakes on any message, and every 50 ms to look
+        MsgWaitForMultipleObjects(0, &none, FALSE, 50, QS_ALLINPUT);
         MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        while (!quit && IsWindow(window) && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT) {
+                quit = true;
+                quitCode = int(m.wParam);
+                break;
+            }
             TranslateMessage(&m);
             DispatchMessageA(&m);
         }
     }
-    EndCapture(s);
+    if (IsWindow(window))
+        EndCapture(s);
+    if (quit)
+        PostQuitMessage(quitCode);
     return TRUE;
 }
 
