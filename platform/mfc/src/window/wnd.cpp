@@ -494,7 +494,13 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result)
     if (header->hwndFrom && ReflectLastMsg(header->hwndFrom, result))
         return TRUE;
     AFX_NOTIFY notify { result, header };
-    return OnCmdMsg(static_cast<UINT>(header->idFrom), MAKELONG(header->code, WM_NOTIFY), &notify, nullptr);
+    // The map finds a notification by the id of the window that sent it,
+    // which is idFrom for a control; a tooltip names its tool in idFrom
+    // (a window handle for a window tool) while its own id is 0.
+    UINT id = static_cast<UINT>(header->idFrom);
+    if (header->hwndFrom && ::IsWindow(header->hwndFrom))
+        id = static_cast<UINT>(::GetDlgCtrlID(header->hwndFrom));
+    return OnCmdMsg(id, MAKELONG(header->code, WM_NOTIFY), &notify, nullptr);
 }
 
 BOOL CWnd::ReflectLastMsg(HWND child, LRESULT* result)

@@ -14,24 +14,25 @@ namespace {
 
 constexpr UINT ID_RECORD = 80;
 
-// A window tool's TTN_NEEDTEXT names the tool by its window handle, so
-// the host reads it in OnNotify rather than through a message-map id.
+// The tooltip's own id is 0, which its notifications are mapped by.
 class TipHost : public CWnd {
 public:
     int m_asked = 0;
 
 protected:
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    afx_msg BOOL OnNeedText(UINT, NMHDR* header, LRESULT* result)
     {
-        auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (header->code != TTN_NEEDTEXT)
-            return CWnd::OnNotify(wParam, lParam, result);
         ++m_asked;
         std::strcpy(reinterpret_cast<TOOLTIPTEXT*>(header)->szText, "Record the screen");
         *result = 0;
         return TRUE;
     }
+    DECLARE_MESSAGE_MAP()
 };
+
+BEGIN_MESSAGE_MAP(TipHost, CWnd)
+ON_NOTIFY_EX(TTN_NEEDTEXT, 0, OnNeedText)
+END_MESSAGE_MAP()
 
 TEST(CToolTipCtrlTest, WindowToolsAskTheirParentForTheText)
 {
