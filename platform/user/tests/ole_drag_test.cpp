@@ -314,6 +314,34 @@ TEST_F(OleDrag, DragsBetweenWindows)
     }
 }
 
+TEST_F(OleDrag, ATargetThatFailsEndsTheDrag)
+{
+    Target target("target", DROPEFFECT_COPY, m_format);
+    target.m_fail_over = E_UNEXPECTED;
+    ASSERT_EQ(RegisterDragDrop(m_target_window, &target), S_OK);
+    Source source;
+    IDataObject* data = OverlayData("x");
+    ua::Press(POINT { 20, 20 });
+    ua::Pump();
+    ua::MoveMouse(POINT { 320, 30 });
+    ua::MoveMouse(POINT { 330, 30 });
+    ua::MoveMouse(POINT { 340, 30 }); // left for the window once the drag has ended
+    g_calls.clear();
+    DWORD effect = 0xDEAD;
+    EXPECT_EQ(DoDragDrop(data, &source, DROPEFFECT_COPY, &effect), E_UNEXPECTED);
+    EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE));
+    EXPECT_EQ(
+        g_calls,
+        (std::vector<std::string> { "query L", "target enter L 320,30 1", "target over L 330,30 1", "target leave" }));
+    EXPECT_EQ(GetCapture(), nullptr);
+    ua::Release(POINT { 340, 30 });
+    ua::Pump();
+    EXPECT_EQ(RevokeDragDrop(m_target_window), S_OK);
+    EXPECT_EQ(target.references(), 1u);
+    EXPECT_EQ(source.references(), 1u);
+    EXPECT_EQ(data->Release(), 0u);
+}
+
 TEST_F(OleDrag, RegistrationIsOnePerWindowAndEndsWithTheWindow)
 {
     Target target("t", DROPEFFECT_COPY, m_format);
