@@ -50,9 +50,9 @@ void UpdateScrollBars(Edit& e)
     DWORD style = StyleOf(e);
     if (!(style & ES_MULTILINE))
         return;
-    if (style & WS_VSCROLL) {
+    if (e.scroll_bars & WS_VSCROLL) {
         SCROLLINFO info { sizeof(info),
-                          SIF_RANGE | SIF_PAGE | SIF_POS,
+                          SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
                           0,
                           int(e.lines.size()) - 1,
                           UINT(VisibleLines(e)),
@@ -60,13 +60,13 @@ void UpdateScrollBars(Edit& e)
                           0 };
         SetScrollInfo(e.hwnd, SB_VERT, &info, TRUE);
     }
-    if (style & WS_HSCROLL) {
+    if (e.scroll_bars & WS_HSCROLL) {
         int widest = 0;
         for (size_t i = 0; i < e.lines.size(); ++i)
             widest = std::max(widest, LineWidth(e, i));
         RECT format = FormatRect(e);
         SCROLLINFO info { sizeof(info),
-                          SIF_RANGE | SIF_PAGE | SIF_POS,
+                          SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
                           0,
                           widest,
                           UINT(std::max<LONG>(1, format.right - format.left)),
@@ -1038,6 +1038,8 @@ void LineScroll(Edit& e, LPARAM lines, WPARAM characters)
 void OnCreate(Edit& e, const CREATESTRUCTA* create)
 {
     DWORD style = DWORD(create->style);
+    if (style & ES_MULTILINE)
+        e.scroll_bars = style & (WS_HSCROLL | WS_VSCROLL);
     if ((style & ES_PASSWORD) && !(style & ES_MULTILINE))
         e.password = '*';
     TakeFont(e, nullptr);

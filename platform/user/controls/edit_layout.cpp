@@ -82,13 +82,12 @@ bool ReadOnly(const Edit& e)
 bool ScrollsHorizontally(const Edit& e)
 {
     DWORD style = StyleOf(e);
-    return (style & ES_AUTOHSCROLL) || ((style & ES_MULTILINE) && (style & WS_HSCROLL));
+    return (style & ES_AUTOHSCROLL) || ((style & ES_MULTILINE) && (e.scroll_bars & WS_HSCROLL));
 }
 
 bool ScrollsVertically(const Edit& e)
 {
-    DWORD style = StyleOf(e);
-    return (style & ES_AUTOVSCROLL) || (style & WS_VSCROLL);
+    return (StyleOf(e) & ES_AUTOVSCROLL) || (e.scroll_bars & WS_VSCROLL);
 }
 
 bool Wraps(const Edit& e)

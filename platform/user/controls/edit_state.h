@@ -56,6 +56,10 @@ struct Edit {
     std::string pending; // the first bytes of a character being typed
     std::vector<Line> lines;
     std::unordered_map<char32_t, int> widths;
+    // WS_HSCROLL and WS_VSCROLL as the edit was made with: the window's own
+    // bits come and go as its bars are shown, but the edit keeps its bars
+    // (greyed while there is nothing to scroll) and its way of scrolling.
+    DWORD scroll_bars { 0 };
 };
 
 // Text: UTF-8 sequences, and the blanks between words.

@@ -806,6 +806,27 @@ TEST_F(EditTest, VerticalScrollBarFollowsTheLines)
     EXPECT_EQ(Notifications(), (std::vector<std::string> { "vscroll" }));
 }
 
+// An edit made with scroll bars keeps them while its text fits (greyed, as
+// there is nothing to scroll), so a text that grows later scrolls and a
+// horizontal bar keeps long lines from wrapping.
+TEST_F(EditTest, ScrollBarsStayWhileTheTextFits)
+{
+    HWND edit = MakeFocused(ES_MULTILINE | WS_VSCROLL | WS_HSCROLL, "short", 150, 80);
+    LONG style = GetWindowLongA(edit, GWL_STYLE);
+    EXPECT_TRUE(style & WS_VSCROLL);
+    EXPECT_TRUE(style & WS_HSCROLL);
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += "line " + std::to_string(i) + " that is longer than the edit is wide\r\n";
+    SetWindowTextA(edit, text.c_str());
+    EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), 21) << "lines wrapped";
+    SCROLLINFO info { sizeof(info), SIF_ALL, 0, 0, 0, 0, 0 };
+    ASSERT_TRUE(GetScrollInfo(edit, SB_VERT, &info));
+    EXPECT_EQ(info.nMax, 20);
+    SendMessageA(edit, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+}
+
 TEST_F(EditTest, PositionsAndPointsAgree)
 {
     HWND edit = Make(ES_MULTILINE | ES_AUTOVSCROLL, "ab\r\ncd", 200, 80);
