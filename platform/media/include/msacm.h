@@ -144,3 +144,7 @@ inline constexpr auto& acmFormatTagEnum = acmFormatTagEnumA;
 inline constexpr auto& acmFormatEnum = acmFormatEnumA;
 inline constexpr auto& acmFormatDetails = acmFormatDetailsA;
 inline constexpr auto& acmFormatTagDetails = acmFormatTagDetailsA;
+
+#if __has_include(<user/format_choice.h>)
+#include <user/format_choice.h>
+#endif

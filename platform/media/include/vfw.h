@@ -346,3 +346,6 @@ BOOL DrawDibDraw(HDRAWDIB hdd, HDC hdc, int xDst, int yDst, int dxDst, int dyDst
 #if __has_include(<user/capture.h>)
 #include <user/capture.h>
 #endif
+#if __has_include(<user/compressor_choice.h>)
+#include <user/compressor_choice.h>
+#endif
