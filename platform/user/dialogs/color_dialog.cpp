@@ -5,6 +5,7 @@
 // subclass sees WM_LBUTTONDBLCLK on a swatch).
 #include "color_dialog.h"
 #include "dialog_error.h"
+#include "responder_slot.h"
 #include "template_builder.h"
 
 #include <commdlg.h>
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -492,8 +492,7 @@ std::optional<COLORREF> ShowColorDialog(CHOOSECOLORA& cc)
     return dialog.Run();
 }
 
-std::mutex g_responder_lock;
-ColorDialogResponder g_responder = ShowColorDialog;
+ResponderSlot<ColorDialogResponder> g_responder(ShowColorDialog);
 
 } // namespace
 
@@ -503,10 +502,7 @@ namespace lintavo::user {
 
 ColorDialogResponder SetColorDialogResponder(ColorDialogResponder responder)
 {
-    std::lock_guard<std::mutex> hold(dialogs::g_responder_lock);
-    ColorDialogResponder previous = std::move(dialogs::g_responder);
-    dialogs::g_responder = responder ? std::move(responder) : ColorDialogResponder(dialogs::ShowColorDialog);
-    return previous;
+    return dialogs::g_responder.Exchange(std::move(responder));
 }
 
 } // namespace lintavo::user
@@ -519,12 +515,7 @@ BOOL ChooseColorA(LPCHOOSECOLORA cc)
         dialogs::SetDialogError(CDERR_STRUCTSIZE);
         return FALSE;
     }
-    ColorDialogResponder responder;
-    {
-        std::lock_guard<std::mutex> hold(dialogs::g_responder_lock);
-        responder = dialogs::g_responder;
-    }
-    std::optional<COLORREF> colour = responder ? responder(*cc) : dialogs::ShowColorDialog(*cc);
+    std::optional<COLORREF> colour = dialogs::g_responder.Get()(*cc);
     if (!colour)
         return FALSE;
     cc->rgbResult = *colour;

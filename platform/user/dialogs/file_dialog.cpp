@@ -1,6 +1,7 @@
 // The file dialogs: GetOpenFileNameA and GetSaveFileNameA, the dialog of the
 // Explorer kind that answers them, and the process's file dialog responder.
 #include "dialog_error.h"
+#include "responder_slot.h"
 #include "template_builder.h"
 
 #include <commctrl.h>
@@ -15,7 +16,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fnmatch.h>
-#include <mutex>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -870,8 +870,7 @@ std::optional<std::vector<std::string>> ShowFileDialog(const FileDialogRequest& 
     return dialog.Run();
 }
 
-std::mutex g_responder_lock;
-FileDialogResponder g_responder = ShowFileDialog;
+ResponderSlot<FileDialogResponder> g_responder(ShowFileDialog);
 
 bool Choose(LPOPENFILENAMEA ofn, bool save)
 {
@@ -884,13 +883,7 @@ bool Choose(LPOPENFILENAMEA ofn, bool save)
         SetDialogError(CDERR_INITIALIZATION);
         return false;
     }
-    FileDialogResponder responder;
-    {
-        std::lock_guard<std::mutex> hold(g_responder_lock);
-        responder = g_responder;
-    }
-    if (!responder)
-        responder = ShowFileDialog;
+    FileDialogResponder responder = g_responder.Get();
     std::optional<std::vector<std::string>> paths = responder(FileDialogRequest { *ofn, save });
     if (!paths || paths->empty())
         return false;
@@ -967,10 +960,7 @@ namespace lintavo::user {
 
 FileDialogResponder SetFileDialogResponder(FileDialogResponder responder)
 {
-    std::lock_guard<std::mutex> hold(dialogs::g_responder_lock);
-    FileDialogResponder previous = std::move(dialogs::g_responder);
-    dialogs::g_responder = responder ? std::move(responder) : FileDialogResponder(dialogs::ShowFileDialog);
-    return previous;
+    return dialogs::g_responder.Exchange(std::move(responder));
 }
 
 } // namespace lintavo::user
