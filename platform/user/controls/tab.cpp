@@ -199,6 +199,30 @@ RECT Raised(const TabLayout& layout, RECT r)
     return r;
 }
 
+// Where a tab's image and text go: centred together in the tab, the
+// image first, a half padding between them.
+struct TabContent {
+    int left { 0 };
+    int imageWidth { 0 }; // with the gap after it; 0 without an image
+    int imageHeight { 0 };
+    SIZE text {};
+};
+
+TabContent ContentOf(HDC dc, const TabState& state, const TabItem& item, const RECT& r)
+{
+    TabContent c;
+    std::string shown = StripMnemonic(item.text);
+    GetTextExtentPoint32A(dc, shown.c_str(), int(shown.size()), &c.text);
+    int cx = 0, cy = 0;
+    if (item.image >= 0 && ImageList_GetIconSize(state.images, &cx, &cy)) {
+        c.imageWidth = cx + state.padding.cx / 2;
+        c.imageHeight = cy;
+    }
+    int content = c.imageWidth + c.text.cx;
+    c.left = std::max(int(r.left) + state.padding.cx, int(r.left) + (int(r.right - r.left) - content) / 2);
+    return c;
+}
+
 int HitTest(HWND control, const TabState& state, POINT p, UINT* flags)
 {
     TabLayout layout = LayoutOf(control, state);
@@ -222,13 +246,14 @@ int HitTest(HWND control, const TabState& state, POINT p, UINT* flags)
         return -1;
     }
     *flags = TCHT_ONITEMLABEL;
-    int cx = 0, cy = 0;
-    const TabItem& item = state.items[size_t(hit)];
-    if (item.image >= 0 && ImageList_GetIconSize(state.images, &cx, &cy)) {
-        int imageLeft = layout.tabs[size_t(hit)].left + state.padding.cx;
-        if (p.x >= imageLeft && p.x < imageLeft + cx)
-            *flags = TCHT_ONITEMICON;
-    }
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, FontOf(state));
+    RECT r = hit == state.selected ? Raised(layout, layout.tabs[size_t(hit)]) : layout.tabs[size_t(hit)];
+    TabContent c = ContentOf(dc, state, state.items[size_t(hit)], r);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    if (c.imageWidth && p.x >= c.left && p.x < c.left + c.imageWidth - state.padding.cx / 2)
+        *flags = TCHT_ONITEMICON;
     return hit;
 }
 
@@ -289,17 +314,11 @@ void DrawTabFace(HWND control, HDC dc, const TabState& state, int index, RECT r,
         SendMessageA(GetParent(control), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
         return;
     }
-    int x = r.left + state.padding.cx;
-    int cx = 0, cy = 0;
-    std::string shown = StripMnemonic(item.text);
-    SIZE text {};
-    GetTextExtentPoint32A(dc, shown.c_str(), int(shown.size()), &text);
-    int imageWidth = 0;
-    if (item.image >= 0 && ImageList_GetIconSize(state.images, &cx, &cy))
-        imageWidth = cx + state.padding.cx / 2;
-    // Image and text centred together in the tab.
-    int content = imageWidth + text.cx;
-    x = std::max(x, r.left + (r.right - r.left - content) / 2);
+    TabContent c = ContentOf(dc, state, item, r);
+    int x = c.left;
+    const SIZE& text = c.text;
+    const int imageWidth = c.imageWidth;
+    const int cy = c.imageHeight;
     if (imageWidth) {
         ImageList_Draw(state.images, item.image, dc, x, r.top + (r.bottom - r.top - cy) / 2, ILD_TRANSPARENT);
         x += imageWidth;

@@ -303,6 +303,49 @@ TEST_F(TabTest, MultilineRowsPutTheSelectedRowNextToThePage)
     EXPECT_GT(area.top, ItemRect(tab, 4).bottom);
 }
 
+TEST_F(TabTest, ImagesAreDrawnBeforeTheTextAndHitTestedApart)
+{
+    HWND tab = Make(TCS_FIXEDWIDTH, {});
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+    HDC screen = GetDC(nullptr);
+    HBITMAP green = CreateCompatibleBitmap(screen, 16, 16);
+    ReleaseDC(nullptr, screen);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, green);
+    RECT all { 0, 0, 16, 16 };
+    HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ImageList_Add(images, green, nullptr);
+    DeleteObject(green);
+    EXPECT_EQ(SendMessageA(tab, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images)), 0);
+    TCITEMA item {};
+    item.mask = TCIF_TEXT | TCIF_IMAGE;
+    item.pszText = const_cast<char*>("Cursor");
+    item.iImage = 0;
+    SendMessageA(tab, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    Insert(tab, 1, "Audio");
+    SendMessageA(tab, TCM_SETCURSEL, 1, 0);
+    ua::Pump();
+    // The green image, centred with the text in the wide fixed tab.
+    RECT r = ItemRect(tab, 0);
+    int left = -1;
+    for (int x = r.left; x < r.right && left < 0; ++x)
+        if (control_tests::PixelOf(tab, x, (r.top + r.bottom) / 2) == RGB(0, 255, 0))
+            left = x;
+    ASSERT_GT(left, r.left + 6);
+    TCHITTESTINFO hit { POINT { left + 8, (r.top + r.bottom) / 2 }, 0 };
+    EXPECT_EQ(SendMessageA(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0);
+    EXPECT_EQ(hit.flags, UINT(TCHT_ONITEMICON));
+    hit.pt.x = left + 24;
+    SendMessageA(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    EXPECT_EQ(hit.flags, UINT(TCHT_ONITEMLABEL));
+    DestroyWindow(tab);
+    ImageList_Destroy(images);
+}
+
 TEST_F(TabTest, OwnerDrawnTabsAreDrawnByTheParent)
 {
     HWND tab = Make(TCS_OWNERDRAWFIXED, { "A", "B", "C" });
