@@ -41,6 +41,20 @@ void Presenter::Activate(uint64_t)
 {
 }
 
+void Presenter::OwnClipboard(std::vector<std::string>, ClipboardProvider)
+{
+}
+
+std::optional<std::vector<std::string>> Presenter::ForeignClipboard()
+{
+    return std::nullopt;
+}
+
+std::optional<std::string> Presenter::FetchClipboard(const std::string&)
+{
+    return std::nullopt;
+}
+
 void Presenter::ShowCursor(uint64_t, const std::function<CursorImage()>&)
 {
 }

@@ -144,6 +144,10 @@ bool X11Presenter::connect(std::string* error)
         return fail("the X screen cannot be used: " + why);
 
     XSelectInput(m_display, m_root, PropertyChangeMask);
+    XSetWindowAttributes attributes {};
+    attributes.event_mask = PropertyChangeMask;
+    m_selectionWindow
+        = XCreateWindow(m_display, m_root, -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attributes);
     m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     XFlush(m_display);
     return true;
@@ -196,6 +200,16 @@ void X11Presenter::handleEvent(void* data)
                             event.xexpose.y + event.xexpose.height });
         break;
     }
+    case SelectionRequest:
+        selectionRequest(&event);
+        break;
+    case SelectionNotify:
+        selectionNotify(&event);
+        break;
+    case SelectionClear:
+        m_offered.clear();
+        m_provide = nullptr;
+        break;
     case MappingNotify:
         // Another client changed the keyboard map (xdotool gives a spare
         // key the keysym it types): keysyms are looked up afresh.

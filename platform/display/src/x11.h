@@ -21,6 +21,7 @@
 #include "headless.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <thread>
@@ -46,6 +47,9 @@ public:
     void PresentWindows(const std::vector<TopLevelWindow>& windows, const RECT& area) override;
     void SetCapture(uint64_t window) override;
     void Activate(uint64_t window) override;
+    void OwnClipboard(std::vector<std::string> targets, ClipboardProvider provide) override;
+    std::optional<std::vector<std::string>> ForeignClipboard() override;
+    std::optional<std::string> FetchClipboard(const std::string& target) override;
     void ShowCursor(uint64_t id, const std::function<CursorImage()>& picture) override;
     bool GrabHotKey(UINT modifiers, UINT virtualKey) override;
     void UngrabHotKey(UINT modifiers, UINT virtualKey) override;
@@ -88,6 +92,10 @@ private:
     unsigned long makeCursor(const CursorImage& image);
     void defineCursor(Shown& shown);
 
+    // x11_clipboard.cpp
+    void selectionRequest(void* event);
+    void selectionNotify(void* event);
+
     // x11_foreign.cpp
     std::optional<ForeignWindow> describe(unsigned long xwindow, Layer layer) const;
     bool shapeContains(unsigned long xwindow, POINT local) const;
@@ -110,6 +118,17 @@ private:
     std::map<uint64_t, unsigned long> m_cursors; // ours, by handle; 0: hidden
     uint64_t m_cursor = ~0ull;                   // shown now; ~0: the server's own
     bool m_render = false;
+    // The clipboard: our selection window, what we offer, and the one fetch
+    // in flight (m_fetchLock serialises fetches; m_fetchDone signals).
+    unsigned long m_selectionWindow = 0;
+    std::vector<std::string> m_offered;
+    ClipboardProvider m_provide;
+    std::mutex m_fetchLock;
+    std::mutex m_fetchState;
+    std::condition_variable m_fetchDone;
+    bool m_fetching = false;
+    bool m_fetched = false;
+    std::optional<std::string> m_fetchResult;
     std::thread m_events;
     std::atomic<bool> m_stopping { false };
     int m_wakeFd = -1;

@@ -1,5 +1,13 @@
-// The clipboard within this process.
+// The clipboard within this process, shared with other programs through
+// the display: when this process closes a clipboard it changed, the display
+// offers its formats to other programs (text as UTF-8, registered formats
+// under their names); while another program holds the display's clipboard,
+// reading asks that program. The display is never called with the
+// clipboard's lock held, since it answers other programs on its own thread
+// through that lock.
 #include <user/clipboard.h>
+
+#include <display/presenter.h>
 
 #include <gdi/wingdi.h>
 #include <win32/global_memory.h>
@@ -8,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -34,8 +43,12 @@ struct Clipboard {
     std::vector<Entry> entries;
     std::vector<std::string> names; // registered formats from 0xC000
     DWORD sequence = 1;
+    DWORD openedAt = 0; // the sequence when opened
     std::function<bool(HWND)> isWindow;
 };
+
+// The text targets other programs know, each holding UTF-8.
+const char* const g_textTargets[] = { "UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT" };
 
 Clipboard& clipboard()
 {
@@ -194,6 +207,75 @@ std::vector<UINT> ListedFormats(const Clipboard& board)
     return formats;
 }
 
+bool IsTextTarget(const std::string& target)
+{
+    return std::find(std::begin(g_textTargets), std::end(g_textTargets), target) != std::end(g_textTargets);
+}
+
+// What the display offers for our formats.
+std::vector<std::string> TargetsOf(const Clipboard& board)
+{
+    std::vector<std::string> targets;
+    bool text = false;
+    for (const Entry& entry : board.entries) {
+        text = text || IsTextFormat(entry.format);
+        if (entry.format >= kFirstRegisteredFormat && entry.format - kFirstRegisteredFormat < board.names.size())
+            targets.push_back(board.names[entry.format - kFirstRegisteredFormat]);
+    }
+    if (text)
+        targets.insert(targets.begin(), std::begin(g_textTargets), std::end(g_textTargets));
+    return targets;
+}
+
+// A target's bytes for another program (on the display's thread).
+std::optional<std::string> Provide(const std::string& target)
+{
+    Clipboard& board = clipboard();
+    std::lock_guard<std::mutex> guard(board.lock);
+    if (IsTextTarget(target)) {
+        Entry* entry = FindEntry(board, CF_TEXT);
+        HANDLE block = entry ? entry->data : MakeText(board, CF_TEXT);
+        return block ? ReadNarrow(block) : std::nullopt;
+    }
+    for (size_t i = 0; i < board.names.size(); ++i)
+        if (board.names[i] == target)
+            if (Entry* entry = FindEntry(board, kFirstRegisteredFormat + (UINT)i)) {
+                const char* bytes = (const char*)GlobalLock(entry->data);
+                if (!bytes)
+                    return std::nullopt;
+                std::string out(bytes, GlobalSize(entry->data));
+                GlobalUnlock(entry->data);
+                return out;
+            }
+    return std::nullopt;
+}
+
+// The formats of another program holding the display's clipboard (nullopt
+// when none does); registered names that we do not know yet are registered.
+std::optional<std::vector<UINT>> ForeignFormats()
+{
+    display::Presenter* presenter = display::Open();
+    std::optional<std::vector<std::string>> targets = presenter ? presenter->ForeignClipboard() : std::nullopt;
+    if (!targets)
+        return std::nullopt;
+    std::vector<UINT> formats;
+    bool text = false;
+    for (const std::string& target : *targets) {
+        if (IsTextTarget(target)) {
+            text = true;
+            continue;
+        }
+        if (target.empty() || target == "TARGETS" || target == "TIMESTAMP" || target == "MULTIPLE"
+            || target.find('/') != std::string::npos || target.size() > 255)
+            continue;
+        if (UINT format = RegisterClipboardFormatA(target.c_str()))
+            formats.push_back(format);
+    }
+    if (text)
+        formats.insert(formats.begin(), { CF_TEXT, CF_OEMTEXT, CF_UNICODETEXT });
+    return formats;
+}
+
 bool SameNameIgnoringCase(const std::string& a, const char* b)
 {
     const size_t length = std::strlen(b);
@@ -231,20 +313,32 @@ BOOL OpenClipboard(HWND window)
     board.openWindow = window;
     board.openThread = thread;
     board.ownerless = false;
+    board.openedAt = board.sequence;
     return TRUE;
 }
 
 BOOL CloseClipboard()
 {
     Clipboard& board = clipboard();
-    std::lock_guard<std::mutex> guard(board.lock);
-    if (!OpenedByCaller(board)) {
-        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-        return FALSE;
+    std::vector<std::string> targets;
+    bool changed;
+    {
+        std::lock_guard<std::mutex> guard(board.lock);
+        if (!OpenedByCaller(board)) {
+            SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+            return FALSE;
+        }
+        board.open = false;
+        board.openWindow = nullptr;
+        board.openThread = 0;
+        changed = board.sequence != board.openedAt;
+        if (changed)
+            targets = TargetsOf(board);
     }
-    board.open = false;
-    board.openWindow = nullptr;
-    board.openThread = 0;
+    // What this process put there is now what other programs paste.
+    if (changed)
+        if (display::Presenter* presenter = display::Open())
+            presenter->OwnClipboard(std::move(targets), Provide);
     return TRUE;
 }
 
@@ -301,11 +395,52 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
 HANDLE GetClipboardData(UINT format)
 {
     Clipboard& board = clipboard();
-    std::lock_guard<std::mutex> guard(board.lock);
-    if (!OpenedByCaller(board)) {
-        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-        return nullptr;
+    std::string target;
+    {
+        std::lock_guard<std::mutex> guard(board.lock);
+        if (!OpenedByCaller(board)) {
+            SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+            return nullptr;
+        }
+        if (IsTextFormat(format))
+            target = g_textTargets[0];
+        else if (format >= kFirstRegisteredFormat && format - kFirstRegisteredFormat < board.names.size())
+            target = board.names[format - kFirstRegisteredFormat];
     }
+    // Another program holds the display's clipboard: its data, kept until
+    // the clipboard is emptied.
+    if (!target.empty() && ForeignFormats()) {
+        display::Presenter* presenter = display::Open();
+        std::optional<std::string> bytes = presenter ? presenter->FetchClipboard(target) : std::nullopt;
+        if (!bytes && IsTextFormat(format) && presenter)
+            bytes = presenter->FetchClipboard("STRING");
+        if (!bytes)
+            return nullptr;
+        HANDLE block = nullptr;
+        if (format == CF_UNICODETEXT) {
+            const int units = MultiByteToWideChar(CP_UTF8, 0, bytes->data(), (int)bytes->size(), nullptr, 0);
+            std::u16string wide((size_t)std::max(units, 0) + 1, u'\0');
+            if (units > 0)
+                MultiByteToWideChar(CP_UTF8, 0, bytes->data(), (int)bytes->size(), wide.data(), units);
+            block = BlockOf(wide.data(), wide.size() * sizeof(char16_t));
+        } else {
+            if (IsTextFormat(format))
+                bytes->push_back('\0');
+            block = BlockOf(bytes->data(), bytes->size());
+        }
+        std::lock_guard<std::mutex> guard(board.lock);
+        if (block) {
+            if (Entry* old = FindEntry(board, format)) {
+                FreeData(old->format, old->data);
+                old->data = block;
+                old->made = true;
+            } else {
+                board.entries.push_back(Entry { format, block, true });
+            }
+        }
+        return block;
+    }
+    std::lock_guard<std::mutex> guard(board.lock);
     if (Entry* entry = FindEntry(board, format))
         return entry->data;
     if (IsTextFormat(format))
@@ -315,6 +450,8 @@ HANDLE GetClipboardData(UINT format)
 
 BOOL IsClipboardFormatAvailable(UINT format)
 {
+    if (std::optional<std::vector<UINT>> foreign = ForeignFormats())
+        return std::find(foreign->begin(), foreign->end(), format) != foreign->end();
     Clipboard& board = clipboard();
     std::lock_guard<std::mutex> guard(board.lock);
     const auto formats = ListedFormats(board);
@@ -323,6 +460,8 @@ BOOL IsClipboardFormatAvailable(UINT format)
 
 int CountClipboardFormats()
 {
+    if (std::optional<std::vector<UINT>> foreign = ForeignFormats())
+        return (int)foreign->size();
     Clipboard& board = clipboard();
     std::lock_guard<std::mutex> guard(board.lock);
     return (int)ListedFormats(board).size();
@@ -331,12 +470,16 @@ int CountClipboardFormats()
 UINT EnumClipboardFormats(UINT format)
 {
     Clipboard& board = clipboard();
-    std::lock_guard<std::mutex> guard(board.lock);
-    if (!OpenedByCaller(board)) {
-        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-        return 0;
+    {
+        std::lock_guard<std::mutex> guard(board.lock);
+        if (!OpenedByCaller(board)) {
+            SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+            return 0;
+        }
     }
-    const auto formats = ListedFormats(board);
+    std::optional<std::vector<UINT>> foreign = ForeignFormats();
+    std::lock_guard<std::mutex> guard(board.lock);
+    const auto formats = foreign ? *foreign : ListedFormats(board);
     auto next = formats.begin();
     if (format != 0) {
         next = std::find(formats.begin(), formats.end(), format);

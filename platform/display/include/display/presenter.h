@@ -237,6 +237,19 @@ public:
     // cursors (its handle), 0 hides it. The presenter asks for the picture
     // only for an id it has not seen (the headless display never does).
     virtual void ShowCursor(uint64_t id, const std::function<CursorImage()>& picture);
+    // The clipboard shared with other programs (the X11 CLIPBOARD
+    // selection; the headless display has no other programs):
+    // - OwnClipboard: this process holds it, offering these targets (MIME
+    //   types and atom names); `provide` answers one target's bytes, on the
+    //   presenter's own thread, and must not wait for the presenter.
+    // - ForeignClipboard: the targets another program holding it offers;
+    //   nullopt when no other program holds it.
+    // - FetchClipboard: a target's bytes from that program, waiting at most
+    //   two seconds; nullopt when it gives none.
+    using ClipboardProvider = std::function<std::optional<std::string>(const std::string& target)>;
+    virtual void OwnClipboard(std::vector<std::string> targets, ClipboardProvider provide);
+    virtual std::optional<std::vector<std::string>> ForeignClipboard();
+    virtual std::optional<std::string> FetchClipboard(const std::string& target);
     virtual bool GrabHotKey(UINT modifiers, UINT virtualKey);
     virtual void UngrabHotKey(UINT modifiers, UINT virtualKey);
 

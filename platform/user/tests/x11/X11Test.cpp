@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -649,4 +650,73 @@ TEST_F(X11, AMessageBoxOfAWorkerThreadAnswersWhileTheMainThreadRunsADialog)
     worker.join();
     EXPECT_EQ(boxAnswer, IDOK);
     EXPECT_EQ(boxTitle, "Worker box");
+}
+
+namespace {
+
+std::string ClipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return "(not open)";
+    if (HANDLE block = GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(GlobalLock(block));
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void SetClipboard(HWND owner, UINT format, const std::string& bytes)
+{
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    HANDLE block = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + (format == CF_TEXT ? 1 : 0));
+    char* to = static_cast<char*>(GlobalLock(block));
+    std::memcpy(to, bytes.data(), bytes.size());
+    if (format == CF_TEXT)
+        to[bytes.size()] = '\0';
+    GlobalUnlock(block);
+    EXPECT_TRUE(SetClipboardData(format, block));
+    CloseClipboard();
+}
+
+} // namespace
+
+TEST_F(X11, TheClipboardIsSharedWithOtherProgramsInUtf8)
+{
+    X11_START();
+    HWND owner = MakePopup(RECT { 0, 0, 10, 10 });
+    // Ours, pasted by another program.
+    SetClipboard(owner, CF_TEXT,
+                 "gr\xC3\xBC\xC3\x9F"
+                 "e");
+    EXPECT_EQ(RunTool({ "xclip", "-o", "-selection", "clipboard" }),
+              "gr\xC3\xBC\xC3\x9F"
+              "e");
+    const UINT overlay = RegisterClipboardFormatA("LTOverlayObject");
+    std::string block(65536, '\0');
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = (char)(i * 7 + 3);
+    SetClipboard(owner, overlay, block);
+    EXPECT_EQ(RunTool({ "xclip", "-o", "-selection", "clipboard", "-t", "LTOverlayObject" }), block);
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT)) << "the overlay replaced the text";
+
+    // Another program's, pasted by us; xclip serves its selection from a
+    // process of its own until the server ends.
+    EXPECT_EQ(x11test::RunDetached("printf '\xC3\x84rger' | xclip -i -selection clipboard"), 0);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_FALSE(IsClipboardFormatAvailable(overlay));
+    EXPECT_EQ(ClipboardText(), "\xC3\x84rger");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE wide = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(GlobalLock(wide))), u"\u00C4rger");
+    GlobalUnlock(wide);
+    CloseClipboard();
+
+    // Ours again once we set it.
+    SetClipboard(owner, CF_TEXT, "mine");
+    EXPECT_EQ(RunTool({ "xclip", "-o", "-selection", "clipboard" }), "mine");
+    DestroyWindow(owner);
 }

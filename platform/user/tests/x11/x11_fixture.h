@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -137,6 +138,24 @@ inline std::string RunTool(std::vector<std::string> args, int* status = nullptr)
     if (status)
         *status = code;
     return out;
+}
+
+// Runs a shell command with no pipe to us (a program that leaves a process
+// in the background, as xclip -i does, holds nothing of ours open); answers
+// the shell's exit status.
+inline int RunDetached(const std::string& command)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = { "/bin/sh", "-c", command.c_str(), nullptr };
+    pid_t pid;
+    int status = -1;
+    if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ) == 0)
+        waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The same, on a thread of its own, so that the test's thread can pump its
