@@ -8,6 +8,7 @@
 #include <user/controls/notify.h>
 #include <user/controls/progress.h>
 #include <user/controls/tab.h>
+#include <user/controls/toolbar.h>
 #include <user/controls/tooltip.h>
 #include <user/controls/trackbar.h>
 #include <user/controls/treeview.h>
