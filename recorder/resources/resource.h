@@ -30,3 +30,14 @@
 #define IDS_QUIZ_CODE_INVALID 356
 #define IDS_QUIZ_CODE_MISSING 357
 #define IDS_QUIZ_CODE_LINE 358
+
+// The dialog base's close button: normal, hot and inactive.
+#define IDB_CLOSE_NORMAL 335
+#define IDB_CLOSE_HOT 336
+#define IDB_CLOSE_INACTIVE 480
+
+// The warning before recording over the end of a recording.
+#define IDD_OVERWRITE_WARNING 447
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif

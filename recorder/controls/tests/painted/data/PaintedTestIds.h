@@ -1,0 +1,27 @@
+// Numbers of the painted dialogs' test resources.
+#pragma once
+
+#define IDD_TEST_DEMO 9001
+#define IDD_TEST_CHILD 9002
+#define IDD_TEST_INNER 9003
+#define IDD_TEST_NOCAPTION 9004
+#define IDD_TEST_LAYOUT 9005
+#define IDD_TEST_EMPTY 9006
+
+#define IDC_TEST_TEXT 9101
+#define IDC_TEST_EDIT 9102
+#define IDC_TEST_ETCHED 9103
+#define IDC_TEST_ROUNDED 9104
+#define IDC_TEST_BUTTON 9105
+#define IDC_TEST_COLOR 9106
+#define IDC_TEST_CHILD_TEXT 9107
+#define IDC_TEST_A 9111
+#define IDC_TEST_B 9112
+#define IDC_TEST_C 9113
+
+#define IDB_TEST_NORMAL 9201
+#define IDB_TEST_HOT 9202
+#define IDB_TEST_PRESSED 9203
+#define IDB_TEST_DISABLED 9204
+#define IDB_TEST_FOCUSED 9205
+#define IDB_TEST_MISSING 9299
