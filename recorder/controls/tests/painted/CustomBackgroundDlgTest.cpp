@@ -426,3 +426,96 @@ TEST(CustomBackgroundDlg, WhereTheSystemCloseButtonWouldBeIsCaption)
     EXPECT_EQ(moved.TopLeft(), window.TopLeft() + CPoint(-40, 30));
     EXPECT_EQ(demo.dlg.cancels, 0);
 }
+
+namespace {
+
+// A plain dialog base with a transparent child dialog in it and another
+// inside that, all shown.
+struct Nested {
+    CountingDlg outer { IDD_TEST_DEMO };
+    CountingDlg child { IDD_TEST_CHILD, &outer };
+    CountingDlg inner { IDD_TEST_INNER, &child };
+    Nested()
+    {
+        EXPECT_TRUE(outer.Create(IDD_TEST_DEMO));
+        outer.SetWindowPos(nullptr, 100, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        EXPECT_TRUE(child.Create(IDD_TEST_CHILD, &outer));
+        EXPECT_TRUE(inner.Create(IDD_TEST_INNER, &child));
+        child.SetWindowPos(nullptr, 150, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+        inner.SetWindowPos(nullptr, 60, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+        outer.ShowWindow(SW_SHOW);
+        ua::Pump();
+    }
+    // Scribbles over a rectangle of the outer dialog's client area, as a
+    // stale picture would stand there.
+    void Scribble(const CRect& r)
+    {
+        HDC dc = ::GetDC(outer.m_hWnd);
+        HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+        ::FillRect(dc, &r, red);
+        ::DeleteObject(red);
+        ::ReleaseDC(outer.m_hWnd, dc);
+    }
+    COLORREF OuterPixel(int x, int y)
+    {
+        CPoint p(x, y);
+        outer.ClientToScreen(&p);
+        return ScreenPixel(p.x, p.y);
+    }
+};
+
+} // namespace
+
+TEST(CustomBackgroundDlg, TransparentChildrenHaveTheBaseRepaint)
+{
+    Nested n;
+    ASSERT_TRUE(n.child.GetExStyle() & WS_EX_TRANSPARENT);
+    n.Scribble(CRect(2, 2, 12, 12));
+    ASSERT_EQ(n.OuterPixel(5, 5), RGB(255, 0, 0));
+    // From the innermost level the request climbs to the outer dialog,
+    // which is redrawn at once.
+    n.inner.InvalidateBackground(TRUE);
+    EXPECT_EQ(n.child.backgroundRequests, 1);
+    EXPECT_EQ(n.OuterPixel(5, 5), RGB(224, 223, 227));
+
+    // Hiding the transparent child: the outer dialog repaints where it was.
+    CRect area;
+    n.child.GetWindowRect(&area);
+    ::MapWindowPoints(nullptr, n.outer.m_hWnd, reinterpret_cast<LPPOINT>(&area), 2);
+    EXPECT_TRUE(n.child.ShowWindow(SW_HIDE)) << "was visible";
+    EXPECT_FALSE(n.child.ShowWindow(SW_HIDE)) << "was hidden";
+    EXPECT_EQ(n.OuterPixel(area.left + 2, area.top + 2), RGB(224, 223, 227));
+
+    // A plain dialog base invalidates only itself.
+    CountingDlg plain(IDD_TEST_NOCAPTION, &n.outer);
+    ASSERT_TRUE(plain.Create(IDD_TEST_NOCAPTION, &n.outer));
+    plain.ShowWindow(SW_SHOW);
+    ua::Pump();
+    EXPECT_FALSE(plain.GetExStyle() & WS_EX_TRANSPARENT);
+    plain.InvalidateBackground(TRUE);
+    EXPECT_FALSE(::GetUpdateRect(n.outer.m_hWnd, nullptr, FALSE));
+    EXPECT_TRUE(::GetUpdateRect(plain.m_hWnd, nullptr, FALSE));
+}
+
+TEST(CustomBackgroundDlg, EditsAndStaticsShowTheDialogColour)
+{
+    ShownDemo demo;
+    HWND edit = demo.dlg.GetDlgItem(IDC_TEST_EDIT)->m_hWnd;
+    HWND text = demo.dlg.GetDlgItem(IDC_TEST_TEXT)->m_hWnd;
+    HDC dc = ::GetDC(edit);
+    EXPECT_EQ(HBRUSH(demo.dlg.SendMessage(WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(edit))), demo.dlg.m_hBackgroundBrush);
+    EXPECT_EQ(::GetBkMode(dc), TRANSPARENT);
+    EXPECT_EQ(HBRUSH(demo.dlg.SendMessage(WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(text))), ::GetStockObject(NULL_BRUSH));
+    ::ReleaseDC(edit, dc);
+    // On the screen: the read-only edit's inside and the space around the
+    // static's text on the dialog colour.
+    CRect r;
+    ::GetClientRect(edit, &r);
+    CPoint p(r.right - 3, r.bottom / 2);
+    ::ClientToScreen(edit, &p);
+    EXPECT_EQ(ScreenPixel(p.x, p.y), RGB(224, 223, 227));
+    ::GetClientRect(text, &r);
+    p = CPoint(r.right - 2, r.bottom - 1);
+    ::ClientToScreen(text, &p);
+    EXPECT_EQ(ScreenPixel(p.x, p.y), RGB(224, 223, 227));
+}
