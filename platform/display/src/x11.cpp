@@ -206,9 +206,16 @@ void X11Presenter::handleEvent(void* data)
     case SelectionNotify:
         selectionNotify(&event);
         break;
+    case PropertyNotify:
+        propertyNotify(&event);
+        break;
     case SelectionClear:
-        m_offered.clear();
-        m_provide = nullptr;
+        // Another program took the clipboard, unless we have taken it back
+        // since (the event may come late).
+        if (XGetSelectionOwner(m_display, event.xselectionclear.selection) != m_selectionWindow) {
+            m_offered.clear();
+            m_provide = nullptr;
+        }
         break;
     case MappingNotify:
         // Another client changed the keyboard map (xdotool gives a spare

@@ -95,6 +95,8 @@ private:
     // x11_clipboard.cpp
     void selectionRequest(void* event);
     void selectionNotify(void* event);
+    void propertyNotify(void* event);
+    void finishFetch(std::optional<std::string> result);
 
     // x11_foreign.cpp
     std::optional<ForeignWindow> describe(unsigned long xwindow, Layer layer) const;
@@ -129,6 +131,10 @@ private:
     bool m_fetching = false;
     bool m_fetched = false;
     std::optional<std::string> m_fetchResult;
+    // A block the owner sends in parts (INCR), gathered as they arrive.
+    bool m_incremental = false;
+    std::string m_parts;
+    uint64_t m_progress = 0;
     std::thread m_events;
     std::atomic<bool> m_stopping { false };
     int m_wakeFd = -1;

@@ -35,7 +35,9 @@ void X11Presenter::OwnClipboard(std::vector<std::string> targets, ClipboardProvi
     m_offered = std::move(targets);
     m_provide = std::move(provide);
     XSetSelectionOwner(m_display, AtomNamed(m_display, "CLIPBOARD"), m_selectionWindow, CurrentTime);
-    XFlush(m_display);
+    // Once this returns the server has made us the owner: a program asked
+    // to paste next asks us, not the owner before.
+    XSync(m_display, False);
 }
 
 // Another program asks for a target: TARGETS lists what we offer, any
@@ -83,10 +85,21 @@ void X11Presenter::selectionNotify(void* data)
         unsigned char* bytes = nullptr;
         // The whole property in one read (a block sent in parts, INCR, is
         // not read).
-        if (XGetWindowProperty(m_display, m_selectionWindow, event.property, 0, 0x7FFFFFFF / 4, True, AnyPropertyType,
-                               &type, &format, &items, &after, &bytes)
-                == Success
-            && bytes && type != AtomNamed(m_display, "INCR")) {
+        const bool got = XGetWindowProperty(m_display, m_selectionWindow, event.property, 0, 0x7FFFFFFF / 4, True,
+                                            AnyPropertyType, &type, &format, &items, &after, &bytes)
+            == Success;
+        if (got && type == AtomNamed(m_display, "INCR")) {
+            // Deleting the property (done by the read) asks for the first
+            // part; the parts come as new values of the property.
+            if (bytes)
+                XFree(bytes);
+            std::lock_guard<std::mutex> guard(m_fetchState);
+            m_incremental = true;
+            m_parts.clear();
+            m_progress++;
+            return;
+        }
+        if (got && bytes) {
             const size_t unit = format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1;
             if (format == 32 && type == XA_ATOM) {
                 // Atoms: their names, one a line.
@@ -101,12 +114,59 @@ void X11Presenter::selectionNotify(void* data)
         if (bytes)
             XFree(bytes);
     }
+    finishFetch(std::move(result));
+}
+
+void X11Presenter::finishFetch(std::optional<std::string> result)
+{
     std::lock_guard<std::mutex> guard(m_fetchState);
+    m_incremental = false;
     if (m_fetching) {
         m_fetchResult = std::move(result);
         m_fetched = true;
         m_fetchDone.notify_all();
     }
+}
+
+// One part of a block sent in parts: appended, and the property deleted to
+// ask for the next; an empty part ends the block.
+void X11Presenter::propertyNotify(void* data)
+{
+    XPropertyEvent& event = static_cast<XEvent*>(data)->xproperty;
+    if (event.window != m_selectionWindow || event.state != PropertyNewValue
+        || event.atom != AtomNamed(m_display, "LINTAVO_CLIPBOARD"))
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_fetchState);
+        if (!m_incremental)
+            return;
+    }
+    ::Atom type;
+    int format;
+    unsigned long items = 0, after = 0;
+    unsigned char* bytes = nullptr;
+    if (XGetWindowProperty(m_display, m_selectionWindow, event.atom, 0, 0x7FFFFFFF / 4, True, AnyPropertyType, &type,
+                           &format, &items, &after, &bytes)
+        != Success) {
+        finishFetch(std::nullopt);
+        return;
+    }
+    const size_t size = items * (format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1);
+    if (size == 0) {
+        if (bytes)
+            XFree(bytes);
+        std::string whole;
+        {
+            std::lock_guard<std::mutex> guard(m_fetchState);
+            whole = std::move(m_parts);
+        }
+        finishFetch(std::move(whole));
+        return;
+    }
+    std::lock_guard<std::mutex> guard(m_fetchState);
+    m_parts.append(reinterpret_cast<const char*>(bytes), size);
+    m_progress++;
+    XFree(bytes);
 }
 
 std::optional<std::string> X11Presenter::FetchClipboard(const std::string& target)
@@ -129,9 +189,17 @@ std::optional<std::string> X11Presenter::FetchClipboard(const std::string& targe
         XFlush(m_display);
     }
     wakeEventLoop();
+    // Two seconds without an answer, or without a further part of a block
+    // sent in parts, give up.
     std::unique_lock<std::mutex> state(m_fetchState);
-    m_fetchDone.wait_for(state, std::chrono::seconds(2), [this] { return m_fetched; });
+    for (;;) {
+        const uint64_t progress = m_progress;
+        if (m_fetchDone.wait_for(state, std::chrono::seconds(2), [this] { return m_fetched; })
+            || m_progress == progress)
+            break;
+    }
     m_fetching = false;
+    m_incremental = false;
     return m_fetched ? std::move(m_fetchResult) : std::nullopt;
 }
 

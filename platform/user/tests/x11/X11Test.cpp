@@ -595,8 +595,21 @@ TEST_F(X11, OurCursorsAreTheServersCursorOverOurWindows)
     ua::Pump();
     SetCursor(cursor);
     Peek peek;
-    XSync(peek.display, False);
-    XFixesCursorImage* image = XFixesGetCursorImage(peek.display);
+    // Our requests reach the server on our connection; this one may look
+    // first, so it looks until the cursor has changed (at most 10 s).
+    auto cursorWhen = [&](int width) {
+        XFixesCursorImage* seen = nullptr;
+        for (int i = 0; i < 1000; ++i) {
+            seen = XFixesGetCursorImage(peek.display);
+            if (!seen || seen->width == width)
+                break;
+            XFree(seen);
+            seen = nullptr;
+            Sleep(10);
+        }
+        return seen;
+    };
+    XFixesCursorImage* image = cursorWhen(16);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 16);
     EXPECT_EQ(image->height, 16);
@@ -612,8 +625,7 @@ TEST_F(X11, OurCursorsAreTheServersCursorOverOurWindows)
     XFree(image);
 
     SetCursor(nullptr); // hidden: nothing shows
-    XSync(peek.display, False);
-    image = XFixesGetCursorImage(peek.display);
+    image = cursorWhen(1);
     ASSERT_TRUE(image);
     EXPECT_EQ((unsigned long)image->width * image->height, 1ul);
     EXPECT_EQ(image->pixels[0] & 0xFFFFFFFFul, 0ul);
@@ -704,7 +716,19 @@ TEST_F(X11, TheClipboardIsSharedWithOtherProgramsInUtf8)
 
     // Another program's, pasted by us; xclip serves its selection from a
     // process of its own until the server ends.
+    auto otherOwns = [] {
+        // xclip takes the selection from its background process: wait for it.
+        Peek peek;
+        for (int i = 0; i < 1000; ++i) {
+            const Window owner = XGetSelectionOwner(peek.display, XInternAtom(peek.display, "CLIPBOARD", False));
+            if (owner && !IsClipboardFormatAvailable(RegisterClipboardFormatA("LTOverlayObject")))
+                return true;
+            Sleep(10);
+        }
+        return false;
+    };
     EXPECT_EQ(x11test::RunDetached("printf '\xC3\x84rger' | xclip -i -selection clipboard"), 0);
+    ASSERT_TRUE(otherOwns());
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
     EXPECT_FALSE(IsClipboardFormatAvailable(overlay));
     EXPECT_EQ(ClipboardText(), "\xC3\x84rger");
@@ -714,6 +738,34 @@ TEST_F(X11, TheClipboardIsSharedWithOtherProgramsInUtf8)
     EXPECT_EQ(std::u16string(static_cast<const char16_t*>(GlobalLock(wide))), u"\u00C4rger");
     GlobalUnlock(wide);
     CloseClipboard();
+
+    // A block of 4 MB both ways: the other program sends it in parts (INCR).
+    std::string big(4 << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = (char)(i * 131 + (i >> 12));
+    SetClipboard(owner, overlay, big);
+    EXPECT_TRUE(RunTool({ "xclip", "-o", "-selection", "clipboard", "-t", "LTOverlayObject" }) == big);
+    const std::string file = std::string(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp") + "/big.bin";
+    {
+        FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_TRUE(out);
+        std::fwrite(big.data(), 1, big.size(), out);
+        std::fclose(out);
+    }
+    SetClipboard(owner, CF_TEXT, "ours for now");
+    ASSERT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_EQ(x11test::RunDetached("xclip -i -selection clipboard -t LTOverlayObject '" + file + "'"), 0);
+    for (int i = 0; i < 1000 && IsClipboardFormatAvailable(CF_TEXT); ++i)
+        Sleep(10); // until xclip holds it, offering the block only
+    ASSERT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE received = GetClipboardData(overlay);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(GlobalSize(received), big.size());
+    EXPECT_TRUE(std::memcmp(GlobalLock(received), big.data(), big.size()) == 0);
+    GlobalUnlock(received);
+    CloseClipboard();
+    std::remove(file.c_str());
 
     // Ours again once we set it.
     SetClipboard(owner, CF_TEXT, "mine");
