@@ -265,8 +265,16 @@ void X11Presenter::SetCapture(uint64_t window)
     auto it = m_windows.find(window);
     if (window && it != m_windows.end()) {
         const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-        XGrabPointer(m_display, x11::XWindowOf(*it->second), False, mask, GrabModeAsync, GrabModeAsync, 0, 0,
-                     CurrentTime);
+        const int status = XGrabPointer(m_display, x11::XWindowOf(*it->second), False, mask, GrabModeAsync,
+                                        GrabModeAsync, 0, 0, CurrentTime);
+        if (status != GrabSuccess) {
+            m_capture = 0;
+            InputEvent lost;
+            lost.kind = InputEvent::Kind::CaptureLost;
+            lost.window = window;
+            lost.point = HeadlessPresenter::CursorPos();
+            Inject(lost);
+        }
     } else {
         XUngrabPointer(m_display, CurrentTime);
     }

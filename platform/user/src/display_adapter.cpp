@@ -77,6 +77,14 @@ bool TakeInput(Input* out)
                 continue;
         if (event->kind == display::InputEvent::Kind::HotKey)
             continue;
+        if (event->kind == display::InputEvent::Kind::CaptureLost) {
+            HWND capture = GetCapture();
+            if (capture && GetAncestor(capture, GA_ROOT) == reinterpret_cast<HWND>(event->window)) {
+                SendMessageA(capture, WM_CANCELMODE, 0, 0);
+                ReleaseCapture();
+            }
+            continue;
+        }
         if (event->kind == display::InputEvent::Kind::Close) {
             // Closed from outside, as the caption's close button would.
             PostMessageA(reinterpret_cast<HWND>(event->window), WM_SYSCOMMAND, SC_CLOSE, 0);

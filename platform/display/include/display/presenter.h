@@ -84,8 +84,10 @@ enum class MouseButton { Left, Right, Middle, X1, X2 };
 
 struct InputEvent {
     // Close: the user closed `window` from outside (an X window manager's
-    // close), which the window system turns into SC_CLOSE.
-    enum class Kind { MouseMove, MouseButton, Wheel, Key, HotKey, Close };
+    // close), which the window system turns into SC_CLOSE. CaptureLost: the
+    // capture of `window` could not take the pointer (another program holds
+    // it), which ends the capture with WM_CANCELMODE and WM_CAPTURECHANGED.
+    enum class Kind { MouseMove, MouseButton, Wheel, Key, HotKey, Close, CaptureLost };
     Kind kind = Kind::MouseMove;
     POINT point {}; // cursor position for every mouse event
     MouseButton button = MouseButton::Left;

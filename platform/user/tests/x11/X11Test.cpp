@@ -275,6 +275,7 @@ LRESULT CALLBACK Recorder(HWND window, UINT message, WPARAM wparam, LPARAM lpara
     case WM_MOUSEMOVE:
     case WM_HOTKEY:
     case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
         g_recorded.push_back(Recorded { message, POINT { (short)LOWORD(lparam), (short)HIWORD(lparam) }, wparam });
         break;
     case WM_PAINT: {
@@ -771,4 +772,21 @@ TEST_F(X11, TheClipboardIsSharedWithOtherProgramsInUtf8)
     SetClipboard(owner, CF_TEXT, "mine");
     EXPECT_EQ(RunTool({ "xclip", "-o", "-selection", "clipboard" }), "mine");
     DestroyWindow(owner);
+}
+
+TEST_F(X11, ACaptureThatCannotTakeThePointerEndsAtOnce)
+{
+    X11_START();
+    Client client(400, 100, 100, 100, "Grabber");
+    ASSERT_NE(client.Window(), 0u);
+    HWND ours = MakePopup(RECT { 100, 100, 200, 200 });
+    client.Send("grabpointer");
+    ASSERT_EQ(client.Reply(), "pointergrabbed");
+    g_recorded.clear();
+    SetCapture(ours);
+    ASSERT_TRUE(PumpUntil([](const Recorded& r) { return r.message == WM_CAPTURECHANGED; }));
+    EXPECT_TRUE(std::any_of(g_recorded.begin(), g_recorded.end(),
+                            [](const Recorded& r) { return r.message == WM_CANCELMODE; }));
+    EXPECT_EQ(GetCapture(), nullptr);
+    DestroyWindow(ours);
 }

@@ -11,6 +11,7 @@
 //                     or "refused"
 //     ungrab KEYSYM   releases it: "ungrabbed"
 //     focus           takes the keyboard focus: "focused"
+//     grabpointer     grabs the pointer: "pointergrabbed" or "pointerrefused"
 // It ends when its input closes.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -141,6 +142,11 @@ int main(int argc, char** argv)
                         XUngrabKey(display, code, lock, root);
                     XSync(display, False);
                     Say("ungrabbed");
+                } else if (line == "grabpointer") {
+                    const int status = XGrabPointer(display, window, False, ButtonPressMask, GrabModeAsync,
+                                                    GrabModeAsync, 0, 0, CurrentTime);
+                    XSync(display, False);
+                    Say(status == GrabSuccess ? "pointergrabbed" : "pointerrefused");
                 } else if (line == "focus") {
                     XSetInputFocus(display, window, RevertToParent, CurrentTime);
                     XSync(display, False);
