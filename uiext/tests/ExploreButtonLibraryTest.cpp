@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <string>
+
 namespace ua = lintavo::user::automation;
 using namespace explore_tests;
 
@@ -44,6 +48,12 @@ TEST(ExploreButtonLibrary, StatesByPointerAndByWmEnable)
         ua::Pump();
         EXPECT_EQ(button.m_nState, step.state);
         EXPECT_EQ(CentreColour(button.m_hWnd), kStateColours[step.state]);
+        if (std::getenv("LINTAVO_UPDATE_PICTURES") && step.state == 1) {
+            RECT area { 55, 55, 95, 85 };
+            display::Current().SaveScreenshot(
+                (std::string(std::getenv("LINTAVO_SOURCE_DIR")) + "/uiext/tests/explore_button_hot.png").c_str(),
+                &area);
+        }
     }
     button.DestroyWindow();
 }

@@ -2,11 +2,15 @@
 // the icon alone, and the built-in icons from Halvex's own resources.
 #include "uiext/NewIconButton.h"
 
+#include <display/presenter.h>
 #include <user/automation.h>
 
 #include "testing/Canvas.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace ua = lintavo::user::automation;
 
@@ -151,4 +155,31 @@ TEST(NewIconButton, BuiltInIconsComeFromHalvex)
             DeleteObject(info.hbmMask);
         }
     }
+}
+
+// The four built-in icons on buttons, kept as a picture to look at
+// (LINTAVO_UPDATE_PICTURES=1 writes it).
+TEST(NewIconButton, PictureOfTheBuiltInIcons)
+{
+    Host host;
+    CNewIconButton help(CNewIconButton::ICON_HELP, 16, 16, CNewIconButton::ICON_LEFT);
+    CNewIconButton information(CNewIconButton::ICON_INFORMATION, 32, 32, CNewIconButton::ICON_CENTER);
+    CNewIconButton warning(CNewIconButton::ICON_WARNING, 32, 32, CNewIconButton::ICON_CENTER);
+    CNewIconButton error(CNewIconButton::ICON_ERROR, 16, 16, CNewIconButton::ICON_CENTER);
+    ASSERT_TRUE(
+        help.Create("      Help", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 110, 40), host.get(), 1));
+    ASSERT_TRUE(information.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(120, 10, 170, 60), host.get(), 2));
+    ASSERT_TRUE(warning.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(180, 10, 230, 60), host.get(), 3));
+    error.m_bDrawButton = false;
+    ASSERT_TRUE(error.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(240, 10, 270, 40), host.get(), 4));
+    ua::Pump();
+    // The help button keeps its face beside its icon.
+    EXPECT_GT(LookOf(help.m_hWnd).face, 0);
+    if (std::getenv("LINTAVO_UPDATE_PICTURES")) {
+        RECT area { 40, 40, 320, 110 };
+        display::Current().SaveScreenshot(
+            (std::string(std::getenv("LINTAVO_SOURCE_DIR")) + "/uiext/tests/icon_buttons.png").c_str(), &area);
+    }
+    for (CNewIconButton* button : { &help, &information, &warning, &error })
+        button->DestroyWindow();
 }
