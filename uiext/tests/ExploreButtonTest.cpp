@@ -135,3 +135,42 @@ TEST(ExploreButton, ToolTipShownOverTheButton)
     EXPECT_EQ(tipText(), "Stop");
     button.DestroyWindow();
 }
+
+TEST(ExploreButton, StripChangedAtRunTime)
+{
+    ExploreHost host;
+    CExploreButton button;
+    ASSERT_TRUE(button.Create("STRIP", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 50, 50), &host, 21));
+    // A strip of four 12 x 10 images on the magenta key, each a square of
+    // its own colour.
+    // (Colours the 16-colour images keep.)
+    const COLORREF colours[] = { RGB(0, 0, 128), RGB(0, 128, 0), RGB(128, 0, 0), RGB(128, 128, 128) };
+    HDC screen = GetDC(nullptr);
+    HBITMAP strip = CreateCompatibleBitmap(screen, 48, 10);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(memory, strip);
+    HBRUSH key = CreateSolidBrush(RGB(255, 0, 255));
+    RECT all { 0, 0, 48, 10 };
+    FillRect(memory, &all, key);
+    DeleteObject(key);
+    for (int i = 0; i < 4; ++i) {
+        HBRUSH brush = CreateSolidBrush(colours[i]);
+        RECT r { i * 12 + 2, 2, i * 12 + 10, 8 };
+        FillRect(memory, &r, brush);
+        DeleteObject(brush);
+    }
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+
+    button.SetBitmap(strip);
+    ua::Pump();
+    CRect window;
+    button.GetWindowRect(&window);
+    EXPECT_EQ(window.Size(), CSize(12, 10));
+    HDC dc = GetDC(button.m_hWnd);
+    EXPECT_EQ(GetPixel(dc, 6, 5), colours[0]);
+    ReleaseDC(button.m_hWnd, dc);
+    button.DestroyWindow();
+    DeleteObject(strip);
+}
