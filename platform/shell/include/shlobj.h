@@ -29,3 +29,7 @@ HRESULT SHGetFolderPathA(HWND window, int csidl, HANDLE token, DWORD flags, LPST
 inline constexpr auto& SHGetFolderPath = SHGetFolderPathA;
 BOOL SHGetSpecialFolderPathA(HWND window, LPSTR path, int csidl, BOOL create);
 inline constexpr auto& SHGetSpecialFolderPath = SHGetSpecialFolderPathA;
+
+#if __has_include(<shell/browse_folder.h>)
+#include <shell/browse_folder.h>
+#endif
