@@ -60,6 +60,9 @@ struct ToolbarState : GuardedState {
     int pressed { -1 }; // the button the mouse holds down
     bool tracking { false };
     UINT struct_size { sizeof(TBBUTTON) };
+    // Where clicks and notifications go: the parent unless TB_SETPARENT
+    // names another window.
+    HWND owner { nullptr };
 };
 
 DWORD StyleOf(HWND bar)
@@ -240,6 +243,21 @@ UINT StateFlags(const ToolbarState& s, int index)
     return flags;
 }
 
+HWND OwnerOf(HWND bar)
+{
+    auto* s = reinterpret_cast<ToolbarState*>(GetWindowLongPtrA(bar, 0));
+    return s && s->owner ? s->owner : GetParent(bar);
+}
+
+LRESULT Notify(HWND bar, UINT code, NMHDR* header)
+{
+    header->hwndFrom = bar;
+    header->idFrom = UINT_PTR(GetDlgCtrlID(bar));
+    header->code = code;
+    HWND owner = OwnerOf(bar);
+    return owner ? SendMessageA(owner, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header)) : 0;
+}
+
 LRESULT CustomDraw(HWND bar, DWORD stage, HDC dc, RECT rect, DWORD_PTR item, UINT state, LPARAM param)
 {
     NMTBCUSTOMDRAW cd {};
@@ -253,7 +271,7 @@ LRESULT CustomDraw(HWND bar, DWORD stage, HDC dc, RECT rect, DWORD_PTR item, UIN
     cd.clrBtnFace = GetSysColor(COLOR_BTNFACE);
     cd.clrBtnHighlight = GetSysColor(COLOR_BTNHIGHLIGHT);
     cd.clrHighlightHotTrack = GetSysColor(COLOR_HIGHLIGHT);
-    return SendNotify(bar, NM_CUSTOMDRAW, &cd.nmcd.hdr);
+    return Notify(bar, NM_CUSTOMDRAW, &cd.nmcd.hdr);
 }
 
 // A disabled image without a list of its own: the image's dark pixels
@@ -466,7 +484,7 @@ void OnButtonUp(HWND bar, ToolbarState& s, POINT p)
     Redraw(bar, s, index);
     if (over) {
         int command = b.data.idCommand;
-        SendMessageA(GetParent(bar), WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), reinterpret_cast<LPARAM>(bar));
+        SendMessageA(OwnerOf(bar), WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), reinterpret_cast<LPARAM>(bar));
     }
 }
 
@@ -626,7 +644,7 @@ LRESULT Handle(HWND bar, ToolbarState& s, UINT message, WPARAM wparam, LPARAM lp
         // The tooltip asks the tool's window, the bar: its parent answers.
         auto* header = reinterpret_cast<NMHDR*>(lparam);
         if (header && header->hwndFrom == s.tooltip)
-            return SendMessageA(GetParent(bar), WM_NOTIFY, wparam, lparam);
+            return SendMessageA(OwnerOf(bar), WM_NOTIFY, wparam, lparam);
         return 0;
     }
     case TB_BUTTONSTRUCTSIZE:
@@ -762,6 +780,11 @@ LRESULT Handle(HWND bar, ToolbarState& s, UINT message, WPARAM wparam, LPARAM lp
     case TB_SETTOOLTIPS:
         s.tooltip = reinterpret_cast<HWND>(wparam);
         return 0;
+    case TB_SETPARENT: {
+        HWND old = OwnerOf(bar);
+        s.owner = reinterpret_cast<HWND>(wparam);
+        return reinterpret_cast<LRESULT>(old);
+    }
     case TB_SETSTYLE:
         SetWindowLongPtrA(bar, GWL_STYLE, LONG_PTR(lparam));
         Layout(bar, s);

@@ -1,7 +1,7 @@
 // CFrameWnd, a main window that holds one pane: the child with id
-// AFX_IDW_PANE_FIRST fills its client area (RecalcLayout, on every size
-// change) and gets the focus the frame is given. Docking, control bars and
-// multiple-document frames are not part of it.
+// AFX_IDW_PANE_FIRST fills what its control bars (afxext.h) leave of its
+// client area (RecalcLayout, on every size change) and gets the focus the
+// frame is given. Multiple-document frames are not part of it.
 //
 // A frame lives on the heap: it deletes itself after its window is gone.
 // Closing the frame destroys it, and the end of the thread's main window
@@ -16,6 +16,7 @@
 #pragma once
 
 #include <afx/wnd.h>
+#include <afxcoll.h>
 
 #define AFX_IDW_PANE_FIRST 0xE900
 #ifndef FWS_ADDTOTITLE
@@ -23,6 +24,7 @@
 #endif
 
 class CCreateContext;
+class CControlBar;
 
 class CFrameWnd : public CWnd {
     DECLARE_DYNCREATE(CFrameWnd)
@@ -40,8 +42,23 @@ public:
     // the window cannot be made.
     virtual BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
                            CCreateContext* context = nullptr);
-    // Lays the pane over the whole client area.
+    // Shows and hides the bars whose DelayShow waits, lays the visible
+    // bars along the edges in the order they joined the frame, and the
+    // pane over what they leave.
     virtual void RecalcLayout(BOOL notify = TRUE);
+
+    // Makes the dock bars for the CBRS_ALIGN_ edges of dwDockStyle that the
+    // frame lacks (top, bottom, left, right).
+    void EnableDocking(DWORD dwDockStyle);
+    // Docks pBar into the dock bar nDockBarID (0: the first the bar may dock
+    // along), at lpRect (screen coordinates) when given.
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    // Shows or hides pBar now, or with bDelay at the next RecalcLayout.
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    CControlBar* GetControlBar(UINT nID);
+    // The frame's control bars (CControlBar*), in the order they joined.
+    CPtrList m_listControlBars;
+    CRuntimeClass* m_pFloatingFrameClass = nullptr;
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* msg) override;

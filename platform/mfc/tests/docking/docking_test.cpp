@@ -1,0 +1,277 @@
+// Control bars in a frame: a tool bar loaded from its resource along the
+// top, two bars docked on the left, the layout as a table, delayed
+// showing, and the tool bar's buttons driven by the command-update pass.
+#include <afxext.h>
+#include <user/automation.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ua = lintavo::user::automation;
+
+namespace {
+
+constexpr UINT IDR_TOOLBAR = 300, IDR_BROKEN = 301;
+constexpr UINT ID_RED = 1001, ID_GREEN = 1002, ID_BLUE = 1003;
+constexpr UINT ID_BAR_A = 0xE880, ID_BAR_B = 0xE881;
+
+std::vector<std::string> g_commands;
+bool g_green_enabled = true;
+
+// A bar of a fixed size in both orientations.
+class FixedBar : public CControlBar {
+public:
+    BOOL Create(CWnd* parent, UINT id, CSize size)
+    {
+        m_size = size;
+        m_dwStyle = CBRS_ALIGN_LEFT;
+        LPCSTR cls = AfxRegisterWndClass(0, ::LoadCursorA(nullptr, IDC_ARROW));
+        if (!CWnd::CreateEx(0, cls, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), parent, id))
+            return FALSE;
+        JoinFrame(parent);
+        return TRUE;
+    }
+    CSize CalcFixedLayout(BOOL, BOOL) override { return m_size; }
+    void OnUpdateCmdUI(CFrameWnd*, BOOL) override { }
+
+private:
+    CSize m_size;
+};
+
+class DockFrame : public CFrameWnd {
+public:
+    CToolBar m_toolbar;
+    FixedBar m_a, m_b;
+
+protected:
+    afx_msg void OnRed() { g_commands.push_back("red"); }
+    afx_msg void OnGreen() { g_commands.push_back("green"); }
+    afx_msg void OnUpdateGreen(CCmdUI* ui) { ui->Enable(g_green_enabled); }
+    afx_msg void OnUpdateBlue(CCmdUI* ui) { ui->SetCheck(1); }
+    afx_msg void OnBlue() { }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(DockFrame, CFrameWnd)
+ON_COMMAND(ID_RED, OnRed)
+ON_COMMAND(ID_GREEN, OnGreen)
+ON_COMMAND(ID_BLUE, OnBlue)
+ON_UPDATE_COMMAND_UI(ID_GREEN, OnUpdateGreen)
+ON_UPDATE_COMMAND_UI(ID_BLUE, OnUpdateBlue)
+END_MESSAGE_MAP()
+
+std::string RectText(const CRect& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + ","
+        + std::to_string(r.bottom);
+}
+
+class DockingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_commands.clear();
+        g_green_enabled = true;
+        m_frame = new DockFrame;
+        ASSERT_TRUE(m_frame->Create(nullptr, "Docking", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 400)));
+        m_pane.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), m_frame, AFX_IDW_PANE_FIRST);
+        ASSERT_TRUE(
+            m_frame->m_toolbar.CreateEx(m_frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER));
+        ASSERT_TRUE(m_frame->m_toolbar.LoadToolBar(IDR_TOOLBAR));
+        ASSERT_TRUE(m_frame->m_a.Create(m_frame, ID_BAR_A, CSize(60, 100)));
+        ASSERT_TRUE(m_frame->m_b.Create(m_frame, ID_BAR_B, CSize(40, 80)));
+        m_frame->m_toolbar.EnableDocking(CBRS_ALIGN_ANY);
+        m_frame->m_a.EnableDocking(CBRS_ALIGN_ANY);
+        m_frame->m_b.EnableDocking(CBRS_ALIGN_ANY);
+        m_frame->EnableDocking(CBRS_ALIGN_ANY);
+        m_frame->DockControlBar(&m_frame->m_toolbar, AFX_IDW_DOCKBAR_TOP);
+        m_frame->DockControlBar(&m_frame->m_a, AFX_IDW_DOCKBAR_LEFT);
+        m_frame->DockControlBar(&m_frame->m_b, AFX_IDW_DOCKBAR_LEFT);
+        m_frame->RecalcLayout();
+        ua::Pump();
+    }
+    void TearDown() override
+    {
+        if (::IsWindow(m_frame->GetSafeHwnd()))
+            m_frame->DestroyWindow();
+        ua::Pump();
+    }
+    // A window's rectangle in the frame's client coordinates.
+    CRect InFrame(HWND window) const
+    {
+        CRect r;
+        ::GetWindowRect(window, &r);
+        ::MapWindowPoints(nullptr, m_frame->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+    std::string Layout() const
+    {
+        std::string rows;
+        auto add = [&](const char* name, HWND window) {
+            rows += std::string(name) + " " + (::IsWindowVisible(window) ? RectText(InFrame(window)) : "hidden") + "\n";
+        };
+        add("top", m_frame->GetControlBar(AFX_IDW_DOCKBAR_TOP)->m_hWnd);
+        add("toolbar", m_frame->m_toolbar.m_hWnd);
+        add("left", m_frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT)->m_hWnd);
+        add("a", m_frame->m_a.m_hWnd);
+        add("b", m_frame->m_b.m_hWnd);
+        add("pane", m_pane.m_hWnd);
+        return rows;
+    }
+    DockFrame* m_frame {};
+    CWnd m_pane;
+};
+
+TEST_F(DockingTest, RecalcLayoutAsATable)
+{
+    CRect client;
+    m_frame->GetClientRect(&client);
+    // The tool bar: 3 buttons of 23 x 22 and a flat separator of 6 after
+    // its gripper of 6, with its etched border of 2 below (CBRS_TOP) and the
+    // top dock bar's border of 2 below that; the left dock bar holds a and
+    // b side by side in two columns, with its border of 2 on the right.
+    std::string right = std::to_string(client.right), bottom = std::to_string(client.bottom);
+    std::string expected = "top 0,0," + right
+        + ",26\n"
+          "toolbar 0,0,81,24\n"
+          "left 0,26,102,"
+        + bottom
+        + "\n"
+          "a 0,26,60,126\n"
+          "b 60,26,100,106\n"
+          "pane 102,26,"
+        + right + "," + bottom + "\n";
+    EXPECT_EQ(Layout(), expected);
+
+    // Docking b again below a puts it into a's column.
+    CRect below;
+    m_frame->m_a.GetWindowRect(&below);
+    below.OffsetRect(0, below.Height() + 5);
+    below.top -= 10;
+    m_frame->DockControlBar(&m_frame->m_b, AFX_IDW_DOCKBAR_LEFT,
+                            CRect(below.left + 1, below.top - 20, below.left + 41, below.top + 60));
+    auto* left = static_cast<CDockBar*>(m_frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
+    ASSERT_EQ(left->m_arrBars.GetSize(), 3);
+    EXPECT_EQ(left->m_arrBars[0], nullptr);
+    EXPECT_EQ(left->m_arrBars[2], &m_frame->m_b);
+    EXPECT_EQ(RectText(InFrame(m_frame->m_b.m_hWnd)), "0,126,40,206");
+    EXPECT_EQ(RectText(InFrame(m_pane.m_hWnd)).substr(0, 6), "62,26,");
+}
+
+TEST_F(DockingTest, DelayedShowChangesTheLayoutAtTheNextRecalc)
+{
+    m_frame->ShowControlBar(&m_frame->m_a, FALSE, TRUE);
+    EXPECT_TRUE(::IsWindowVisible(m_frame->m_a.m_hWnd));
+    EXPECT_FALSE(m_frame->m_a.IsVisible());
+    m_frame->RecalcLayout();
+    EXPECT_FALSE(::IsWindowVisible(m_frame->m_a.m_hWnd));
+    EXPECT_EQ(RectText(InFrame(m_frame->m_b.m_hWnd)), "0,26,40,106");
+
+    // Hiding both empties the left dock bar: the pane reaches the edge.
+    m_frame->ShowControlBar(&m_frame->m_b, FALSE, FALSE);
+    EXPECT_EQ(RectText(InFrame(m_pane.m_hWnd)).substr(0, 5), "0,26,");
+    m_frame->ShowControlBar(&m_frame->m_a, TRUE, TRUE);
+    m_frame->RecalcLayout();
+    EXPECT_TRUE(::IsWindowVisible(m_frame->m_a.m_hWnd));
+    EXPECT_EQ(RectText(InFrame(m_pane.m_hWnd)).substr(0, 6), "62,26,");
+    EXPECT_EQ(m_frame->GetControlBar(ID_BAR_B), &m_frame->m_b);
+    EXPECT_EQ(m_frame->GetControlBar(12345), nullptr);
+}
+
+TEST_F(DockingTest, ToolBarFromItsResource)
+{
+    CToolBar& bar = m_frame->m_toolbar;
+    EXPECT_EQ(bar.GetToolBarCtrl().GetButtonCount(), 4);
+    EXPECT_EQ(bar.CommandToIndex(ID_BLUE), 3);
+    EXPECT_EQ(bar.GetItemID(2), 0u);
+    struct Item {
+        int index;
+        const char* rect;
+        UINT style;
+    } items[] = {
+        { 0, "0,0,23,22", BTNS_BUTTON },
+        { 1, "23,0,46,22", BTNS_BUTTON },
+        { 2, "46,0,52,22", BTNS_SEP },
+        { 3, "52,0,75,22", BTNS_BUTTON },
+    };
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.index);
+        CRect r;
+        bar.GetItemRect(item.index, &r);
+        EXPECT_EQ(RectText(r), item.rect);
+        EXPECT_EQ(bar.GetButtonStyle(item.index) & 0xFF, item.style);
+    }
+    // The picture's light grey shows the face; the squares their colours.
+    ua::Pump();
+    CClientDC dc(&bar);
+    CRect red;
+    bar.GetItemRect(0, &red);
+    EXPECT_EQ(::GetPixel(dc.GetSafeHdc(), red.CenterPoint().x, red.CenterPoint().y), RGB(255, 0, 0));
+    EXPECT_EQ(::GetPixel(dc.GetSafeHdc(), red.left + 5, red.top + 5), ::GetSysColor(COLOR_BTNFACE));
+
+    CToolBar broken;
+    ASSERT_TRUE(broken.CreateEx(m_frame, TBSTYLE_FLAT, WS_CHILD | CBRS_TOP, CRect(0, 0, 0, 0), 0xE870));
+    EXPECT_FALSE(broken.LoadToolBar(IDR_BROKEN));
+    EXPECT_FALSE(broken.LoadToolBar(999));
+    broken.DestroyWindow();
+}
+
+TEST_F(DockingTest, ClicksHoverAndTheCommandUpdatePass)
+{
+    CToolBar& bar = m_frame->m_toolbar;
+    g_green_enabled = false;
+    m_frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    m_frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    CToolBarCtrl& ctrl = bar.GetToolBarCtrl();
+    EXPECT_FALSE(ctrl.IsButtonEnabled(ID_GREEN));
+    EXPECT_TRUE(ctrl.IsButtonChecked(ID_BLUE));
+    EXPECT_TRUE(ctrl.IsButtonEnabled(ID_RED));
+
+    auto center = [&](int index) {
+        CRect r;
+        bar.GetItemRect(index, &r);
+        CPoint p = r.CenterPoint();
+        bar.ClientToScreen(&p);
+        return POINT { p.x, p.y };
+    };
+    ua::MoveMouse(center(0));
+    ua::Pump();
+    EXPECT_EQ(ctrl.GetHotItem(), 0);
+    // The greyed green button: its square in the shadow colour.
+    ua::Pump();
+    {
+        CClientDC dc(&bar);
+        CRect green;
+        bar.GetItemRect(1, &green);
+        EXPECT_EQ(::GetPixel(dc.GetSafeHdc(), green.CenterPoint().x, green.CenterPoint().y),
+                  ::GetSysColor(COLOR_BTNSHADOW));
+    }
+    ua::Click(center(0));
+    ua::Click(center(1));
+    ua::Pump();
+    EXPECT_EQ(g_commands, std::vector<std::string> { "red" });
+}
+
+TEST(CommonControlsVersion, SeparatorWidthFollowsTheVersion)
+{
+    lintavo::user::controls::SetCommonControlsVersion(4, 70);
+    DockFrame* frame = new DockFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Version", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+    ASSERT_TRUE(frame->m_toolbar.CreateEx(frame, 0, WS_CHILD | WS_VISIBLE | CBRS_TOP));
+    ASSERT_TRUE(frame->m_toolbar.LoadToolBar(IDR_TOOLBAR));
+    CRect r;
+    frame->m_toolbar.GetItemRect(2, &r);
+    EXPECT_EQ(r.Width(), 8);
+    lintavo::user::controls::SetCommonControlsVersion(4, 71);
+    UINT ids[] = { ID_RED, 0, ID_BLUE };
+    frame->m_toolbar.SetButtons(ids, 3);
+    frame->m_toolbar.GetItemRect(1, &r);
+    EXPECT_EQ(r.Width(), 6);
+    lintavo::user::controls::SetCommonControlsVersion(6, 0);
+    frame->DestroyWindow();
+    ua::Pump();
+}
+
+} // namespace
