@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -65,13 +66,16 @@ std::string Written(T& record)
 inline std::string RunAndCapture(const std::vector<std::string>& args, int& status)
 {
     status = -1;
+    // Both ends close on exec: the child keeps only its standard output, so
+    // a tool that leaves a process of its own behind does not hold the pipe
+    // open (the read below would wait for that process to end), and no
+    // program started by another thread meanwhile inherits an end.
     int fds[2];
-    if (pipe(fds) != 0)
+    if (pipe2(fds, O_CLOEXEC) != 0)
         return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
