@@ -2,6 +2,7 @@
 #include "recorder/controls/ButtonCustom.h"
 #include "recorder/controls/CustomBackgroundDlg.h"
 #include "recorder/controls/TransparentBitmap.h"
+#include "recorder/controls/tests/painted/ScreenPixels.h"
 #include "recorder/controls/tests/painted/data/PaintedTestIds.h"
 
 #include "testing/Canvas.h"
@@ -21,21 +22,6 @@ constexpr COLORREF kDialog = RGB(224, 223, 227);
 // The face colours of the five test images.
 constexpr COLORREF kFace[] = { RGB(0x70, 0x90, 0xD0), RGB(0x70, 0xD0, 0x90), RGB(0xD0, 0x80, 0x60),
                                RGB(0xB0, 0xB0, 0xB0), RGB(0xC0, 0xA0, 0xE0) };
-
-COLORREF ScreenPixel(int x, int y)
-{
-    HDC dc = ::GetDC(nullptr);
-    COLORREF c = ::GetPixel(dc, x, y);
-    ::ReleaseDC(nullptr, dc);
-    return c;
-}
-
-COLORREF Pixel(CWnd& w, int x, int y)
-{
-    CPoint p(x, y);
-    w.ClientToScreen(&p);
-    return ScreenPixel(p.x, p.y);
-}
 
 // A dialog that counts the commands of its button.
 class ButtonHost : public CCustomBackgroundDlg {

@@ -1,6 +1,7 @@
 // The colour swatch button over the colour dialog.
 #include "recorder/controls/ColorPickButton.h"
 #include "recorder/controls/CustomBackgroundDlg.h"
+#include "recorder/controls/tests/painted/ScreenPixels.h"
 #include "recorder/controls/tests/painted/data/PaintedTestIds.h"
 
 #include <commdlg.h>
@@ -15,16 +16,6 @@ namespace ua = lintavo::user::automation;
 namespace lu = lintavo::user;
 
 namespace {
-
-COLORREF Pixel(CWnd& w, int x, int y)
-{
-    CPoint p(x, y);
-    w.ClientToScreen(&p);
-    HDC dc = ::GetDC(nullptr);
-    COLORREF c = ::GetPixel(dc, p.x, p.y);
-    ::ReleaseDC(nullptr, dc);
-    return c;
-}
 
 struct SwatchHost {
     CCustomBackgroundDlg dlg { IDD_TEST_DEMO, nullptr };

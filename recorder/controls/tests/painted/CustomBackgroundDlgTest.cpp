@@ -2,6 +2,7 @@
 // caption and close button, the background and the transparent child
 // dialogs.
 #include "recorder/controls/CustomBackgroundDlg.h"
+#include "recorder/controls/tests/painted/ScreenPixels.h"
 #include "recorder/controls/tests/painted/data/PaintedTestIds.h"
 
 #include <gdi/internal.h>
@@ -44,14 +45,6 @@ public:
         CCustomBackgroundDlg::InvalidateBackground(bErase);
     }
 };
-
-COLORREF ScreenPixel(int x, int y)
-{
-    HDC dc = ::GetDC(nullptr);
-    COLORREF c = ::GetPixel(dc, x, y);
-    ::ReleaseDC(nullptr, dc);
-    return c;
-}
 
 bool Near(COLORREF a, COLORREF b, int tolerance = 1)
 {

@@ -1,6 +1,7 @@
 // The coloured static and the class-painted transparent group box.
 #include "recorder/controls/StaticWithColor.h"
 #include "recorder/controls/CustomBackgroundDlg.h"
+#include "recorder/controls/tests/painted/ScreenPixels.h"
 #include "recorder/controls/tests/painted/data/PaintedTestIds.h"
 
 #include <user/automation.h>
@@ -32,16 +33,6 @@ struct Demo {
         ua::Pump();
     }
 };
-
-COLORREF Pixel(CWnd& w, int x, int y)
-{
-    CPoint p(x, y);
-    w.ClientToScreen(&p);
-    HDC dc = ::GetDC(nullptr);
-    COLORREF c = ::GetPixel(dc, p.x, p.y);
-    ::ReleaseDC(nullptr, dc);
-    return c;
-}
 
 // How many pixels of the rectangle (client coordinates) have the colour.
 int Count(CWnd& w, const CRect& r, COLORREF color)
