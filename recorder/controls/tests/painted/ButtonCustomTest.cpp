@@ -250,3 +250,24 @@ TEST(ButtonCustom, Tooltip)
     EXPECT_EQ(button.m_pTooltip.get(), first) << "one tooltip, its text updated";
     EXPECT_EQ(button.m_pTooltip->GetToolCount(), 1);
 }
+
+TEST(ButtonCustom, SizesToItsBitmapAndCancelModeResetsTheImage)
+{
+    ButtonHost host;
+    CButtonCustom button(IDB_TEST_NORMAL, IDB_TEST_HOT, IDB_TEST_PRESSED, IDB_TEST_DISABLED, IDB_TEST_FOCUSED, kKey,
+                         TRUE, TRUE);
+    Attach(host, button);
+    host.Show();
+    CRect r;
+    button.GetWindowRect(&r);
+    EXPECT_EQ(r.Size(), CSize(40, 20));
+    EXPECT_EQ(Pixel(button, 10, 10), kFace[CButtonCustom::Normal]);
+    ua::MoveMouse(ua::ClientPoint(button.m_hWnd, 10, 10));
+    ua::Pump();
+    EXPECT_EQ(button.CurrentState(), CButtonCustom::Hot);
+    button.SendMessage(WM_CANCELMODE);
+    ua::Pump();
+    EXPECT_EQ(button.CurrentState(), CButtonCustom::Normal);
+    EXPECT_EQ(Pixel(button, 10, 10), kFace[CButtonCustom::Normal]);
+    ::ReleaseCapture();
+}
