@@ -15,7 +15,9 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using lintavo::user::dialogs::AnswerWith;
 using lintavo::user::dialogs::ControlClass;
+using lintavo::user::dialogs::ObjectProcedure;
 using lintavo::user::dialogs::ResponderSlot;
 using lintavo::user::dialogs::TemplateBuilder;
 
@@ -117,32 +119,24 @@ public:
         t.Add(ControlClass::Button, BS_DEFPUSHBUTTON | WS_TABSTOP, 110, 190, 50, 14, IDOK, "OK");
         t.Add(ControlClass::Button, BS_PUSHBUTTON | WS_TABSTOP, 164, 190, 50, 14, IDCANCEL, "Cancel");
         HWND owner = m_info.hwndOwner && IsWindow(m_info.hwndOwner) ? m_info.hwndOwner : nullptr;
-        INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), owner, Procedure, reinterpret_cast<LPARAM>(this));
+        INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), owner, ObjectProcedure<FolderBrowser>,
+                                                 reinterpret_cast<LPARAM>(this));
         if (result != IDOK)
             return std::nullopt;
         return m_chosen;
     }
 
 private:
+    template <typename Object>
+    friend INT_PTR CALLBACK lintavo::user::dialogs::ObjectProcedure(HWND, UINT, WPARAM, LPARAM);
+
     struct Node {
         std::string path;
         std::string label;
         bool listed = false;
     };
 
-    static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
-    {
-        if (message == WM_INITDIALOG)
-            SetWindowLongPtrA(dialog, DWLP_USER, lparam);
-        auto* self = reinterpret_cast<FolderBrowser*>(GetWindowLongPtrA(dialog, DWLP_USER));
-        return self ? self->Handle(dialog, message, wparam, lparam) : FALSE;
-    }
-
-    INT_PTR Answer(LRESULT value)
-    {
-        SetWindowLongPtrA(m_dialog, DWLP_MSGRESULT, value);
-        return TRUE;
-    }
+    INT_PTR Answer(LRESULT value) { return AnswerWith(m_dialog, value); }
 
     INT_PTR Handle(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
     {

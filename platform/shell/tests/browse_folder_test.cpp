@@ -1,6 +1,7 @@
 // The folder browser driven as a user would over a scratch tree: a nested
 // folder chosen by keyboard and by mouse, a new folder made and named, a
 // folder preselected by the callback, and Cancel.
+#include "testing/DialogPump.h"
 #include "testing/ScratchFolder.h"
 
 #include <commctrl.h>
@@ -20,19 +21,6 @@
 namespace ua = lintavo::user::automation;
 
 namespace {
-
-// Takes what waits as the dialog's modal loop would, keys through the
-// dialog manager.
-void PumpDialog(HWND dialog)
-{
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (IsWindow(dialog) && IsDialogMessageA(dialog, &m))
-            continue;
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
 
 struct Browse {
     BROWSEINFOA info {};

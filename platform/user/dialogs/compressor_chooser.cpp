@@ -96,20 +96,15 @@ public:
         t.Add(ControlClass::Edit, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 80, 88, 30, 12, kRateEdit);
         t.Add(ControlClass::Static, SS_LEFT, 114, 90, 40, 9, -1, "KB/sec");
         INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), m_owner && IsWindow(m_owner) ? m_owner : nullptr,
-                                                 Procedure, reinterpret_cast<LPARAM>(this));
+                                                 ObjectProcedure<CompressorDialog>, reinterpret_cast<LPARAM>(this));
         if (result != IDOK)
             return std::nullopt;
         return m_choice;
     }
 
 private:
-    static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
-    {
-        if (message == WM_INITDIALOG)
-            SetWindowLongPtrA(dialog, DWLP_USER, lparam);
-        auto* self = reinterpret_cast<CompressorDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
-        return self ? self->Handle(dialog, message, wparam, lparam) : FALSE;
-    }
+    template <typename Object>
+    friend INT_PTR CALLBACK lintavo::user::dialogs::ObjectProcedure(HWND, UINT, WPARAM, LPARAM);
 
     INT_PTR Handle(HWND dialog, UINT message, WPARAM wparam, LPARAM)
     {

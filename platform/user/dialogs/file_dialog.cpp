@@ -185,7 +185,8 @@ public:
         t.Add(ControlClass::Button, BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 0, 10, 10, IDOK, m_save ? "&Save" : "&Open");
         t.Add(ControlClass::Button, BS_PUSHBUTTON | WS_TABSTOP, 0, 0, 10, 10, IDCANCEL, "Cancel");
         HWND owner = m_ofn.hwndOwner && IsWindow(m_ofn.hwndOwner) ? m_ofn.hwndOwner : nullptr;
-        INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), owner, Procedure, reinterpret_cast<LPARAM>(this));
+        INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), owner, ObjectProcedure<FileDialog>,
+                                                 reinterpret_cast<LPARAM>(this));
         if (result == -1 && !m_error)
             m_error = CDERR_DIALOGFAILURE;
         if (m_error)
@@ -196,26 +197,15 @@ public:
     }
 
 private:
-    static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
-    {
-        if (message == WM_INITDIALOG)
-            SetWindowLongPtrA(dialog, DWLP_USER, lparam);
-        auto* self = reinterpret_cast<FileDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
-        if (!self)
-            return FALSE;
-        return self->Handle(dialog, message, wparam, lparam);
-    }
+    template <typename Object>
+    friend INT_PTR CALLBACK lintavo::user::dialogs::ObjectProcedure(HWND, UINT, WPARAM, LPARAM);
 
     static INT_PTR CALLBACK EmptyChildProcedure(HWND, UINT message, WPARAM, LPARAM)
     {
         return message == WM_INITDIALOG ? TRUE : FALSE;
     }
 
-    INT_PTR Answer(LRESULT value)
-    {
-        SetWindowLongPtrA(m_dialog, DWLP_MSGRESULT, value);
-        return TRUE;
-    }
+    INT_PTR Answer(LRESULT value) { return AnswerWith(m_dialog, value); }
 
     INT_PTR Handle(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
     {

@@ -132,22 +132,18 @@ public:
         t.Add(ControlClass::Button, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 124, 50, 52, 14, IDOK, "OK");
         t.Add(ControlClass::Button, BS_PUSHBUTTON | WS_TABSTOP, 182, 50, 52, 14, IDCANCEL, "Cancel");
         HWND owner = m_choose.hwndOwner && IsWindow(m_choose.hwndOwner) ? m_choose.hwndOwner : nullptr;
-        INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), owner, Procedure, reinterpret_cast<LPARAM>(this));
+        INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), owner, ObjectProcedure<FormatDialog>,
+                                                 reinterpret_cast<LPARAM>(this));
         if (result != IDOK)
             return std::nullopt;
         return m_chosen;
     }
 
 private:
-    static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
-    {
-        if (message == WM_INITDIALOG)
-            SetWindowLongPtrA(dialog, DWLP_USER, lparam);
-        auto* self = reinterpret_cast<FormatDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
-        return self ? self->Handle(dialog, message, wparam) : FALSE;
-    }
+    template <typename Object>
+    friend INT_PTR CALLBACK lintavo::user::dialogs::ObjectProcedure(HWND, UINT, WPARAM, LPARAM);
 
-    INT_PTR Handle(HWND dialog, UINT message, WPARAM wparam)
+    INT_PTR Handle(HWND dialog, UINT message, WPARAM wparam, LPARAM)
     {
         if (message == WM_INITDIALOG) {
             m_dialog = dialog;

@@ -85,4 +85,23 @@ private:
     size_t m_count_at = 0;
 };
 
+// The dialog procedure of an object whose pointer the dialog is created
+// with: every message from WM_INITDIALOG on goes to the object's public
+// Handle(dialog, message, wparam, lparam).
+template <typename Object>
+INT_PTR CALLBACK ObjectProcedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_INITDIALOG)
+        SetWindowLongPtrA(dialog, DWLP_USER, lparam);
+    auto* self = reinterpret_cast<Object*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    return self ? self->Handle(dialog, message, wparam, lparam) : FALSE;
+}
+
+// Answers a message sent to a dialog with a value, as its procedure must.
+inline INT_PTR AnswerWith(HWND dialog, LRESULT value)
+{
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, value);
+    return TRUE;
+}
+
 } // namespace lintavo::user::dialogs

@@ -4,6 +4,7 @@
 // UTF-8; then a child template with its placeholder and a hook.
 #include "../template_builder.h"
 
+#include "testing/DialogPump.h"
 #include "testing/ScratchFolder.h"
 #include <commctrl.h>
 #include <commdlg.h>
@@ -27,19 +28,6 @@ using lintavo::user::dialogs::ControlClass;
 using lintavo::user::dialogs::TemplateBuilder;
 
 namespace {
-
-// Takes what waits as the dialog's modal loop would, keys through the
-// dialog manager.
-void PumpDialog(HWND dialog)
-{
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (IsWindow(dialog) && IsDialogMessageA(dialog, &m))
-            continue;
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
 
 // The list's item of this name, or -1.
 int FindItem(HWND dialog, const char* name)
