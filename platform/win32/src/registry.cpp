@@ -162,6 +162,11 @@ public:
         FileLock lock(*this);
         if (!lock.ok())
             return ERROR_CANTWRITE;
+        // Read the file again under the lock rather than trust the stamp: a
+        // file another process replaced can come back with the same inode,
+        // size and (coarse) modification time, and writing our older tree
+        // over it would lose that process's change.
+        m_loaded = false;
         DWORD result = Refresh();
         if (result != ERROR_SUCCESS)
             return result;
