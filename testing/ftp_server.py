@@ -14,6 +14,7 @@ import sys
 import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
@@ -31,6 +32,8 @@ parser.add_argument("--refuse-stor-final", default="", help="STOR of names match
 parser.add_argument("--drop-data", default="", help="the data connection of names matching is reset")
 parser.add_argument("--drop-after", type=int, default=65536, help="bytes taken before the reset")
 parser.add_argument("--drop-count", type=int, default=1 << 30, help="how many transfers are reset")
+parser.add_argument("--refuse-mkd", default="", help="MKD of names matching answers 550")
+parser.add_argument("--list-dots", action="store_true", help="listings hold \".\" and \"..\" as folders")
 parser.add_argument("--throttle", type=int, default=0, help="bytes per second a transfer takes")
 parser.add_argument("--silent", action="store_true", help="accept connections and never answer")
 options = parser.parse_args()
@@ -91,8 +94,15 @@ class TestDTP(ThrottledDTPHandler if options.throttle else DTPHandler):
         super().handle_close()
 
 
+class DotsFS(AbstractedFS):
+    def listdir(self, path):
+        names = super().listdir(path)
+        return [".", ".."] + names if options.list_dots else names
+
+
 class TestHandler(FTPHandler):
     dtp_handler = TestDTP
+    abstracted_fs = DotsFS
     passive_ports = None
     permit_foreign_addresses = False
 
@@ -107,6 +117,9 @@ class TestHandler(FTPHandler):
             return
         if cmd == "STOR" and matches(options.refuse_stor, arg):
             self.respond("553 File name not allowed.")
+            return
+        if cmd == "MKD" and matches(options.refuse_mkd, arg):
+            self.respond("550 Folder creation refused here.")
             return
         if cmd == "FEAT" and options.no_mlst:
             self.push("211-Features supported:\r\n UTF8\r\n211 End FEAT.\r\n")
