@@ -70,3 +70,21 @@ CString InternetErrorText(DWORD code)
                                   sizeof text, nullptr);
     return length ? CString(text, int(length)) : CString();
 }
+
+void CloseInternetHandles(HINTERNET& connection, HINTERNET& root)
+{
+    if (connection)
+        InternetCloseHandle(connection);
+    connection = nullptr;
+    if (root)
+        InternetCloseHandle(root);
+    root = nullptr;
+}
+
+CString ServerHostName(const char* serverAddress)
+{
+    CString host = serverAddress;
+    if (host.Left(6) == "ftp://")
+        host = host.Mid(6);
+    return host;
+}

@@ -25,3 +25,10 @@ void AppendServerResponse(CString& text);
 
 // The net library's text of an error code ("" when it has none).
 CString InternetErrorText(DWORD code);
+
+// Closes a connection and its root handle where they are open, and clears
+// both.
+void CloseInternetHandles(HINTERNET& connection, HINTERNET& root);
+
+// A server address as typed, without a leading "ftp://" (exact case).
+CString ServerHostName(const char* serverAddress);

@@ -44,9 +44,7 @@ BOOL CUploadProgressDlg::StartUpload(const char* settingsFile, const char* serve
                                      UINT reconnectAttempts, int entire)
 {
     m_strSettingsFile = settingsFile;
-    m_strServerAddress = serverAddress;
-    if (m_strServerAddress.Left(6) == "ftp://")
-        m_strServerAddress = m_strServerAddress.Mid(6);
+    m_strServerAddress = ServerHostName(serverAddress);
     m_strUserName = userName;
     m_strPassword = password;
     // As the folder browser gives it: "/www/site", never "/www/site/".
@@ -323,12 +321,7 @@ DWORD CUploadProgressDlg::WaitForWorker()
 
 void CUploadProgressDlg::CloseHandles()
 {
-    if (m_hConnection)
-        InternetCloseHandle(m_hConnection);
-    m_hConnection = nullptr;
-    if (m_hInternet)
-        InternetCloseHandle(m_hInternet);
-    m_hInternet = nullptr;
+    CloseInternetHandles(m_hConnection, m_hInternet);
 }
 
 DWORD CUploadProgressDlg::StopUpload()
@@ -352,6 +345,12 @@ DWORD CUploadProgressDlg::StopUpload()
 
 void CUploadProgressDlg::OnCancel()
 {
+    ShowCurrentFile(FALSE);
+    if (m_hThread) {
+        BeginWaitCursor();
+        StopUpload();
+        EndWaitCursor();
+    }
     StopUpload();
     if (CWnd* parent = GetParent())
         parent->PostMessage(UM_SHOW_PAGE, 0, 0);

@@ -14,8 +14,10 @@
 // complete upload, else the code of what failed; m_strError then describes
 // it for the page to show.
 //
-// The page's controls are the dialog half's; StartUpload calls
-// ResetControls for them, which a derived page overrides.
+// The window half (UploadProgressPage.cpp) shows what the worker reports:
+// the status line, the current file, the byte counter and the progress bar,
+// the delete prompt, and at the end the error or the success; StartUpload
+// calls ResetControls for the controls.
 #pragma once
 
 #include <afxwin.h>
@@ -61,6 +63,8 @@ public:
     void CloseHandles();
 
     void OnCancel() override;
+    // Enter does nothing on the page.
+    void OnOK() override { }
 
     HANDLE GetWorkerThread() const { return m_hThread; }
     const CString& GetErrorText() const { return m_strError; }
@@ -78,7 +82,17 @@ public:
 
 protected:
     // The page's controls at the start of an upload (the dialog half).
-    virtual void ResetControls() { }
+    virtual void ResetControls();
+
+    afx_msg LRESULT OnConnecting(WPARAM attempt, LPARAM);
+    afx_msg LRESULT OnConnected(WPARAM, LPARAM);
+    afx_msg LRESULT OnUploadFinished(WPARAM, LPARAM);
+    afx_msg LRESULT OnFileProgress(WPARAM counts, LPARAM remotePath);
+    afx_msg LRESULT OnAskDelete(WPARAM question, LPARAM);
+    afx_msg void OnCloseButton();
+    void SetStatus(UINT stringId);
+    void ShowCurrentFile(BOOL show);
+    DECLARE_MESSAGE_MAP()
 
     static DWORD WINAPI UploadThreadProc(LPVOID parameter);
     // A connection with the stored server, login and mode.

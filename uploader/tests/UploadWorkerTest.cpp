@@ -4,6 +4,8 @@
 
 #include "uploader/ServerSettings.h"
 
+#include "uploader/tests/UploaderTestKit.h"
+
 #include "testing/FtpServer.h"
 #include "testing/ScratchFolder.h"
 
@@ -81,42 +83,21 @@ LRESULT CALLBACK ReportWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     }
 }
 
-// The message boxes shown on any thread, answered OK.
-class Boxes {
-public:
-    Boxes()
-        : m_previous(SetMessageBoxResponder([this](HWND, LPCSTR text, LPCSTR caption, UINT) {
-            std::lock_guard lock(m_lock);
-            m_shown.push_back(std::string(caption) + ": " + text);
-            return IDOK;
-        }))
-    {
-    }
-    ~Boxes() { SetMessageBoxResponder(std::move(m_previous)); }
-    std::vector<std::string> shown()
-    {
-        std::lock_guard lock(m_lock);
-        return m_shown;
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<std::string> m_shown;
-    MessageBoxResponder m_previous;
-};
-
 struct Outcome {
     DWORD code = 0;
     std::string error;
     Reports reports;
 };
 
-class UploadWorker : public testing::Test {
+class UploadWorker : public SiteOnServer {
 protected:
+    UploadWorker()
+        : SiteOnServer("worker")
+    {
+    }
     void SetUp() override
     {
-        setenv("LINTAVO_CONFIG_DIR", (m_scratch / "config").c_str(), 1);
-        fs::create_directories(m_site);
+        SiteOnServer::SetUp();
         fs::create_directories(m_root + "/site");
         WNDCLASSA window_class {};
         window_class.lpfnWndProc = ReportWindowProc;
@@ -125,16 +106,6 @@ protected:
     }
     void TearDown() override { lintavo::win32::ClearFileFaults(); }
 
-    PyFtpServer& Serve(std::vector<std::string> flags = {})
-    {
-        m_server.reset();
-        PyFtpOptions options;
-        options.port = 21;
-        options.flags = std::move(flags);
-        m_server = std::make_unique<PyFtpServer>(m_root, m_scratch / "server.log", options);
-        EXPECT_TRUE(m_server->ok()) << "the FTP server did not start on port 21";
-        return *m_server;
-    }
     void Site(const std::string& path, const std::string& contents)
     {
         fs::create_directories(fs::path(m_site + "/" + path).parent_path());
@@ -145,7 +116,6 @@ protected:
         timespec times[2] = { { seconds, 0 }, { seconds, 0 } };
         ASSERT_EQ(utimensat(AT_FDCWD, (m_site + "/" + path).c_str(), times, 0), 0);
     }
-    std::string SettingsFile() const { return m_site + "\\serversettings.ulm"; }
 
     // One upload from start to end, the test's window standing in for the page.
     Outcome Run(int entire, Reports reports = {}, const char* destination = "/site/", UINT attempts = 0)
@@ -241,11 +211,6 @@ protected:
                 files[fs::relative(entry.path(), folder).string()] = ScratchFolder::Read(entry.path().string());
         return files;
     }
-
-    ScratchFolder m_scratch { "worker" };
-    std::string m_site { m_scratch / "my site" };
-    std::string m_root { m_scratch / "root" };
-    std::unique_ptr<PyFtpServer> m_server;
 };
 
 TEST_F(UploadWorker, FullUploadThenUpdatesSendOnlyWhatChanged)

@@ -1,0 +1,357 @@
+// Tobrin's windows in the test process, driven as a user would, against
+// pyftpdlib on 127.0.0.1:21: the settings page, the upload page's end, the
+// folder browser, the delete prompt and the start-up.
+#include "uploader/BrowseFtpFoldersDlg.h"
+#include "uploader/DeletePromptDlg.h"
+#include "uploader/ServerSettings.h"
+#include "uploader/ServerSettingsDlg.h"
+#include "uploader/TobrinApp.h"
+#include "uploader/TobrinDlg.h"
+#include "uploader/UploadProgressDlg.h"
+#include "uploader/resource.h"
+
+#include "uploader/tests/UploaderTestKit.h"
+
+#include "testing/FtpServer.h"
+#include "testing/ScratchFolder.h"
+
+#include <afxcmn.h>
+#include <user/automation.h>
+#include <win32/msgbox.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+namespace ua = lintavo::user::automation;
+namespace fs = std::filesystem;
+using namespace lintavo::uploader;
+
+std::string LoadText(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text.str();
+}
+
+// Dispatches until `done` holds; false after a minute (a hang, not a pace).
+bool PumpUntil(const std::function<bool()>& done)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        ua::Pump();
+    }
+    return true;
+}
+
+class Tobrin : public SiteOnServer {
+protected:
+    Tobrin()
+        : SiteOnServer("tobrin")
+    {
+    }
+    void TearDown() override
+    {
+        if (m_main) {
+            m_main->DestroyWindow();
+            m_main.reset();
+        }
+    }
+
+    void WriteSetting(const char* key, const char* value)
+    {
+        WritePrivateProfileStringA(kSettingsSection, key, value, SettingsFile().c_str());
+    }
+
+    // The main window as the program opens it, without its modal loop.
+    void Open()
+    {
+        m_main = std::make_unique<CTobrinDlg>(m_site.c_str());
+        ASSERT_TRUE(m_main->Create(CTobrinDlg::IDD));
+        ua::Pump();
+    }
+    HWND Settings() const { return m_main->SettingsPage()->m_hWnd; }
+    HWND Upload() const { return m_main->UploadPage()->m_hWnd; }
+    HWND Control(HWND page, int id) const { return ::GetDlgItem(page, id); }
+    std::string Text(HWND page, int id) const { return ua::TextOf(Control(page, id)); }
+    void SetText(HWND page, int id, const char* text) { ::SetWindowTextA(Control(page, id), text); }
+    void Click(HWND page, int id)
+    {
+        ua::ClickWindow(Control(page, id));
+        ua::Pump();
+    }
+    void FillLogin(const char* destination = "/site")
+    {
+        SetText(Settings(), IDC_SERVER_ADDRESS, "127.0.0.1");
+        SetText(Settings(), IDC_USER_NAME, "user");
+        SetText(Settings(), IDC_PASSWORD, "secret");
+        SetText(Settings(), IDC_DESTINATION, destination);
+    }
+    bool SettingsShown() const { return ua::StateOf(Settings()).visible; }
+    bool UploadDone() const { return Text(Upload(), IDC_STATUS) == LoadText(IDS_UPLOAD_DONE); }
+
+    std::unique_ptr<CTobrinDlg> m_main;
+};
+
+TEST_F(Tobrin, NewSiteFolderShowsEmptyFieldsAndTheAttemptsOff)
+{
+    Open();
+    for (int id : { IDC_SERVER_ADDRESS, IDC_USER_NAME, IDC_PASSWORD, IDC_DESTINATION })
+        EXPECT_EQ(Text(Settings(), id), "") << id;
+    EXPECT_EQ(ua::StateOf(Control(Settings(), IDC_RECONNECT)).checked, UINT(BST_UNCHECKED));
+    EXPECT_FALSE(ua::StateOf(Control(Settings(), IDC_ATTEMPTS)).enabled);
+    EXPECT_FALSE(ua::StateOf(Control(Settings(), IDC_ATTEMPTS_LABEL)).enabled);
+    EXPECT_EQ(Text(Settings(), IDC_ATTEMPTS), "5");
+    EXPECT_TRUE(SettingsShown());
+    EXPECT_FALSE(ua::StateOf(Upload()).visible);
+    // The box turns the attempts on and off.
+    Click(Settings(), IDC_RECONNECT);
+    EXPECT_TRUE(ua::StateOf(Control(Settings(), IDC_ATTEMPTS)).enabled);
+    Click(Settings(), IDC_RECONNECT);
+    EXPECT_FALSE(ua::StateOf(Control(Settings(), IDC_ATTEMPTS)).enabled);
+    // A destination longer than 256 characters cannot be typed.
+    ::SendMessageA(Control(Settings(), IDC_DESTINATION), EM_REPLACESEL, FALSE,
+                   reinterpret_cast<LPARAM>(std::string(300, 'd').c_str()));
+    EXPECT_EQ(Text(Settings(), IDC_DESTINATION).size(), 256u);
+}
+
+TEST_F(Tobrin, AttemptReconnectYesInAnyCaseChecksTheBox)
+{
+    const struct {
+        const char* value;
+        UINT checked;
+    } cases[] = { { "yes", BST_CHECKED },    { "YES", BST_CHECKED },  { "Yes", BST_CHECKED },
+                  { "yess", BST_UNCHECKED }, { "No", BST_UNCHECKED }, { "1", BST_UNCHECKED } };
+    for (const auto& c : cases) {
+        WriteSetting("AttemptReconnect", c.value);
+        WriteSetting("NumberOfReconnectAttempts", "7");
+        Open();
+        EXPECT_EQ(ua::StateOf(Control(Settings(), IDC_RECONNECT)).checked, c.checked) << c.value;
+        EXPECT_EQ(ua::StateOf(Control(Settings(), IDC_ATTEMPTS)).enabled, c.checked == BST_CHECKED) << c.value;
+        EXPECT_EQ(Text(Settings(), IDC_ATTEMPTS), "7");
+        m_main->DestroyWindow();
+        m_main.reset();
+    }
+}
+
+TEST_F(Tobrin, StartingIsRefusedWithoutAnAddressOrWithAttemptsOutOfRange)
+{
+    Open();
+    {
+        Boxes boxes;
+        Click(Settings(), IDC_UPLOAD_ENTIRE);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_NE(boxes.shown()[0].find(LoadText(IDS_NO_SERVER_ADDRESS)), std::string::npos);
+        EXPECT_TRUE(ua::StateOf(Control(Settings(), IDC_SERVER_ADDRESS)).focused);
+    }
+    FillLogin();
+    for (const char* attempts : { "0", "1000" }) {
+        SetText(Settings(), IDC_ATTEMPTS, attempts);
+        Boxes boxes;
+        Click(Settings(), IDC_UPDATE_EXISTING);
+        ASSERT_EQ(boxes.shown().size(), 1u) << attempts;
+        EXPECT_NE(boxes.shown()[0].find("between 1 and 999"), std::string::npos) << boxes.shown()[0];
+        EXPECT_TRUE(SettingsShown());
+    }
+    // Nothing was saved.
+    EXPECT_FALSE(fs::exists(m_site + "/serversettings.ulm"));
+}
+
+TEST_F(Tobrin, FullUploadEndsWithSuccessAndKeepsTheTypedAttempts)
+{
+    PyFtpServer& server = Serve();
+    ScratchFolder::Write(m_site + "/index.html", "<p>hello</p>");
+    fs::create_directories(m_site + "/images");
+    ScratchFolder::Write(m_site + "/images/logo.gif", std::string(30000, 'g'));
+    Open();
+    FillLogin("/www/site");
+    SetText(Settings(), IDC_ATTEMPTS, "12");
+    Boxes boxes;
+    Click(Settings(), IDC_UPLOAD_ENTIRE);
+    ASSERT_TRUE(PumpUntil([&] { return UploadDone() || SettingsShown(); }));
+    ASSERT_TRUE(UploadDone()) << Text(Upload(), IDC_STATUS);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.shown()[0];
+    EXPECT_EQ(::SendMessageA(Control(Upload(), IDC_PROGRESS), PBM_GETPOS, 0, 0), 100);
+    EXPECT_FALSE(ua::StateOf(Control(Upload(), IDCANCEL)).enabled);
+    EXPECT_TRUE(ua::StateOf(Control(Upload(), IDC_CLOSE)).enabled);
+    EXPECT_FALSE(ua::StateOf(Control(Upload(), IDC_CURRENT_FILE)).visible);
+    EXPECT_EQ(Text(Upload(), IDC_BYTE_COUNTER), "29.31Kb of 29.31Kb total uploaded.");
+    std::vector<std::string> received = server.Received();
+    std::sort(received.begin(), received.end());
+    EXPECT_EQ(received, (std::vector<std::string> { "/www/site/images/logo.gif", "/www/site/index.html" }));
+    // The box was clear: the page kept the typed number in the file and
+    // uploaded without reconnection.
+    EXPECT_EQ(ReadSettingString(SettingsFile().c_str(), "NumberOfReconnectAttempts", ""), "12");
+    EXPECT_EQ(ReadSettingString(SettingsFile().c_str(), "AttemptReconnect", ""), "No");
+    EXPECT_EQ(m_main->SettingsPage()->m_nReconnectAttempts, 0u);
+    // Close ends the program (here: the main window's dialog ends).
+    Click(Upload(), IDC_CLOSE);
+    EXPECT_FALSE(::IsWindowVisible(m_main->m_hWnd));
+}
+
+TEST_F(Tobrin, RefusedFolderShowsTheServersReplyAndTheSettingsReturn)
+{
+    Serve({ "--refuse-mkd=site" });
+    ScratchFolder::Write(m_site + "/index.html", "x");
+    Open();
+    FillLogin("/site");
+    Click(Settings(), IDC_RECONNECT);
+    SetText(Settings(), IDC_ATTEMPTS, "3");
+    Boxes boxes;
+    Click(Settings(), IDC_UPDATE_EXISTING);
+    ASSERT_TRUE(PumpUntil([&] { return SettingsShown() || UploadDone(); }));
+    EXPECT_TRUE(SettingsShown());
+    ASSERT_GE(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].rfind("Error: Failed to create/select remote directory:\n/site", 0), 0u)
+        << boxes.shown()[0];
+    EXPECT_NE(boxes.shown()[0].find("550 Folder creation refused here."), std::string::npos);
+    // The values read back from the file.
+    EXPECT_EQ(Text(Settings(), IDC_SERVER_ADDRESS), "127.0.0.1");
+    EXPECT_EQ(Text(Settings(), IDC_PASSWORD), "secret");
+    EXPECT_EQ(Text(Settings(), IDC_DESTINATION), "/site");
+    EXPECT_EQ(ua::StateOf(Control(Settings(), IDC_RECONNECT)).checked, UINT(BST_CHECKED));
+    EXPECT_EQ(Text(Settings(), IDC_ATTEMPTS), "3");
+    EXPECT_EQ(m_main->ShownPage(), 0);
+}
+
+TEST_F(Tobrin, DeletePromptAnswers)
+{
+    CWnd owner;
+    const struct {
+        int button; // 0: Enter at once, -1: Escape
+        INT_PTR answer;
+    } cases[] = { { 0, 2 },
+                  { -1, 2 },
+                  { IDC_DELETE_YES, 0 },
+                  { IDC_DELETE_YES_ALL, 1 },
+                  { IDC_DELETE_NO, 2 },
+                  { IDC_DELETE_NO_ALL, 3 } };
+    for (const auto& c : cases) {
+        int button = c.button;
+        std::string focused;
+        ua::AnswerNextModal([&](HWND dialog) {
+            focused = ua::TextOf(::GetFocus());
+            if (button == 0)
+                ua::PressKey(VK_RETURN);
+            else if (button < 0)
+                ua::PressKey(VK_ESCAPE);
+            else
+                ua::ClickWindow(::GetDlgItem(dialog, button));
+        });
+        CDeletePromptDlg prompt("The file /a.html appears to have been deleted.");
+        EXPECT_EQ(prompt.DoModal(), c.answer) << c.button;
+        EXPECT_EQ(focused, "No");
+    }
+}
+
+TEST_F(Tobrin, FolderBrowserListsFoldersOnlyAndOpensAtTheDestination)
+{
+    fs::create_directories(m_root + "/www/site/a");
+    fs::create_directories(m_root + "/pub");
+    ScratchFolder::Write(m_root + "/www/readme.txt", "not a folder");
+    Serve({ "--list-dots", "--no-mlst", "--refuse-passive" });
+    WriteSetting("DefaultConnectionMode", "Passive");
+    Open();
+    FillLogin("/www/site");
+    CServerSettingsDlg& page = *m_main->SettingsPage();
+    ASSERT_TRUE(page.UpdateData(TRUE));
+
+    CBrowseFtpFoldersDlg browser(&page);
+    ASSERT_TRUE(browser.Create(CBrowseFtpFoldersDlg::IDD, &page));
+    browser.ShowWaitItem();
+    EXPECT_EQ(browser.Tree().GetItemText(browser.Tree().GetRootItem()).str(), LoadText(IDS_PLEASE_WAIT));
+    CString destination = "/www/site";
+    HANDLE done = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    browser.Browse(SettingsFile().c_str(), "ftp://127.0.0.1", "user", "secret", &destination, done);
+    CTreeCtrl& tree = browser.Tree();
+    HTREEITEM root = tree.GetRootItem();
+    EXPECT_EQ(tree.GetItemText(root).str(), "127.0.0.1/");
+    // Passive was refused: the browser went active and remembered it.
+    EXPECT_EQ(ReadSettingString(SettingsFile().c_str(), "DefaultConnectionMode", ""), "Active");
+
+    auto children = [&](HTREEITEM item) {
+        std::vector<std::string> names;
+        for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
+            names.push_back(tree.GetItemText(child).str());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(children(root), (std::vector<std::string> { "pub", "www" }));
+    HTREEITEM selected = tree.GetSelectedItem();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(browser.GetItemPath(selected).str(), "/www/site");
+    HTREEITEM www = tree.GetParentItem(selected);
+    EXPECT_EQ(children(www), (std::vector<std::string> { "site" }));
+    tree.Expand(selected, TVE_EXPAND);
+    EXPECT_EQ(children(selected), (std::vector<std::string> { "a" }));
+
+    // New Folder: refused names, then "x" under /www.
+    tree.SelectItem(www);
+    {
+        Boxes boxes;
+        for (const char* name : { "", " x" }) {
+            std::string typed = name;
+            // The dialog stays after the refusal; Cancel then ends it.
+            ua::AnswerNextModal([typed](HWND dialog) {
+                ::SetDlgItemTextA(dialog, IDC_NEW_FOLDER_NAME, typed.c_str());
+                ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+                ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            });
+            ::SendMessageA(browser.m_hWnd, WM_COMMAND, IDC_NEW_FOLDER, 0);
+        }
+        std::vector<std::string> shown = boxes.shown();
+        ASSERT_EQ(shown.size(), 2u);
+        for (const std::string& box : shown)
+            EXPECT_EQ(box, LoadText(IDS_INVALID_FOLDER_CAPTION) + ": " + LoadText(IDS_INVALID_FOLDER_NAME));
+    }
+    ua::AnswerNextModal([](HWND dialog) {
+        ::SetDlgItemTextA(dialog, IDC_NEW_FOLDER_NAME, "x");
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    ::SendMessageA(browser.m_hWnd, WM_COMMAND, IDC_NEW_FOLDER, 0);
+    EXPECT_TRUE(fs::is_directory(m_root + "/www/x"));
+    ASSERT_NE(tree.GetSelectedItem(), nullptr);
+    EXPECT_EQ(browser.GetItemPath(tree.GetSelectedItem()).str(), "/www/x");
+
+    // OK on the root stores an empty destination and signals the event.
+    tree.SelectItem(root);
+    browser.OnOK();
+    EXPECT_EQ(destination.str(), "");
+    EXPECT_EQ(WaitForSingleObject(done, 0), WAIT_OBJECT_0);
+    CloseHandle(done);
+    browser.DestroyWindow();
+}
+
+TEST_F(Tobrin, AboutBoxShowsTheBuild)
+{
+    Open();
+    std::string version;
+    ua::AnswerNextModal([&](HWND dialog) {
+        version = ua::TextOf(::GetDlgItem(dialog, IDC_VERSION));
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    ::SendMessageA(m_main->m_hWnd, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+    EXPECT_EQ(version, "Sarnowe Version 3.0 Build 17");
+}
+
+TEST(TobrinStart, SiteFolderIsTheArgumentsJoinedByOneBlank)
+{
+    char program[] = "tobrin", one[] = "/tmp/my  site", two[] = "part";
+    char* argv[] = { program, one, two, nullptr };
+    AfxWinInit(3, argv);
+    EXPECT_EQ(CTobrinApp::SiteFolderFromArguments().str(), "/tmp/my  site part");
+    char* single[] = { program, one, nullptr };
+    AfxWinInit(2, single);
+    EXPECT_EQ(CTobrinApp::SiteFolderFromArguments().str(), "/tmp/my  site");
+}
+
+} // namespace
