@@ -64,6 +64,7 @@
 #define AFX_IDW_DOCKBAR_FLOAT 0xE81F
 
 class CDockBar;
+class CDockContext;
 
 class CControlBar : public CWnd {
     DECLARE_DYNAMIC(CControlBar)
@@ -104,6 +105,8 @@ public:
     DWORD m_dwDockStyle = 0;
     CFrameWnd* m_pDockSite = nullptr;
     CDockBar* m_pDockBar = nullptr;
+    // Made by EnableDocking: dragging and toggling the bar.
+    CDockContext* m_pDockContext = nullptr;
 
     // Deletes the object when its window is gone (the frame's dock bars).
     BOOL m_bAutoDelete = FALSE;
@@ -121,6 +124,11 @@ protected:
     afx_msg void OnNcPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnDestroy();
+    // A press drags the bar, a double click toggles docked and floating.
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnNcLButtonDown(UINT hit, CPoint point);
+    afx_msg void OnNcLButtonDblClk(UINT hit, CPoint point);
     void PostNcDestroy() override;
     DECLARE_MESSAGE_MAP()
 };
@@ -232,9 +240,67 @@ protected:
     // The control paints its buttons itself.
     afx_msg void OnPaint() { Default(); }
     afx_msg BOOL OnEraseBkgnd(CDC*) { return BOOL(Default()); }
+    // On a button the control's own; elsewhere the bar's dragging.
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 private:
     // The same window seen as the control (not in the handle map).
     mutable CToolBarCtrl m_ctrl;
+};
+
+// Dragging a bar: StartDrag follows the mouse with the button held (the
+// mouse captured), drawing the rectangle the bar would take inverted on the
+// screen: the docked shape of a dock bar whose edge strip the pointer is
+// over, else the floating shape (always with Ctrl held). Releasing docks or
+// floats the bar there; Escape or a lost capture leaves it where it was.
+class CDockContext {
+public:
+    explicit CDockContext(CControlBar* pBar);
+    virtual ~CDockContext() = default;
+
+    virtual void StartDrag(CPoint pt);
+    // Floats a docked bar where it is (or where it floated last) and docks
+    // a floating one where it was docked last.
+    virtual void ToggleDocking();
+
+    CControlBar* m_pBar;
+    CFrameWnd* m_pDockSite;
+    // Where the bar was docked and floated last.
+    UINT m_uMRUDockID = 0;
+    CRect m_rectMRUDockPos;
+    CPoint m_ptMRUFloatPos { -1, -1 };
+    // The rectangle drawn now (screen), empty when none.
+    CRect m_rectDrawn;
+
+protected:
+    // The dock bar under the pointer and the rectangle for it; 0 to float.
+    UINT DockTarget(CPoint pointer, const CRect& floating, CRect& docked) const;
+    void DrawRect(const CRect& r);
+};
+
+// A small frame with a tool-window caption and close box.
+class CMiniFrameWnd : public CFrameWnd {
+    DECLARE_DYNCREATE(CMiniFrameWnd)
+public:
+    BOOL Create(LPCSTR className, LPCSTR title, DWORD style, const RECT& rect, CWnd* parent = nullptr, UINT id = 0);
+};
+
+// The floating frame of a bar: one floating dock bar with the bar in it,
+// sized to the bar. Closing it hides the bar; a double click on the caption
+// docks the bar again.
+class CMiniDockFrameWnd : public CMiniFrameWnd {
+    DECLARE_DYNCREATE(CMiniDockFrameWnd)
+public:
+    CMiniDockFrameWnd();
+    virtual BOOL Create(CWnd* pParent, DWORD dwBarStyle);
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+
+    CDockBar m_wndDockBar;
+
+protected:
+    afx_msg void OnClose();
+    afx_msg void OnNcLButtonDblClk(UINT hit, CPoint point);
+    DECLARE_MESSAGE_MAP()
 };

@@ -55,6 +55,9 @@ public:
     void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
     // Shows or hides pBar now, or with bDelay at the next RecalcLayout.
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    // Floats pBar in a mini frame (m_pFloatingFrameClass, by default
+    // CMiniDockFrameWnd) whose window starts at `point` (screen).
+    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = 0x2000L /* CBRS_ALIGN_TOP */);
     CControlBar* GetControlBar(UINT nID);
     // The frame's control bars (CControlBar*), in the order they joined.
     CPtrList m_listControlBars;

@@ -24,10 +24,15 @@ ON_WM_NCCALCSIZE()
 ON_WM_NCPAINT()
 ON_WM_ERASEBKGND()
 ON_WM_DESTROY()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_NCLBUTTONDOWN()
+ON_WM_NCLBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 CControlBar::~CControlBar()
 {
+    delete m_pDockContext;
     if (m_pDockSite) {
         if (POSITION at = m_pDockSite->m_listControlBars.Find(this))
             m_pDockSite->m_listControlBars.RemoveAt(at);
@@ -104,6 +109,43 @@ void CControlBar::SetBarStyle(DWORD dwStyle)
 void CControlBar::EnableDocking(DWORD dwDockStyle)
 {
     m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY;
+    if (m_dwDockStyle && !m_pDockContext)
+        m_pDockContext = new CDockContext(this);
+}
+
+void CControlBar::OnLButtonDown(UINT, CPoint point)
+{
+    if (!m_pDockContext || IsDockBar()) {
+        Default();
+        return;
+    }
+    ClientToScreen(&point);
+    m_pDockContext->StartDrag(point);
+}
+
+void CControlBar::OnNcLButtonDown(UINT, CPoint point)
+{
+    if (!m_pDockContext || IsDockBar()) {
+        Default();
+        return;
+    }
+    m_pDockContext->StartDrag(point);
+}
+
+void CControlBar::OnLButtonDblClk(UINT, CPoint)
+{
+    if (m_pDockContext && !IsDockBar())
+        m_pDockContext->ToggleDocking();
+    else
+        Default();
+}
+
+void CControlBar::OnNcLButtonDblClk(UINT, CPoint)
+{
+    if (m_pDockContext && !IsDockBar())
+        m_pDockContext->ToggleDocking();
+    else
+        Default();
 }
 
 BOOL CControlBar::IsFloating() const
@@ -453,7 +495,16 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRec
     }
     if (!dock)
         return;
+    CDockBar* old = pBar->m_pDockBar;
     dock->DockControlBar(pBar, lpRect);
+    if (pBar->m_pDockContext)
+        pBar->m_pDockContext->m_uMRUDockID = dock->GetDlgCtrlID();
+    // A floating frame left empty goes once its messages are done.
+    if (old && old != dock && old->m_bFloating && old->GetDockedCount() == 0)
+        if (CWnd* mini = old->GetParent()) {
+            mini->ShowWindow(SW_HIDE);
+            mini->PostMessage(WM_CLOSE);
+        }
     RecalcLayout();
 }
 

@@ -169,6 +169,8 @@ BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
 ON_WM_NCDESTROY()
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 CToolBar::CToolBar()
@@ -424,4 +426,36 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
         state.DoUpdate(pTarget, bDisableIfNoHndler);
     }
     UpdateDialogControls(pTarget, bDisableIfNoHndler);
+}
+
+namespace {
+
+bool OnButton(const CToolBarCtrl& ctrl, CPoint point)
+{
+    for (int i = 0; i < ctrl.GetButtonCount(); ++i) {
+        CRect r;
+        TBBUTTON b {};
+        ctrl.GetButton(i, &b);
+        if (!(b.fsState & TBSTATE_HIDDEN) && ctrl.GetItemRect(i, &r) && r.PtInRect(point))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void CToolBar::OnLButtonDown(UINT flags, CPoint point)
+{
+    if (OnButton(m_ctrl, point))
+        Default();
+    else
+        CControlBar::OnLButtonDown(flags, point);
+}
+
+void CToolBar::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    if (OnButton(m_ctrl, point))
+        Default();
+    else
+        CControlBar::OnLButtonDblClk(flags, point);
 }

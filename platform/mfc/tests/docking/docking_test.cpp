@@ -27,7 +27,7 @@ public:
     {
         m_size = size;
         m_dwStyle = CBRS_ALIGN_LEFT;
-        LPCSTR cls = AfxRegisterWndClass(0, ::LoadCursorA(nullptr, IDC_ARROW));
+        LPCSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, IDC_ARROW));
         if (!CWnd::CreateEx(0, cls, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), parent, id))
             return FALSE;
         JoinFrame(parent);
@@ -272,6 +272,107 @@ TEST(CommonControlsVersion, SeparatorWidthFollowsTheVersion)
     lintavo::user::controls::SetCommonControlsVersion(6, 0);
     frame->DestroyWindow();
     ua::Pump();
+}
+
+} // namespace
+
+namespace {
+
+class DragTest : public DockingTest {
+protected:
+    // A point of bar a (a press there drags it), in screen coordinates.
+    POINT OnA() const
+    {
+        CRect r;
+        m_frame->m_a.GetWindowRect(&r);
+        return POINT { r.left + 10, r.top + 10 };
+    }
+    POINT FrameClientPoint(int x, int y) const { return ua::ClientPoint(m_frame->m_hWnd, x, y); }
+    CWnd* MiniFrameOfA() const { return m_frame->m_a.IsFloating() ? m_frame->m_a.m_pDockBar->GetParent() : nullptr; }
+};
+
+TEST_F(DragTest, DragIntoTheMiddleFloatsAndNearTheRightEdgeDocks)
+{
+    ua::Drag(OnA(), FrameClientPoint(250, 200), 6);
+    ua::Pump();
+    ASSERT_TRUE(m_frame->m_a.IsFloating());
+    CWnd* mini = MiniFrameOfA();
+    ASSERT_NE(mini, nullptr);
+    EXPECT_TRUE(mini->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)));
+    EXPECT_TRUE(mini->IsWindowVisible());
+    CRect client;
+    mini->GetClientRect(&client);
+    EXPECT_EQ(client.Width(), 60);
+    EXPECT_EQ(client.Height(), 100);
+    // The left dock bar keeps b alone: the pane starts after b's column.
+    EXPECT_EQ(RectText(InFrame(m_pane.m_hWnd)).substr(0, 6), "42,26,");
+    // Nothing of the drag rectangle is left on the screen: the frame's
+    // client area shows the pane's colours where it was drawn.
+    {
+        HDC screen = ::GetDC(nullptr);
+        POINT p = FrameClientPoint(250, 200);
+        COLORREF before = ::GetPixel(screen, p.x - 10, p.y - 10);
+        ::ReleaseDC(nullptr, screen);
+        CClientDC pane(&m_pane);
+        POINT q { p.x - 10, p.y - 10 };
+        ::ScreenToClient(m_pane.m_hWnd, &q);
+        CRect mini_rect;
+        mini->GetWindowRect(&mini_rect);
+        if (!mini_rect.PtInRect(CPoint(p.x - 10, p.y - 10)))
+            EXPECT_EQ(before, ::GetPixel(pane.GetSafeHdc(), q.x, q.y));
+    }
+
+    // Dragged by its floating frame's bar near the right edge: docked there.
+    CRect floating;
+    m_frame->m_a.GetWindowRect(&floating);
+    CRect frame_client;
+    m_frame->GetClientRect(&frame_client);
+    ua::Drag(POINT { floating.left + 10, floating.top + 10 }, FrameClientPoint(frame_client.right - 5, 150), 6);
+    ua::Pump();
+    EXPECT_FALSE(m_frame->m_a.IsFloating());
+    EXPECT_EQ(m_frame->m_a.m_pDockBar, m_frame->GetControlBar(AFX_IDW_DOCKBAR_RIGHT));
+    CRect a = InFrame(m_frame->m_a.m_hWnd);
+    EXPECT_EQ(a.right, frame_client.right);
+    EXPECT_EQ(a.Width(), 60);
+    EXPECT_EQ(RectText(InFrame(m_pane.m_hWnd)),
+              "42,26," + std::to_string(frame_client.right - 62) + "," + std::to_string(frame_client.bottom));
+}
+
+TEST_F(DragTest, EscapeLeavesEverythingWhereItWas)
+{
+    std::string before = Layout();
+    ua::Press(OnA());
+    ua::MoveMouse(FrameClientPoint(200, 150));
+    ua::MoveMouse(FrameClientPoint(250, 200));
+    ua::PressKey(VK_ESCAPE);
+    ua::Release(FrameClientPoint(250, 200));
+    ua::Pump();
+    EXPECT_FALSE(m_frame->m_a.IsFloating());
+    EXPECT_EQ(Layout(), before);
+    EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(DragTest, DoubleClickTogglesAndClosingHidesTheBar)
+{
+    ua::DoubleClick(OnA());
+    ua::Pump();
+    ASSERT_TRUE(m_frame->m_a.IsFloating());
+    CWnd* mini = MiniFrameOfA();
+    ASSERT_NE(mini, nullptr);
+    // Closing the mini frame hides the bar; it stays floating.
+    mini->SendMessage(WM_CLOSE);
+    ua::Pump();
+    EXPECT_FALSE(m_frame->m_a.IsWindowVisible());
+    EXPECT_FALSE(mini->IsWindowVisible());
+    EXPECT_FALSE(m_frame->m_a.IsVisible());
+    // Shown again, a double click docks it back on the left.
+    m_frame->ShowControlBar(&m_frame->m_a, TRUE, FALSE);
+    mini->ShowWindow(SW_SHOWNA);
+    ua::Pump();
+    ua::DoubleClick(OnA());
+    ua::Pump();
+    EXPECT_FALSE(m_frame->m_a.IsFloating());
+    EXPECT_EQ(m_frame->m_a.m_pDockBar, m_frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT));
 }
 
 } // namespace
