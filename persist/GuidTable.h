@@ -78,14 +78,14 @@ public:
     void PrefetchSlot(const GUID& key) const
     {
         if (m_indexed == m_entries.size() && !m_index.empty())
-            __builtin_prefetch(&m_index[Hash(key) & (m_index.size() - 1)]);
+            Prefetch(&m_index[Hash(key) & (m_index.size() - 1)]);
     }
     void PrefetchEntry(const GUID& key) const
     {
         if (m_indexed != m_entries.size() || m_index.empty())
             return;
         if (std::uint32_t position = m_index[Hash(key) & (m_index.size() - 1)])
-            __builtin_prefetch(&m_entries[position - 1]);
+            Prefetch(&m_entries[position - 1]);
     }
 
     // Adds value under key; when key is held already, nothing changes. The
@@ -160,7 +160,21 @@ public:
     }
 
 private:
-    static bool Same(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
+    // GCC 12 drops __builtin_prefetch of these addresses as dead code at
+    // -O1 and above; the instruction itself stays.
+    static void Prefetch(const void* address)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+        __builtin_prefetch(address);
+#endif
+    }
+
+    static bool Same(const GUID& a, const GUID& b)
+    {
+        return std::memcmp(&a, &b, sizeof(GUID)) == 0;
+    }
 
     static size_t Hash(const GUID& id)
     {
