@@ -345,6 +345,13 @@ DWORD CUploadProgressDlg::StopUpload()
 
 void CUploadProgressDlg::OnCancel()
 {
+    if (m_pPrompt) {
+        // The worker waits in the prompt, which runs below this call: the
+        // wait for the worker could never end here.
+        m_bCancelAfterPrompt = true;
+        m_pPrompt->EndDialog(IDCANCEL);
+        return;
+    }
     ShowCurrentFile(FALSE);
     if (m_hThread) {
         BeginWaitCursor();

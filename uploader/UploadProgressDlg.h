@@ -91,6 +91,10 @@ protected:
     afx_msg LRESULT OnAskDelete(WPARAM question, LPARAM);
     afx_msg void OnCloseButton();
     void SetStatus(UINT stringId);
+    // The delete prompt while it is open: a cancel then ends it first, as
+    // the worker waits for its answer.
+    CDialog* m_pPrompt = nullptr;
+    bool m_bCancelAfterPrompt = false;
     void ShowCurrentFile(BOOL show);
     DECLARE_MESSAGE_MAP()
 

@@ -89,7 +89,17 @@ LRESULT CUploadProgressDlg::OnFileProgress(WPARAM counts, LPARAM remotePath)
 LRESULT CUploadProgressDlg::OnAskDelete(WPARAM question, LPARAM)
 {
     CDeletePromptDlg prompt(reinterpret_cast<const char*>(question), this);
-    return prompt.DoModal();
+    m_pPrompt = &prompt;
+    LRESULT answer = prompt.DoModal();
+    m_pPrompt = nullptr;
+    if (m_bCancelAfterPrompt) {
+        // The cancel comes once the worker has its answer: it deletes
+        // nothing more and is stopped at its next step.
+        m_bCancelAfterPrompt = false;
+        PostMessage(WM_COMMAND, IDCANCEL, 0);
+        return CDeletePromptDlg::kNoToAll;
+    }
+    return answer;
 }
 
 LRESULT CUploadProgressDlg::OnUploadFinished(WPARAM, LPARAM)

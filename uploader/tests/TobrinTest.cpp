@@ -223,6 +223,61 @@ TEST_F(Tobrin, RefusedFolderShowsTheServersReplyAndTheSettingsReturn)
     EXPECT_EQ(m_main->ShownPage(), 0);
 }
 
+// Cancel while the worker waits for the delete prompt's answer, and while
+// it is held in a slow transfer: the settings page returns, no message, ten
+// times each.
+TEST_F(Tobrin, CancelInThePromptAndDuringATransferReturnsToTheSettings)
+{
+    Serve();
+    ScratchFolder::Write(m_site + "/gone.html", "x");
+    ScratchFolder::Write(m_site + "/big.bin", std::string(400000, 'b'));
+    Open();
+    FillLogin("/site");
+    {
+        Boxes boxes;
+        Click(Settings(), IDC_UPLOAD_ENTIRE);
+        ASSERT_TRUE(PumpUntil([&] { return UploadDone() || SettingsShown(); }));
+        ASSERT_TRUE(UploadDone());
+    }
+    m_main->DestroyWindow();
+    fs::remove(m_site + "/gone.html");
+    ScratchFolder::Write(m_site + "/new.html", "n");
+    Serve({ "--throttle=20000" });
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE(run);
+        Open();
+        Boxes boxes;
+        bool asked = false;
+        HWND upload = Upload();
+        ua::AnswerNextModal([&](HWND) {
+            asked = true;
+            ::PostMessageA(upload, WM_COMMAND, IDCANCEL, 0); // as a click on Cancel would come
+        });
+        Click(Settings(), IDC_UPDATE_EXISTING);
+        ASSERT_TRUE(PumpUntil([&] { return SettingsShown() || UploadDone(); }));
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(SettingsShown());
+        EXPECT_FALSE(UploadDone());
+        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_EQ(m_main->UploadPage()->GetWorkerThread(), nullptr);
+        m_main->DestroyWindow();
+    }
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE(run);
+        Open();
+        Boxes boxes;
+        ua::AnswerNextModal([](HWND dialog) { ::PostMessageA(dialog, WM_COMMAND, IDC_DELETE_NO_ALL, 0); });
+        Click(Settings(), IDC_UPLOAD_ENTIRE);
+        ASSERT_TRUE(PumpUntil([&] { return Text(Upload(), IDC_CURRENT_FILE) == "/site/big.bin"; }));
+        Click(Upload(), IDCANCEL);
+        ASSERT_TRUE(PumpUntil([&] { return SettingsShown() || UploadDone(); }));
+        EXPECT_TRUE(SettingsShown());
+        EXPECT_FALSE(UploadDone());
+        EXPECT_TRUE(boxes.shown().empty());
+        m_main->DestroyWindow();
+    }
+}
+
 TEST_F(Tobrin, DeletePromptAnswers)
 {
     CWnd owner;
