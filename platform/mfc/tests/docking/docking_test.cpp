@@ -376,3 +376,81 @@ TEST_F(DragTest, DoubleClickTogglesAndClosingHidesTheBar)
 }
 
 } // namespace
+
+namespace {
+
+COLORREF ScreenPixel(POINT p)
+{
+    HDC screen = ::GetDC(nullptr);
+    COLORREF c = ::GetPixel(screen, p.x, p.y);
+    ::ReleaseDC(nullptr, screen);
+    return c;
+}
+
+COLORREF Inverted(COLORREF c)
+{
+    return RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c));
+}
+
+POINT g_edge;
+COLORREF g_mid_drag;
+std::vector<POINT> g_after_look;
+
+// Runs inside the drag loop once its queued moves are taken: looks at the
+// screen, then lets the drag go on as the test says.
+void CALLBACK LookMidDrag(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    g_mid_drag = ScreenPixel(g_edge);
+    for (POINT p : g_after_look)
+        ua::MoveMouse(p);
+    if (g_after_look.empty())
+        ua::PressKey(VK_ESCAPE);
+    else
+        ua::Release(g_after_look.back());
+}
+
+TEST_F(DragTest, TheDragRectangleIsInvertedOnTheScreenAndErasedAgain)
+{
+    lintavo::user::UseFakeClock(true);
+    POINT start = OnA();
+    POINT middle = FrameClientPoint(250, 200);
+    // The bar is grabbed 10 pixels inside its corner: the rectangle's frame
+    // passes one pixel inside that corner.
+    g_edge = POINT { middle.x - 10 + 1, middle.y - 10 + 1 };
+    COLORREF before = ScreenPixel(g_edge);
+    g_after_look.clear();
+    ::SetTimer(nullptr, 0, 10, LookMidDrag);
+    ua::Press(start);
+    ua::MoveMouse(middle);
+    lintavo::user::AdvanceFakeClock(10);
+    ua::Pump();
+    EXPECT_EQ(g_mid_drag, Inverted(before));
+    // Escape erased it and left the bar docked.
+    EXPECT_EQ(ScreenPixel(g_edge), before);
+    EXPECT_FALSE(m_frame->m_a.IsFloating());
+
+    // Past the double-click time, so that the next press is a new one.
+    lintavo::user::AdvanceFakeClock(1000);
+    ua::Pump();
+
+    // Near the top edge the rectangle takes the horizontal docked shape
+    // (60 wide, 100 high for this bar) along the top of the client area;
+    // the drop docks the bar into the top dock bar.
+    POINT top = FrameClientPoint(250, 5);
+    CPoint client_origin(0, 0);
+    m_frame->ClientToScreen(&client_origin);
+    g_edge = POINT { top.x - 10 + 1, client_origin.y + 1 };
+    before = ScreenPixel(g_edge);
+    g_after_look = { top };
+    ::SetTimer(nullptr, 0, 10, LookMidDrag);
+    ua::Press(start);
+    ua::MoveMouse(top);
+    lintavo::user::AdvanceFakeClock(10);
+    ua::Pump();
+    lintavo::user::UseFakeClock(false);
+    EXPECT_EQ(g_mid_drag, Inverted(before));
+    EXPECT_EQ(m_frame->m_a.m_pDockBar, m_frame->GetControlBar(AFX_IDW_DOCKBAR_TOP));
+}
+
+} // namespace
