@@ -410,3 +410,26 @@ TEST(TobrinStart, SiteFolderIsTheArgumentsJoinedByOneBlank)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TobrinStart, WithoutAnArgumentTheInternalErrorEndsTheProgram)
+{
+    ScratchFolder scratch("tobrin-start");
+    setenv("LINTAVO_CONFIG_DIR", (scratch / "config").c_str(), 1);
+    CTobrinApp app;
+    char program[] = "tobrin";
+    char* argv[] = { program, nullptr };
+    AfxWinInit(1, argv);
+    CTobrinApp::s_beforeMainWindow = [] { ADD_FAILURE() << "a main window was made"; };
+    Boxes boxes;
+    EXPECT_FALSE(app.InitInstance());
+    CTobrinApp::s_beforeMainWindow = nullptr;
+    EXPECT_EQ(boxes.shown(),
+              (std::vector<std::string> { "Internal error: No command line arguments were specified." }));
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_STREQ(app.m_pszRegistryKey, "Quorvane");
+    EXPECT_STREQ(app.m_pszProfileName, "Sarnowe 3.0");
+}
+
+} // namespace
