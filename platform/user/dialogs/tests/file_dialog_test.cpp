@@ -236,6 +236,30 @@ TEST(FileDialog, Scenarios)
           FNERR_BUFFERTOOSMALL,
           {},
           {} },
+        { "a resizable dialog keeps its controls anchored",
+          false,
+          OFN_ENABLESIZING,
+          1024,
+          [](HWND d, const std::string&) {
+              RECT list_before {}, ok_before {}, window {};
+              GetWindowRect(GetDlgItem(d, lst1), &list_before);
+              GetWindowRect(GetDlgItem(d, IDOK), &ok_before);
+              GetWindowRect(d, &window);
+              SetWindowPos(d, nullptr, 0, 0, window.right - window.left + 100, window.bottom - window.top + 80,
+                           SWP_NOMOVE | SWP_NOZORDER);
+              RECT list_after {}, ok_after {};
+              GetWindowRect(GetDlgItem(d, lst1), &list_after);
+              GetWindowRect(GetDlgItem(d, IDOK), &ok_after);
+              EXPECT_EQ(list_after.right - list_after.left, list_before.right - list_before.left + 100);
+              EXPECT_EQ(list_after.bottom - list_after.top, list_before.bottom - list_before.top + 80);
+              EXPECT_EQ(ok_after.left - ok_before.left, 100);
+              EXPECT_EQ(ok_after.top - ok_before.top, 80);
+              ua::PressKey(VK_ESCAPE);
+          },
+          FALSE,
+          0,
+          {},
+          {} },
         { "a name in UTF-8 comes back unchanged",
           false,
           OFN_FILEMUSTEXIST,
