@@ -398,7 +398,7 @@ TEST(FileDialog, ChildTemplateWithPlaceholderAndHook)
     setenv("TZ", "UTC", 1);
     tzset();
     const struct timeval when[2] = { { 1700000000, 0 }, { 1700000000, 0 } };
-    for (const char* name : { "one.ltpr", "two.ltpr", "Sub/three.ltpr", "Sub" }) {
+    for (const char* name : { "one.ltpr", "two.ltpr", "notes.txt", "Sub/three.ltpr", "Sub" }) {
         if (std::string(name) != "Sub")
             std::ofstream(root + "/" + name) << "x";
         utimes((root + "/" + name).c_str(), when);
@@ -412,7 +412,7 @@ TEST(FileDialog, ChildTemplateWithPlaceholderAndHook)
     OPENFILENAMEA ofn {};
     ofn.lStructSize = sizeof ofn;
     ofn.hInstance = reinterpret_cast<HINSTANCE>(const_cast<DLGTEMPLATE*>(child.Get()));
-    ofn.lpstrFilter = "Projects (*.ltpr)\0*.ltpr\0\0";
+    ofn.lpstrFilter = "Projects (*.ltpr)\0*.ltpr\0All files\0*.*\0";
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
     ofn.lpstrInitialDir = root.c_str();
@@ -475,6 +475,16 @@ TEST(FileDialog, ChildTemplateWithPlaceholderAndHook)
             screen.SaveScreenshot(picture.c_str(), &area);
         std::string difference;
         EXPECT_TRUE(screen.MatchesPicture(picture.c_str(), &area, 8, &difference)) << difference;
+
+        // Another type, and a standard control hidden by the hook's side.
+        record.codes.clear();
+        SendDlgItemMessageA(dialog, cmb1, CB_SETCURSEL, 1, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), LPARAM(GetDlgItem(dialog, cmb1)));
+        EXPECT_EQ(record.codes, (std::vector<UINT> { CDN_TYPECHANGE }));
+        EXPECT_EQ(ofn.nFilterIndex, 2u);
+        EXPECT_GE(FindItem(dialog, "notes.txt"), 0);
+        SendMessageA(dialog, CDM_HIDECONTROL, stc2, 0);
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, stc2)));
 
         // The first CDN_FILEOK is refused: the dialog stays.
         record.codes.clear();
