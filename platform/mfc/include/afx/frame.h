@@ -89,3 +89,20 @@ protected:
 private:
     HICON m_hIcon = nullptr;
 };
+
+// A multiple-document frame, as far as its client: the MDI client window
+// (id AFX_IDW_PANE_FIRST, the application-workspace colour), made with the
+// frame, takes what the control bars leave. Child frames are not part of it.
+class CMDIFrameWnd : public CFrameWnd {
+    DECLARE_DYNCREATE(CMDIFrameWnd)
+public:
+    CMDIFrameWnd() = default;
+    // Makes the MDI client; FALSE when it cannot be made.
+    virtual BOOL CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMenu);
+
+    HWND m_hWndMDIClient = nullptr;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT cs);
+    DECLARE_MESSAGE_MAP()
+};

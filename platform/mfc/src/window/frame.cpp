@@ -148,3 +148,39 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL system)
         state.DoUpdate(this, m_bAutoMenuEnable && id < 0xF000);
     }
 }
+
+IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+int CMDIFrameWnd::OnCreate(LPCREATESTRUCT cs)
+{
+    if (Default() == -1)
+        return -1;
+    return CreateClient(cs, nullptr) ? 0 : -1;
+}
+
+BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu*)
+{
+    if (m_hWndMDIClient)
+        return TRUE;
+    // The client is a plain window of its own class: nothing but its
+    // background until child frames exist.
+    static const char* const cls = [] {
+        WNDCLASSA wc {};
+        wc.lpfnWndProc = ::DefWindowProcA;
+        wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+        wc.lpszClassName = "MDIClient";
+        ::RegisterClassA(&wc);
+        return "MDIClient";
+    }();
+    RECT client {};
+    ::GetClientRect(m_hWnd, &client);
+    m_hWndMDIClient = ::CreateWindowExA(
+        WS_EX_CLIENTEDGE, cls, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, client.right,
+        client.bottom, m_hWnd, reinterpret_cast<HMENU>(UINT_PTR(AFX_IDW_PANE_FIRST)), nullptr, nullptr);
+    return m_hWndMDIClient != nullptr;
+}

@@ -454,3 +454,27 @@ TEST_F(DragTest, TheDragRectangleIsInvertedOnTheScreenAndErasedAgain)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MdiFrame, TheClientTakesWhatTheBarsLeave)
+{
+    auto* frame = new CMDIFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Workspace", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+    ASSERT_NE(frame->m_hWndMDIClient, nullptr);
+    EXPECT_EQ(::GetDlgCtrlID(frame->m_hWndMDIClient), AFX_IDW_PANE_FIRST);
+    FixedBar bar;
+    ASSERT_TRUE(bar.Create(frame, ID_BAR_A, CSize(50, 70)));
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_RIGHT);
+    CRect client, mdi;
+    frame->GetClientRect(&client);
+    ::GetWindowRect(frame->m_hWndMDIClient, &mdi);
+    ::MapWindowPoints(nullptr, frame->m_hWnd, reinterpret_cast<POINT*>(&mdi), 2);
+    EXPECT_EQ(RectText(mdi), "0,0," + std::to_string(client.right - 52) + "," + std::to_string(client.bottom));
+    frame->DestroyWindow();
+    ua::Pump();
+}
+
+} // namespace
