@@ -16,6 +16,7 @@
 #include "testing/ScratchFolder.h"
 
 #include <afxcmn.h>
+#include <display/presenter.h>
 #include <user/automation.h>
 #include <win32/msgbox.h>
 
@@ -38,6 +39,19 @@ std::string LoadText(UINT id)
     CString text;
     text.LoadString(id);
     return text.str();
+}
+
+// A picture of a window as it stands, into the scratch folder, or with
+// LINTAVO_UPDATE_PICTURES beside this test.
+void Picture(HWND window, const std::string& folder, const char* name)
+{
+    ua::Pump();
+    RECT area {};
+    GetWindowRect(window, &area);
+    std::string path = folder + "/" + name;
+    if (std::getenv("LINTAVO_UPDATE_PICTURES") && std::getenv("LINTAVO_SOURCE_DIR"))
+        path = std::string(std::getenv("LINTAVO_SOURCE_DIR")) + "/uploader/tests/" + name;
+    EXPECT_TRUE(display::Current().SaveScreenshot(path.c_str(), &area)) << name;
 }
 
 // Dispatches until `done` holds; false after a minute (a hang, not a pace).
@@ -112,6 +126,7 @@ TEST_F(Tobrin, NewSiteFolderShowsEmptyFieldsAndTheAttemptsOff)
     EXPECT_FALSE(ua::StateOf(Control(Settings(), IDC_ATTEMPTS_LABEL)).enabled);
     EXPECT_EQ(Text(Settings(), IDC_ATTEMPTS), "5");
     EXPECT_TRUE(SettingsShown());
+    Picture(m_main->m_hWnd, m_scratch.path(), "settings_page.png");
     EXPECT_FALSE(ua::StateOf(Upload()).visible);
     // The box turns the attempts on and off.
     Click(Settings(), IDC_RECONNECT);
@@ -185,6 +200,7 @@ TEST_F(Tobrin, FullUploadEndsWithSuccessAndKeepsTheTypedAttempts)
     EXPECT_TRUE(ua::StateOf(Control(Upload(), IDC_CLOSE)).enabled);
     EXPECT_FALSE(ua::StateOf(Control(Upload(), IDC_CURRENT_FILE)).visible);
     EXPECT_EQ(Text(Upload(), IDC_BYTE_COUNTER), "29.31Kb of 29.31Kb total uploaded.");
+    Picture(m_main->m_hWnd, m_scratch.path(), "upload_page.png");
     std::vector<std::string> received = server.Received();
     std::sort(received.begin(), received.end());
     EXPECT_EQ(received, (std::vector<std::string> { "/www/site/images/logo.gif", "/www/site/index.html" }));
@@ -296,6 +312,8 @@ TEST_F(Tobrin, DeletePromptAnswers)
         ua::AnswerNextModal([&](HWND dialog) {
             focused = ua::TextOf(::GetFocus());
             if (button == 0)
+                Picture(dialog, m_scratch.path(), "delete_prompt.png");
+            if (button == 0)
                 ua::PressKey(VK_RETURN);
             else if (button < 0)
                 ua::PressKey(VK_ESCAPE);
@@ -322,6 +340,7 @@ TEST_F(Tobrin, FolderBrowserListsFoldersOnlyAndOpensAtTheDestination)
 
     CBrowseFtpFoldersDlg browser(&page);
     ASSERT_TRUE(browser.Create(CBrowseFtpFoldersDlg::IDD, &page));
+    browser.ShowWindow(SW_SHOW);
     browser.ShowWaitItem();
     EXPECT_EQ(browser.Tree().GetItemText(browser.Tree().GetRootItem()).str(), LoadText(IDS_PLEASE_WAIT));
     CString destination = "/www/site";
@@ -348,6 +367,7 @@ TEST_F(Tobrin, FolderBrowserListsFoldersOnlyAndOpensAtTheDestination)
     EXPECT_EQ(children(www), (std::vector<std::string> { "site" }));
     tree.Expand(selected, TVE_EXPAND);
     EXPECT_EQ(children(selected), (std::vector<std::string> { "a" }));
+    Picture(browser.m_hWnd, m_scratch.path(), "folder_browser.png");
 
     // New Folder: refused names, then "x" under /www.
     tree.SelectItem(www);
