@@ -448,6 +448,7 @@ void HeadlessPresenter::Inject(InputEvent event)
         case InputEvent::Kind::HotKey:
         case InputEvent::Kind::Close:
         case InputEvent::Kind::CaptureLost:
+        case InputEvent::Kind::Drag:
             break;
         }
         // VK_LBUTTON, VK_RBUTTON, VK_SHIFT, VK_CONTROL, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2

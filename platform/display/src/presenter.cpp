@@ -37,6 +37,10 @@ void Presenter::SetCapture(uint64_t)
 {
 }
 
+void Presenter::AnswerDrag(DWORD)
+{
+}
+
 void Presenter::Activate(uint64_t)
 {
 }

@@ -204,6 +204,7 @@ void X11Presenter::handleEvent(void* data)
         selectionRequest(&event);
         break;
     case SelectionNotify:
+        dndSelection(&event);
         selectionNotify(&event);
         break;
     case PropertyNotify:
@@ -240,6 +241,7 @@ void X11Presenter::handleEvent(void* data)
         break;
     }
     case ClientMessage: {
+        dndMessage(&event);
         Shown* shown = shownOf(event.xclient.window);
         if (shown && event.xclient.message_type == x11::AtomOf(x11::WM_PROTOCOLS)
             && (Atom)event.xclient.data.l[0] == x11::AtomOf(x11::WM_DELETE_WINDOW)) {

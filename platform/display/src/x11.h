@@ -53,6 +53,7 @@ public:
     void ShowCursor(uint64_t id, const std::function<CursorImage()>& picture) override;
     bool GrabHotKey(UINT modifiers, UINT virtualKey) override;
     void UngrabHotKey(UINT modifiers, UINT virtualKey) override;
+    void AnswerDrag(DWORD effect) override;
 
     bool IsKeyDown(UINT virtualKey) const override;
     POINT CursorPos() const override;
@@ -98,6 +99,17 @@ private:
     void propertyNotify(void* event);
     void finishFetch(std::optional<std::string> result);
 
+    // x11_dnd.cpp
+    void dndMessage(void* event);
+    void dndSelection(void* event);
+    void dndPosition();
+    void dndDrop();
+    void dndStatus(DWORD effect);
+    void dndFinished(DWORD effect);
+    void dndTell(const char* type, long flags, long action, int actionAt);
+    void dndReset();
+    void dndLeave();
+
     // x11_foreign.cpp
     std::optional<ForeignWindow> describe(unsigned long xwindow, Layer layer) const;
     bool shapeContains(unsigned long xwindow, POINT local) const;
@@ -135,6 +147,27 @@ private:
     bool m_incremental = false;
     std::string m_parts;
     uint64_t m_progress = 0;
+    // The drag another program has over one of our windows (XDND): its
+    // source window, our X window, the protocol version, whether it offers
+    // a uri list, the files once fetched, the latest position, and where the
+    // exchange stands (an Over or Drop waits for the window system).
+    struct Drag {
+        unsigned long source = 0;
+        unsigned long target = 0;
+        int version = 0;
+        bool uriList = false;
+        bool fetching = false;
+        bool fetched = false;
+        std::vector<std::string> paths;
+        POINT point {};
+        unsigned long action = 0;
+        bool positionWaiting = false;
+        bool awaitingStatus = false;
+        bool awaitingFinish = false;
+        bool dropWaiting = false;
+        bool entered = false; // an Over went to the window system
+        DWORD effect = 0;     // the latest answer
+    } m_drag;
     std::thread m_events;
     std::atomic<bool> m_stopping { false };
     int m_wakeFd = -1;

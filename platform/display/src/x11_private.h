@@ -100,5 +100,10 @@ UINT VirtualKeyOf(Display* display, unsigned keycode, bool* extended);
 // primary first, work areas from _NET_WORKAREA where a window manager sets it.
 std::vector<Monitor> Monitors(Display* display, Window root, int width, int height);
 
+// The files of a text/uri-list: the file URIs of this host (no host,
+// "localhost" or this host's name), percent-decoded, in order; every other
+// line is left out.
+std::vector<std::string> FilesOfUriList(const std::string& list);
+
 } // namespace x11
 } // namespace display

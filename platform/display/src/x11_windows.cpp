@@ -196,6 +196,11 @@ X11Presenter::Shown* X11Presenter::createWindow(const TopLevelWindow& window)
     long pid = getpid();
     XChangeProperty(m_display, shown->window, x11::AtomOf(x11::_NET_WM_PID), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pid), 1);
+    // Files dragged from other programs come to every top-level window
+    // (x11_dnd.cpp); the window system refuses where nothing takes them.
+    long xdndVersion = 5;
+    XChangeProperty(m_display, shown->window, XInternAtom(m_display, "XdndAware", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&xdndVersion), 1);
     XClassHint hint { const_cast<char*>("lintavo"), const_cast<char*>("Lintavo") };
     XSetClassHint(m_display, shown->window, &hint);
     // Managed windows are placed where we say, not where a manager likes.

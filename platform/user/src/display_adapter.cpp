@@ -6,7 +6,10 @@
 
 #include <display/presenter.h>
 #include <gdi/internal.h>
+#include <user/dropfiles.h>
 #include <user/keys.h>
+#include <user/ole.h>
+#include <win32/global_memory.h>
 
 #include <cstring>
 
@@ -28,6 +31,121 @@ struct ScreenReader {
     }
 };
 ScreenReader g_screenReader;
+
+// Files another program drags over our windows. The window under the point
+// (as WindowFromPoint finds it) takes them through the OLE target
+// registered for it or an ancestor (DragEnter when the target changes,
+// DragOver, Drop), or else as WM_DROPFILES at the nearest ancestor that
+// accepts files; otherwise the drag is refused there. Each step is
+// answered to the display with the effect taken.
+struct DragSession {
+    IDropTarget* target = nullptr;
+    IDataObject* data = nullptr;
+    DWORD effect = DROPEFFECT_NONE;
+    HWND accepting = nullptr; // WM_DROPFILES goes here
+};
+DragSession g_drag;
+
+void LeaveTarget()
+{
+    if (g_drag.target) {
+        g_drag.target->DragLeave();
+        g_drag.target->Release();
+        g_drag.target = nullptr;
+    }
+}
+
+void EndDrag()
+{
+    LeaveTarget();
+    if (g_drag.data)
+        g_drag.data->Release();
+    g_drag = DragSession {};
+}
+
+HWND AcceptingWindow(HWND window)
+{
+    while (window && !(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
+        window = (GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
+    return window;
+}
+
+DWORD DragOver(const display::InputEvent& event)
+{
+    const POINTL at { event.point.x, event.point.y };
+    const DWORD keys = MK_LBUTTON;
+    HWND under = WindowFromPoint(event.point);
+    IDropTarget* target = under ? DropTargetFor(under) : nullptr;
+    if (target != g_drag.target) {
+        LeaveTarget();
+        g_drag.target = target;
+        if (target) {
+            if (!g_drag.data)
+                g_drag.data = CreateFileDataObject(event.paths);
+            DWORD effect = event.effects;
+            if (!g_drag.data || FAILED(target->DragEnter(g_drag.data, keys, at, &effect))) {
+                target->Release();
+                g_drag.target = nullptr;
+                return DROPEFFECT_NONE;
+            }
+            return AgreeDropEffect(effect, event.effects, keys);
+        }
+    } else if (target) {
+        target->Release(); // the session holds it already
+    }
+    if (g_drag.target) {
+        DWORD effect = event.effects;
+        if (FAILED(g_drag.target->DragOver(keys, at, &effect)))
+            return DROPEFFECT_NONE;
+        return AgreeDropEffect(effect, event.effects, keys);
+    }
+    g_drag.accepting = under ? AcceptingWindow(under) : nullptr;
+    return g_drag.accepting ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+}
+
+DWORD Drop(const display::InputEvent& event)
+{
+    if (g_drag.target) {
+        DWORD effect = event.effects;
+        IDropTarget* target = g_drag.target;
+        g_drag.target = nullptr; // no DragLeave after Drop
+        const HRESULT result = target->Drop(g_drag.data, 0, POINTL { event.point.x, event.point.y }, &effect);
+        target->Release();
+        return SUCCEEDED(result) ? effect & event.effects : DROPEFFECT_NONE;
+    }
+    if (!g_drag.accepting || !IsWindow(g_drag.accepting))
+        return DROPEFFECT_NONE;
+    POINT client = event.point;
+    ScreenToClient(g_drag.accepting, &client);
+    RECT area {};
+    GetClientRect(g_drag.accepting, &area);
+    HGLOBAL block = BuildDropFiles(event.paths, client, !PtInRect(&area, client));
+    if (!block)
+        return DROPEFFECT_NONE;
+    if (!PostMessageA(g_drag.accepting, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0)) {
+        GlobalFree(block);
+        return DROPEFFECT_NONE;
+    }
+    return DROPEFFECT_COPY;
+}
+
+void TakeDrag(const display::InputEvent& event)
+{
+    switch (event.drag) {
+    case display::InputEvent::DragStep::Over:
+        P().AnswerDrag(DragOver(event));
+        break;
+    case display::InputEvent::DragStep::Leave:
+        EndDrag();
+        break;
+    case display::InputEvent::DragStep::Drop: {
+        const DWORD effect = Drop(event);
+        EndDrag();
+        P().AnswerDrag(effect);
+        break;
+    }
+    }
+}
 
 } // namespace
 
@@ -83,6 +201,10 @@ bool TakeInput(Input* out)
                 SendMessageA(capture, WM_CANCELMODE, 0, 0);
                 ReleaseCapture();
             }
+            continue;
+        }
+        if (event->kind == display::InputEvent::Kind::Drag) {
+            TakeDrag(*event);
             continue;
         }
         if (event->kind == display::InputEvent::Kind::Close) {

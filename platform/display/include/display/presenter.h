@@ -87,7 +87,11 @@ struct InputEvent {
     // close), which the window system turns into SC_CLOSE. CaptureLost: the
     // capture of `window` could not take the pointer (another program holds
     // it), which ends the capture with WM_CANCELMODE and WM_CAPTURECHANGED.
-    enum class Kind { MouseMove, MouseButton, Wheel, Key, HotKey, Close, CaptureLost };
+    // Drag: another program drags files over our windows (XDND): `drag` says
+    // which step, `point` where, `paths` the files (UTF-8, absolute); the
+    // window system answers each Over and Drop with AnswerDrag.
+    enum class Kind { MouseMove, MouseButton, Wheel, Key, HotKey, Close, CaptureLost, Drag };
+    enum class DragStep { Over, Leave, Drop };
     Kind kind = Kind::MouseMove;
     POINT point {}; // cursor position for every mouse event
     MouseButton button = MouseButton::Left;
@@ -103,6 +107,11 @@ struct InputEvent {
     // layout (UTF-8), where the display knows the layout; empty otherwise,
     // and the window system types from its US table.
     std::string text;
+    DragStep drag = DragStep::Over;
+    std::vector<std::string> paths; // Drag: the files dragged
+    // Drag: the DROPEFFECT_ flags the source allows (Over), or the one the
+    // last Over was answered with (Drop).
+    DWORD effects = 0;
     DWORD time = 0; // the clock's milliseconds at injection
     // The buttons and modifiers held once the event happened, as the MK_
     // flags of mouse messages (MK_LBUTTON 0x01, MK_RBUTTON 0x02, MK_SHIFT
@@ -254,6 +263,10 @@ public:
     virtual std::optional<std::string> FetchClipboard(const std::string& target);
     virtual bool GrabHotKey(UINT modifiers, UINT virtualKey);
     virtual void UngrabHotKey(UINT modifiers, UINT virtualKey);
+    // The window system's answer to the latest Drag event, Over or Drop:
+    // the DROPEFFECT_ taken (copy 1, move 2, link 4), 0 for refused. The
+    // X11 presenter tells the dragging program (XdndStatus, XdndFinished).
+    virtual void AnswerDrag(DWORD effect);
 
     // The clock: milliseconds, monotonic. With a fake clock time stands
     // still until AdvanceClock; advancing runs the notify callback and

@@ -5,6 +5,8 @@
 #include <display/presenter.h>
 #include <gdi/imagefile.h>
 #include <user/automation.h>
+#include <user/dropfiles.h>
+#include <user/ole.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -276,6 +278,7 @@ LRESULT CALLBACK Recorder(HWND window, UINT message, WPARAM wparam, LPARAM lpara
     case WM_HOTKEY:
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE:
+    case WM_DROPFILES:
         g_recorded.push_back(Recorded { message, POINT { (short)LOWORD(lparam), (short)HIWORD(lparam) }, wparam });
         break;
     case WM_PAINT: {
@@ -789,4 +792,168 @@ TEST_F(X11, ACaptureThatCannotTakeThePointerEndsAtOnce)
                             [](const Recorded& r) { return r.message == WM_CANCELMODE; }));
     EXPECT_EQ(GetCapture(), nullptr);
     DestroyWindow(ours);
+}
+
+namespace {
+
+// The names in a CF_HDROP block.
+std::vector<std::string> NamesIn(HDROP drop)
+{
+    std::vector<std::string> names;
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        char name[MAX_PATH] = "";
+        DragQueryFileA(drop, i, name, sizeof name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+// A drop target that logs its calls and takes copies of files.
+class FileTarget final : public IDropTarget {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override { return --m_references; }
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL point, DWORD* effect) override
+    {
+        return Take("enter", point, effect);
+    }
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL point, DWORD* effect) override
+    {
+        return Take("over", point, effect);
+    }
+    HRESULT STDMETHODCALLTYPE DragLeave() override
+    {
+        calls.push_back("leave");
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect) override
+    {
+        FORMATETC format { CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL };
+        STGMEDIUM medium {};
+        if (data->GetData(&format, &medium) == S_OK) {
+            names = NamesIn(static_cast<HDROP>(medium.hGlobal));
+            ReleaseStgMedium(&medium);
+        }
+        return Take("drop", point, effect);
+    }
+    std::vector<std::string> calls;
+    std::vector<std::string> names;
+
+private:
+    HRESULT Take(const char* what, POINTL point, DWORD* effect)
+    {
+        calls.push_back(std::string(what) + " " + std::to_string(point.x) + "," + std::to_string(point.y) + " "
+                        + std::to_string(*effect));
+        *effect &= DROPEFFECT_COPY;
+        return S_OK;
+    }
+    ULONG m_references = 1;
+};
+
+// The client's lines up to the end of its drag, our messages pumped
+// meanwhile.
+std::vector<std::string> DragFromClient(Client& client, const std::string& command)
+{
+    std::vector<std::string> lines;
+    client.Send(command);
+    for (int i = 0; i < 1000; ++i) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&m);
+        std::string line = client.Line(0.01);
+        if (line.empty())
+            continue;
+        lines.push_back(line);
+        if (line.rfind("finished", 0) == 0 || line == "left" || line == "notaware")
+            break;
+    }
+    // What the drop posted arrives.
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&m);
+    return lines;
+}
+
+} // namespace
+
+// Files dragged from another program (XDND): each of our windows is
+// XdndAware; the window under the point takes them as WM_DROPFILES or
+// through its OLE target, exactly decoded, and anything else is refused.
+TEST_F(X11, FilesDraggedFromAnotherProgramReachTheWindowUnderThePoint)
+{
+    X11_START();
+    OleInitialize(nullptr);
+    Client client(700, 500, 50, 50, "Source");
+    ASSERT_NE(client.Window(), 0u);
+    HWND accepting = MakePopup(RECT { 100, 100, 300, 300 });
+    DragAcceptFiles(accepting, TRUE);
+    HWND registered = MakePopup(RECT { 350, 100, 550, 300 });
+    FileTarget target;
+    ASSERT_EQ(RegisterDragDrop(registered, &target), S_OK);
+    HWND neither = MakePopup(RECT { 100, 350, 300, 550 });
+
+    const std::string files = "file:///tmp/two%20words.txt file://localhost/tmp/%C3%BCber%25.txt "
+                              "http://example.invalid/page file://elsewhere.invalid/tmp/remote.txt";
+    const std::vector<std::string> decoded = { "/tmp/two words.txt",
+                                               "/tmp/\xC3\xBC"
+                                               "ber%.txt" };
+    enum Expect { DropFiles, Ole, Refused };
+    struct Case {
+        const char* what;
+        POINT at;
+        std::string uris;
+        Expect expect;
+    };
+    const Case cases[] = {
+        { "a window that accepts files", { 150, 170 }, files, DropFiles },
+        { "a window with an OLE target", { 400, 170 }, files, Ole },
+        { "a window that takes neither", { 150, 400 }, files, Refused },
+        { "no file among the URIs", { 150, 170 }, "http://example.invalid/a file://elsewhere.invalid/b", Refused },
+        { "a malformed escape", { 150, 170 }, "file:///tmp/bad%zz file:///tmp/nul%00", Refused },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_recorded.clear();
+        target.calls.clear();
+        target.names.clear();
+        const std::vector<std::string> lines
+            = DragFromClient(client, "drag " + std::to_string(c.at.x) + " " + std::to_string(c.at.y) + " " + c.uris);
+        const Recorded* dropped = nullptr;
+        for (const Recorded& r : g_recorded)
+            if (r.message == WM_DROPFILES)
+                dropped = &r;
+        if (c.expect == Refused) {
+            EXPECT_EQ(lines, (std::vector<std::string> { "status 0 None", "left" }));
+            EXPECT_EQ(dropped, nullptr);
+            EXPECT_TRUE(target.calls.empty());
+            continue;
+        }
+        EXPECT_EQ(lines, (std::vector<std::string> { "status 1 XdndActionCopy", "finished 1 XdndActionCopy" }));
+        if (c.expect == DropFiles) {
+            ASSERT_TRUE(dropped);
+            HDROP drop = reinterpret_cast<HDROP>(dropped->wparam);
+            EXPECT_EQ(NamesIn(drop), decoded);
+            POINT point {};
+            EXPECT_TRUE(DragQueryPoint(drop, &point));
+            EXPECT_EQ(point.x, 50);
+            EXPECT_EQ(point.y, 70);
+            DragFinish(drop);
+            EXPECT_TRUE(target.calls.empty());
+        } else {
+            EXPECT_EQ(dropped, nullptr);
+            EXPECT_EQ(target.calls, (std::vector<std::string> { "enter 400,170 1", "drop 400,170 1" }));
+            EXPECT_EQ(target.names, decoded);
+        }
+    }
+    EXPECT_EQ(RevokeDragDrop(registered), S_OK);
+    DestroyWindow(accepting);
+    DestroyWindow(registered);
+    DestroyWindow(neither);
+    OleUninitialize();
 }

@@ -12,8 +12,15 @@
 //     ungrab KEYSYM   releases it: "ungrabbed"
 //     focus           takes the keyboard focus: "focused"
 //     grabpointer     grabs the pointer: "pointergrabbed" or "pointerrefused"
+//     drag X Y URI... drags the URIs (a text/uri-list) to the window at the
+//                     root point X Y as an XDND source (version 5, copy):
+//                     "notaware" when it is not XdndAware; else
+//                     "status ACCEPT ACTION" for the target's XdndStatus,
+//                     then the drop and "finished ACCEPT ACTION" when it
+//                     accepted, else the leave and "left"
 // It ends when its input closes.
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -52,6 +59,39 @@ void Say(const std::string& line)
 }
 
 const unsigned g_locks[] = { 0, LockMask, Mod2Mask, LockMask | Mod2Mask };
+
+// The drag source: the list it offers and the target it is over.
+struct Drag {
+    std::string list;
+    Window target = 0;
+};
+
+void SendXdnd(Display* display, Window to, const char* type, long l1, long l2, long l3, long l4, Window self)
+{
+    XEvent message {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = to;
+    message.xclient.message_type = XInternAtom(display, type, False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = (long)self;
+    message.xclient.data.l[1] = l1;
+    message.xclient.data.l[2] = l2;
+    message.xclient.data.l[3] = l3;
+    message.xclient.data.l[4] = l4;
+    XSendEvent(display, to, False, NoEventMask, &message);
+    XFlush(display);
+}
+
+std::string AtomName(Display* display, Atom atom)
+{
+    if (!atom)
+        return "None";
+    char* name = XGetAtomName(display, atom);
+    std::string text = name ? name : "?";
+    if (name)
+        XFree(name);
+    return text;
+}
 
 } // namespace
 
@@ -95,6 +135,9 @@ int main(int argc, char** argv)
     std::snprintf(ready, sizeof ready, "ready 0x%lx", window);
     Say(ready);
 
+    Drag drag;
+    const Atom uriList = XInternAtom(display, "text/uri-list", False);
+    const Atom xdndSelection = XInternAtom(display, "XdndSelection", False);
     std::string input;
     for (;;) {
         while (XPending(display)) {
@@ -108,7 +151,38 @@ int main(int argc, char** argv)
             else if (event.type == KeyPress)
                 Say(std::string("key ")
                     + XKeysymToString(XkbKeycodeToKeysym(display, (KeyCode)event.xkey.keycode, 0, 0)));
-            else if (event.type == xkbEvent && reinterpret_cast<XkbAnyEvent*>(&event)->xkb_type == XkbBellNotify)
+            else if (event.type == SelectionRequest) {
+                // The target fetches the dragged list.
+                XSelectionRequestEvent& request = event.xselectionrequest;
+                XEvent reply {};
+                reply.xselection.type = SelectionNotify;
+                reply.xselection.requestor = request.requestor;
+                reply.xselection.selection = request.selection;
+                reply.xselection.target = request.target;
+                reply.xselection.time = request.time;
+                if (request.selection == xdndSelection && request.target == uriList && request.property) {
+                    XChangeProperty(display, request.requestor, request.property, uriList, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(drag.list.data()), (int)drag.list.size());
+                    reply.xselection.property = request.property;
+                }
+                XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+            } else if (event.type == ClientMessage && drag.target) {
+                const std::string type = AtomName(display, event.xclient.message_type);
+                const long accept = event.xclient.data.l[1] & 1;
+                if (type == "XdndStatus") {
+                    Say("status " + std::to_string(accept) + " " + AtomName(display, (Atom)event.xclient.data.l[4]));
+                    if (accept) {
+                        SendXdnd(display, drag.target, "XdndDrop", 0, CurrentTime, 0, 0, window);
+                    } else {
+                        SendXdnd(display, drag.target, "XdndLeave", 0, 0, 0, 0, window);
+                        drag.target = 0;
+                        Say("left");
+                    }
+                } else if (type == "XdndFinished") {
+                    Say("finished " + std::to_string(accept) + " " + AtomName(display, (Atom)event.xclient.data.l[2]));
+                    drag.target = 0;
+                }
+            } else if (event.type == xkbEvent && reinterpret_cast<XkbAnyEvent*>(&event)->xkb_type == XkbBellNotify)
                 Say("bell");
         }
         XFlush(display);
@@ -147,6 +221,38 @@ int main(int argc, char** argv)
                                                     GrabModeAsync, 0, 0, CurrentTime);
                     XSync(display, False);
                     Say(status == GrabSuccess ? "pointergrabbed" : "pointerrefused");
+                } else if (line.rfind("drag ", 0) == 0) {
+                    int px = 0, py = 0, used = 0;
+                    std::sscanf(line.c_str(), "drag %d %d %n", &px, &py, &used);
+                    drag.list.clear();
+                    for (size_t at = (size_t)used; at < line.size();) {
+                        size_t end = line.find(' ', at);
+                        if (end == std::string::npos)
+                            end = line.size();
+                        drag.list += line.substr(at, end - at) + "\r\n";
+                        at = end + 1;
+                    }
+                    Window child = 0;
+                    int cx, cy;
+                    XTranslateCoordinates(display, root, root, px, py, &cx, &cy, &child);
+                    Atom type = 0;
+                    int format = 0;
+                    unsigned long count = 0, after = 0;
+                    unsigned char* version = nullptr;
+                    if (child)
+                        XGetWindowProperty(display, child, XInternAtom(display, "XdndAware", False), 0, 1, False,
+                                           XA_ATOM, &type, &format, &count, &after, &version);
+                    if (!version || count != 1) {
+                        Say("notaware");
+                    } else {
+                        drag.target = child;
+                        XSetSelectionOwner(display, xdndSelection, window, CurrentTime);
+                        SendXdnd(display, child, "XdndEnter", 5L << 24, (long)uriList, 0, 0, window);
+                        SendXdnd(display, child, "XdndPosition", 0, (long)px << 16 | py, CurrentTime,
+                                 (long)XInternAtom(display, "XdndActionCopy", False), window);
+                    }
+                    if (version)
+                        XFree(version);
                 } else if (line == "focus") {
                     XSetInputFocus(display, window, RevertToParent, CurrentTime);
                     XSync(display, False);
