@@ -508,6 +508,22 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRec
     RecalcLayout();
 }
 
+namespace {
+
+// Shows or hides a bar's window, and a floating bar's mini frame with it.
+void ShowBarWindow(CControlBar* bar, bool show)
+{
+    bar->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+    if (bar->IsFloating())
+        if (CWnd* mini = bar->m_pDockBar->GetParent()) {
+            mini->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+            if (show)
+                static_cast<CFrameWnd*>(mini)->RecalcLayout();
+        }
+}
+
+} // namespace
+
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
 {
     if (bDelay) {
@@ -515,7 +531,7 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
         return;
     }
     pBar->m_nStateFlags &= ~(CControlBar::delayHide | CControlBar::delayShow);
-    pBar->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+    ShowBarWindow(pBar, bShow);
     RecalcLayout();
 }
 
@@ -528,7 +544,7 @@ void CFrameWnd::RecalcLayout(BOOL)
         if (bar->m_nStateFlags & (CControlBar::delayHide | CControlBar::delayShow)) {
             bool show = bar->m_nStateFlags & CControlBar::delayShow;
             bar->m_nStateFlags &= ~(CControlBar::delayHide | CControlBar::delayShow);
-            bar->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+            ShowBarWindow(bar, show);
         }
     }
     for (POSITION at = m_listControlBars.GetHeadPosition(); at;) {

@@ -365,9 +365,10 @@ TEST_F(DragTest, DoubleClickTogglesAndClosingHidesTheBar)
     EXPECT_FALSE(m_frame->m_a.IsWindowVisible());
     EXPECT_FALSE(mini->IsWindowVisible());
     EXPECT_FALSE(m_frame->m_a.IsVisible());
-    // Shown again, a double click docks it back on the left.
+    // Shown again with its mini frame, a double click docks it back on the
+    // left.
     m_frame->ShowControlBar(&m_frame->m_a, TRUE, FALSE);
-    mini->ShowWindow(SW_SHOWNA);
+    EXPECT_TRUE(mini->IsWindowVisible());
     ua::Pump();
     ua::DoubleClick(OnA());
     ua::Pump();
