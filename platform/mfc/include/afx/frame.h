@@ -64,6 +64,10 @@ public:
     CRuntimeClass* m_pFloatingFrameClass = nullptr;
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // A tip of a control bar's button (TTN_GETDISPINFO, the tool's id a
+    // command) shows the command's string resource after its '\n', or the
+    // whole string when it has none.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL PreTranslateMessage(MSG* msg) override;
     void PostNcDestroy() override { delete this; }
     ~CFrameWnd() override;

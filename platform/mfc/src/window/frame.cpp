@@ -3,6 +3,9 @@
 #include <afx/frame.h>
 #include <afx/menu.h>
 #include <afx/winapp.h>
+#include <commctrl.h>
+
+#include <cstring>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -88,6 +91,28 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
     if (!thread)
         thread = AfxGetApp();
     return thread && thread->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    char cls[32] = {};
+    if (header->code == TTN_GETDISPINFOA && ::GetClassNameA(header->hwndFrom, cls, sizeof(cls))
+        && std::strcmp(cls, TOOLTIPS_CLASSA) == 0) {
+        auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+        UINT id = UINT(header->idFrom);
+        CString text;
+        if (id && id < 0xF000 && text.LoadString(id)) {
+            int newline = text.Find('\n');
+            CString tip = newline < 0 ? text : text.Mid(newline + 1);
+            std::strncpy(info->szText, tip, sizeof(info->szText) - 1);
+            info->szText[sizeof(info->szText) - 1] = 0;
+            info->lpszText = info->szText;
+            *result = 0;
+            return TRUE;
+        }
+    }
+    return CWnd::OnNotify(wParam, lParam, result);
 }
 
 void CFrameWnd::OnClose()

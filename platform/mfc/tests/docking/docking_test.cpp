@@ -479,3 +479,32 @@ TEST(MdiFrame, TheClientTakesWhatTheBarsLeave)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DockingTest, ButtonTipsComeFromTheCommandsStrings)
+{
+    CToolBar bar;
+    ASSERT_TRUE(bar.CreateEx(m_frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS, CRect(0, 0, 0, 0),
+                             0xE871));
+    ASSERT_TRUE(bar.LoadToolBar(IDR_TOOLBAR));
+    HWND tip = bar.GetToolBarCtrl().GetToolTips();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(::SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 3);
+    struct Row {
+        UINT id;
+        const char* text;
+    } rows[] = { { ID_RED, "Red" }, { ID_GREEN, "Green" }, { ID_BLUE, "" } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        NMTTDISPINFOA info {};
+        info.hdr.hwndFrom = tip;
+        info.hdr.idFrom = row.id;
+        info.hdr.code = TTN_GETDISPINFOA;
+        bar.SendMessage(WM_NOTIFY, row.id, reinterpret_cast<LPARAM>(&info));
+        EXPECT_STREQ(info.lpszText ? info.lpszText : "", row.text);
+    }
+    bar.DestroyWindow();
+}
+
+} // namespace
