@@ -41,12 +41,23 @@ Picture SliderThumb()
     return p;
 }
 
+// A dialog background tile, 8 x 6: blue with a red top-left and a green
+// bottom-right pixel, so that a test finds each seam between tiles.
+Picture BackgroundTile()
+{
+    Picture p(8, 6, Rgb(0, 0, 200));
+    p.Set(0, 0, Rgb(255, 0, 0));
+    p.Set(7, 5, Rgb(0, 255, 0));
+    return p;
+}
+
 Registration program { { "halvex_test_program.bmp",
                          [] { return std::vector<Picture> { Flat(8, 4, Rgb(200, 0, 0)) }; } } };
 Registration language { { "halvex_test_language.bmp",
                           [] { return std::vector<Picture> { Flat(6, 3, Rgb(0, 0, 200)) }; } } };
 Registration strip { { "halvex_test_strip.bmp", [] { return std::vector<Picture> { ButtonStrip() }; } } };
 Registration track { { "halvex_test_track.bmp", [] { return std::vector<Picture> { SliderTrack() }; } } };
+Registration tile { { "halvex_test_tile.bmp", [] { return std::vector<Picture> { BackgroundTile() }; } } };
 Registration thumb { { "halvex_test_thumb.bmp", [] { return std::vector<Picture> { SliderThumb() }; } } };
 
 } // namespace
