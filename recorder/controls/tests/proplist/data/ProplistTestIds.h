@@ -2,3 +2,5 @@
 #pragma once
 
 #define IDD_TEST_STRIPES 950
+#define IDD_TEST_LIST_PARENT 951
+#define IDC_TEST_LIST 1000
