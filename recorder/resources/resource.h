@@ -36,6 +36,13 @@
 #define IDB_CLOSE_HOT 336
 #define IDB_CLOSE_INACTIVE 480
 
+// The font choosers: the size warning and the style words.
+#define IDS_FONT_SIZE_WARNING 251
+#define IDS_FONT_STYLE_REGULAR 294
+#define IDS_FONT_STYLE_BOLD 295
+#define IDS_FONT_STYLE_ITALIC 296
+#define IDS_FONT_STYLE_UNDERLINE 297
+
 // The warning before recording over the end of a recording.
 #define IDD_OVERWRITE_WARNING 447
 #ifndef IDC_STATIC
