@@ -75,8 +75,14 @@ public:
     // The size the bar takes docked: across the whole length with bStretch,
     // horizontal (along the top or bottom) with bHorz.
     virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
-    // By default the fixed layout of the mode's LM_STRETCH and LM_HORZ.
+    // The size in one of the LM_ modes. By default the fixed layout:
+    // stretched with LM_STRETCH, horizontal with LM_HORZDOCK, vertical with
+    // LM_VERTDOCK, else as LM_HORZ says; LM_COMMIT keeps the width as the
+    // bar's most recent floating width (m_nMRUWidth).
     virtual CSize CalcDynamicLayout(int nLength, DWORD nMode);
+    // Grows a client rectangle by the bar's borders (and gripper) to its
+    // window rectangle.
+    void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = adjustBorder) override;
     // The bar's items ask pTarget for their states (the frame's idle pass).
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) = 0;
     // Paints the borders and the gripper (CBRS_GRIPPER, docked only).
@@ -226,6 +232,11 @@ public:
     CToolBarCtrl& GetToolBarCtrl() const;
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    // Docked (LM_HORZDOCK, LM_VERTDOCK) or without CBRS_SIZE_DYNAMIC the
+    // fixed layout. Otherwise the buttons wrap into rows no wider than
+    // nLength (the window's width), or, with LM_LENGTHY, into the narrowest
+    // rows no higher than nLength, or with LM_MRUWIDTH into the most recent
+    // floating width; LM_COMMIT keeps the answer's width as that width.
     CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
@@ -235,6 +246,9 @@ public:
 protected:
     // Rows of buttons (TBSTATE_WRAP) for a vertical bar, or one row.
     void WrapButtons(BOOL bHorz);
+    // Rows no wider than nWidth: a button that passes it starts a new row
+    // (the item before it wraps); a separator never starts one.
+    void WrapToWidth(int nWidth);
     CSize ButtonsExtent() const;
     afx_msg void OnNcDestroy();
     // The control paints its buttons itself.

@@ -109,6 +109,10 @@ public:
     // to stop; TRUE when one took it.
     static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);
     virtual void PostNcDestroy() { }
+    enum AdjustType { adjustBorder = 0, adjustOutside = 1 };
+    // Grows a client rectangle to the window rectangle around it (the
+    // frame, caption and menu bar of the window's styles).
+    virtual void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = adjustBorder);
 
     // Sends to every child (and with deep their children); permanentOnly
     // sends through the objects of windows that have one.

@@ -71,7 +71,21 @@ CSize CControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 
 CSize CControlBar::CalcDynamicLayout(int, DWORD nMode)
 {
-    return CalcFixedLayout((nMode & LM_STRETCH) != 0, (nMode & LM_HORZ) != 0);
+    bool horz = (nMode & LM_HORZDOCK) ? true : (nMode & LM_VERTDOCK) ? false : (nMode & LM_HORZ) != 0;
+    CSize size = CalcFixedLayout((nMode & LM_STRETCH) != 0, horz);
+    if (nMode & LM_COMMIT)
+        m_nMRUWidth = size.cx;
+    return size;
+}
+
+void CControlBar::CalcWindowRect(LPRECT lpClientRect, UINT)
+{
+    CRect inside(0, 0, 0, 0);
+    CalcInsideRect(inside, IsHorizontal(m_dwStyle) || IsFloating());
+    lpClientRect->left -= inside.left;
+    lpClientRect->top -= inside.top;
+    lpClientRect->right -= inside.right;
+    lpClientRect->bottom -= inside.bottom;
 }
 
 void CControlBar::CalcInsideRect(CRect& rect, BOOL bHorz) const
@@ -417,7 +431,13 @@ CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
             auto* bar = static_cast<CControlBar*>(m_arrBars[k]);
             if (!bar->IsVisible())
                 continue;
-            CSize size = bar->CalcFixedLayout(FALSE, horz);
+            CSize size;
+            if (!(bar->m_dwStyle & CBRS_SIZE_DYNAMIC))
+                size = bar->CalcFixedLayout(FALSE, horz);
+            else if (m_bFloating)
+                size = bar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH);
+            else
+                size = bar->CalcDynamicLayout(-1, horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK);
             any = true;
             if (m_hWnd && bar->m_hWnd) {
                 CRect r = horz ? CRect(CPoint(along, across), size) : CRect(CPoint(across, along), size);

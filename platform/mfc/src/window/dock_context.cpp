@@ -53,7 +53,9 @@ UINT CDockContext::DockTarget(CPoint pointer, const CRect& floating, CRect& dock
         if (!near)
             continue;
         bool horz = d.align & CBRS_ORIENT_HORZ;
-        CSize size = m_pBar->CalcFixedLayout(FALSE, horz);
+        CSize size = (m_pBar->m_dwStyle & CBRS_SIZE_DYNAMIC)
+            ? m_pBar->CalcDynamicLayout(-1, horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK)
+            : m_pBar->CalcFixedLayout(FALSE, horz);
         docked = CRect(floating.TopLeft(), size);
         // Kept inside the frame's client area along the edge.
         if (d.align == CBRS_ALIGN_TOP)
@@ -89,7 +91,8 @@ void CDockContext::StartDrag(CPoint pt)
     m_pDockSite = m_pBar->m_pDockSite;
     CRect window;
     m_pBar->GetWindowRect(&window);
-    CSize float_size = m_pBar->CalcFixedLayout(FALSE, TRUE);
+    CSize float_size = (m_pBar->m_dwStyle & CBRS_SIZE_DYNAMIC) ? m_pBar->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH)
+                                                               : m_pBar->CalcFixedLayout(FALSE, TRUE);
     CPoint grab(pt.x - window.left, pt.y - window.top);
     grab.x = std::min<int>(grab.x, float_size.cx - 1);
     grab.y = std::min<int>(grab.y, float_size.cy - 1);

@@ -405,9 +405,66 @@ CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
     return size;
 }
 
-CSize CToolBar::CalcDynamicLayout(int, DWORD nMode)
+void CToolBar::WrapToWidth(int nWidth)
 {
-    return CalcFixedLayout((nMode & LM_STRETCH) != 0, (nMode & LM_HORZ) != 0);
+    int count = m_ctrl.GetButtonCount();
+    int x = 0, previous = -1;
+    for (int i = 0; i < count; ++i) {
+        TBBUTTONINFOA info { sizeof(info), TBIF_BYINDEX | TBIF_STATE | TBIF_STYLE };
+        m_ctrl.GetButtonInfo(i, &info);
+        if (info.fsState & TBSTATE_WRAP) {
+            info.fsState &= ~TBSTATE_WRAP;
+            m_ctrl.SetButtonInfo(i, &info);
+        }
+        if (info.fsState & TBSTATE_HIDDEN)
+            continue;
+        CRect r;
+        m_ctrl.GetItemRect(i, &r);
+        int w = r.Width();
+        if (previous >= 0 && x + w > nWidth && !(info.fsStyle & BTNS_SEP)) {
+            TBBUTTONINFOA wrap { sizeof(wrap), TBIF_BYINDEX | TBIF_STATE };
+            m_ctrl.GetButtonInfo(previous, &wrap);
+            wrap.fsState |= TBSTATE_WRAP;
+            m_ctrl.SetButtonInfo(previous, &wrap);
+            x = 0;
+        }
+        x += w;
+        previous = i;
+    }
+}
+
+CSize CToolBar::CalcDynamicLayout(int nLength, DWORD nMode)
+{
+    if ((nMode & (LM_HORZDOCK | LM_VERTDOCK)) || !(m_dwStyle & CBRS_SIZE_DYNAMIC))
+        return CControlBar::CalcDynamicLayout(nLength, nMode);
+    CRect inside(0, 0, 0, 0);
+    CalcInsideRect(inside, TRUE);
+    CSize borders(-inside.Width(), -inside.Height());
+    auto wrapped = [&](int width) {
+        WrapToWidth(width - borders.cx);
+        return ButtonsExtent() + borders;
+    };
+    CSize size;
+    if (nMode & LM_MRUWIDTH) {
+        size = wrapped(m_nMRUWidth);
+    } else if (nMode & LM_LENGTHY) {
+        // The narrowest rows whose height fits; one row when none does.
+        WrapButtons(TRUE);
+        int low = 1, high = ButtonsExtent().cx + borders.cx;
+        while (low < high) {
+            int mid = (low + high) / 2;
+            if (wrapped(mid).cy <= nLength)
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        size = wrapped(high);
+    } else {
+        size = wrapped(nLength >= 0 ? nLength : m_nMRUWidth);
+    }
+    if (nMode & LM_COMMIT)
+        m_nMRUWidth = size.cx;
+    return size;
 }
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)

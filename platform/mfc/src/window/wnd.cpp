@@ -145,6 +145,12 @@ HWND CWnd::Detach()
     return window;
 }
 
+void CWnd::CalcWindowRect(LPRECT lpClientRect, UINT)
+{
+    HMENU menu = m_hWnd && !(GetStyle() & WS_CHILD) ? ::GetMenu(m_hWnd) : nullptr;
+    ::AdjustWindowRectEx(lpClientRect, GetStyle(), menu != nullptr, GetExStyle());
+}
+
 BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (!cs.lpszClass)

@@ -508,3 +508,106 @@ TEST_F(DockingTest, ButtonTipsComeFromTheCommandsStrings)
 }
 
 } // namespace
+
+namespace {
+
+// A bar whose fixed layout depends on the orientation only.
+class OrientedBar : public FixedBar {
+public:
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override
+    {
+        return bHorz ? CSize(bStretch ? 32767 : 100, 20) : CSize(20, bStretch ? 32767 : 100);
+    }
+};
+
+TEST_F(DockingTest, DynamicLayoutModesAsATable)
+{
+    // A dynamic tool bar without borders: its buttons are 23 wide, the
+    // separator (after the second) 6; a separator ending a row adds its
+    // width below the row.
+    CToolBar bar;
+    ASSERT_TRUE(
+        bar.CreateEx(m_frame, TBSTYLE_FLAT, WS_CHILD | CBRS_ALIGN_TOP | CBRS_SIZE_DYNAMIC, CRect(0, 0, 0, 0), 0xE872));
+    ASSERT_TRUE(bar.LoadToolBar(IDR_TOOLBAR));
+    OrientedBar plain;
+    ASSERT_TRUE(plain.Create(m_frame, 0xE873, CSize()));
+    struct Case {
+        CControlBar* bar;
+        int length;
+        DWORD mode;
+        CSize answer;
+        int mru; // m_nMRUWidth afterwards
+    } cases[] = {
+        { &bar, -1, LM_HORZ | LM_HORZDOCK, { 75, 22 }, 32767 },
+        { &bar, -1, LM_STRETCH | LM_HORZDOCK, { 32767, 22 }, 32767 },
+        { &bar, -1, LM_VERTDOCK, { 23, 94 }, 32767 },
+        { &bar, 100, LM_HORZ, { 75, 22 }, 32767 },
+        // Blue passes 50: the separator ends the first row.
+        { &bar, 50, LM_HORZ, { 52, 50 }, 32767 },
+        { &bar, 30, LM_HORZ | LM_COMMIT, { 29, 72 }, 29 },
+        { &bar, 0, LM_HORZ | LM_MRUWIDTH, { 29, 72 }, 29 },
+        // The narrowest rows no higher than the length; one row when even
+        // that is too high.
+        { &bar, 72, LM_HORZ | LM_LENGTHY, { 29, 72 }, 29 },
+        { &bar, 60, LM_HORZ | LM_LENGTHY | LM_COMMIT, { 52, 50 }, 52 },
+        { &bar, 10, LM_HORZ | LM_LENGTHY, { 75, 22 }, 52 },
+        { &bar, 0, LM_HORZ | LM_MRUWIDTH, { 52, 50 }, 52 },
+        // A bar of the base's layout: the docked mode's orientation wins.
+        { &plain, -1, LM_HORZ | LM_HORZDOCK, { 100, 20 }, 32767 },
+        { &plain, -1, LM_HORZ | LM_VERTDOCK, { 20, 100 }, 32767 },
+        { &plain, 0, 0, { 20, 100 }, 32767 },
+        { &plain, 0, LM_STRETCH | LM_HORZ | LM_COMMIT, { 32767, 20 }, 32767 },
+        { &plain, 0, LM_VERTDOCK | LM_COMMIT, { 20, 100 }, 20 },
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(row++);
+        CSize size = c.bar->CalcDynamicLayout(c.length, c.mode);
+        EXPECT_EQ(size.cx, c.answer.cx);
+        EXPECT_EQ(size.cy, c.answer.cy);
+        EXPECT_EQ(c.bar->m_nMRUWidth, c.mru);
+    }
+    // Without CBRS_SIZE_DYNAMIC the tool bar keeps its fixed layout.
+    bar.SetBarStyle(CBRS_ALIGN_TOP);
+    EXPECT_EQ(bar.CalcDynamicLayout(30, LM_HORZ), CSize(75, 22));
+    bar.DestroyWindow();
+    plain.DestroyWindow();
+}
+
+// The window rectangle round a bar's client area: its borders, the etched
+// edge of CBRS_TOP and the gripper of a docked bar.
+TEST_F(DockingTest, CalcWindowRectAddsTheBordersAndTheGripper)
+{
+    auto check = [](CControlBar& bar) {
+        CRect client, window;
+        bar.GetClientRect(&client);
+        ::MapWindowPoints(bar.m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        bar.GetWindowRect(&window);
+        CRect grown = client;
+        bar.CalcWindowRect(&grown);
+        EXPECT_EQ(RectText(grown), RectText(window));
+    };
+    {
+        SCOPED_TRACE("docked tool bar");
+        check(m_frame->m_toolbar);
+        CRect r(0, 0, 50, 20);
+        m_frame->m_toolbar.CalcWindowRect(&r);
+        EXPECT_EQ(RectText(r), "-6,0,50,22");
+    }
+    m_frame->FloatControlBar(&m_frame->m_toolbar, CPoint(100, 100), CBRS_ALIGN_TOP);
+    ua::Pump();
+    ASSERT_TRUE(m_frame->m_toolbar.IsFloating());
+    {
+        SCOPED_TRACE("floating tool bar");
+        check(m_frame->m_toolbar);
+    }
+    // A frame's own: the caption and borders of its styles.
+    CRect client, window;
+    m_frame->GetClientRect(&client);
+    ::MapWindowPoints(m_frame->m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    m_frame->GetWindowRect(&window);
+    m_frame->CalcWindowRect(&client);
+    EXPECT_EQ(RectText(client), RectText(window));
+}
+
+} // namespace
