@@ -1,6 +1,6 @@
 #include "uiext/Dialog.h"
 
-#include "uiext/Application.h"
+#include "uiext/ProfileAccess.h"
 
 #include <cerrno>
 #include <climits>
@@ -61,18 +61,6 @@ Place FitToScreen(Place place, std::int64_t screenWidth, std::int64_t screenHeig
     if (place.top + place.height > screenHeight)
         place.top = screenHeight - place.height;
     return place;
-}
-
-// The application's profile: the EApplication's readers when it is one,
-// else the framework application's own (the current user only).
-CString ReadProfileString(const char* section, const char* entry)
-{
-    CWinApp* app = AfxGetApp();
-    if (!app)
-        return CString();
-    if (app->IsKindOf(RUNTIME_CLASS(EApplication)))
-        return static_cast<EApplication*>(app)->GetProfileString(section, entry, "");
-    return app->GetProfileString(section, entry, "");
 }
 
 } // namespace
@@ -157,7 +145,7 @@ BOOL EDialog::OnInitDialog()
     m_nInitialHeight = window.Height();
 
     if (!m_strEntryName.IsEmpty()) {
-        CString stored = ReadProfileString(kDialogPositionsSection, m_strEntryName);
+        CString stored = ReadHalvexProfileString(kDialogPositionsSection, m_strEntryName);
         if (std::optional<Place> place = ParsePlace(stored)) {
             Place fitted = FitToScreen(*place, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
             // The fitted values lie within the screen, so they fit an int.

@@ -7,7 +7,7 @@
 #include "uiext/Dialog.h"
 #include "uiext/Application.h"
 
-#include "testing/ScratchFolder.h"
+#include "uiext/tests/DialogHost.h"
 
 #include <afxwin.h>
 #include <display/presenter.h>
@@ -37,36 +37,6 @@ constexpr UINT kTile = 310;
 constexpr int kName = 3001;
 constexpr int kHelpButton = 3010;
 constexpr const char* kEntry = "Test Dialog";
-
-// A settings folder of the test's own, so that cases never share a profile.
-class Settings : public ScratchFolder {
-public:
-    Settings()
-        : ScratchFolder("settings")
-    {
-        const char* old = std::getenv("LINTAVO_CONFIG_DIR");
-        m_previous = old ? old : "";
-        setenv("LINTAVO_CONFIG_DIR", path().c_str(), 1);
-    }
-    ~Settings() { setenv("LINTAVO_CONFIG_DIR", m_previous.c_str(), 1); }
-
-private:
-    std::string m_previous;
-};
-
-// The application as a program on the library makes it, keeping the help
-// topics it is asked to open.
-class TestApplication : public EApplication {
-public:
-    TestApplication()
-        : EApplication("HalvexDialogTest")
-    {
-        SetRegistryKey("Quorvane");
-        SetAppRegEntry("Sarnowe 3.0");
-    }
-    void WinHelp(DWORD_PTR data, UINT command) override { m_help.push_back({ data, command }); }
-    std::vector<std::pair<DWORD_PTR, UINT>> m_help;
-};
 
 // A dialog of a derived class, which names its entry before it is made.
 class TestDialog : public EDialog {
