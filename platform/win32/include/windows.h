@@ -43,6 +43,9 @@
 #if __has_include(<win32/version.h>)
 #include <win32/version.h>
 #endif
+#if __has_include(<win32/locale_info.h>)
+#include <win32/locale_info.h>
+#endif
 #if __has_include(<win32/process.h>)
 #include <win32/process.h>
 #endif
