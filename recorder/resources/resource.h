@@ -45,6 +45,9 @@
 
 // The warning before recording over the end of a recording.
 #define IDD_OVERWRITE_WARNING 447
+// The frame around the captured area while recording.
+#define IDD_REC_AREA 196
+
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
 #endif
