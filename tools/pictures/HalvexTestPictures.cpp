@@ -51,6 +51,20 @@ Picture BackgroundTile()
     return p;
 }
 
+// The bitmap radio button's picture (12 x 10, orange) and icon (16 x 16,
+// teal).
+Picture RadioBitmap()
+{
+    return Picture(12, 10, Rgb(255, 128, 0));
+}
+
+Picture RadioIcon()
+{
+    Picture p(16, 16, Rgb(0, 128, 128));
+    p.FillRect(4, 4, 12, 12, Rgb(255, 255, 255));
+    return p;
+}
+
 Registration program { { "halvex_test_program.bmp",
                          [] { return std::vector<Picture> { Flat(8, 4, Rgb(200, 0, 0)) }; } } };
 Registration language { { "halvex_test_language.bmp",
@@ -58,6 +72,8 @@ Registration language { { "halvex_test_language.bmp",
 Registration strip { { "halvex_test_strip.bmp", [] { return std::vector<Picture> { ButtonStrip() }; } } };
 Registration track { { "halvex_test_track.bmp", [] { return std::vector<Picture> { SliderTrack() }; } } };
 Registration tile { { "halvex_test_tile.bmp", [] { return std::vector<Picture> { BackgroundTile() }; } } };
+Registration radioBitmap { { "halvex_test_radio.bmp", [] { return std::vector<Picture> { RadioBitmap() }; } } };
+Registration radioIcon { { "halvex_test_radio.ico", [] { return std::vector<Picture> { RadioIcon() }; } } };
 Registration thumb { { "halvex_test_thumb.bmp", [] { return std::vector<Picture> { SliderThumb() }; } } };
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include "testing/ScratchFolder.h"
 
+#include <windows.h>
+
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -41,3 +43,12 @@ public:
     void WinHelp(DWORD_PTR data, UINT command) override { m_help.push_back({ data, command }); }
     std::vector<std::pair<DWORD_PTR, UINT>> m_help;
 };
+
+// One pixel of a window as drawn.
+inline COLORREF PixelOf(HWND window, int x, int y)
+{
+    HDC dc = GetDC(window);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return c;
+}

@@ -68,14 +68,6 @@ CRect OpenedAt(CWinApp& app, UINT id, const char* stored)
     return rect;
 }
 
-COLORREF PixelOf(HWND window, int x, int y)
-{
-    HDC dc = GetDC(window);
-    COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return c;
-}
-
 } // namespace
 
 TEST(EDialog, StoredPlaceIsFittedToTheScreen)

@@ -1,0 +1,196 @@
+// The library's small controls in a dialog made from a template: the
+// transparent static changing its text over a patterned background, the
+// colour button's swatch, chooser and custom colours, and the picture radio
+// buttons named by their text.
+#include "uiext/BitmapRadioButton.h"
+#include "uiext/ColorButton.h"
+#include "uiext/Dialog.h"
+#include "uiext/StaticEx.h"
+#include "uiext/tests/DialogHost.h"
+
+#include "testing/Canvas.h"
+
+#include <user/automation.h>
+#include <user/common_dialogs.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ua = lintavo::user::automation;
+
+namespace {
+
+constexpr UINT kControlsDialog = 330;
+constexpr UINT kTile = 310;
+constexpr int kStatic = 3301, kRed = 3302, kNone = 3303;
+constexpr COLORREF kTileBlue = RGB(0, 0, 200);
+
+// The controls' dialog over the tiled background, shown.
+class ControlsDialog : public EDialog {
+public:
+    ControlsDialog()
+        : EDialog(kControlsDialog)
+    {
+        SetBkBitmap(kTile, false);
+    }
+    bool Open()
+    {
+        if (!Create())
+            return false;
+        ShowWindow(SW_SHOW);
+        ua::Pump();
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(CStaticEx, ShortTextOverALongOneLeavesNoTrace)
+{
+    Settings settings;
+    TestApplication app;
+    ControlsDialog dialog;
+    ASSERT_TRUE(dialog.Open());
+    CStaticEx label;
+    ASSERT_TRUE(label.SubclassDlgItem(kStatic, &dialog));
+    label.Invalidate();
+    ua::Pump();
+    CRect client;
+    label.GetClientRect(&client);
+    // Pixels neither of the tile nor of the tile's two marks: text.
+    auto textPixelsFrom = [&](int left) {
+        Canvas copy(client.right, client.bottom);
+        HDC dc = GetDC(label.m_hWnd);
+        BitBlt(copy.dc, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+        ReleaseDC(label.m_hWnd, dc);
+        int count = 0;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = left; x < client.right; ++x) {
+                COLORREF c = copy.color(x, y);
+                count += c != kTileBlue && c != RGB(255, 0, 0) && c != RGB(0, 255, 0);
+            }
+        return count;
+    };
+    ASSERT_GT(textPixelsFrom(20), 50) << "the long text is drawn over the tiles";
+    label.SetText("i");
+    ua::Pump();
+    EXPECT_EQ(std::string(ua::TextOf(label.m_hWnd)), "i");
+    EXPECT_EQ(textPixelsFrom(20), 0) << "nothing of the long text is left";
+    EXPECT_GT(textPixelsFrom(0), 0) << "the short text is drawn";
+    label.UnsubclassWindow();
+    dialog.DestroyWindow();
+}
+
+TEST(CColorButton, SwatchFromTheTextAndTheCrossedBoxForNone)
+{
+    Settings settings;
+    TestApplication app;
+    ControlsDialog dialog;
+    ASSERT_TRUE(dialog.Open());
+    CColorButton red, none;
+    ASSERT_TRUE(red.SubclassDlgItem(kRed, &dialog));
+    ASSERT_TRUE(none.SubclassDlgItem(kNone, &dialog));
+    red.Invalidate();
+    none.Invalidate();
+    ua::Pump();
+    EXPECT_EQ(red.GetColor(), 255u);
+    CRect client;
+    red.GetClientRect(&client);
+    const int w = client.right - 1, h = client.bottom - 1;
+    EXPECT_EQ(PixelOf(red.m_hWnd, w / 2, h / 2), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(red.m_hWnd, 5, 5), GetSysColor(COLOR_BTNTEXT)) << "the swatch's outline";
+
+    EXPECT_EQ(none.GetColor(), 0u);
+    const COLORREF ink = GetSysColor(COLOR_BTNTEXT), face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(PixelOf(none.m_hWnd, 5, 5), ink);
+    EXPECT_EQ(PixelOf(none.m_hWnd, w - 6, 5), ink);
+    EXPECT_EQ(PixelOf(none.m_hWnd, (w - 1) / 2, (h - 1) / 2), ink) << "where the diagonals cross";
+    EXPECT_EQ(PixelOf(none.m_hWnd, w / 2, 8), face) << "the box is empty";
+    EXPECT_EQ(PixelOf(none.m_hWnd, 8, h / 2), face) << "the box is empty";
+    red.UnsubclassWindow();
+    none.UnsubclassWindow();
+    dialog.DestroyWindow();
+}
+
+TEST(CColorButton, ChooserReplacesTheColourAndKeepsCustomColoursOnlyOnOk)
+{
+    Settings settings;
+    TestApplication app;
+    app.WriteProfileInt(kCustomColorsSection, "Color1", 123);
+    ControlsDialog dialog;
+    ASSERT_TRUE(dialog.Open());
+    CColorButton button;
+    ASSERT_TRUE(button.SubclassDlgItem(kNone, &dialog));
+    struct Row {
+        const char* name;
+        bool ok;
+        std::string text;
+        UINT color1, color2;
+    } rows[] = {
+        { "cancelled", false, "None", 123, 0xFFFFFF },
+        { "chosen", true, std::to_string(RGB(0, 255, 0)), RGB(1, 2, 3), RGB(4, 5, 6) },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        COLORREF started = 0xFFFFFFFF;
+        lintavo::user::ScopedColorDialogResponder answer([&](tagCHOOSECOLORA& cc) -> std::optional<COLORREF> {
+            started = cc.rgbResult;
+            EXPECT_EQ(cc.lpCustColors[0], 123u);
+            EXPECT_EQ(cc.lpCustColors[15], 0xFFFFFFu) << "white when never stored";
+            // The user edits two custom colours.
+            cc.lpCustColors[0] = RGB(1, 2, 3);
+            cc.lpCustColors[1] = RGB(4, 5, 6);
+            if (!row.ok)
+                return std::nullopt;
+            cc.rgbResult = RGB(0, 255, 0);
+            return RGB(0, 255, 0);
+        });
+        button.SendMessage(BM_CLICK);
+        ua::Pump();
+        EXPECT_EQ(started, 0u) << "\"None\" starts the chooser from 0";
+        EXPECT_EQ(ua::TextOf(button.m_hWnd), row.text);
+        EXPECT_EQ(app.GetProfileInt(kCustomColorsSection, "Color1", 0xFFFFFF), row.color1);
+        EXPECT_EQ(app.GetProfileInt(kCustomColorsSection, "Color2", 0xFFFFFF), row.color2);
+    }
+    EXPECT_EQ(button.GetColor(), RGB(0, 255, 0));
+    button.UnsubclassWindow();
+    dialog.DestroyWindow();
+}
+
+TEST(CBitmapRadioButton, PictureNamedByTheText)
+{
+    Settings settings;
+    TestApplication app;
+    ControlsDialog dialog;
+    ASSERT_TRUE(dialog.Open());
+    struct Row {
+        const char* name;
+        int id;
+        bool bitmap, icon;
+    } rows[] = {
+        { "bitmap", 3304, true, false },
+        { "icon", 3305, false, true },
+        { "no such bitmap", 3306, false, false },
+        { "no such icon", 3307, false, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CBitmapRadioButton button;
+        std::string text = ua::TextOf(ua::FindControl(dialog.m_hWnd, row.id));
+        ASSERT_TRUE(button.SubclassDlgItem(row.id, &dialog));
+        HANDLE bitmap = reinterpret_cast<HANDLE>(button.SendMessage(BM_GETIMAGE, IMAGE_BITMAP));
+        HANDLE icon = reinterpret_cast<HANDLE>(button.SendMessage(BM_GETIMAGE, IMAGE_ICON));
+        EXPECT_EQ(bitmap != nullptr, row.bitmap);
+        EXPECT_EQ(icon != nullptr, row.icon);
+        if (row.bitmap) {
+            BITMAP info {};
+            ASSERT_TRUE(GetObjectA(bitmap, sizeof info, &info));
+            EXPECT_EQ(info.bmWidth, 12);
+            EXPECT_EQ(info.bmHeight, 10);
+        }
+        EXPECT_EQ(ua::TextOf(button.m_hWnd), text) << "the text stays";
+        button.UnsubclassWindow();
+    }
+    dialog.DestroyWindow();
+}
