@@ -54,6 +54,11 @@ std::optional<std::vector<std::string>> Presenter::ForeignClipboard()
     return std::nullopt;
 }
 
+std::optional<CursorImage> Presenter::ScreenCursor(unsigned long*)
+{
+    return std::nullopt;
+}
+
 std::optional<std::string> Presenter::FetchClipboard(const std::string&)
 {
     return std::nullopt;

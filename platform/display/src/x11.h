@@ -51,6 +51,7 @@ public:
     std::optional<std::vector<std::string>> ForeignClipboard() override;
     std::optional<std::string> FetchClipboard(const std::string& target) override;
     void ShowCursor(uint64_t id, const std::function<CursorImage()>& picture) override;
+    std::optional<CursorImage> ScreenCursor(unsigned long* serial) override;
     bool GrabHotKey(UINT modifiers, UINT virtualKey) override;
     void UngrabHotKey(UINT modifiers, UINT virtualKey) override;
     void AnswerDrag(DWORD effect) override;

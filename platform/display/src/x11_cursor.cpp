@@ -1,5 +1,6 @@
 // The X11 presenter's cursors: ours become X cursors, ARGB pictures through
-// XRender where the server has it, else two-colour pixmap cursors.
+// XRender where the server has it, else two-colour pixmap cursors; the
+// cursor on the screen, whichever program set it, is read back with XFixes.
 #include "x11.h"
 
 #include <windows.h>
@@ -8,6 +9,8 @@
 #include <cstring>
 
 #include "x11_private.h"
+
+#include <X11/extensions/Xfixes.h>
 
 namespace display {
 
@@ -85,6 +88,29 @@ void X11Presenter::ShowCursor(uint64_t id, const std::function<CursorImage()>& p
     for (auto& [window, shown] : m_windows)
         defineCursor(*shown);
     XFlush(m_display);
+}
+
+std::optional<CursorImage> X11Presenter::ScreenCursor(unsigned long* serial)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_x);
+    int event = 0, error = 0;
+    if (!XFixesQueryExtension(m_display, &event, &error))
+        return std::nullopt;
+    XFixesCursorImage* shown = XFixesGetCursorImage(m_display);
+    if (!shown)
+        return std::nullopt;
+    CursorImage image;
+    image.width = shown->width;
+    image.height = shown->height;
+    image.hotSpot = POINT { shown->xhot, shown->yhot };
+    // One premultiplied ARGB word in each long.
+    image.pixels.resize(size_t(image.width) * image.height);
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+        image.pixels[i] = uint32_t(shown->pixels[i]);
+    if (serial)
+        *serial = shown->cursor_serial;
+    XFree(shown);
+    return image;
 }
 
 } // namespace display

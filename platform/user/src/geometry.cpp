@@ -108,6 +108,16 @@ using namespace lintavo::user;
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect)
 {
+    if (IsForeignHandle(hwnd)) {
+        std::optional<display::ForeignWindow> foreign = ForeignWindowOf(hwnd);
+        if (!foreign) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        if (rect)
+            *rect = foreign->rect;
+        return rect != nullptr;
+    }
     Guard guard(TreeLock());
     Window* w = Find(hwnd);
     if (!w || !rect)

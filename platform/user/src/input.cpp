@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace lintavo::user {
@@ -788,10 +790,90 @@ HCURSOR SetCursor(HCURSOR cursor)
     return old;
 }
 
+namespace {
+
+// Our threads attached to another program's input, and the screen's
+// cursor as last read: the handle made for it and XFixes-style serial. The
+// one before stays valid too, so that a caller comparing the two never
+// sees a freed handle's value come back.
+std::map<DWORD, DWORD> g_attached;
+HCURSOR g_screen_cursor = nullptr;
+HCURSOR g_previous_screen_cursor = nullptr;
+unsigned long g_screen_serial = 0;
+
+// The screen's cursor as an icon: an AND mask clear where the picture
+// shows (alpha above zero) and the premultiplied 32-bit colour rows.
+HCURSOR MakeScreenCursor(const display::CursorImage& image)
+{
+    if (image.width <= 0 || image.height <= 0)
+        return nullptr;
+    const int mask_stride = ((image.width + 15) / 16) * 2;
+    std::vector<BYTE> mask(size_t(mask_stride) * image.height, 0);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if ((image.pixels[size_t(y) * image.width + x] >> 24) == 0)
+                mask[size_t(y) * mask_stride + x / 8] |= BYTE(0x80 >> (x % 8));
+    HBITMAP and_mask = CreateBitmap(image.width, image.height, 1, 1, mask.data());
+    HBITMAP color = CreateBitmap(image.width, image.height, 1, 32, image.pixels.data());
+    ICONINFO info {};
+    info.fIcon = FALSE;
+    info.xHotspot = DWORD(image.hotSpot.x);
+    info.yHotspot = DWORD(image.hotSpot.y);
+    info.hbmMask = and_mask;
+    info.hbmColor = color;
+    HICON icon = (and_mask && color) ? CreateIconIndirect(&info) : nullptr;
+    if (and_mask)
+        DeleteObject(and_mask);
+    if (color)
+        DeleteObject(color);
+    return reinterpret_cast<HCURSOR>(icon);
+}
+
+} // namespace
+
 HCURSOR GetCursor()
 {
+    {
+        Guard guard(TreeLock());
+        if (!g_attached.count(GetCurrentThreadId()))
+            return g_cursor;
+    }
+    unsigned long serial = 0;
+    std::optional<display::CursorImage> image = display::Current().ScreenCursor(&serial);
     Guard guard(TreeLock());
-    return g_cursor;
+    if (!image)
+        return g_cursor;
+    if (g_screen_cursor && serial == g_screen_serial)
+        return g_screen_cursor;
+    HCURSOR made = MakeScreenCursor(*image);
+    if (!made)
+        return g_screen_cursor;
+    if (g_previous_screen_cursor)
+        DestroyIcon(reinterpret_cast<HICON>(g_previous_screen_cursor));
+    g_previous_screen_cursor = g_screen_cursor;
+    g_screen_cursor = made;
+    g_screen_serial = serial;
+    return made;
+}
+
+BOOL AttachThreadInput(DWORD attach, DWORD attach_to, BOOL do_attach)
+{
+    if (!attach || !attach_to || attach == attach_to) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const bool foreign_from = IsForeignThread(attach);
+    const bool foreign_to = IsForeignThread(attach_to);
+    if (foreign_from == foreign_to)
+        return TRUE; // our threads share one input state already
+    const DWORD ours = foreign_from ? attach_to : attach;
+    const DWORD theirs = foreign_from ? attach : attach_to;
+    Guard guard(TreeLock());
+    if (do_attach)
+        g_attached[ours] = theirs;
+    else
+        g_attached.erase(ours);
+    return TRUE;
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
@@ -803,8 +885,14 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
 
 HWND WindowFromPoint(POINT point)
 {
+    // Another program's window over ours at the point, then ours, then one
+    // beneath them.
+    if (HWND above = ForeignWindowFromPoint(point, display::Layer::Above))
+        return above;
     LRESULT hit;
-    return HitWindow(point, &hit, true);
+    if (HWND ours = HitWindow(point, &hit, true))
+        return ours;
+    return ForeignWindowFromPoint(point, display::Layer::Below);
 }
 
 HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags)

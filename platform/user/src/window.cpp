@@ -294,6 +294,17 @@ BOOL GetClassInfoA(HINSTANCE instance, LPCSTR name, LPWNDCLASSA info)
 
 int GetClassNameA(HWND hwnd, LPSTR name, int size)
 {
+    if (IsForeignHandle(hwnd)) {
+        std::optional<display::ForeignWindow> foreign = ForeignWindowOf(hwnd);
+        if (!foreign) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        if (!name || size <= 0)
+            return 0;
+        lstrcpynA(name, foreign->className.c_str(), size);
+        return int(std::strlen(name));
+    }
     Guard guard(TreeLock());
     Window* w = Find(hwnd);
     if (!w || !name || size <= 0)
@@ -706,12 +717,24 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
 
 BOOL IsWindow(HWND hwnd)
 {
+    if (IsForeignHandle(hwnd))
+        return ForeignWindowOf(hwnd).has_value();
     Guard guard(TreeLock());
     return FindQuiet(hwnd) != nullptr;
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD process_id)
 {
+    if (IsForeignHandle(hwnd)) {
+        if (!ForeignWindowOf(hwnd)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        // Another program: its process is not ours either.
+        if (process_id)
+            *process_id = ForeignThreadOf(hwnd);
+        return ForeignThreadOf(hwnd);
+    }
     Guard guard(TreeLock());
     Window* w = Find(hwnd);
     if (!w)
@@ -909,6 +932,12 @@ HWND GetDesktopWindow()
 
 HWND GetParent(HWND hwnd)
 {
+    if (IsForeignHandle(hwnd)) {
+        // A top-level window of its own program, owned by none we know.
+        if (!ForeignWindowOf(hwnd))
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
     Guard guard(TreeLock());
     Window* w = Find(hwnd);
     if (!w)
@@ -997,6 +1026,21 @@ HWND GetTopWindow(HWND hwnd)
 
 HWND GetAncestor(HWND hwnd, UINT flags)
 {
+    if (IsForeignHandle(hwnd)) {
+        if (!ForeignWindowOf(hwnd)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        switch (flags) {
+        case GA_PARENT:
+            return GetDesktopWindow();
+        case GA_ROOT:
+        case GA_ROOTOWNER:
+            return hwnd;
+        }
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     Guard guard(TreeLock());
     Window* w = Find(hwnd);
     if (!w || w == Desktop())
@@ -1038,6 +1082,9 @@ BOOL IsChild(HWND parent, HWND hwnd)
 
 BOOL IsWindowVisible(HWND hwnd)
 {
+    // The display lists another program's windows while they are shown.
+    if (IsForeignHandle(hwnd))
+        return ForeignWindowOf(hwnd).has_value();
     Guard guard(TreeLock());
     Window* w = FindQuiet(hwnd);
     if (!w)
@@ -1173,7 +1220,9 @@ HWND FindWindowExA(HWND parent, HWND after, LPCSTR class_name, LPCSTR window_nam
 
 HWND FindWindowA(LPCSTR class_name, LPCSTR window_name)
 {
-    return FindWindowExA(nullptr, nullptr, class_name, window_name);
+    if (HWND ours = FindWindowExA(nullptr, nullptr, class_name, window_name))
+        return ours;
+    return FindForeignWindow(class_name, window_name);
 }
 
 // ---- text ----
@@ -1192,6 +1241,15 @@ int GetWindowTextA(HWND hwnd, LPSTR text, int size)
     if (!text || size <= 0)
         return 0;
     text[0] = 0;
+    if (IsForeignHandle(hwnd)) {
+        std::optional<display::ForeignWindow> foreign = ForeignWindowOf(hwnd);
+        if (!foreign) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        lstrcpynA(text, foreign->title.c_str(), size);
+        return int(std::strlen(text));
+    }
     if (!IsWindow(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -1203,6 +1261,12 @@ int GetWindowTextA(HWND hwnd, LPSTR text, int size)
 
 int GetWindowTextLengthA(HWND hwnd)
 {
+    if (IsForeignHandle(hwnd)) {
+        std::optional<display::ForeignWindow> foreign = ForeignWindowOf(hwnd);
+        if (!foreign)
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return foreign ? int(foreign->title.size()) : 0;
+    }
     if (!IsWindow(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;

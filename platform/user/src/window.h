@@ -6,11 +6,13 @@
 // it needs under the lock, lets go, then calls out.
 #pragma once
 
+#include <display/presenter.h>
 #include <user/winuser.h>
 
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,8 +75,8 @@ struct Window {
     HRGN region { nullptr }; // window coordinates; null for the whole rectangle
     HMENU menu { nullptr };
     HMENU system_menu { nullptr }; // GetSystemMenu's copy, made when first asked for
-    RECT normal {};              // the restored rectangle while minimised or maximised
-    HBITMAP surface { nullptr }; // the pixels of a top-level window
+    RECT normal {};                // the restored rectangle while minimised or maximised
+    HBITMAP surface { nullptr };   // the pixels of a top-level window
     int surface_width { 0 };
     int surface_height { 0 };
 };
@@ -95,6 +97,21 @@ POINT WindowOrigin(const Window* window);
 
 std::shared_ptr<WindowClass> FindClass(LPCSTR name);
 int CompareNoCase(const std::string& a, const char* b);
+
+// Other programs' top-level windows (foreign_windows.cpp). Their handles
+// lie in a range of their own, so IsForeignHandle needs no lookup; the rest
+// ask the display and must be called without TreeLock() held.
+bool IsForeignHandle(HWND hwnd);
+HWND ForeignHandle(uint32_t id);
+// The window while the display still lists it.
+std::optional<display::ForeignWindow> ForeignWindowOf(HWND hwnd);
+// The thread a foreign window is said to belong to: never one of ours.
+DWORD ForeignThreadOf(HWND hwnd);
+bool IsForeignThread(DWORD thread);
+// The topmost foreign window of `layer` at a screen point, or null.
+HWND ForeignWindowFromPoint(POINT point, display::Layer layer);
+// The topmost foreign window of that class (case-insensitive) and title.
+HWND FindForeignWindow(LPCSTR class_name, LPCSTR window_name);
 
 // Queue side (queue.cpp).
 // Drops the queued messages and timers of a window being destroyed.

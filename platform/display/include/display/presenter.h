@@ -248,6 +248,10 @@ public:
     // cursors (its handle), 0 hides it. The presenter asks for the picture
     // only for an id it has not seen (the headless display never does).
     virtual void ShowCursor(uint64_t id, const std::function<CursorImage()>& picture);
+    // The cursor the screen shows now, whichever program set it, with a
+    // serial that changes whenever the cursor does; nullopt where the
+    // display cannot tell (headless: there is only ours).
+    virtual std::optional<CursorImage> ScreenCursor(unsigned long* serial);
     // The clipboard shared with other programs (the X11 CLIPBOARD
     // selection; the headless display has no other programs):
     // - OwnClipboard: this process holds it, offering these targets (MIME

@@ -747,7 +747,14 @@ UINT GetDoubleClickTime();
 BOOL GetCursorPos(LPPOINT point);
 BOOL SetCursorPos(int x, int y);
 HCURSOR SetCursor(HCURSOR cursor);
+// Our own cursor, or after AttachThreadInput to another program's thread
+// the cursor the screen shows (a cursor of its own, made anew only when the
+// screen's cursor changes; the window system keeps it).
 HCURSOR GetCursor();
+// Between two threads of this process a no-op; to another program's thread
+// (as GetWindowThreadProcessId gives it) it makes GetCursor answer the
+// screen's cursor until detached.
+BOOL AttachThreadInput(DWORD attach, DWORD attach_to, BOOL do_attach);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 inline constexpr auto& LoadCursor = LoadCursorA;
 // Clips the cursor to a screen rectangle; null frees it again.

@@ -574,6 +574,167 @@ TEST_F(X11, OtherProgramsWindowsAreTheServersTopLevelWindows)
     DestroyWindow(ours);
 }
 
+TEST_F(X11, OtherProgramsWindowsHaveHandlesThatAnswerButRefuseChanges)
+{
+    X11_START();
+    Client client(100, 120, 64, 48, "Pattern \xC3\xA4");
+    ASSERT_NE(client.Window(), 0u);
+    EXPECT_FALSE(WindowFromPoint(POINT { 300, 300 })) << "nothing there but the root";
+    HWND other = WindowFromPoint(POINT { 110, 130 });
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(IsWindow(other));
+    EXPECT_TRUE(IsWindowVisible(other));
+    RECT rect {};
+    EXPECT_TRUE(GetWindowRect(other, &rect));
+    const RECT expected { 100, 120, 164, 168 };
+    EXPECT_TRUE(EqualRect(&rect, &expected));
+    char text[64] = {};
+    EXPECT_EQ(GetWindowTextA(other, text, sizeof text), 10) << "UTF-8 bytes";
+    EXPECT_STREQ(text, "Pattern \xC3\xA4");
+    EXPECT_EQ(GetWindowTextLengthA(other), 10);
+    EXPECT_EQ(GetWindowTextA(other, text, 4), 3) << "cut to the buffer";
+    EXPECT_STREQ(text, "Pat");
+    EXPECT_GT(GetClassNameA(other, text, sizeof text), 0);
+    EXPECT_STREQ(text, "LtTestClient");
+    EXPECT_EQ(GetParent(other), nullptr);
+    EXPECT_EQ(GetAncestor(other, GA_PARENT), GetDesktopWindow());
+    EXPECT_EQ(GetAncestor(other, GA_ROOT), other);
+    EXPECT_EQ(GetAncestor(other, GA_ROOTOWNER), other);
+    DWORD process = 0;
+    const DWORD thread = GetWindowThreadProcessId(other, &process);
+    EXPECT_NE(thread, 0u);
+    EXPECT_NE(thread, GetCurrentThreadId());
+    EXPECT_NE(process, GetCurrentProcessId());
+    EXPECT_EQ(FindWindowA("LtTestClient", nullptr), other);
+    EXPECT_EQ(FindWindowA("lttestclient", "Pattern \xC3\xA4"), other);
+    EXPECT_EQ(FindWindowA(nullptr, "Pattern \xC3\xA4"), other);
+    EXPECT_EQ(FindWindowA("LtTestClient", "Another title"), nullptr);
+
+    // Our window over part of it: there ours is found, elsewhere the same
+    // handle as before.
+    HWND ours = MakePopup(RECT { 140, 100, 240, 200 });
+    EXPECT_EQ(WindowFromPoint(POINT { 150, 130 }), ours);
+    EXPECT_EQ(WindowFromPoint(POINT { 110, 130 }), other);
+    EXPECT_EQ(FindWindowA("X11Recorder", nullptr), ours);
+
+    // Another program's window is its own: each change fails cleanly.
+    struct Refusal {
+        const char* name;
+        std::function<BOOL()> call;
+    };
+    const Refusal refusals[] = {
+        { "MoveWindow", [&] { return MoveWindow(other, 0, 0, 10, 10, TRUE); } },
+        { "SetWindowPos", [&] { return SetWindowPos(other, nullptr, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER); } },
+        { "SendMessageA", [&] { return (BOOL)SendMessageA(other, WM_GETTEXTLENGTH, 0, 0); } },
+        { "PostMessageA", [&] { return PostMessageA(other, WM_CLOSE, 0, 0); } },
+        { "SetWindowTextA", [&] { return SetWindowTextA(other, "Taken"); } },
+        { "DestroyWindow", [&] { return DestroyWindow(other); } },
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        SetLastError(0);
+        EXPECT_FALSE(refusal.call());
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+    }
+    EXPECT_TRUE(IsWindow(other));
+    EXPECT_TRUE(GetWindowRect(other, &rect));
+    EXPECT_TRUE(EqualRect(&rect, &expected));
+
+    // Attaching to its input succeeds, between our own threads too.
+    EXPECT_TRUE(AttachThreadInput(GetCurrentThreadId(), thread, TRUE));
+    EXPECT_TRUE(AttachThreadInput(GetCurrentThreadId(), thread, FALSE));
+    DWORD worker = 0;
+    std::thread([&] { worker = GetCurrentThreadId(); }).join();
+    EXPECT_TRUE(AttachThreadInput(GetCurrentThreadId(), worker, TRUE));
+    EXPECT_TRUE(AttachThreadInput(GetCurrentThreadId(), worker, FALSE));
+    EXPECT_FALSE(AttachThreadInput(GetCurrentThreadId(), GetCurrentThreadId(), TRUE));
+    DestroyWindow(ours);
+}
+
+// Another program's cursor as GetCursor answers it after AttachThreadInput.
+struct ScreenCursor {
+    POINT hot {};
+    std::vector<BYTE> mask;      // 16 rows of 2 bytes
+    std::vector<uint32_t> color; // 16 x 16
+};
+
+ScreenCursor ReadCursor(HCURSOR cursor)
+{
+    ScreenCursor out;
+    ICONINFO info {};
+    if (!GetIconInfo(reinterpret_cast<HICON>(cursor), &info))
+        return out;
+    EXPECT_FALSE(info.fIcon);
+    out.hot = POINT { (LONG)info.xHotspot, (LONG)info.yHotspot };
+    BITMAP mask {}, color {};
+    EXPECT_TRUE(GetObjectA(info.hbmMask, sizeof mask, &mask));
+    EXPECT_TRUE(GetObjectA(info.hbmColor, sizeof color, &color));
+    EXPECT_EQ(mask.bmBitsPixel, 1);
+    EXPECT_EQ(mask.bmWidth, 16);
+    EXPECT_EQ(mask.bmHeight, 16) << "with a colour bitmap the mask is the AND mask alone";
+    EXPECT_EQ(color.bmBitsPixel, 32);
+    EXPECT_EQ(color.bmWidth, 16);
+    EXPECT_EQ(color.bmHeight, 16);
+    out.mask.resize(32);
+    out.color.resize(256);
+    EXPECT_EQ(GetBitmapBits(info.hbmMask, 32, out.mask.data()), 32);
+    EXPECT_EQ(GetBitmapBits(info.hbmColor, 1024, out.color.data()), 1024);
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+    return out;
+}
+
+TEST_F(X11, GetCursorAttachedToAnotherProgramGivesTheScreensCursor)
+{
+    X11_START();
+    Client client(300, 300, 100, 100, "Cursor");
+    ASSERT_NE(client.Window(), 0u);
+    client.Send("cursor 3 4");
+    ASSERT_EQ(client.Reply(), "cursored");
+    EXPECT_EQ(x11test::Background({ "xdotool", "mousemove", "350", "350" }).Join(), 0);
+    HCURSOR ours = LoadCursorA(nullptr, IDC_ARROW);
+    SetCursor(ours);
+    EXPECT_EQ(GetCursor(), ours) << "not attached: our own";
+
+    HWND other = WindowFromPoint(POINT { 350, 350 });
+    ASSERT_TRUE(other);
+    const DWORD thread = GetWindowThreadProcessId(other, nullptr);
+    ASSERT_TRUE(AttachThreadInput(GetCurrentThreadId(), thread, TRUE));
+    HCURSOR first = GetCursor();
+    ASSERT_TRUE(first);
+    EXPECT_NE(first, ours);
+    ScreenCursor seen = ReadCursor(first);
+    EXPECT_EQ(seen.hot.x, 3);
+    EXPECT_EQ(seen.hot.y, 4);
+    ASSERT_EQ(seen.color.size(), 256u);
+    size_t wrong = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const uint32_t color = y >= 12 ? 0 : x < 8 ? 0xFFFFFFFFu : 0xFF000000u;
+            const bool transparent = (seen.mask[size_t(y) * 2 + x / 8] >> (7 - x % 8)) & 1;
+            wrong += seen.color[size_t(y) * 16 + x] != color || transparent != (y >= 12);
+        }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(GetCursor(), first) << "the same cursor, the same handle";
+
+    client.Send("cursor 5 6");
+    ASSERT_EQ(client.Reply(), "cursored");
+    HCURSOR second = GetCursor();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(GetCursor(), second);
+    const ScreenCursor changed = ReadCursor(second);
+    EXPECT_EQ(changed.hot.x, 5);
+    EXPECT_EQ(changed.hot.y, 6);
+    ICONINFO before {};
+    EXPECT_TRUE(GetIconInfo(reinterpret_cast<HICON>(first), &before)) << "the handle before stays valid";
+    DeleteObject(before.hbmMask);
+    DeleteObject(before.hbmColor);
+
+    ASSERT_TRUE(AttachThreadInput(GetCurrentThreadId(), thread, FALSE));
+    EXPECT_EQ(GetCursor(), ours);
+}
+
 TEST_F(X11, OurCursorsAreTheServersCursorOverOurWindows)
 {
     X11_START();

@@ -11,6 +11,9 @@
 //                     or "refused"
 //     ungrab KEYSYM   releases it: "ungrabbed"
 //     focus           takes the keyboard focus: "focused"
+//     cursor HX HY    sets a 16 x 16 pixmap cursor on its window, hot spot
+//                     (HX, HY): white in the left half, black in the right,
+//                     the bottom four rows transparent: "cursored"
 //     grabpointer     grabs the pointer: "pointergrabbed" or "pointerrefused"
 //     drag X Y URI... drags the URIs (a text/uri-list) to the window at the
 //                     root point X Y as an XDND source (version 5, copy):
@@ -253,6 +256,28 @@ int main(int argc, char** argv)
                     }
                     if (version)
                         XFree(version);
+                } else if (line.rfind("cursor ", 0) == 0) {
+                    int hx = 0, hy = 0;
+                    std::sscanf(line.c_str(), "cursor %d %d", &hx, &hy);
+                    // Bitmap rows of 2 bytes, least significant bit leftmost.
+                    unsigned char source[32], mask[32];
+                    for (int row = 0; row < 16; ++row) {
+                        source[row * 2] = 0xFF;
+                        source[row * 2 + 1] = 0x00;
+                        mask[row * 2] = mask[row * 2 + 1] = row < 12 ? 0xFF : 0x00;
+                    }
+                    Pixmap shape = XCreateBitmapFromData(display, window, reinterpret_cast<char*>(source), 16, 16);
+                    Pixmap visible = XCreateBitmapFromData(display, window, reinterpret_cast<char*>(mask), 16, 16);
+                    XColor white {}, black {};
+                    white.red = white.green = white.blue = 0xFFFF;
+                    white.flags = black.flags = DoRed | DoGreen | DoBlue;
+                    const Cursor cursor
+                        = XCreatePixmapCursor(display, shape, visible, &white, &black, (unsigned)hx, (unsigned)hy);
+                    XDefineCursor(display, window, cursor);
+                    XFreePixmap(display, shape);
+                    XFreePixmap(display, visible);
+                    XSync(display, False);
+                    Say("cursored");
                 } else if (line == "focus") {
                     XSetInputFocus(display, window, RevertToParent, CurrentTime);
                     XSync(display, False);
