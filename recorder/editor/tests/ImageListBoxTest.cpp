@@ -1,0 +1,236 @@
+// The image list box: dropped files and the profile value, deletion, the
+// dragged copy and the thumbnails.
+#include "recorder/editor/ImageListBox.h"
+
+#include "persist/BinStorage.h"
+#include "persist/Factory.h"
+#include "persist/POM.h"
+#include "recorder/overlays/BitmapOverlay.h"
+#include "recorder/overlays/GraphicsOverlay.h"
+#include "recorder/quiz/ProjectClasses.h"
+#include "testing/ScratchFolder.h"
+
+#include <gdi/imagefile.h>
+#include <user/automation.h>
+#include <user/dropfiles.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace ua = lintavo::user::automation;
+
+namespace {
+
+// The framework's windows reflect WM_DRAWITEM and WM_MEASUREITEM to the
+// control but not yet WM_DELETEITEM, which the list needs to release its
+// items' overlays; the test's owner reflects it.
+class Owner : public CWnd {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_DELETEITEM && lParam
+            && CWnd::ReflectLastMsg(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)->hwndItem))
+            return TRUE;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The application with a settings folder of its own, and a window holding
+// a 200 x 300 list that accepts files.
+class ListHost : public ScratchFolder {
+public:
+    ListHost()
+        : ScratchFolder("imagelist")
+    {
+        const char* old = std::getenv("LINTAVO_CONFIG_DIR");
+        m_previous = old ? old : "";
+        setenv("LINTAVO_CONFIG_DIR", (path() + "/settings").c_str(), 1);
+        m_window.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(50, 50, 300, 400), nullptr,
+                          0);
+        m_app.m_pMainWnd = &m_window;
+        m_app.SetRegistryKey("Lintavo Tests");
+        Open();
+    }
+    ~ListHost()
+    {
+        list.reset();
+        m_app.m_pMainWnd = nullptr;
+        m_window.DestroyWindow();
+        setenv("LINTAVO_CONFIG_DIR", m_previous.c_str(), 1);
+    }
+    // A new list, as after a restart.
+    void Open()
+    {
+        list = std::make_unique<CImageListBox>();
+        list->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NOTIFY, CRect(0, 0, 200, 300),
+                     &m_window, 100);
+        list->SetAcceptDropFiles(TRUE);
+        list->SetAllowDelete(TRUE);
+        ::DragAcceptFiles(list->m_hWnd, TRUE);
+    }
+    std::string Png(const std::string& name, int width = 4, int height = 4, uint32_t argb = 0xFF00FF00)
+    {
+        gdi::ImageData image;
+        image.width = width;
+        image.height = height;
+        image.pixels.assign(size_t(width) * height, argb);
+        std::string file = path() + "/" + name;
+        EXPECT_TRUE(gdi::WritePngFile(file.c_str(), image));
+        return file;
+    }
+    void Drop(const std::vector<std::string>& files)
+    {
+        ASSERT_TRUE(ua::DropFiles(list->m_hWnd, { 20, 20 }, files));
+        ua::Pump();
+    }
+    std::string UserImages() { return std::string(m_app.GetProfileString("Settings", "UserImages", "")); }
+    void SetUserImages(const std::string& value) { m_app.WriteProfileString("Settings", "UserImages", value.c_str()); }
+    CString ImageFile(int index) { return static_cast<CBitmapOverlay*>(list->GetOverlay(index))->GetImageFile(); }
+
+    std::unique_ptr<CImageListBox> list;
+
+private:
+    // The profile in the test's settings folder, under a key of its own.
+    struct App : CWinApp {
+        App()
+            : CWinApp("ImageListTest")
+        {
+        }
+        using CWinApp::SetRegistryKey;
+    } m_app;
+    Owner m_window;
+    std::string m_previous;
+};
+
+} // namespace
+
+TEST(ImageListBox, DroppedFilesAreKeptAsTheyStand)
+{
+    ListHost host;
+    std::string png = host.Png("a.png");
+    std::string capital = host.Png("Holiday.PNG");
+    std::string semicolon = host.Png("one;two.png");
+    std::string text = host.path() + "/notes.txt";
+    std::ofstream(text) << "text";
+    std::string broken = host.path() + "/broken.png";
+    std::ofstream(broken) << "not a picture";
+    struct Row {
+        const char* name;
+        std::vector<std::string> files;
+        int count;
+        std::string value;
+    } rows[] = {
+        { "a picture", { png }, 1, png + ";" },
+        { "the same picture again adds nothing", { png }, 1, png + ";" },
+        { "capitals stay", { capital }, 2, png + ";" + capital + ";" },
+        { "a text file, a path with ';' and a broken picture add nothing",
+          { text, semicolon, broken },
+          2,
+          png + ";" + capital + ";" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.Drop(row.files);
+        EXPECT_EQ(host.list->GetCount(), row.count);
+        EXPECT_EQ(host.UserImages(), row.value);
+    }
+    EXPECT_EQ(host.ImageFile(1), capital.c_str());
+    // After a restart the stored path is found again: dropping it once more
+    // adds nothing.
+    host.Open();
+    host.Drop({ capital });
+    EXPECT_EQ(host.list->GetCount(), 0);
+    EXPECT_EQ(host.UserImages(), png + ";" + capital + ";");
+    // A list that does not accept files takes none.
+    host.list->SetAcceptDropFiles(FALSE);
+    host.Drop({ host.Png("b.png") });
+    EXPECT_EQ(host.list->GetCount(), 0);
+}
+
+TEST(ImageListBox, DeleteRemovesTheExactEntry)
+{
+    struct Row {
+        const char* name;
+        const char* value; // A, B and C stand for the three pictures' paths
+        int deleted;
+        const char* left;
+    } rows[] = {
+        { "the first leaves from the start", "A;B;C;", 0, "B;C;" },
+        { "a middle one leaves the others", "A;B;C;", 1, "A;C;" },
+        { "a path that is the tail of another leaves the other alone", "/elsewhereB;B;", 1, "/elsewhereB;" },
+        { "a callout leaves the value alone", "A;B;C;", 3, "A;B;C;" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ListHost host;
+        std::string files[] = { host.Png("a.png"), host.Png("b.png"), host.Png("c.png") };
+        auto expand = [&](std::string text) {
+            std::string out;
+            for (char c : text)
+                out += c >= 'A' && c <= 'C' ? files[c - 'A'] : std::string(1, c);
+            return out;
+        };
+        for (const std::string& file : files) {
+            auto* overlay = new CBitmapOverlay;
+            ASSERT_TRUE(overlay->LoadImage(file.c_str()));
+            ASSERT_TRUE(host.list->AddImage(overlay));
+        }
+        ASSERT_TRUE(host.list->AddImage(new CGraphicsOverlay));
+        host.SetUserImages(expand(row.value));
+        host.list->SetCurSel(row.deleted);
+        MSG key { host.list->m_hWnd, WM_KEYDOWN, VK_DELETE, 0 };
+        host.list->PreTranslateMessage(&key);
+        EXPECT_EQ(host.list->GetCount(), 3);
+        EXPECT_EQ(host.UserImages(), expand(row.left));
+    }
+}
+
+TEST(ImageListBox, TheDraggedBlockDecodesToACopy)
+{
+    ListHost host;
+    std::string file = host.Png("wide.png", 8, 4);
+    CFactory originalFactory;
+    RegisterOverlayClasses(originalFactory);
+    CPOM originalPom(&originalFactory);
+    auto* original = new CBitmapOverlay;
+    original->AddRef();
+    original->Initialize(&originalPom, nullptr, ID_NULL_OBJECT);
+    ASSERT_TRUE(original->LoadImage(file.c_str()));
+    original->SetPosition(7, 9);
+    original->SetSize(80, 40);
+    original->SetText("caption");
+
+    HGLOBAL block = CImageListBox::StoreOverlayCopy(original);
+    ASSERT_NE(block, nullptr);
+    CFactory factory;
+    RegisterOverlayClasses(factory);
+    CPOM pom(&factory);
+    {
+        CBinStorageManager manager(&pom);
+        void* data = ::GlobalLock(block);
+        ASSERT_TRUE(manager.Load(data, LONG(::GlobalSize(block)), true));
+        ::GlobalUnlock(block);
+    }
+    ::GlobalFree(block);
+    std::list<CPersistentObject*> objects;
+    ASSERT_EQ(pom.GetObjectsByType("CBitmapOverlay", objects), 1);
+    auto* copy = dynamic_cast<CBitmapOverlay*>(objects.front());
+    ASSERT_NE(copy, nullptr);
+    copy->AddRef();
+    EXPECT_NE(copy->GetObjectId(), original->GetObjectId());
+    EXPECT_EQ(copy->GetImageFile(), original->GetImageFile());
+    EXPECT_EQ(copy->GetText(), "caption");
+    LONG x = 0, y = 0, w = 0, h = 0;
+    copy->GetPosition(x, y);
+    copy->GetSize(w, h);
+    EXPECT_EQ(CRect(x, y, x + w, y + h), CRect(7, 9, 87, 49));
+    EXPECT_TRUE(copy->HasRasterPicture());
+    copy->Release();
+    original->Release();
+
+    EXPECT_EQ(CImageListBox::StoreOverlayCopy(nullptr), nullptr);
+}
