@@ -65,6 +65,18 @@ Picture RadioIcon()
     return p;
 }
 
+// The toggle button's strip: five images of 10 x 8 on magenta, each a
+// square of one of the 16 standard colours (off red, off hot green, on
+// blue, on hot yellow, disabled grey), as a four-bit image list keeps them.
+Picture ToggleStrip()
+{
+    Picture p(50, 8, Rgb(255, 0, 255));
+    const Color states[] = { Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255), Rgb(255, 255, 0), Rgb(128, 128, 128) };
+    for (int i = 0; i < 5; ++i)
+        p.FillRect(i * 10 + 2, 2, i * 10 + 8, 6, states[i]);
+    return p;
+}
+
 Registration program { { "halvex_test_program.bmp",
                          [] { return std::vector<Picture> { Flat(8, 4, Rgb(200, 0, 0)) }; } } };
 Registration language { { "halvex_test_language.bmp",
@@ -74,6 +86,7 @@ Registration track { { "halvex_test_track.bmp", [] { return std::vector<Picture>
 Registration tile { { "halvex_test_tile.bmp", [] { return std::vector<Picture> { BackgroundTile() }; } } };
 Registration radioBitmap { { "halvex_test_radio.bmp", [] { return std::vector<Picture> { RadioBitmap() }; } } };
 Registration radioIcon { { "halvex_test_radio.ico", [] { return std::vector<Picture> { RadioIcon() }; } } };
+Registration toggle { { "halvex_test_toggle.bmp", [] { return std::vector<Picture> { ToggleStrip() }; } } };
 Registration thumb { { "halvex_test_thumb.bmp", [] { return std::vector<Picture> { SliderThumb() }; } } };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "uiext/ColorButton.h"
 #include "uiext/Dialog.h"
 #include "uiext/StaticEx.h"
+#include "uiext/ToggleButton.h"
 #include "uiext/tests/DialogHost.h"
 
 #include "testing/Canvas.h"
@@ -192,5 +193,56 @@ TEST(CBitmapRadioButton, PictureNamedByTheText)
         EXPECT_EQ(ua::TextOf(button.m_hWnd), text) << "the text stays";
         button.UnsubclassWindow();
     }
+    dialog.DestroyWindow();
+}
+
+TEST(CToggleButton, ClickTogglesAndLeavingShowsThePlainImage)
+{
+    Settings settings;
+    TestApplication app;
+    ControlsDialog dialog;
+    ASSERT_TRUE(dialog.Open());
+    HWND window = CreateWindowExA(0, "Button", "TOGGLE", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 150, 80, 40, 30,
+                                  dialog.m_hWnd, HMENU(3399), nullptr, nullptr);
+    CToggleButton toggle;
+    ASSERT_TRUE(toggle.SubclassWindow(window));
+    CRect client;
+    toggle.GetClientRect(&client);
+    EXPECT_EQ(client.Size(), CSize(10, 8)) << "one image of the strip";
+    // The centre pixel tells the image shown.
+    const COLORREF images[] = { RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0), RGB(128, 128, 128) };
+    auto shown = [&] {
+        toggle.Invalidate();
+        ua::Pump();
+        COLORREF c = PixelOf(toggle.m_hWnd, 5, 4);
+        for (int i = 0; i < 5; ++i)
+            if (c == images[i])
+                return i;
+        return -1;
+    };
+    EXPECT_EQ(shown(), 0);
+    POINT centre = ua::CenterOf(toggle.m_hWnd);
+    ua::MoveMouse(centre);
+    EXPECT_EQ(shown(), 1) << "off under the mouse";
+    ua::Press(centre);
+    EXPECT_EQ(shown(), 2) << "pressed";
+    ua::Release(centre);
+    ua::Pump();
+    EXPECT_TRUE(toggle.IsOn());
+    EXPECT_EQ(shown(), 3) << "on under the mouse";
+    ua::MoveMouse(POINT { centre.x + 60, centre.y + 60 });
+    EXPECT_EQ(shown(), 2) << "on, the mouse gone";
+    // The magenta around each square is transparent: the tile shows.
+    EXPECT_NE(PixelOf(toggle.m_hWnd, 0, 1), RGB(255, 0, 255));
+
+    toggle.Enable(FALSE);
+    EXPECT_EQ(shown(), 4);
+    ua::Click(centre);
+    ua::Pump();
+    EXPECT_TRUE(toggle.IsOn()) << "a disabled button ignores clicks";
+    EXPECT_EQ(shown(), 4);
+    toggle.Enable(TRUE);
+    EXPECT_EQ(shown(), 2);
+    toggle.DestroyWindow();
     dialog.DestroyWindow();
 }
