@@ -48,6 +48,19 @@
 // The frame around the captured area while recording.
 #define IDD_REC_AREA 196
 
+// The shortcut keys dialog: its messages, its five hot key controls and its
+// help button.
+#define IDS_SHORTCUT_NO_KEY 120
+#define IDS_SHORTCUT_TWO_MODIFIERS 121
+#define IDS_SHORTCUT_CLASH 170
+#define IDD_SHORTCUTS 452
+#define IDC_SHORTCUT_HELP 5
+#define IDC_SHORTCUT_START 1350
+#define IDC_SHORTCUT_PAUSE 1356
+#define IDC_SHORTCUT_STOP 1358
+#define IDC_SHORTCUT_MARKER 1359
+#define IDC_SHORTCUT_SNAPSHOT 1360
+
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
 #endif
