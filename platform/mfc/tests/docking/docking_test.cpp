@@ -454,6 +454,28 @@ TEST_F(DragTest, TheDragRectangleIsInvertedOnTheScreenAndErasedAgain)
     EXPECT_EQ(m_frame->m_a.m_pDockBar, m_frame->GetControlBar(AFX_IDW_DOCKBAR_TOP));
 }
 
+// Dragged down the left edge and dropped there, the bar docks where it was
+// (before b's column): nothing moves, so nothing repaints the spots where
+// its docked rectangle was drawn last, on the left dock bar's face below a.
+TEST_F(DragTest, ADropAtAnEdgeLeavesNoRectangleBehind)
+{
+    std::string before = Layout();
+    // The docked shape's frame: from (0, 190), 60 by 100, in the client.
+    const POINT spots[] = { FrameClientPoint(1, 191), FrameClientPoint(58, 288) };
+    for (POINT p : spots) {
+        ASSERT_EQ(::WindowFromPoint(p), m_frame->GetControlBar(AFX_IDW_DOCKBAR_LEFT)->m_hWnd);
+        ASSERT_EQ(ScreenPixel(p), ::GetSysColor(COLOR_BTNFACE));
+    }
+    ua::Drag(OnA(), FrameClientPoint(5, 200), 6);
+    ua::Pump();
+    ASSERT_FALSE(m_frame->m_a.IsFloating());
+    ASSERT_EQ(Layout(), before);
+    for (POINT p : spots) {
+        SCOPED_TRACE(RectText(CRect(p, p)));
+        EXPECT_EQ(ScreenPixel(p), ::GetSysColor(COLOR_BTNFACE));
+    }
+}
+
 } // namespace
 
 namespace {
