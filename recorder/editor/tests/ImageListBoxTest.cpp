@@ -8,6 +8,7 @@
 #include "recorder/overlays/BitmapOverlay.h"
 #include "recorder/overlays/GraphicsOverlay.h"
 #include "recorder/quiz/ProjectClasses.h"
+#include "testing/Canvas.h"
 #include "testing/ScratchFolder.h"
 
 #include <gdi/imagefile.h>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -233,4 +235,98 @@ TEST(ImageListBox, TheDraggedBlockDecodesToACopy)
     original->Release();
 
     EXPECT_EQ(CImageListBox::StoreOverlayCopy(nullptr), nullptr);
+}
+
+TEST(ImageListBox, ThumbnailsFitTheirPictures)
+{
+    ListHost host;
+    struct Row {
+        const char* name;
+        int width, height;
+        UINT state;
+        // Inside the fitted picture, and beside it on the white.
+        POINT picture[2], white[2];
+        COLORREF frame;
+    } rows[] = {
+        // 100 x 50 at (20, 20) of 140 x 140, shown at 3/7 scale from (5, 5):
+        // x 13.6 to 56.4, y 13.6 to 35.
+        { "wide", 40, 20, 0, { { 15, 15 }, { 55, 33 } }, { { 35, 38 }, { 12, 24 } }, ::GetSysColor(COLOR_BTNSHADOW) },
+        { "tall and selected",
+          20,
+          40,
+          ODS_SELECTED,
+          { { 15, 15 }, { 33, 55 } },
+          { { 38, 35 }, { 24, 12 } },
+          RGB(0, 0, 255) },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* overlay = new CBitmapOverlay;
+        overlay->AddRef();
+        ASSERT_TRUE(
+            overlay->LoadImage(host.Png(std::string(row.name) + ".png", row.width, row.height, 0xFFFF0000).c_str()));
+        Canvas canvas(70, 70, RGB(1, 2, 3));
+        DRAWITEMSTRUCT item {};
+        item.CtlType = ODT_LISTBOX;
+        item.itemID = 0;
+        item.itemAction = ODA_DRAWENTIRE;
+        item.itemState = row.state;
+        item.hDC = canvas.dc;
+        item.rcItem = { 0, 0, 70, 70 };
+        item.itemData = reinterpret_cast<ULONG_PTR>(overlay);
+        host.list->DrawItem(&item);
+        for (POINT p : row.picture)
+            EXPECT_EQ(::GetPixel(canvas.dc, p.x, p.y), RGB(255, 0, 0)) << p.x << "," << p.y;
+        for (POINT p : row.white)
+            EXPECT_EQ(::GetPixel(canvas.dc, p.x, p.y), RGB(255, 255, 255)) << p.x << "," << p.y;
+        for (POINT p : { POINT { 5, 5 }, POINT { 64, 30 }, POINT { 30, 64 } })
+            EXPECT_EQ(::GetPixel(canvas.dc, p.x, p.y), row.frame) << p.x << "," << p.y;
+        EXPECT_EQ(::GetPixel(canvas.dc, 2, 2), RGB(1, 2, 3)) << "outside the frame nothing is drawn";
+        overlay->Release();
+    }
+}
+
+TEST(ImageListBox, AnimationFramesWrapAfterTwentySix)
+{
+    ListHost host;
+    host.list->StartAnimation();
+    EXPECT_EQ(host.list->GetAnimationFrame(), 0);
+    for (int i = 1; i <= 25; ++i)
+        host.list->SendMessage(WM_TIMER, CImageListBox::kAnimationTimer);
+    EXPECT_EQ(host.list->GetAnimationFrame(), 25);
+    host.list->SendMessage(WM_TIMER, CImageListBox::kAnimationTimer);
+    EXPECT_EQ(host.list->GetAnimationFrame(), 0);
+    host.list->SendMessage(WM_TIMER, CImageListBox::kAnimationTimer);
+    host.list->StopAnimation();
+    EXPECT_EQ(host.list->GetAnimationFrame(), 0);
+}
+
+TEST(ImageListBox, AnEmptyListShowsItsTextCentredAndWrapped)
+{
+    ListHost host;
+    host.list->SetEmptyText("Drop your own pictures here to keep them in the list");
+    host.list->Invalidate(TRUE);
+    host.list->UpdateWindow();
+    ua::Pump();
+    HDC screen = ::GetDC(nullptr);
+    CPoint origin(0, 0);
+    host.list->ClientToScreen(&origin);
+    CRect ink(1000, 1000, -1, -1);
+    CRect client;
+    host.list->GetClientRect(&client);
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            if (::GetPixel(screen, origin.x + x, origin.y + y) != RGB(255, 255, 255)) {
+                ink.left = std::min<int>(ink.left, x);
+                ink.top = std::min<int>(ink.top, y);
+                ink.right = std::max<int>(ink.right, x);
+                ink.bottom = std::max<int>(ink.bottom, y);
+            }
+    ::ReleaseDC(nullptr, screen);
+    ASSERT_GE(ink.right, 0) << "no text drawn";
+    EXPECT_GE(ink.left, 30);
+    EXPECT_LE(ink.right, client.right - 30);
+    EXPECT_GE(ink.top, 40);
+    EXPECT_NEAR((ink.left + ink.right) / 2, client.right / 2, 6) << "centred";
+    EXPECT_GT(ink.Height(), 25) << "wrapped onto several lines";
 }
