@@ -61,6 +61,20 @@
 #define IDC_SHORTCUT_MARKER 1359
 #define IDC_SHORTCUT_SNAPSHOT 1360
 
+// The frame queue's size dialog and its state window.
+#define IDS_BUFFER_AVAILABLE 136
+#define IDS_BUFFER_USED 137
+#define IDS_BUFFER_SAVING 138
+#define IDD_BUFFER_SIZE 159
+#define IDD_BUFFER_USAGE 163
+#define IDC_BUFFER_HELP 5
+#define IDC_BUFFER_SIZE_MB 1058
+#define IDC_BUFFER_PROGRESS 1069
+#define IDC_BUFFER_USED 1070
+#define IDC_BUFFER_AVAILABLE 1071
+#define IDC_BUFFER_NOTICE 1072
+#define IDC_BUFFER_SHOW 1073
+
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
 #endif

@@ -3,6 +3,8 @@
 // only by an OK that passes, Escape as a key, and the help topic.
 #include "recorder/capture/ShortcutsDlg.h"
 
+#include "recorder/capture/tests/HelpRecordingApp.h"
+
 #include <user/automation.h>
 #include <user/controls/hotkey.h>
 
@@ -15,12 +17,6 @@
 namespace ua = lintavo::user::automation;
 
 namespace {
-
-class CHelpRecordingApp : public CWinApp {
-public:
-    std::vector<DWORD_PTR> topics;
-    void WinHelp(DWORD_PTR data, UINT) override { topics.push_back(data); }
-};
 
 class ShortcutsDialog : public ::testing::Test {
 protected:

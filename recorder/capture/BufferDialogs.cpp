@@ -1,0 +1,115 @@
+#include "recorder/capture/BufferDialogs.h"
+
+#include <win32/module.h>
+
+namespace {
+
+CString Formatted(UINT id, int value)
+{
+    CString format, text;
+    format.LoadString(id);
+    text.Format(format, value);
+    return text;
+}
+
+// Asks the visual theme library, when there is one, to draw the control
+// without a theme, so that its text colour comes from the dialog. Without
+// the library nothing is done: the check box then takes its colours from
+// WM_CTLCOLORSTATIC as it is.
+void SwitchThemeOff(HWND control)
+{
+    HMODULE themes = LoadLibraryA("uxtheme.dll");
+    if (!themes)
+        return;
+    using SetTheme = LONG (*)(HWND, const wchar_t*, const wchar_t*);
+    if (auto set = reinterpret_cast<SetTheme>(GetProcAddress(themes, "SetWindowTheme")))
+        set(control, L"", L"");
+    FreeLibrary(themes);
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CBufferSizeDialog, CCustomBackgroundDlg)
+ON_BN_CLICKED(CBufferSizeDialog::kHelpButton, CBufferSizeDialog::OnHelpButton)
+END_MESSAGE_MAP()
+
+CBufferSizeDialog::CBufferSizeDialog(int* megabytes, int* show, CWnd* pParent)
+    : CCustomBackgroundDlg(IDD, pParent)
+    , m_nMegabytes(*megabytes)
+    , m_bShow(*show)
+    , m_pMegabytes(megabytes)
+    , m_pShow(show)
+{
+}
+
+void CBufferSizeDialog::DoDataExchange(CDataExchange* pDX)
+{
+    CCustomBackgroundDlg::DoDataExchange(pDX);
+    DDX_Text(pDX, kSizeEdit, m_nMegabytes);
+    DDV_MinMaxInt(pDX, m_nMegabytes, 0, kMaxMegabytes);
+    DDX_Check(pDX, kShowCheck, m_bShow);
+}
+
+BOOL CBufferSizeDialog::OnInitDialog()
+{
+    CCustomBackgroundDlg::OnInitDialog();
+    if (HWND check = ::GetDlgItem(m_hWnd, kShowCheck))
+        SwitchThemeOff(check);
+    return TRUE;
+}
+
+void CBufferSizeDialog::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    *m_pMegabytes = m_nMegabytes;
+    *m_pShow = m_bShow;
+    EndDialog(IDOK);
+}
+
+void CBufferSizeDialog::OnHelpButton()
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WinHelp(kHelpTopic);
+}
+
+BEGIN_MESSAGE_MAP(CBufferUsageDialog, CDialog)
+ON_MESSAGE(CBufferUsageDialog::kUsage, CBufferUsageDialog::OnUsage)
+END_MESSAGE_MAP()
+
+CBufferUsageDialog::CBufferUsageDialog(int slots, CWnd* pParent)
+    : CDialog(IDD, pParent)
+    , m_nSlots(slots)
+    , m_strAvailable(Formatted(kAvailableText, slots))
+    , m_strUsed(Formatted(kUsedText, 0))
+{
+}
+
+void CBufferUsageDialog::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, kProgress, m_progress);
+    DDX_Text(pDX, kAvailable, m_strAvailable);
+    DDX_Text(pDX, kUsed, m_strUsed);
+}
+
+BOOL CBufferUsageDialog::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_progress.SetRange32(0, m_nSlots);
+    return TRUE;
+}
+
+LRESULT CBufferUsageDialog::OnUsage(WPARAM wParam, LPARAM lParam)
+{
+    int used = static_cast<int>(wParam);
+    m_strUsed = Formatted(kUsedText, used);
+    SetDlgItemText(kUsed, m_strUsed);
+    m_progress.SetPos(used);
+    if (lParam == 1) {
+        CString saving;
+        saving.LoadString(kSavingText);
+        SetDlgItemText(kNotice, saving);
+    }
+    return 0;
+}
