@@ -103,6 +103,11 @@ BOOL CImageListBox::AddImage(IOverlay* overlay)
 {
     if (!overlay)
         return FALSE;
+    // WM_MEASUREITEM comes while the list is being created, before a list
+    // made by Create or from a dialog template is attached to this object;
+    // the fixed height is set here instead.
+    if (GetItemHeight(0) != kItemSize)
+        SetItemHeight(0, kItemSize);
     overlay->AddRef();
     int index = AddString("");
     if (index < 0) {

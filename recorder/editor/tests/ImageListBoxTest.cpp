@@ -11,6 +11,7 @@
 #include "testing/Canvas.h"
 #include "testing/ScratchFolder.h"
 
+#include <afxole.h>
 #include <gdi/imagefile.h>
 #include <user/automation.h>
 #include <user/dropfiles.h>
@@ -329,4 +330,57 @@ TEST(ImageListBox, AnEmptyListShowsItsTextCentredAndWrapped)
     EXPECT_GE(ink.top, 40);
     EXPECT_NEAR((ink.left + ink.right) / 2, client.right / 2, 6) << "centred";
     EXPECT_GT(ink.Height(), 25) << "wrapped onto several lines";
+}
+
+namespace {
+
+// A window that takes overlays dropped on it and keeps the last block.
+class OverlayTarget : public COleDropTarget {
+public:
+    explicit OverlayTarget(UINT format)
+        : m_format(CLIPFORMAT(format))
+    {
+    }
+    DROPEFFECT OnDragEnter(CWnd*, COleDataObject* data, DWORD, CPoint) override { return Answer(data); }
+    DROPEFFECT OnDragOver(CWnd*, COleDataObject* data, DWORD, CPoint) override { return Answer(data); }
+    BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT dropped, CPoint) override
+    {
+        effect = dropped;
+        if (HGLOBAL block = data->GetGlobalData(m_format)) {
+            bytes = ::GlobalSize(block);
+            ::GlobalFree(block);
+        }
+        return TRUE;
+    }
+    DROPEFFECT effect = DROPEFFECT_NONE;
+    SIZE_T bytes = 0;
+
+private:
+    DROPEFFECT Answer(COleDataObject* data)
+    {
+        return data->IsDataAvailable(m_format) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    }
+    CLIPFORMAT m_format;
+};
+
+} // namespace
+
+TEST(ImageListBox, DraggingAnItemDropsItsStoredCopy)
+{
+    ListHost host;
+    AfxOleInit();
+    auto* overlay = new CBitmapOverlay;
+    ASSERT_TRUE(overlay->LoadImage(host.Png("drag.png").c_str()));
+    ASSERT_TRUE(host.list->AddImage(overlay));
+    CWnd window;
+    window.CreateEx(0, AfxRegisterWndClass(0), "target", WS_POPUP | WS_VISIBLE, CRect(400, 50, 600, 250), nullptr, 0);
+    OverlayTarget target(host.list->GetOverlayFormat());
+    ASSERT_TRUE(target.Register(&window));
+    ua::Pump();
+    ua::Drag(ua::ClientPoint(host.list->m_hWnd, 35, 35), ua::CenterOf(window.m_hWnd), 8);
+    ua::Pump();
+    EXPECT_EQ(target.effect, DROPEFFECT_COPY);
+    EXPECT_GT(target.bytes, 0u);
+    target.Revoke();
+    window.DestroyWindow();
 }
