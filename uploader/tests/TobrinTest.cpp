@@ -22,11 +22,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace {
 
@@ -450,6 +458,89 @@ TEST(TobrinStart, WithoutAnArgumentTheInternalErrorEndsTheProgram)
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_STREQ(app.m_pszRegistryKey, "Quorvane");
     EXPECT_STREQ(app.m_pszProfileName, "Sarnowe 3.0");
+}
+
+} // namespace
+
+namespace {
+
+// A crash forced just before the main window (tobrin_crash_child, a tobrin
+// whose hook crashes) is caught by Fennick, so it was started first: the
+// test reporter, in the real reporter's place beside the program, shows a
+// report naming the program, and Cancel lets the child end by its signal.
+TEST(TobrinStart, ACrashBeforeTheMainWindowIsReportedForTheProgram)
+{
+    std::string built = TOBRIN_CRASH_DIR;
+    ASSERT_FALSE(built.empty()) << "the sanitizer build runs the crashing program of a build without sanitizers: "
+                                   "configure it with -DLINTAVO_PLAIN_BUILD=<that build> (scripts/test does)";
+    ScratchFolder scratch("tobrin-crash");
+    // Copies, so that the program's own folder is this one.
+    fs::path folder = fs::path(scratch.path()) / "program";
+    fs::create_directories(folder);
+    fs::copy_file(built + "/tobrin_crash_child", folder / "tobrin_crash_child");
+    fs::copy_file(built + "/fennick_test_reporter", folder / "fennick_reporter");
+    fs::create_directories(scratch / "site");
+    fs::create_directories(scratch / "run");
+    std::string log = scratch / "reporter.log";
+
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string text = *entry;
+        // The child runs without the sanitizers' runtime.
+        if (text.rfind("LD_PRELOAD=", 0) != 0 && text.rfind("XDG_RUNTIME_DIR=", 0) != 0
+            && text.rfind("LINTAVO_CONFIG_DIR=", 0) != 0)
+            environment.push_back(text);
+    }
+    environment.push_back("FENNICK_TEST_LOG=" + log);
+    environment.push_back("FENNICK_TEST_SCENARIO=cancel");
+    environment.push_back("XDG_RUNTIME_DIR=" + (scratch / "run"));
+    environment.push_back("LINTAVO_CONFIG_DIR=" + (scratch / "config"));
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = (folder / "tobrin_crash_child").string();
+    std::string site = scratch / "site";
+    std::vector<char*> argv { program.data(), site.data(), nullptr };
+    pid_t child = -1;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    // A hang is a fault of its own: after a minute the child is ended.
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 3000 && ended == 0; ++i) {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    // The reporter ends with its crashed process; its last line follows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    std::string text;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+        text += line + "\n";
+    }
+    ASSERT_NE(ended, 0) << "the crash hung\n" << text;
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status << "\n" << text;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    std::vector<std::string> report;
+    for (const std::string& line : lines) {
+        if (line.rfind("report ", 0) == 0)
+            report.push_back(line.substr(7));
+    }
+    ASSERT_GE(report.size(), 3u) << text;
+    EXPECT_EQ(report[0], "Sarnowe 3.0 5 Build 0");
+    std::string fault = "tobrin_crash_child EXCEPTION_ACCESS_VIOLATION at ";
+    bool named = false;
+    for (const std::string& line : report)
+        named = named || line.rfind(fault, 0) == 0;
+    EXPECT_TRUE(named) << text;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "exit 0"), lines.end()) << text;
 }
 
 } // namespace
