@@ -77,6 +77,17 @@ Picture ToggleStrip()
     return p;
 }
 
+// The font list's glyph pair, 32 x 15 on white (drawn with SRCAND): the
+// device font glyph at x 0 a black square, the TrueType glyph at x 16 a
+// dark red one.
+Picture FontGlyphs()
+{
+    Picture p(32, 15, Rgb(255, 255, 255));
+    p.FillRect(3, 3, 13, 12, Rgb(0, 0, 0));
+    p.FillRect(19, 3, 29, 12, Rgb(128, 0, 0));
+    return p;
+}
+
 Registration program { { "halvex_test_program.bmp",
                          [] { return std::vector<Picture> { Flat(8, 4, Rgb(200, 0, 0)) }; } } };
 Registration language { { "halvex_test_language.bmp",
@@ -87,6 +98,7 @@ Registration tile { { "halvex_test_tile.bmp", [] { return std::vector<Picture> {
 Registration radioBitmap { { "halvex_test_radio.bmp", [] { return std::vector<Picture> { RadioBitmap() }; } } };
 Registration radioIcon { { "halvex_test_radio.ico", [] { return std::vector<Picture> { RadioIcon() }; } } };
 Registration toggle { { "halvex_test_toggle.bmp", [] { return std::vector<Picture> { ToggleStrip() }; } } };
+Registration glyphs { { "halvex_test_glyphs.bmp", [] { return std::vector<Picture> { FontGlyphs() }; } } };
 Registration thumb { { "halvex_test_thumb.bmp", [] { return std::vector<Picture> { SliderThumb() }; } } };
 
 } // namespace

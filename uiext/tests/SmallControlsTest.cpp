@@ -5,6 +5,7 @@
 #include "uiext/BitmapRadioButton.h"
 #include "uiext/ColorButton.h"
 #include "uiext/Dialog.h"
+#include "uiext/FontsCombo.h"
 #include "uiext/StaticEx.h"
 #include "uiext/ToggleButton.h"
 #include "uiext/tests/DialogHost.h"
@@ -16,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <set>
 #include <string>
 
 namespace ua = lintavo::user::automation;
@@ -244,5 +248,97 @@ TEST(CToggleButton, ClickTogglesAndLeavingShowsThePlainImage)
     toggle.Enable(TRUE);
     EXPECT_EQ(shown(), 2);
     toggle.DestroyWindow();
+    dialog.DestroyWindow();
+}
+
+namespace {
+
+constexpr UINT kGlyphs = 340;
+
+// The families the display has, each once, as the enumeration gives them.
+int CALLBACK CollectFamily(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM param)
+{
+    reinterpret_cast<std::set<std::string>*>(param)->insert(font->lfFaceName);
+    return 1;
+}
+
+// One list entry drawn on a white canvas, 120 x 16.
+std::unique_ptr<Canvas> DrawnEntry(CFontsCombo& combo, int index)
+{
+    auto canvas = std::make_unique<Canvas>(120, 16);
+    DRAWITEMSTRUCT item {};
+    item.CtlType = ODT_COMBOBOX;
+    item.itemID = UINT(index);
+    item.hDC = canvas->dc;
+    item.rcItem = RECT { 0, 0, 120, 16 };
+    SetBkColor(canvas->dc, RGB(255, 255, 255));
+    combo.DrawItem(&item);
+    return canvas;
+}
+
+} // namespace
+
+TEST(CFontsCombo, FamiliesOnceWithTheirGlyphs)
+{
+    Settings settings;
+    TestApplication app;
+    ControlsDialog dialog;
+    ASSERT_TRUE(dialog.Open());
+    CFontsCombo combo(kGlyphs);
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                             CRect(10, 100, 200, 300), &dialog, 3401));
+    EXPECT_EQ(combo.GetCount(), 0) << "filled on the first drop-down only";
+    combo.SetWindowText("No Such Face");
+    combo.ShowDropDown(TRUE);
+    ua::Pump();
+    combo.ShowDropDown(FALSE);
+
+    std::set<std::string> families;
+    HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    LOGFONTA all {};
+    all.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExA(display, &all, CollectFamily, reinterpret_cast<LPARAM>(&families), 0);
+    DeleteDC(display);
+    ASSERT_FALSE(families.empty());
+    std::set<std::string> listed;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        CString name;
+        combo.GetLBText(i, name);
+        EXPECT_TRUE(listed.insert(std::string(name)).second) << "twice: " << name;
+    }
+    EXPECT_EQ(listed, families);
+    // The text typed before names nothing installed: it stays, unselected.
+    EXPECT_EQ(ua::TextOf(combo.m_hWnd), "No Such Face");
+    EXPECT_EQ(combo.GetSelectedFont(), nullptr);
+
+    // A TrueType entry shows the pair's TrueType glyph (from x 16 of the
+    // bitmap) at the entry's corner; a raster one shows none.
+    int trueType = -1;
+    for (int i = 0; i < combo.GetCount() && trueType < 0; ++i) {
+        combo.SetCurSel(i);
+        if (combo.GetSelectedFont()->fontType & TRUETYPE_FONTTYPE)
+            trueType = i;
+    }
+    ASSERT_GE(trueType, 0);
+    auto drawn = DrawnEntry(combo, trueType);
+    EXPECT_EQ(drawn->bounds(RGB(128, 0, 0)), (RECT { 3, 3, 13, 12 }));
+
+    LOGFONTex raster {};
+    std::strcpy(raster.lf.lfFaceName, "Raster Test");
+    raster.fontType = RASTER_FONTTYPE;
+    int entry = combo.AddString("Raster Test");
+    combo.SetItemData(entry, DWORD_PTR(combo.AddFont(raster)));
+    drawn = DrawnEntry(combo, entry);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 22; ++x)
+            ASSERT_EQ(drawn->color(x, y), RGB(255, 255, 255)) << "no glyph at " << x << "," << y;
+    EXPECT_NE(drawn->bounds(RGB(0, 0, 0)).left, 120) << "the name is drawn";
+    EXPECT_GE(drawn->bounds(RGB(0, 0, 0)).left, 22);
+
+    combo.SelectFont("Raster");
+    ASSERT_NE(combo.GetSelectedFont(), nullptr);
+    EXPECT_STREQ(combo.GetSelectedFont()->lf.lfFaceName, "Raster Test");
+    EXPECT_EQ(combo.GetSelectedFont()->fontType, DWORD(RASTER_FONTTYPE));
+    combo.DestroyWindow();
     dialog.DestroyWindow();
 }
