@@ -1,6 +1,5 @@
 #include "recorder/capture/BufferDialogs.h"
-
-#include <win32/module.h>
+#include "recorder/capture/Themes.h"
 
 namespace {
 
@@ -10,21 +9,6 @@ CString Formatted(UINT id, int value)
     format.LoadString(id);
     text.Format(format, value);
     return text;
-}
-
-// Asks the visual theme library, when there is one, to draw the control
-// without a theme, so that its text colour comes from the dialog. Without
-// the library nothing is done: the check box then takes its colours from
-// WM_CTLCOLORSTATIC as it is.
-void SwitchThemeOff(HWND control)
-{
-    HMODULE themes = LoadLibraryA("uxtheme.dll");
-    if (!themes)
-        return;
-    using SetTheme = LONG (*)(HWND, const wchar_t*, const wchar_t*);
-    if (auto set = reinterpret_cast<SetTheme>(GetProcAddress(themes, "SetWindowTheme")))
-        set(control, L"", L"");
-    FreeLibrary(themes);
 }
 
 } // namespace
@@ -53,8 +37,7 @@ void CBufferSizeDialog::DoDataExchange(CDataExchange* pDX)
 BOOL CBufferSizeDialog::OnInitDialog()
 {
     CCustomBackgroundDlg::OnInitDialog();
-    if (HWND check = ::GetDlgItem(m_hWnd, kShowCheck))
-        SwitchThemeOff(check);
+    SwitchThemeOff(::GetDlgItem(m_hWnd, kShowCheck));
     return TRUE;
 }
 
