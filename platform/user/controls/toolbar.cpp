@@ -11,6 +11,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,10 +47,17 @@ constexpr int kDivider = 2;
 struct Button {
     TBBUTTON data {};
     RECT rect {};
+    std::string text;
 };
+
+// TBSTYLE_LIST: the image at the left of the button, its text after it.
+constexpr int kListPad = 4;
+constexpr int kListGap = 4;
 
 struct ToolbarState : GuardedState {
     std::vector<Button> buttons;
+    // The strings TB_ADDSTRING added, that iString indexes.
+    std::vector<std::string> strings;
     SIZE button { 24, 22 };
     SIZE bitmap { 16, 15 };
     HIMAGELIST images { nullptr };
@@ -73,6 +82,22 @@ DWORD StyleOf(HWND bar)
 bool IsSeparator(const TBBUTTON& b)
 {
     return b.fsStyle & BTNS_SEP;
+}
+
+bool IsList(HWND bar, const Button& b)
+{
+    return (StyleOf(bar) & TBSTYLE_LIST) && !b.text.empty() && !IsSeparator(b.data);
+}
+
+SIZE TextExtent(HWND bar, const std::string& text)
+{
+    SIZE size {};
+    HDC dc = GetDC(bar);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(bar, dc);
+    return size;
 }
 
 int WidthOf(const ToolbarState& s, const TBBUTTON& b)
@@ -104,6 +129,8 @@ void Layout(HWND bar, ToolbarState& s)
             continue;
         }
         int w = WidthOf(s, b.data);
+        if (IsList(bar, b))
+            w = std::max<int>(w, kListPad + s.bitmap.cx + kListGap + TextExtent(bar, b.text).cx + kListPad);
         if (wrapable && x > 0 && x + w > client.right && !IsSeparator(b.data)) {
             x = 0;
             y += s.button.cy;
@@ -196,6 +223,11 @@ BOOL Insert(HWND bar, ToolbarState& s, int at, const TBBUTTON* list, int count)
         if (s.struct_size >= sizeof(TBBUTTON)) {
             b.data.dwData = item->dwData;
             b.data.iString = item->iString;
+            // An index into the added strings, or the text itself.
+            if (item->iString >= 0 && size_t(item->iString) < s.strings.size())
+                b.text = s.strings[size_t(item->iString)];
+            else if (item->iString >= 0x10000)
+                b.text = reinterpret_cast<const char*>(item->iString);
         }
         s.buttons.insert(s.buttons.begin() + at + i, b);
     }
@@ -332,11 +364,23 @@ void DrawButton(HWND bar, const ToolbarState& s, HDC dc, int index)
     else if (!flat || (index == s.hot && enabled))
         DrawEdge(dc, &r, flat ? BDR_RAISEDINNER : EDGE_RAISED, BF_RECT);
     HIMAGELIST list = s.images;
+    bool listed = IsList(bar, b);
+    if (listed) {
+        RECT text { r.left + kListPad + s.bitmap.cx + kListGap + (down ? 1 : 0), r.top + (down ? 1 : 0),
+                    r.right - kListPad + (down ? 1 : 0), r.bottom + (down ? 1 : 0) };
+        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        int mode = SetBkMode(dc, TRANSPARENT);
+        COLORREF color = SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+        DrawTextA(dc, b.text.c_str(), int(b.text.size()), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        SetTextColor(dc, color);
+        SetBkMode(dc, mode);
+        SelectObject(dc, old);
+    }
     if (!list || b.data.iBitmap < 0)
         return;
     int cx = 0, cy = 0;
     ImageList_GetIconSize(list, &cx, &cy);
-    int x = r.left + (r.right - r.left - cx) / 2 + (down ? 1 : 0);
+    int x = (listed ? r.left + kListPad : r.left + (r.right - r.left - cx) / 2) + (down ? 1 : 0);
     int y = r.top + (r.bottom - r.top - cy) / 2 + (down ? 1 : 0);
     if (enabled)
         ImageList_Draw(list, b.data.iBitmap, dc, x, y, ILD_TRANSPARENT);
@@ -536,7 +580,7 @@ LRESULT ButtonInfo(HWND bar, ToolbarState& s, WPARAM wparam, TBBUTTONINFOA* info
             info->cx = WORD(r.right - r.left);
         }
         if ((mask & TBIF_TEXT) && info->pszText && info->cchText > 0)
-            info->pszText[0] = 0;
+            lstrcpynA(info->pszText, s.buttons[size_t(index)].text.c_str(), info->cchText);
         return index;
     }
     if (mask & TBIF_COMMAND)
@@ -551,6 +595,8 @@ LRESULT ButtonInfo(HWND bar, ToolbarState& s, WPARAM wparam, TBBUTTONINFOA* info
         b.dwData = info->lParam;
     if ((mask & TBIF_SIZE) && IsSeparator(b))
         b.iBitmap = info->cx;
+    if (mask & TBIF_TEXT)
+        s.buttons[size_t(index)].text = info->pszText ? info->pszText : "";
     Layout(bar, s);
     InvalidateRect(bar, nullptr, TRUE);
     return TRUE;
@@ -687,6 +733,42 @@ LRESULT Handle(HWND bar, ToolbarState& s, UINT message, WPARAM wparam, LPARAM lp
     }
     case TB_COMMANDTOINDEX:
         return IndexOf(s, int(wparam));
+    case TB_ADDSTRINGA: {
+        std::vector<std::string> added;
+        if (wparam) {
+            char text[1024];
+            int n = LoadStringA(reinterpret_cast<HINSTANCE>(wparam), UINT(lparam), text, int(sizeof(text)));
+            if (n <= 0)
+                return -1;
+            // The first character parts the strings.
+            std::string all(text + 1, size_t(n - 1));
+            for (size_t at = 0; at < all.size();) {
+                size_t end = all.find(text[0], at);
+                if (end == std::string::npos)
+                    end = all.size();
+                added.push_back(all.substr(at, end - at));
+                at = end + 1;
+            }
+        } else {
+            const char* p = reinterpret_cast<const char*>(lparam);
+            if (!p)
+                return -1;
+            for (; *p; p += std::strlen(p) + 1)
+                added.push_back(p);
+        }
+        LRESULT first = LRESULT(s.strings.size());
+        s.strings.insert(s.strings.end(), added.begin(), added.end());
+        return first;
+    }
+    case TB_GETBUTTONTEXTA: {
+        int index = IndexOf(s, int(wparam));
+        if (index < 0)
+            return -1;
+        const std::string& text = s.buttons[size_t(index)].text;
+        if (lparam)
+            std::memcpy(reinterpret_cast<char*>(lparam), text.c_str(), text.size() + 1);
+        return LRESULT(text.size());
+    }
     case TB_GETBUTTONINFOA:
     case TB_SETBUTTONINFOA:
         return ButtonInfo(bar, s, wparam, reinterpret_cast<TBBUTTONINFOA*>(lparam), message == TB_SETBUTTONINFOA);

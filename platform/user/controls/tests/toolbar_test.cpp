@@ -348,3 +348,91 @@ TEST(CommonControlsVersion, AnswersTheVersionSet)
 }
 
 } // namespace
+
+namespace {
+
+int TextWidth(HWND bar, const char* text)
+{
+    SIZE size {};
+    HDC dc = GetDC(bar);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    GetTextExtentPoint32A(dc, text, int(strlen(text)), &size);
+    SelectObject(dc, old);
+    ReleaseDC(bar, dc);
+    return size.cx;
+}
+
+// TBSTYLE_LIST: a button with text is as wide as 4, its image, 4, its text
+// and 4, the text drawn after the image; buttons without text and bars of
+// the normal style keep the button width.
+TEST_F(ToolbarTest, ListStyleDrawsTheTextRightOfTheImage)
+{
+    for (DWORD style : { DWORD(TBSTYLE_LIST), DWORD(0) }) {
+        SCOPED_TRACE(style);
+        HWND bar = Make(style | CCS_NODIVIDER);
+        EXPECT_EQ(SendMessageA(bar, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>("Open\0Save\0")), 0);
+        EXPECT_EQ(SendMessageA(bar, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>("Print\0")), 2);
+        static char pointer_text[] = "Mail";
+        TBBUTTON more[] = {
+            { 0, 103, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, 1 },
+            { 1, 104, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, reinterpret_cast<INT_PTR>(pointer_text) },
+            { 2, 105, 0, BTNS_BUTTON, {}, 0, 2 },
+        };
+        ASSERT_TRUE(SendMessageA(bar, TB_ADDBUTTONS, 3, reinterpret_cast<LPARAM>(more)));
+        // Text set afterwards on button 100.
+        char open[] = "Open";
+        TBBUTTONINFOA info { sizeof(info), TBIF_TEXT };
+        info.pszText = open;
+        ASSERT_TRUE(SendMessageA(bar, TB_SETBUTTONINFOA, 100, reinterpret_cast<LPARAM>(&info)));
+        struct Row {
+            int index;
+            UINT command;
+            const char* text;
+        } rows[] = { { 0, 100, "Open" }, { 1, 101, "" }, { 4, 103, "Save" }, { 5, 104, "Mail" }, { 6, 105, "Print" } };
+        int x = 0;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.command);
+            char text[16] = "?";
+            EXPECT_EQ(SendMessageA(bar, TB_GETBUTTONTEXTA, row.command, reinterpret_cast<LPARAM>(text)),
+                      LRESULT(strlen(row.text)));
+            EXPECT_STREQ(text, row.text);
+            TBBUTTONINFOA got { sizeof(got), TBIF_TEXT };
+            got.pszText = text;
+            got.cchText = sizeof(text);
+            SendMessageA(bar, TB_GETBUTTONINFOA, row.command, reinterpret_cast<LPARAM>(&got));
+            EXPECT_STREQ(text, row.text);
+            RECT r = ItemRect(bar, row.index);
+            if (row.index == 4)
+                x = ItemRect(bar, 3).right;
+            int width = style && *row.text ? 4 + 16 + 4 + TextWidth(bar, row.text) + 4 : 24;
+            EXPECT_EQ(RectText(r), RectText(RECT { x, 0, x + width, 22 }));
+            x = r.right;
+        }
+        EXPECT_EQ(SendMessageA(bar, TB_GETBUTTONTEXTA, 999, 0), -1);
+
+        // The image at the left (its red square from x 4 + 3), the text in
+        // the button text colour after it; the greyed text of button 105.
+        InvalidateRect(bar, nullptr, TRUE);
+        UpdateWindow(bar);
+        HDC dc = GetDC(bar);
+        RECT open_rect = ItemRect(bar, 0), print_rect = ItemRect(bar, 6);
+        auto count = [&](RECT r, int from, COLORREF color) {
+            int n = 0;
+            for (int px = r.left + from; px < r.right; ++px)
+                for (int py = r.top; py < r.bottom; ++py)
+                    n += GetPixel(dc, px, py) == color;
+            return n;
+        };
+        if (style) {
+            EXPECT_EQ(GetPixel(dc, open_rect.left + 4 + 5, open_rect.top + 3 + 5), RGB(255, 0, 0));
+            EXPECT_GT(count(open_rect, 4 + 16 + 4, GetSysColor(COLOR_BTNTEXT)), 0);
+            EXPECT_GT(count(print_rect, 4 + 16 + 4, GetSysColor(COLOR_GRAYTEXT)), 0);
+        } else {
+            EXPECT_EQ(GetPixel(dc, (open_rect.left + open_rect.right) / 2, 11), RGB(255, 0, 0));
+        }
+        ReleaseDC(bar, dc);
+        DestroyWindow(bar);
+    }
+}
+
+} // namespace

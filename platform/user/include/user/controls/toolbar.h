@@ -88,6 +88,16 @@
 #define TB_SETSTYLE (WM_USER + 56)
 #define TB_GETSTYLE (WM_USER + 57)
 #define TB_GETBUTTONSIZE (WM_USER + 58)
+// TB_ADDSTRING: lParam a list of strings each ended by a null and the
+// list by another (wParam null), or with wParam an instance the string
+// resource lParam whose first character parts the strings; answers the
+// index of the first. A button's iString is such an index or the text.
+#define TB_ADDSTRINGA (WM_USER + 28)
+#define TB_ADDSTRING TB_ADDSTRINGA
+// TB_GETBUTTONTEXT: the text of the button whose command is wParam into
+// lParam (null: the length only); answers the length, -1 for no button.
+#define TB_GETBUTTONTEXTA (WM_USER + 45)
+#define TB_GETBUTTONTEXT TB_GETBUTTONTEXTA
 #define TB_GETBUTTONINFOA (WM_USER + 65)
 #define TB_GETBUTTONINFO TB_GETBUTTONINFOA
 #define TB_SETBUTTONINFOA (WM_USER + 66)
@@ -125,8 +135,8 @@ typedef struct tagTBADDBITMAP {
 #define TBIF_BYINDEX 0x80000000
 
 // TB_GETBUTTONINFO and TB_SETBUTTONINFO: the fields dwMask names, of the
-// button whose command is wParam (its index with TBIF_BYINDEX). Buttons
-// here carry no text: TBIF_TEXT answers an empty one.
+// button whose command is wParam (its index with TBIF_BYINDEX). TBIF_TEXT
+// reads or sets the button's text (pszText, cchText).
 typedef struct {
     UINT cbSize;
     DWORD dwMask;
