@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,17 +29,21 @@ using Tab = CVerticalCustomTab;
 // counts the strip's commands.
 class StripHost : public CCustomBackgroundDlg {
 public:
-    explicit StripHost(int tabs, UINT hot = IDB_TEST_HOT)
+    explicit StripHost(int tabs, UINT hot = IDB_TEST_HOT, const char* caption = nullptr)
         : CCustomBackgroundDlg(IDD_TEST_DEMO, nullptr)
         , strip(kKey)
     {
         Create(IDD_TEST_DEMO);
         SetWindowPos(nullptr, 100, 40, 300, 400, SWP_NOZORDER);
+        // The demo's other controls would show through the strip.
+        for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
+            if (child->GetDlgCtrlID() != IDC_TEST_BUTTON)
+                child->ShowWindow(SW_HIDE);
         GetDlgItem(IDC_TEST_BUTTON)->SetWindowPos(nullptr, 10, 10, kWidth, 270, SWP_NOZORDER);
         EXPECT_TRUE(strip.SubclassDlgItem(IDC_TEST_BUTTON, this));
         for (int i = 0; i < tabs; ++i)
-            added.push_back(strip.AddTab(CString("Tab ") + char('A' + i), IDB_TEST_NORMAL, hot, IDB_TEST_PRESSED,
-                                         IDB_TEST_DISABLED));
+            added.push_back(strip.AddTab(caption ? CString(caption) : CString("Tab ") + char('A' + i), IDB_TEST_NORMAL,
+                                         hot, IDB_TEST_PRESSED, IDB_TEST_DISABLED));
         ShowWindow(SW_SHOW);
         ua::Pump();
     }
@@ -201,4 +206,53 @@ TEST(VerticalCustomTab, KeyColourAndUncoveredPartsShowTheDialog)
     EXPECT_EQ(Pixel(host.strip, 2, 80), kDialog);
     EXPECT_EQ(Pixel(host.strip, 38, 30), kDialog);
     EXPECT_EQ(Pixel(host.strip, 10, 10), kFace[Tab::Normal]);
+}
+
+namespace {
+
+// The box of the dark (or, for white, the light) pixels in a tab's band
+// below its 20-pixel bitmap, where only the caption draws, relative to the
+// band's top. The captions are smoothed, so their ink is told by
+// brightness.
+CRect InkOf(StripHost& host, int tab, COLORREF colour)
+{
+    auto matches = [colour](COLORREF c) {
+        int darkest = std::max({ GetRValue(c), GetGValue(c), GetBValue(c) });
+        int lightest = std::min({ GetRValue(c), GetGValue(c), GetBValue(c) });
+        return colour == RGB(0, 0, 0) ? darkest < 90 : lightest > 245;
+    };
+    CRect box(1000, 1000, -1, -1);
+    for (int y = 21; y < Tab::kPitch; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (matches(Pixel(host.strip, x, tab * Tab::kPitch + y))) {
+                box.left = std::min<int>(box.left, x);
+                box.top = std::min<int>(box.top, y);
+                box.right = std::max<int>(box.right, x + 1);
+                box.bottom = std::max<int>(box.bottom, y + 1);
+            }
+    return box;
+}
+
+} // namespace
+
+TEST(VerticalCustomTab, CaptionsRunDownwardsAndTheSelectedOneIsFlat)
+{
+    StripHost host(2, IDB_TEST_HOT, "Tabs");
+    ua::Click(host.At(10, 100));
+    ua::Pump();
+    ASSERT_EQ(host.strip.GetCurSel(), 1);
+    host.strip.Invalidate();
+    ua::Pump();
+    CRect black = InkOf(host, 0, RGB(0, 0, 0));
+    CRect white = InkOf(host, 0, RGB(255, 255, 255));
+    CRect selected = InkOf(host, 1, RGB(0, 0, 0));
+    ASSERT_GE(black.right, 0) << "no caption drawn";
+    EXPECT_GT(black.Height(), black.Width()) << "the caption runs downwards";
+    EXPECT_GE(white.right, 0) << "the white pass";
+    EXPECT_LT(InkOf(host, 1, RGB(255, 255, 255)).right, 0) << "no white pass on the selected tab";
+    // The black pass of the others moves by (+1, -1); the selected one's
+    // stays where the white pass is. (Left and bottom edges: the smoothed
+    // pixels of the others' top and right edges lie over the white pass.)
+    EXPECT_EQ(selected.left, black.left - 1);
+    EXPECT_EQ(selected.bottom, black.bottom + 1);
 }
