@@ -44,6 +44,16 @@ public:
     std::vector<std::pair<DWORD_PTR, UINT>> m_help;
 };
 
+// An application that is the framework's own, not an EApplication.
+class PlainApplication : public CWinApp {
+public:
+    PlainApplication()
+        : CWinApp("HalvexPlainTest")
+    {
+        SetRegistryKey("Quorvane");
+    }
+};
+
 // One pixel of a window as drawn.
 inline COLORREF PixelOf(HWND window, int x, int y)
 {

@@ -145,14 +145,6 @@ TEST(EDialog, WithoutAnEntryNameNothingIsReadOrWritten)
 // stored, in the current user's profile.
 TEST(EDialog, PlainApplicationStoresPlaces)
 {
-    class PlainApplication : public CWinApp {
-    public:
-        PlainApplication()
-            : CWinApp("HalvexPlainTest")
-        {
-            SetRegistryKey("Quorvane");
-        }
-    };
     Settings settings;
     PlainApplication app;
     EXPECT_EQ(OpenedAt(app, kSizableDialog, "30 40 300 200"), CRect(30, 40, 330, 240));

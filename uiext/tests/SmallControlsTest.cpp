@@ -342,3 +342,29 @@ TEST(CFontsCombo, FamiliesOnceWithTheirGlyphs)
     combo.DestroyWindow();
     dialog.DestroyWindow();
 }
+
+// In a program whose application is the framework's own the custom colours
+// come from, and go to, the current user's profile.
+TEST(CColorButton, PlainApplicationKeepsCustomColours)
+{
+    Settings settings;
+    PlainApplication app;
+    app.WriteProfileInt(kCustomColorsSection, "Color3", 77);
+    ControlsDialog dialog;
+    ASSERT_TRUE(dialog.Open());
+    CColorButton button;
+    ASSERT_TRUE(button.SubclassDlgItem(kRed, &dialog));
+    lintavo::user::ScopedColorDialogResponder answer([&](tagCHOOSECOLORA& cc) -> std::optional<COLORREF> {
+        EXPECT_EQ(cc.rgbResult, 255u);
+        EXPECT_EQ(cc.lpCustColors[2], 77u);
+        cc.lpCustColors[2] = 78;
+        cc.rgbResult = RGB(0, 0, 255);
+        return RGB(0, 0, 255);
+    });
+    button.SendMessage(BM_CLICK);
+    ua::Pump();
+    EXPECT_EQ(button.GetColor(), RGB(0, 0, 255));
+    EXPECT_EQ(app.GetProfileInt(kCustomColorsSection, "Color3", 0), 78u);
+    button.UnsubclassWindow();
+    dialog.DestroyWindow();
+}
