@@ -3,6 +3,9 @@
 // bands, centre line and change calls.
 #include "recorder/controls/PropertyListDialog.h"
 #include "recorder/controls/tests/proplist/data/ProplistTestIds.h"
+#include "testing/ScratchFolder.h"
+
+#include <commdlg.h>
 
 #include <display/presenter.h>
 #include <user/automation.h>
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -397,4 +401,33 @@ TEST_F(PropertyListTest, Screenshot)
         std::string dir = std::string(std::getenv("LINTAVO_SOURCE_DIR")) + "/recorder/controls/tests/proplist/";
         EXPECT_TRUE(display::Current().SaveScreenshot((dir + "property_list.png").c_str(), &window));
     }
+}
+
+TEST_F(PropertyListTest, TheBrowseButtonTakesTheChosenImagePath)
+{
+    ScratchFolder scratch("proplist_browse");
+    ASSERT_FALSE(scratch.path().empty());
+    std::string folder = scratch.path();
+    std::string picture = folder + "/chosen.png";
+    if (FILE* f = std::fopen(picture.c_str(), "wb")) {
+        std::fputs("x", f);
+        std::fclose(f);
+    }
+    CString path = (folder + "/old.png").c_str();
+    CPropItemWnd* row = m_dialog.AddProperty(kPropImageFile, "Image", &path, nullptr, nullptr, nullptr);
+    Changes();
+    std::string filter;
+    ua::AnswerNextModal([&](HWND window) {
+        ua::Pump();
+        filter = ua::TextOf(::GetDlgItem(window, cmb1));
+        ::SetWindowTextA(::GetDlgItem(window, edt1), picture.c_str());
+        ::SendMessageA(window, WM_COMMAND, IDOK, 0);
+    });
+    ua::ClickWindow(row->GetItem()->m_pSecond->m_hWnd);
+    ua::Pump();
+    EXPECT_EQ(filter, "*.bmp;*.jpg;*.jpeg;*.gif;*.png");
+    EXPECT_EQ(std::string(path), picture);
+    EXPECT_EQ(Text(row->GetEditor()), picture);
+    EXPECT_EQ(Text(row->GetItem()->m_pValueLabel), picture);
+    EXPECT_EQ(Changes(), 1);
 }
