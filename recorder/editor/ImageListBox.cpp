@@ -193,6 +193,10 @@ void CImageListBox::DrawItem(LPDRAWITEMSTRUCT item)
         dc.Detach();
     }
     RECT cell = item->rcItem;
+    // What the thumbnail leaves of a cell wider than 70 pixels is white, as
+    // between the items.
+    RECT inside { cell.left + kInset, cell.top + kInset, cell.right - kInset, cell.bottom - kInset };
+    ::FillRect(dest, &inside, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     int oldMode = ::SetStretchBltMode(dest, HALFTONE);
     ::SetBrushOrgEx(dest, 0, 0, nullptr);
     ::StretchBlt(dest, cell.left + kInset, cell.top + kInset, kItemSize - 2 * kInset, kItemSize - 2 * kInset, picture,

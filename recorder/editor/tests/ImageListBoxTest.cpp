@@ -12,6 +12,7 @@
 #include "testing/ScratchFolder.h"
 
 #include <afxole.h>
+#include <display/presenter.h>
 #include <gdi/imagefile.h>
 #include <user/automation.h>
 #include <user/dropfiles.h>
@@ -383,4 +384,42 @@ TEST(ImageListBox, DraggingAnItemDropsItsStoredCopy)
     EXPECT_GT(target.bytes, 0u);
     target.Revoke();
     window.DestroyWindow();
+}
+
+// Four thumbnails with the second selected, as a user sees them
+// (image_list.png beside this test, written again with
+// LINTAVO_UPDATE_PICTURES).
+TEST(ImageListBox, Screenshot)
+{
+    ListHost host;
+    const struct {
+        const char* name;
+        int width, height;
+        uint32_t argb;
+    } pictures[] = { { "red.png", 40, 20, 0xFFE04030 },
+                     { "green.png", 20, 40, 0xFF30B050 },
+                     { "blue.png", 30, 30, 0xFF3050D0 },
+                     { "grey.png", 60, 20, 0xFF808080 } };
+    for (const auto& picture : pictures) {
+        auto* overlay = new CBitmapOverlay;
+        ASSERT_TRUE(overlay->LoadImage(host.Png(picture.name, picture.width, picture.height, picture.argb).c_str()));
+        ASSERT_TRUE(host.list->AddImage(overlay));
+    }
+    host.list->SetCurSel(1);
+    host.list->Invalidate(TRUE);
+    host.list->UpdateWindow();
+    ua::Pump();
+    CPoint origin(0, 0);
+    host.list->ClientToScreen(&origin);
+    HDC screen = ::GetDC(nullptr);
+    EXPECT_EQ(::GetPixel(screen, origin.x + 5, origin.y + 70 + 5), RGB(0, 0, 255)) << "the selected frame";
+    EXPECT_EQ(::GetPixel(screen, origin.x + 2, origin.y + 2), RGB(255, 255, 255)) << "the white between items";
+    EXPECT_EQ(::GetPixel(screen, origin.x + 20, origin.y + 140 + 20), RGB(0x30, 0x50, 0xD0)) << "the third picture";
+    ::ReleaseDC(nullptr, screen);
+    if (std::getenv("LINTAVO_UPDATE_PICTURES")) {
+        CRect window;
+        host.list->GetWindowRect(&window);
+        std::string path = std::string(std::getenv("LINTAVO_SOURCE_DIR")) + "/recorder/editor/tests/";
+        EXPECT_TRUE(display::Current().SaveScreenshot((path + "image_list.png").c_str(), &window));
+    }
 }

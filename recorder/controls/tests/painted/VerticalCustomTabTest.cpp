@@ -4,11 +4,13 @@
 #include "recorder/controls/tests/painted/ScreenPixels.h"
 #include "recorder/controls/tests/painted/data/PaintedTestIds.h"
 
+#include <display/presenter.h>
 #include <user/automation.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -255,4 +257,26 @@ TEST(VerticalCustomTab, CaptionsRunDownwardsAndTheSelectedOneIsFlat)
     // pixels of the others' top and right edges lie over the white pass.)
     EXPECT_EQ(selected.left, black.left - 1);
     EXPECT_EQ(selected.bottom, black.bottom + 1);
+}
+
+// A strip of three tabs with the middle one selected, as a user sees it
+// (vertical_tabs.png beside this test, written again with
+// LINTAVO_UPDATE_PICTURES).
+TEST(VerticalCustomTab, Screenshot)
+{
+    StripHost host(3);
+    ua::Press(host.At(10, 100));
+    ua::Release(host.At(10, 100));
+    ua::Pump();
+    host.strip.Invalidate();
+    ua::Pump();
+    EXPECT_EQ(host.strip.GetCurSel(), 1);
+    EXPECT_EQ(host.Faces(), host.All(Tab::Hot));
+    if (std::getenv("LINTAVO_UPDATE_PICTURES")) {
+        CRect window;
+        host.strip.GetWindowRect(&window);
+        window.InflateRect(10, 10);
+        std::string path = std::string(std::getenv("LINTAVO_SOURCE_DIR")) + "/recorder/controls/tests/painted/";
+        EXPECT_TRUE(display::Current().SaveScreenshot((path + "vertical_tabs.png").c_str(), &window));
+    }
 }
