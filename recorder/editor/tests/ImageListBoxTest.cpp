@@ -423,3 +423,33 @@ TEST(ImageListBox, Screenshot)
         EXPECT_TRUE(display::Current().SaveScreenshot((path + "image_list.png").c_str(), &window));
     }
 }
+
+TEST(ImageListBox, ACalloutShowsItsPointerInsideTheCell)
+{
+    ListHost host;
+    auto* callout = new CGraphicsOverlay;
+    callout->AddRef();
+    callout->SetGraphicStyle(GraphicStyleOval);
+    callout->SetFillColor1(RGB(200, 0, 0));
+    callout->SetHasPointer(TRUE);
+    Canvas canvas(70, 70);
+    DRAWITEMSTRUCT item {};
+    item.CtlType = ODT_LISTBOX;
+    item.hDC = canvas.dc;
+    item.rcItem = { 0, 0, 70, 70 };
+    item.itemData = reinterpret_cast<ULONG_PTR>(callout);
+    host.list->DrawItem(&item);
+    // The body fills at most x and y 13.6 to 56.4; the pointer reaches on
+    // towards the picture's lower right corner.
+    int pointer = 0;
+    for (int y = 57; y < 64; ++y)
+        for (int x = 57; x < 64; ++x)
+            pointer += ::GetPixel(canvas.dc, x, y) != RGB(255, 255, 255);
+    EXPECT_GT(pointer, 0);
+    POINT tip = callout->GetPointerTipPos();
+    EXPECT_GT(tip.x, 120);
+    EXPECT_LT(tip.x, 140);
+    EXPECT_GT(tip.y, 120);
+    EXPECT_LT(tip.y, 140);
+    callout->Release();
+}
