@@ -382,6 +382,23 @@ TEST(ImageListBox, DraggingAnItemDropsItsStoredCopy)
     ua::Pump();
     EXPECT_EQ(target.effect, DROPEFFECT_COPY);
     EXPECT_GT(target.bytes, 0u);
+
+    // An overlay whose store fails starts no drag.
+    struct Unsavable : CBitmapOverlay {
+        IOverlay* Clone() override { return new Unsavable; }
+        bool Save(CStorage*, bool) override { return false; }
+    };
+    auto* unsavable = new Unsavable;
+    unsavable->AddRef();
+    EXPECT_EQ(CImageListBox::StoreOverlayCopy(unsavable), nullptr);
+    host.list->ResetContent();
+    ASSERT_TRUE(host.list->AddImage(unsavable));
+    unsavable->Release();
+    target.effect = DROPEFFECT_NONE;
+    ua::Drag(ua::ClientPoint(host.list->m_hWnd, 35, 35), ua::CenterOf(window.m_hWnd), 8);
+    ua::Pump();
+    EXPECT_EQ(target.effect, DROPEFFECT_NONE);
+    EXPECT_EQ(::GetCapture(), nullptr);
     target.Revoke();
     window.DestroyWindow();
 }
