@@ -319,6 +319,18 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
             lookup = reflected + WM_CTLCOLOR;
         }
         const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(lookup);
+        if (!entry && (message == WM_DELETEITEM || message == WM_COMPAREITEM) && lParam) {
+            // Without a handler of the window's own, an owner-drawn list's
+            // deletions and comparisons go to the list's object, as its
+            // drawing and measuring do.
+            HWND item = message == WM_DELETEITEM ? reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)->hwndItem
+                                                 : reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam)->hwndItem;
+            if (item && ReflectLastMsg(item, &answer)) {
+                if (result)
+                    *result = answer;
+                return TRUE;
+            }
+        }
         if (!entry)
             return FALSE;
         // The handler may end the object's life (WM_NCDESTROY): nothing of

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -184,6 +185,38 @@ TEST_F(ControlsTest, OwnerDrawnButtonsDrawInTheirObject)
     button.EnableWindow(FALSE);
     button.UpdateWindow();
     EXPECT_TRUE(button.m_lastState & ODS_DISABLED);
+}
+
+// An owner-drawn list box that records the items it was told of.
+class OwnedList : public CListBox {
+public:
+    std::vector<ULONG_PTR> m_deleted;
+    int m_compares = 0;
+    void DrawItem(LPDRAWITEMSTRUCT) override { }
+    void MeasureItem(LPMEASUREITEMSTRUCT item) override { item->itemHeight = 20; }
+    int CompareItem(LPCOMPAREITEMSTRUCT item) override
+    {
+        ++m_compares;
+        return item->itemData1 < item->itemData2 ? -1 : item->itemData1 > item->itemData2 ? 1 : 0;
+    }
+    void DeleteItem(LPDELETEITEMSTRUCT item) override { m_deleted.push_back(item->itemData); }
+};
+
+// The parent reflects deletions and comparisons to the list's object, so an
+// owner-drawn list frees what its items hold without the parent's help.
+TEST_F(ControlsTest, OwnerDrawnListsAreToldOfDeletionsAndComparisons)
+{
+    OwnedList list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_SORT, m_place, &m_host, ID_CONTROL));
+    for (ULONG_PTR value : { 30, 10, 20 })
+        list.AddString(reinterpret_cast<LPCSTR>(value));
+    EXPECT_GT(list.m_compares, 0);
+    EXPECT_EQ(list.GetItemData(0), 10u);
+    EXPECT_EQ(list.GetItemData(2), 30u);
+    list.DeleteString(1);
+    EXPECT_EQ(list.m_deleted, (std::vector<ULONG_PTR> { 20 }));
+    list.ResetContent();
+    EXPECT_EQ(list.m_deleted, (std::vector<ULONG_PTR> { 20, 10, 30 }));
 }
 
 COLORREF FaceShown(CBitmapButton& button, UINT state)
