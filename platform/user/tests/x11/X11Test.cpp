@@ -498,8 +498,16 @@ TEST_F(X11, KeysTypeTheCharactersOfTheServersLayoutAsUtf8)
     HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 10, 280, 30, host, nullptr, nullptr, nullptr);
     SetActiveWindow(host);
     SetFocus(edit);
-    ua::Pump();
-    // xdotool types a letter the layout lacks by giving a spare key its keysym.
+    // The layout gets "ü" on a spare key before typing. Left to xdotool, the
+    // key would have the letter only while it is typed, and a mapping read
+    // once the key is taken back (on a loaded machine) would give nothing.
+    int mapped = -1;
+    x11test::RunTool({ "xmodmap", "-e", "keycode 250 = udiaeresis Udiaeresis" }, &mapped);
+    ASSERT_EQ(mapped, 0);
+    for (int i = 0; i < 20; ++i) {
+        ua::Pump();
+        Sleep(10);
+    }
     x11test::Background typing({ "xdotool", "type", "--delay", "20", "a\xC3\xBC!" });
     std::string text;
     for (int i = 0; i < 500 && text != "a\xC3\xBC!"; ++i) {
