@@ -385,12 +385,19 @@ void CGraphicsOverlay::Magnify(CDC* dc, Graphics& g)
     const HDC copy = CreateCompatibleDC(hdc);
     const HBITMAP held = CreateCompatibleBitmap(hdc, std::max(1, bw / 2), std::max(1, bh / 2));
     const HGDIOBJ old = SelectObject(copy, held);
-    BitBlt(copy, 0, 0, bw / 2, bh / 2, hdc, b.left + bw / 4, b.top + bh / 4, SRCCOPY);
+    const int W = info.bmWidth, H = std::abs(info.bmHeight);
+    // Only the part of the source inside the bitmap is copied: the rest of
+    // the copy stays black, as a copy from outside the bitmap leaves it, and
+    // a lens far larger than the picture costs no more than the picture.
+    const long long sx = b.left + bw / 4, sy = b.top + bh / 4;
+    const long long x0 = std::max<long long>(0, -sx), y0 = std::max<long long>(0, -sy);
+    const long long x1 = std::min<long long>(bw / 2, W - sx), y1 = std::min<long long>(bh / 2, H - sy);
+    if (x1 > x0 && y1 > y0)
+        BitBlt(copy, int(x0), int(y0), int(x1 - x0), int(y1 - y0), hdc, int(sx + x0), int(sy + y0), SRCCOPY);
     SelectClipRgn(hdc, static_cast<HRGN>(lens.m_hObject));
     SetStretchBltMode(hdc, COLORONCOLOR);
     StretchBlt(hdc, b.left, b.top, bw, bh, copy, 0, 0, bw / 2, bh / 2, SRCCOPY);
     const int cx = b.left + bw / 2, cy = b.top + bh / 2;
-    const int W = info.bmWidth, H = std::abs(info.bmHeight);
     if (cx < 0)
         PatBlt(hdc, 0, b.top, 2 - cx, bh, BLACKNESS);
     if (cx > W)
