@@ -50,7 +50,7 @@ std::unique_ptr<Device> OpenDevice(int index, std::string* error)
         return OpenV4l2Device(index, error);
     if (name == "fake" || name.rfind("fake:", 0) == 0 || name.rfind("fake,", 0) == 0) {
         fake_camera::Config config;
-        if (!fake_camera::ParseSpec(name, &config, error)) {
+        if (!fake_camera::ParseDeviceName(name, &config, error)) {
             ReportOnce(*error);
             return nullptr;
         }

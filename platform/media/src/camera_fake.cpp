@@ -48,14 +48,14 @@ bool ParseSize(const std::string& text, Config* config, std::string* error)
 
 } // namespace
 
-bool ParseSpec(const std::string& spec, Config* config, std::string* error)
+bool ParseDeviceName(const std::string& device, Config* config, std::string* error)
 {
-    if (spec.rfind("fake", 0) != 0) {
-        *error = "not a fake camera: \"" + spec + "\"";
+    if (device.rfind("fake", 0) != 0) {
+        *error = "not a fake camera: \"" + device + "\"";
         return false;
     }
     Config parsed = *config;
-    std::string rest = spec.substr(4);
+    std::string rest = device.substr(4);
     std::string size;
     if (!rest.empty() && rest[0] == ':') {
         size = rest.substr(1, rest.find(',') == std::string::npos ? std::string::npos : rest.find(',') - 1);

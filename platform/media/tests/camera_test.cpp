@@ -93,7 +93,7 @@ TEST(CameraConversion, ATruncatedYuyvFrameIsRefused)
 TEST(FakeCamera, SpecsAreReadOrRefused)
 {
     struct Row {
-        const char* spec;
+        const char* device;
         bool ok;
         int width, height, fps;
         bool controls, sizes, mjpeg;
@@ -111,10 +111,10 @@ TEST(FakeCamera, SpecsAreReadOrRefused)
         { "fakery", false },
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.spec);
+        SCOPED_TRACE(row.device);
         fake_camera::Config config;
         std::string error;
-        ASSERT_EQ(fake_camera::ParseSpec(row.spec, &config, &error), row.ok) << error;
+        ASSERT_EQ(fake_camera::ParseDeviceName(row.device, &config, &error), row.ok) << error;
         if (!row.ok) {
             EXPECT_FALSE(error.empty());
             continue;

@@ -39,7 +39,7 @@ struct Config {
 };
 
 // Reads a LINTAVO_CAMERA value of the fake ("fake", "fake:...").
-bool ParseSpec(const std::string& spec, Config* config, std::string* error);
+bool ParseDeviceName(const std::string& device, Config* config, std::string* error);
 
 // Puts the fake camera in place with this configuration (for drivers
 // connected from now on).
