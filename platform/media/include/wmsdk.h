@@ -204,3 +204,128 @@ protected:
 
 HRESULT WMCreateProfileManager(IWMProfileManager** manager);
 HRESULT WMCreateWriter(IUnknown* reserved, IWMWriter** writer);
+
+// ---------------------------------------------------------------- finishing and reading
+// The indexer, the metadata editor and the reader work on a closed ASF file.
+// Each reports through IWMStatusCallback: the indexer and the reader from a
+// thread of their own, as the SDK does, so a caller waits on an event its
+// callback signals.
+//
+//   WMCreateIndexer   StartIndexing checks the file for the ASF simple index
+//                     object and, when it is missing, re-muxes the file with
+//                     stream copy, which writes one. It reports WMT_STARTED,
+//                     WMT_ERROR when anything failed (a damaged or truncated
+//                     file, a failed write), then always WMT_CLOSED.
+//   WMCreateEditor    Open reads the file's markers; AddMarker and
+//                     RemoveMarker change the list in memory (a time past the
+//                     file's end is E_INVALIDARG); Flush re-muxes the file with
+//                     stream copy and the markers as its chapters (the ASF
+//                     marker object) into a temporary file in the same folder
+//                     and renames it over the original, so a failed Flush
+//                     leaves the file as it was. Close drops what was not
+//                     flushed.
+//   WMCreateReader    Open reports WMT_OPENED with the outcome, Close
+//                     WMT_CLOSED (also after a failed open); while open the
+//                     reader answers IWMProfile with the file's streams: their
+//                     stream types, and media types with a WAVEFORMATEX or a
+//                     WMVIDEOINFOHEADER whose rcSource is the picture size.
+//                     The profile describes the file: changing it is refused.
+//
+// Calls in the wrong state (Flush before Open, a second Open) answer
+// E_UNEXPECTED; a missing file HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND).
+DEFINE_GUID(IID_IWMStatusCallback, 0x6D7CDC70, 0x9888, 0x11D3, 0x8E, 0xDC, 0x00, 0xC0, 0x4F, 0x61, 0x09, 0xCF);
+DEFINE_GUID(IID_IWMIndexer, 0x6D7CDC71, 0x9888, 0x11D3, 0x8E, 0xDC, 0x00, 0xC0, 0x4F, 0x61, 0x09, 0xCF);
+DEFINE_GUID(IID_IWMReader, 0x96406BD6, 0x2B2B, 0x11D3, 0xB3, 0x6B, 0x00, 0xC0, 0x4F, 0x61, 0x08, 0xFF);
+DEFINE_GUID(IID_IWMReaderCallback, 0x96406BD8, 0x2B2B, 0x11D3, 0xB3, 0x6B, 0x00, 0xC0, 0x4F, 0x61, 0x08, 0xFF);
+DEFINE_GUID(IID_IWMMetadataEditor, 0x96406BD9, 0x2B2B, 0x11D3, 0xB3, 0x6B, 0x00, 0xC0, 0x4F, 0x61, 0x08, 0xFF);
+DEFINE_GUID(IID_IWMHeaderInfo, 0x96406BDA, 0x2B2B, 0x11D3, 0xB3, 0x6B, 0x00, 0xC0, 0x4F, 0x61, 0x08, 0xFF);
+
+typedef enum WMT_STATUS {
+    WMT_ERROR = 0,
+    WMT_OPENED = 1,
+    WMT_BUFFERING_START = 2,
+    WMT_BUFFERING_STOP = 3,
+    WMT_EOF = 4,
+    WMT_END_OF_FILE = 4,
+    WMT_END_OF_SEGMENT = 5,
+    WMT_END_OF_STREAMING = 6,
+    WMT_LOCATING = 7,
+    WMT_CONNECTING = 8,
+    WMT_NO_RIGHTS = 9,
+    WMT_MISSING_CODEC = 10,
+    WMT_STARTED = 11,
+    WMT_STOPPED = 12,
+    WMT_CLOSED = 13,
+    WMT_STRIDING = 14,
+    WMT_TIMER = 15,
+    WMT_INDEX_PROGRESS = 16
+} WMT_STATUS;
+
+typedef enum WMT_ATTR_DATATYPE {
+    WMT_TYPE_DWORD = 0,
+    WMT_TYPE_STRING = 1,
+    WMT_TYPE_BINARY = 2,
+    WMT_TYPE_BOOL = 3,
+    WMT_TYPE_QWORD = 4,
+    WMT_TYPE_WORD = 5,
+    WMT_TYPE_GUID = 6
+} WMT_ATTR_DATATYPE;
+
+struct IWMStatusCallback : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE OnStatus(WMT_STATUS status, HRESULT hr, WMT_ATTR_DATATYPE type, BYTE* value,
+                                               void* context)
+        = 0;
+
+protected:
+    ~IWMStatusCallback() = default;
+};
+
+// The reader asks for no samples here, so OnSample is never called.
+struct IWMReaderCallback : IWMStatusCallback {
+    virtual HRESULT STDMETHODCALLTYPE OnSample(DWORD output, QWORD time, QWORD duration, DWORD flags,
+                                               INSSBuffer* sample, void* context)
+        = 0;
+
+protected:
+    ~IWMReaderCallback() = default;
+};
+
+struct IWMIndexer : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE StartIndexing(const WCHAR* url, IWMStatusCallback* callback, void* context) = 0;
+
+protected:
+    ~IWMIndexer() = default;
+};
+
+struct IWMMetadataEditor : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Open(const WCHAR* filename) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Close() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Flush() = 0;
+
+protected:
+    ~IWMMetadataEditor() = default;
+};
+
+// The markers of an open file, in time order; times are in 100-ns units.
+// GetMarker's name comes back with the usual two calls.
+struct IWMHeaderInfo : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE GetMarkerCount(WORD* count) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetMarker(WORD index, WCHAR* name, WORD* length, QWORD* time) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddMarker(const WCHAR* name, QWORD time) = 0;
+    virtual HRESULT STDMETHODCALLTYPE RemoveMarker(WORD index) = 0;
+
+protected:
+    ~IWMHeaderInfo() = default;
+};
+
+struct IWMReader : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Open(const WCHAR* url, IWMReaderCallback* callback, void* context) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Close() = 0;
+
+protected:
+    ~IWMReader() = default;
+};
+
+HRESULT WMCreateIndexer(IWMIndexer** indexer);
+HRESULT WMCreateEditor(IWMMetadataEditor** editor);
+HRESULT WMCreateReader(IUnknown* reserved, DWORD rights, IWMReader** reader);
