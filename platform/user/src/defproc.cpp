@@ -138,7 +138,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_NCHITTEST:
         return HitTest(hwnd, POINT { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) });
     case WM_NCPAINT:
-        PaintFrame(hwnd);
+        PaintFrame(hwnd, reinterpret_cast<HRGN>(wparam));
         controls::PaintWindowScrollBars(hwnd);
         return 0;
     case WM_NCDESTROY:

@@ -32,8 +32,9 @@ RECT CaptionButton(DWORD style, DWORD ex_style, int width, int hit);
 LRESULT CaptionHitTest(DWORD style, DWORD ex_style, int width, POINT point);
 // WM_NCPAINT of the default window procedure: the frame, the caption with
 // its icon, text and buttons (a button being pressed drawn pushed), and the
-// client and static edges.
-void PaintFrame(HWND window);
+// client and static edges. An update region (screen coordinates; 0 and 1
+// stand for the whole window) limits what is drawn.
+void PaintFrame(HWND window, HRGN update = nullptr);
 // The icon WM_GETICON answers for ICON_BIG, ICON_SMALL or ICON_SMALL2 (the
 // one the caption shows): the window's own (WM_SETICON), else its class's.
 // Under TreeLock().

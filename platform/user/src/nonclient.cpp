@@ -103,25 +103,36 @@ void DrawCaptionText(HDC dc, HWND hwnd, const FrameState& s, RECT area)
     DeleteObject(font);
 }
 
-void DrawCaption(HDC dc, HWND hwnd, const FrameState& s)
+// The bar's colour, its icon (for a window with a system menu) and where
+// its text may go, which the buttons narrow.
+RECT DrawCaptionBar(HDC dc, const FrameState& s, const RECT& bar, bool icon_too)
 {
-    int width = s.rect.right;
-    RECT bar = CaptionBar(s.style, s.ex_style, width);
-    if (bar.bottom <= bar.top)
-        return;
     FillRect(dc, &bar, GetSysColorBrush(s.active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-    RECT line { bar.left, bar.bottom, bar.right, bar.bottom + 1 };
-    FillRect(dc, &line, GetSysColorBrush(COLOR_BTNFACE));
     RECT text = bar;
     text.left += 2;
     RECT icon = CaptionIcon(s.style, s.ex_style);
-    if (!IsRectEmpty(&icon)) {
+    if (icon_too && !IsRectEmpty(&icon)) {
+        // The icon's place in the default caption, moved to this bar.
+        RECT own = CaptionBar(s.style, s.ex_style, 0);
+        OffsetRect(&icon, bar.left - own.left, bar.top - own.top);
         HICON shown = s.icon ? s.icon : LoadIconA(nullptr, IDI_APPLICATION);
         if (shown)
             DrawIconEx(dc, icon.left, icon.top, shown, icon.right - icon.left, icon.bottom - icon.top, 0, nullptr,
                        DI_NORMAL);
         text.left = icon.right + 2;
     }
+    return text;
+}
+
+void DrawCaption(HDC dc, HWND hwnd, const FrameState& s)
+{
+    int width = s.rect.right;
+    RECT bar = CaptionBar(s.style, s.ex_style, width);
+    if (bar.bottom <= bar.top)
+        return;
+    RECT line { bar.left, bar.bottom, bar.right, bar.bottom + 1 };
+    FillRect(dc, &line, GetSysColorBrush(COLOR_BTNFACE));
+    RECT text = DrawCaptionBar(dc, s, bar, true);
     struct Button {
         int hit;
         UINT kind;
@@ -146,7 +157,7 @@ void DrawCaption(HDC dc, HWND hwnd, const FrameState& s)
 
 } // namespace
 
-void PaintFrame(HWND hwnd)
+void PaintFrame(HWND hwnd, HRGN update)
 {
     FrameState s;
     if (!ReadState(hwnd, &s))
@@ -159,6 +170,16 @@ void PaintFrame(HWND hwnd)
     HDC dc = GetWindowDC(hwnd);
     if (!dc)
         return;
+    if (update && update != HRGN(1)) {
+        RECT screen {};
+        GetWindowRect(hwnd, &screen);
+        HRGN own = CreateRectRgn(0, 0, 0, 0);
+        if (CombineRgn(own, update, nullptr, RGN_COPY) != ERROR) {
+            OffsetRgn(own, -screen.left, -screen.top);
+            ExtSelectClipRgn(dc, own, RGN_AND);
+        }
+        DeleteObject(own);
+    }
     ExcludeClipRect(dc, s.client.left, s.client.top, s.client.right, s.client.bottom);
     FillRect(dc, &s.rect, GetSysColorBrush(COLOR_BTNFACE));
     DrawBorder(dc, s);
@@ -183,3 +204,18 @@ void PaintFrame(HWND hwnd)
 }
 
 } // namespace lintavo::user
+
+BOOL DrawCaption(HWND hwnd, HDC dc, const RECT* rect, UINT flags)
+{
+    using namespace lintavo::user;
+    if (!dc || !rect)
+        return FALSE;
+    FrameState s;
+    if (!ReadState(hwnd, &s))
+        return FALSE;
+    s.active = (flags & DC_ACTIVE) != 0;
+    RECT text = DrawCaptionBar(dc, s, *rect, (flags & DC_ICON) != 0);
+    if (flags & DC_TEXT)
+        DrawCaptionText(dc, hwnd, s, text);
+    return TRUE;
+}

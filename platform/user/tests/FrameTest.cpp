@@ -390,3 +390,82 @@ TEST(SystemPictures, LoadedPicturesTakeTheSystemColours)
 }
 
 } // namespace
+
+TEST(Frame, DrawCaptionDrawsTheBarAsTheCaptionIs)
+{
+    HWND w = Make(WS_OVERLAPPEDWINDOW, 0, "Caption text");
+    SetForegroundWindow(w);
+    ua::Pump();
+    int frame = GetSystemMetrics(SM_CXFRAME);
+    int height = GetSystemMetrics(SM_CYCAPTION) - 1;
+    // The caption up to the buttons, drawn by the frame and by DrawCaption
+    // into a bitmap of its size.
+    int width = 300 - 2 * frame - 3 * GetSystemMetrics(SM_CXSIZE);
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    struct Case {
+        const char* what;
+        UINT flags;
+    };
+    const Case cases[] = { { "active", DC_ACTIVE | DC_ICON | DC_TEXT }, { "inactive", DC_ICON | DC_TEXT } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SendMessageA(w, WM_NCACTIVATE, (c.flags & DC_ACTIVE) != 0, 0);
+        ua::Pump();
+        RECT bar { 0, 0, width, height };
+        ASSERT_TRUE(DrawCaption(w, mem, &bar, c.flags));
+        HDC window = GetWindowDC(w);
+        int differ = 0, text = 0;
+        COLORREF face = GetSysColor((c.flags & DC_ACTIVE) ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                COLORREF drawn = GetPixel(mem, x, y);
+                differ += drawn != GetPixel(window, frame + x, frame + y);
+                text += x > 30 && drawn != face;
+            }
+        ReleaseDC(w, window);
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(text, 20) << "the window text is drawn";
+        EXPECT_NE(GetPixel(mem, 2 + 8, 1 + 8), face) << "the icon";
+    }
+    RECT bar { 0, 0, width, height };
+    PatBlt(mem, 0, 0, width, height, BLACKNESS);
+    ASSERT_TRUE(DrawCaption(w, mem, &bar, DC_ACTIVE));
+    int other = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            other += GetPixel(mem, x, y) != GetSysColor(COLOR_ACTIVECAPTION);
+    EXPECT_EQ(other, 0) << "without DC_ICON and DC_TEXT only the bar";
+    SelectObject(mem, old);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+    DestroyWindow(w);
+}
+
+TEST(Frame, AnUpdateRegionLimitsWhatTheFrameDraws)
+{
+    HWND w = Make(WS_OVERLAPPEDWINDOW, 0, "Region");
+    int frame = GetSystemMetrics(SM_CXFRAME);
+    int caption = GetSystemMetrics(SM_CYCAPTION);
+    HDC dc = GetWindowDC(w);
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    RECT whole { 0, 0, 300, 200 };
+    FillRect(dc, &whole, magenta);
+    ReleaseDC(w, dc);
+    DeleteObject(magenta);
+    // The whole window but its caption row, in screen coordinates.
+    HRGN update = CreateRectRgn(100, 100, 400, 300);
+    HRGN bar = CreateRectRgn(100, 100 + frame, 400, 100 + frame + caption);
+    CombineRgn(update, update, bar, RGN_DIFF);
+    DefWindowProcA(w, WM_NCPAINT, reinterpret_cast<WPARAM>(update), 0);
+    EXPECT_EQ(WindowPixel(w, 150, frame + caption / 2), RGB(255, 0, 255)) << "the caption is left alone";
+    EXPECT_EQ(WindowPixel(w, 0, 100), GetSysColor(COLOR_3DLIGHT)) << "the border is drawn";
+    DefWindowProcA(w, WM_NCPAINT, 1, 0);
+    EXPECT_NE(WindowPixel(w, 150, frame + caption / 2), RGB(255, 0, 255)) << "1: the whole window";
+    DeleteObject(update);
+    DeleteObject(bar);
+    DestroyWindow(w);
+}

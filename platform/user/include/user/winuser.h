@@ -135,6 +135,7 @@ typedef BOOL(CALLBACK* PROPENUMPROCA)(HWND, LPCSTR, HANDLE);
 #define GCL_STYLE (-26)
 #define GCW_ATOM (-32)
 #define GCLP_HICONSM (-34)
+#define GCL_HICONSM (-34)
 
 // GetWindow relations.
 #define GW_HWNDFIRST 0
@@ -639,6 +640,15 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
 int GetWindowRgn(HWND window, HRGN region);
 // A DC over the whole window, frame included; release it with ReleaseDC.
 HDC GetWindowDC(HWND window);
+// A caption bar of `window` over `rect` of `dc`, drawn as the window's own
+// caption is: the active or inactive caption colour (DC_ACTIVE), the small
+// icon at the left (DC_ICON, for a window with a system menu) and the window
+// text in the caption font (DC_TEXT). No caption buttons.
+#define DC_ACTIVE 0x0001
+#define DC_SMALLCAP 0x0002
+#define DC_ICON 0x0004
+#define DC_TEXT 0x0008
+BOOL DrawCaption(HWND window, HDC dc, const RECT* rect, UINT flags);
 
 // Geometry. SetWindowPos sends WM_WINDOWPOSCHANGING (whose handler may
 // change the values), WM_NCCALCSIZE when the size changes, then
