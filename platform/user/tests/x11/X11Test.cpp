@@ -1,6 +1,6 @@
 // The window system on a real X server (Xvfb of each test's own): windows
 // as X windows, input from xdotool, the screen read back from the server.
-#include "x11_fixture.h"
+#include "testing/X11Fixture.h"
 
 #include <display/presenter.h>
 #include <gdi/imagefile.h>
@@ -1026,27 +1026,10 @@ private:
 };
 
 // The client's lines up to the end of its drag, our messages pumped
-// meanwhile.
+// meanwhile (what the drop posted arrives).
 std::vector<std::string> DragFromClient(Client& client, const std::string& command)
 {
-    std::vector<std::string> lines;
-    client.Send(command);
-    for (int i = 0; i < 1000; ++i) {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&m);
-        std::string line = client.Line(0.01);
-        if (line.empty())
-            continue;
-        lines.push_back(line);
-        if (line.rfind("finished", 0) == 0 || line == "left" || line == "notaware")
-            break;
-    }
-    // What the drop posted arrives.
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&m);
-    return lines;
+    return client.Drag(command, [] { ua::Pump(); });
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -118,6 +119,26 @@ public:
         }
     }
     const std::vector<std::string>& Keys() const { return m_keys; }
+
+    // Sends a "drag" command and answers the client's lines up to the end
+    // of the drag; `pump` runs between reads (the test's messages: the drop
+    // arrives while the client waits for the target) and once at the end.
+    std::vector<std::string> Drag(const std::string& command, const std::function<void()>& pump)
+    {
+        std::vector<std::string> lines;
+        Send(command);
+        for (int i = 0; i < 1000; ++i) {
+            pump();
+            std::string line = Line(0.01);
+            if (line.empty())
+                continue;
+            lines.push_back(line);
+            if (line.rfind("finished", 0) == 0 || line == "left" || line == "notaware")
+                break;
+        }
+        pump();
+        return lines;
+    }
 
 private:
     std::vector<std::string> m_keys;
