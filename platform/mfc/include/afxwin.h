@@ -8,6 +8,7 @@
 #include <afx/dc.h>
 #include <afx/ddx.h>
 #include <afx/dialog.h>
+#include <afx/document.h>
 #include <afx/frame.h>
 #include <afx/gdi.h>
 #include <afx/menu.h>

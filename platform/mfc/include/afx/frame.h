@@ -25,6 +25,7 @@
 
 class CCreateContext;
 class CControlBar;
+class CDocument;
 
 class CFrameWnd : public CWnd {
     DECLARE_DYNCREATE(CFrameWnd)
@@ -74,6 +75,13 @@ public:
     // The table PreTranslateMessage translates with.
     virtual HACCEL GetDefaultAccelerator() { return m_hAccelTable; }
 
+    // The frame whose document is the active one: a frame of one document
+    // is its own.
+    virtual CFrameWnd* GetActiveFrame() { return this; }
+    // The document the frame shows, as its owner set it; NULL for none.
+    virtual CDocument* GetActiveDocument() { return m_pActiveDocument; }
+    void SetActiveDocument(CDocument* document) { m_pActiveDocument = document; }
+
     HACCEL m_hAccelTable = nullptr;
 
     BOOL m_bAutoMenuEnable = TRUE;
@@ -92,6 +100,7 @@ protected:
 
 private:
     HICON m_hIcon = nullptr;
+    CDocument* m_pActiveDocument = nullptr;
 };
 
 // A multiple-document frame, as far as its client: the MDI client window

@@ -1,0 +1,3 @@
+#include <afx/document.h>
+
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
