@@ -22,6 +22,29 @@
 // Exit status: 0 when the movie played (and the lines came); 1 when it could
 // not be played, the runtime reported an error, or the lines did not come in
 // time (those that came are still printed); 2 for a wrong command line.
+//
+// Page mode: node run.mjs --page <folder> <page> [--measure selector]
+//                        [--wait ms] [--timeout ms] [--verbose]
+//
+// Serves the files of <folder> (not its subfolders) from 127.0.0.1, opens
+// <page> in the browser, and then, one after the other, every page of the
+// folder that a link of an opened page or frame leads to. For every document
+// (each page and each frame in it), once it and its frames have loaded and
+// --wait ms (200 by default) have passed, it prints
+//
+//   document <path>
+//   title <JSON string>         the document's title
+//   text <JSON string>          the body's rendered text (innerText)
+//   html <JSON string>          the document as it stands after its scripts
+//   link <path>                 each same-site link, in document order
+//   measure <w> <h>             with --measure: each element the CSS selector
+//                               finds, its rendered size in CSS pixels
+//
+// and, at any point, "failed <url> <reason>" for a request that failed or
+// was answered with a status of 400 or more, and "console <type> <JSON>" for
+// every console message and uncaught error. At most 200 pages are opened.
+// Exit status: 0 when no request failed and no console message was an error,
+// 1 otherwise, 2 for a wrong command line.
 
 import { createServer } from "node:http";
 import { accessSync, constants, existsSync, readFileSync, statSync } from "node:fs";
@@ -33,11 +56,46 @@ const runtimeDir = join(here, "node_modules", "@ruffle-rs", "ruffle");
 
 const usage =
     "usage: run.mjs <movie.swf> [--click x,y]... [--screenshot out.png] " +
-    "[--frames N | --wait ms] [--lines N] [--timeout ms] [--renderer name] [--verbose]";
+    "[--frames N | --wait ms] [--lines N] [--timeout ms] [--renderer name] [--verbose]\n" +
+    "       run.mjs --page <folder> <page> [--measure selector] [--wait ms] [--timeout ms] [--verbose]";
 
 class UsageError extends Error {}
 
+function parsePageArguments(argv) {
+    const options = { page: true, folder: null, start: null, measure: null, wait: 200, timeout: 30000,
+        verbose: false };
+    for (let i = 0; i < argv.length; ++i) {
+        const arg = argv[i];
+        const value = () => {
+            if (i + 1 >= argv.length)
+                throw new UsageError(`${arg} needs a value`);
+            return argv[++i];
+        };
+        const count = (text) => {
+            if (!/^\d+$/.test(text))
+                throw new UsageError(`${arg} needs a whole number, not "${text}"`);
+            return Number(text);
+        };
+        switch (arg) {
+        case "--page": options.folder = value(); break;
+        case "--measure": options.measure = value(); break;
+        case "--wait": options.wait = count(value()); break;
+        case "--timeout": options.timeout = count(value()); break;
+        case "--verbose": options.verbose = true; break;
+        default:
+            if (arg.startsWith("--") || options.start !== null)
+                throw new UsageError(`unexpected argument "${arg}"`);
+            options.start = arg;
+        }
+    }
+    if (options.folder === null || options.start === null)
+        throw new UsageError("page mode needs --page <folder> and a page");
+    return options;
+}
+
 function parseArguments(argv) {
+    if (argv.includes("--page"))
+        return parsePageArguments(argv);
     const options = { clicks: [], frames: null, wait: null, lines: null, timeout: 10000,
         screenshot: null, renderer: null, verbose: false, movie: null };
     const count = (name, text) => {
@@ -119,6 +177,12 @@ const mimeTypes = {
     ".jpg": "image/jpeg",
     ".xml": "text/xml; charset=utf-8",
     ".txt": "text/plain; charset=utf-8",
+    ".htm": "text/html",
+    ".css": "text/css",
+    ".gif": "image/gif",
+    ".bmp": "image/bmp",
+    ".avi": "video/x-msvideo",
+    ".wmv": "video/x-ms-wmv",
 };
 
 // A file name without folders, and not a hidden one.
@@ -273,6 +337,120 @@ async function play(options) {
         throw new Error(`timed out after ${options.timeout} ms with ${lines.length} of ${options.lines} trace lines`);
 }
 
+// Serves the files of one folder, by their names (blanks and all), nothing
+// below it and no hidden file.
+function startFolderServer(folder) {
+    const server = createServer((request, response) => {
+        const send = (status, type, body) => {
+            response.writeHead(status, { "Content-Type": type, "Cache-Control": "no-store" });
+            response.end(body);
+        };
+        if (request.method !== "GET")
+            return send(405, "text/plain", "method not allowed");
+        let name;
+        try {
+            name = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname.slice(1));
+        } catch {
+            name = "";
+        }
+        if (name === "favicon.ico")
+            return send(204, "text/plain", "");
+        if (name === "" || name.startsWith(".") || /[\\/\0]/.test(name) || !sendFile(send, folder, name))
+            send(404, "text/plain", "not found");
+    });
+    return new Promise((resolve, reject) => {
+        server.once("error", reject);
+        server.listen(0, "127.0.0.1", () => resolve(server));
+    });
+}
+
+async function browsePages(options) {
+    const executablePath = findChromium();
+    const chromium = await loadBrowserDriver();
+    const folder = resolve(options.folder);
+    const server = await startFolderServer(folder);
+    const { port } = server.address();
+    const origin = `http://127.0.0.1:${port}`;
+    const out = (line) => process.stdout.write(line + "\n");
+    let problems = 0;
+    let browser = null;
+    try {
+        browser = await chromium.launch({ executablePath, headless: true, timeout: startLimit });
+        const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+        page.on("console", (message) => {
+            if (message.type() === "error")
+                ++problems;
+            out(`console ${message.type()} ${JSON.stringify(message.text())}`);
+        });
+        page.on("pageerror", (error) => {
+            ++problems;
+            out(`console pageerror ${JSON.stringify(String(error))}`);
+        });
+        page.on("requestfailed", (request) => {
+            ++problems;
+            out(`failed ${request.url()} ${request.failure()?.errorText ?? "failed"}`);
+        });
+        page.on("response", (response) => {
+            if (response.status() >= 400) {
+                ++problems;
+                out(`failed ${response.url()} ${response.status()}`);
+            }
+        });
+
+        const queue = [new URL(options.start, origin + "/").pathname];
+        const seen = new Set(queue);
+        for (let opened = 0; queue.length !== 0 && opened < 200; ++opened) {
+            const path = queue.shift();
+            if (options.verbose)
+                process.stderr.write(`opening ${path}\n`);
+            await page.goto(origin + path, { waitUntil: "load", timeout: options.timeout });
+            await sleep(options.wait);
+            const documents = [];
+            const visit = (frame) => {
+                documents.push(frame);
+                frame.childFrames().forEach(visit);
+            };
+            visit(page.mainFrame());
+            for (const frame of documents) {
+                const url = new URL(frame.url());
+                if (url.origin !== origin)
+                    continue;
+                const facts = await frame.evaluate((selector) => ({
+                    title: document.title,
+                    text: document.body ? document.body.innerText : "",
+                    html: document.documentElement.outerHTML,
+                    links: [...document.querySelectorAll("a[href]")].map((a) => a.href),
+                    sizes: selector ? [...document.querySelectorAll(selector)].map((element) => {
+                        const box = element.getBoundingClientRect();
+                        return [box.width, box.height];
+                    }) : [],
+                }), options.measure);
+                out(`document ${url.pathname}`);
+                out(`title ${JSON.stringify(facts.title)}`);
+                out(`text ${JSON.stringify(facts.text)}`);
+                out(`html ${JSON.stringify(facts.html)}`);
+                for (const link of facts.links) {
+                    const target = new URL(link);
+                    if (target.origin !== origin)
+                        continue;
+                    out(`link ${target.pathname}`);
+                    if (!seen.has(target.pathname) && /\.html?$/i.test(target.pathname)) {
+                        seen.add(target.pathname);
+                        queue.push(target.pathname);
+                    }
+                }
+                for (const [width, height] of facts.sizes)
+                    out(`measure ${width} ${height}`);
+            }
+        }
+    } finally {
+        if (browser)
+            await browser.close();
+        server.close();
+    }
+    return problems === 0;
+}
+
 let options;
 try {
     options = parseArguments(process.argv.slice(2));
@@ -283,7 +461,12 @@ try {
     process.exit(2);
 }
 try {
-    await play(options);
+    if (options.page) {
+        if (!(await browsePages(options)))
+            process.exit(1);
+    } else {
+        await play(options);
+    }
 } catch (error) {
     process.stderr.write(`run.mjs: ${error.message}\n`);
     process.exit(1);
