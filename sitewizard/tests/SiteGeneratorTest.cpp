@@ -136,7 +136,7 @@ TEST_F(SiteGenerator, PlayersAreSizedForThePage)
         { "clip.swf", 640, 480, 800, "flashEmbed(\"clip_0.swf\", 600, 450);", "flashEmbed(\"clip_0.swf\", 640, 480);" },
         { "big.swf", 1024, 768, 1024, "flashEmbed(\"big_0.swf\", 800, 600);", "flashEmbed(\"big_0.swf\", 1024, 768);" },
         { "even.swf", 600, 400, 800, "margin-left: -300px; margin-top: -200px", "width: 600px; height: 400px;" },
-        { "small.avi", 320, 240, 800, "data=\"small_0.avi\" width=\"320\" height=\"286\"", nullptr },
+        { "small.avi", 320, 240, 800, "src=\"small_0.avi\" width=\"320\" height=\"286\"", nullptr },
         { "anim.gif", 100, 50, 1024, "src=\"anim_0.gif\" width=\"100\" height=\"50\"", nullptr },
     };
     for (const Row& row : rows) {
@@ -199,7 +199,7 @@ TEST_F(SiteGenerator, VideosGetNumberedSafeNamesAndTheirCompanions)
     EXPECT_EQ(DimensionsAnswers::Asked()[0].path, videos + "movie");
     EXPECT_EQ(DimensionsAnswers::Asked()[0].presetWidth, 800);
     EXPECT_EQ(DimensionsAnswers::Asked()[0].presetHeight, 600);
-    EXPECT_NE(Page("movie_3.htm").find("data=\"movie_3\" width=\"600\" height=\"496\""), std::string::npos);
+    EXPECT_NE(Page("movie_3.htm").find("src=\"movie_3\" width=\"600\" height=\"496\""), std::string::npos);
 
     std::string side = Page("template1_800_sideframe.htm");
     size_t first = side.find("href=\"clip_0.htm\"");
