@@ -94,3 +94,14 @@
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
 #endif
+
+// The Windows Media settings dialogs of the export.
+#define IDD_WM_AUDIO_SETTINGS 184
+#define IDD_WM_VIDEO_SETTINGS 185
+#define IDC_WM_HELP 5
+#define IDC_WM_CODEC 1094
+#define IDC_WM_AUDIO_FORMAT 1095
+#define IDC_WM_KEYFRAME_EVERY 1126
+#define IDC_WM_BIT_RATE 1127
+#define IDC_WM_EMBED_MARKERS 1252
+#define IDC_WM_SET_AUTOMATICALLY 1361
