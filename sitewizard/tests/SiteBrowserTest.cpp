@@ -146,6 +146,26 @@ TEST(SiteInBrowser, ThreeVideosLoadAndReadAsWritten)
     ASSERT_TRUE(wizard.GenerateVideoPages(site.c_str()));
     ASSERT_TRUE(wizard.GenerateMenuFrames(site.c_str()));
 
+    // An independent HTML parser reads every page without a complaint.
+    std::vector<std::string> xmllint { swfplayer::FindOnPath("xmllint"), "--html", "--noout" };
+    for (const auto& entry : fs::directory_iterator(site))
+        if (entry.path().extension() == ".htm")
+            xmllint.push_back(entry.path().string());
+    std::string lintOut, lintErrors;
+    EXPECT_EQ(swfplayer::RunProgram(xmllint, lintOut, lintErrors), 0);
+    // Its parser knows HTML 4, which has no <video>: each such complaint
+    // takes three lines (the message, the line of the page, the caret).
+    std::string complaints = lintOut + lintErrors;
+    for (size_t at; (at = complaints.find("HTML parser error : Tag video invalid\n")) != std::string::npos;) {
+        size_t begin = complaints.rfind('\n', at);
+        begin = begin == std::string::npos ? 0 : begin + 1;
+        size_t end = at;
+        for (int i = 0; i < 3 && end != std::string::npos; ++i)
+            end = complaints.find('\n', end + 1);
+        complaints.erase(begin, end == std::string::npos ? std::string::npos : end + 1 - begin);
+    }
+    EXPECT_EQ(complaints, "");
+
     Browse browse = BrowseSite(site, "index.htm");
     ASSERT_EQ(browse.status, 0) << browse.errors << testing::PrintToString(browse.problems);
     EXPECT_TRUE(browse.problems.empty()) << testing::PrintToString(browse.problems);
