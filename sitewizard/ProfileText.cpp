@@ -16,6 +16,11 @@ std::string EncodeProfileText(std::string_view text)
             out += ch;
         }
     }
+    // The profile reader takes one pair of matching quotes around a value
+    // away; a value that begins and ends with the same quote keeps both when
+    // the first is written as its code.
+    if (out.size() >= 2 && (out.front() == '"' || out.front() == '\'') && out.back() == out.front())
+        out.replace(0, 1, out.front() == '"' ? "|34|" : "|39|");
     return out;
 }
 

@@ -2,6 +2,8 @@
 // line and cannot be taken for INI syntax: "|" becomes "||", and every
 // character of code 1 to 30, "=" and "[" becomes "|", its code in decimal,
 // "|" (a tab |9|, CR LF |13||10|). Code 31, "]" and ";" stay as they are.
+// A value that begins and ends with the same quotation mark gets its first
+// one written as its code, since the profile reader would take the pair away.
 #pragma once
 
 #include <string>

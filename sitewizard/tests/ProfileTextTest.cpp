@@ -18,6 +18,9 @@ TEST(ProfileText, EncodesAndDecodesTheTable)
         { "\x01\x1e", "|1||30|" },
         { "caf\xc3\xa9 ||", "caf\xc3\xa9 ||||" },
         { "", "" },
+        { "\"Quoted\"", "|34|Quoted\"" },
+        { "'x'", "|39|x'" },
+        { "\"half", "\"half" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

@@ -68,13 +68,13 @@ TEST_F(SiteProject, SavingOverALongerListKeepsNoOldKeysAndTheOrder)
     CDoravelDlg wizard(program);
     FillExample(wizard);
     wizard.m_wndPage5.AddVideo("/videos/b.avi", "B = [second]");
-    wizard.m_wndPage5.AddVideo("/videos/c.wmv", "C|third");
+    wizard.m_wndPage5.AddVideo("/videos/c.wmv", "\"C|third\"");
     ASSERT_TRUE(wizard.SaveProject(project.c_str()));
 
     CDoravelDlg reader(program);
     reader.LoadProject(project.c_str());
     ASSERT_EQ(reader.m_wndPage5.GetVideoCount(), 3);
-    const char* titles[] = { "Introduction", "B = [second]", "C|third" };
+    const char* titles[] = { "Introduction", "B = [second]", "\"C|third\"" };
     const char* paths[] = { "C:\\Videos\\intro.swf", "/videos/b.avi", "/videos/c.wmv" };
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(reader.m_wndPage5.GetVideoTitle(i), titles[i]);
