@@ -216,12 +216,28 @@ private:
         return true;
     }
 
+    // The highlighted item of a pop-up reports MF_HILITE in its state while
+    // it is highlighted, as the owner's WM_MENUCHAR handling reads it.
+    // Under TreeLock().
+    static void MarkHighlighted(HMENU handle, int index, bool on)
+    {
+        Menu* menu = FindMenuQuiet(handle);
+        if (!menu || index < 0 || size_t(index) >= menu->items.size())
+            return;
+        UINT& state = menu->items[size_t(index)].state;
+        state = on ? (state | MF_HILITE) : (state & ~UINT(MF_HILITE));
+    }
+
     // Closes the pop-ups past the first `keep`.
     void CloseTo(size_t keep)
     {
         while (m_levels.size() > keep) {
             Level level = m_levels.back();
             m_levels.pop_back();
+            {
+                Guard guard(TreeLock());
+                MarkHighlighted(level.menu, level.selected, false);
+            }
             KillTimer(level.window, kHoverTimer);
             if (GetCapture() == level.window && !m_levels.empty())
                 SetCapture(m_levels[0].window);
@@ -280,6 +296,8 @@ private:
             auto found = Popups().find(level.window);
             if (found != Popups().end())
                 found->second.selected = index;
+            MarkHighlighted(level.menu, old, false);
+            MarkHighlighted(level.menu, index, true);
         }
         HDC dc = GetDC(level.window);
         if (old >= 0)

@@ -431,3 +431,26 @@ TEST(MenuLoopErrors, NoMenuOrNoWindowFails)
 }
 
 } // namespace
+
+TEST_F(MenuLoop, TheHighlightedItemReportsMfHilite)
+{
+    auto hilited = [this] {
+        std::string marks;
+        for (int i = 0; i < GetMenuItemCount(m_menu); ++i)
+            marks += (GetMenuState(m_menu, UINT(i), MF_BYPOSITION) & MF_HILITE) ? '#' : '.';
+        return marks;
+    };
+    std::vector<std::string> seen;
+    Track(TPM_RETURNCMD,
+          { Key(VK_DOWN),
+            [&](const Views&) {
+                seen.push_back(hilited());
+                automation::PressKey(VK_DOWN);
+            },
+            [&](const Views&) {
+                seen.push_back(hilited());
+                automation::PressKey(VK_ESCAPE);
+            } });
+    EXPECT_EQ(seen, (std::vector<std::string> { "#....", ".#..." }));
+    EXPECT_EQ(hilited(), ".....") << "nothing once the menu is closed";
+}
