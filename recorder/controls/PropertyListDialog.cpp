@@ -1,14 +1,14 @@
 // The property list dialog base.
 #include "recorder/controls/PropertyListDialog.h"
 
-BEGIN_MESSAGE_MAP(CPropertyListDialog, CDialogWithStripes)
+BEGIN_MESSAGE_MAP(CPropertyListDialog, CPaintedFrame<CDialogWithStripes>)
 ON_MESSAGE(kPropertyChanged, OnPropertyChangedMessage)
 ON_WM_SIZE()
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CPropertyListDialog::CPropertyListDialog(UINT templateId, CWnd* parent)
-    : CDialogWithStripes(templateId, parent)
+    : CPaintedFrame<CDialogWithStripes>(templateId, parent)
 {
 }
 

@@ -3,15 +3,18 @@
 // each row adds a band, grey and white in turn, and AddSpace adds bands of
 // the derived dialog's choosing (group headers, a filler at the end). Every
 // committed edit of a row reaches the derived dialog as one call of
-// OnPropertyChanged, after the row's targets hold the new value.
+// OnPropertyChanged, after the row's targets hold the new value. The
+// dialog paints its own frame, caption and close button, as the recorder's
+// other dialogs do.
 #pragma once
 
 #include "recorder/controls/DialogWithStripes.h"
+#include "recorder/controls/PaintedFrame.h"
 #include "recorder/controls/PropItemWnd.h"
 
 #include <vector>
 
-class CPropertyListDialog : public CDialogWithStripes {
+class CPropertyListDialog : public CPaintedFrame<CDialogWithStripes> {
 public:
     static constexpr COLORREF kCentreLine = RGB(0x87, 0x87, 0x87);
     static constexpr int kRowHeight = 18;

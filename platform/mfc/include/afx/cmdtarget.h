@@ -116,6 +116,21 @@ protected:                                                                      
         typedef baseClass TheBaseClass;                                                                                \
         static const AFX_MSGMAP_ENTRY entries[] = {
 
+// The message map of a class template over its base, `type_name` being the
+// template's parameter: BEGIN_TEMPLATE_MESSAGE_MAP(CMixin, Base, Base).
+#define BEGIN_TEMPLATE_MESSAGE_MAP(theClass, type_name, baseClass)                                                     \
+    template <typename type_name>                                                                                      \
+    const AFX_MSGMAP* theClass<type_name>::GetMessageMap() const                                                       \
+    {                                                                                                                  \
+        return GetThisMessageMap();                                                                                    \
+    }                                                                                                                  \
+    template <typename type_name>                                                                                      \
+    const AFX_MSGMAP* theClass<type_name>::GetThisMessageMap()                                                         \
+    {                                                                                                                  \
+        typedef theClass<type_name> ThisClass;                                                                         \
+        typedef baseClass TheBaseClass;                                                                                \
+        static const AFX_MSGMAP_ENTRY entries[] = {
+
 #define END_MESSAGE_MAP()                                                                                              \
     {                                                                                                                  \
         0, 0, 0, 0, AfxSig_end, nullptr                                                                                \

@@ -28,7 +28,9 @@ public:
     {
     }
     int changes = 0;
+    int cancels = 0;
     void OnPropertyChanged() override { ++changes; }
+    void OnCancel() override { ++cancels; }
 };
 
 class PropertyListTest : public ::testing::Test {
@@ -363,6 +365,43 @@ TEST_F(PropertyListTest, RowsBandsAndTheCentreLine)
     m_dialog.GetWindowRect(&window);
     m_dialog.SetWindowPos(nullptr, 0, 0, window.Width() + 40, window.Height(), SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_EQ(RectIn(row, m_dialog).Width(), 340);
+}
+
+// The dialog's frame is the recorder dialogs' painted one: the outline, the
+// active caption's gradient, and a close button that cancels when pressed
+// and released on it, not when the release lands elsewhere.
+TEST_F(PropertyListTest, ThePaintedFrameAndItsCloseButton)
+{
+    ua::Pump();
+    ASSERT_TRUE(m_dialog.m_bActive);
+    CRect window;
+    m_dialog.GetWindowRect(&window);
+    HDC screen = ::GetDC(nullptr);
+    EXPECT_EQ(::GetPixel(screen, window.left, window.top), RGB(124, 108, 133));
+    CRect caption = m_dialog.CaptionRect();
+    ASSERT_GT(caption.Height(), 13);
+    const int x = window.left + caption.left + caption.Width() / 2;
+    const COLORREF top = ::GetPixel(screen, x, window.top + caption.top);
+    EXPECT_NEAR(GetBValue(top), 0xC1, 1);
+    EXPECT_NEAR(GetRValue(top), 0xA1, 1);
+    ::ReleaseDC(nullptr, screen);
+
+    CPoint button = m_dialog.CloseButtonRect().CenterPoint() + window.TopLeft();
+    const CPoint elsewhere(window.left + 150, window.top + 200);
+    // The second press comes soon after the first, as a double click.
+    for (const CPoint& release : { elsewhere, button }) {
+        ua::MoveMouse(button);
+        ua::Pump();
+        ua::Press(button);
+        ua::Pump();
+        ua::MoveMouse(release);
+        ua::Pump();
+        ua::Release(release);
+        ua::Pump();
+        EXPECT_EQ(::GetCapture(), nullptr);
+        EXPECT_EQ(m_dialog.cancels, release == button ? 1 : 0);
+    }
+    EXPECT_FALSE(m_dialog.m_bClosePressed);
 }
 
 TEST_F(PropertyListTest, Screenshot)
