@@ -5,13 +5,17 @@
 #include "recorder/writers/WmSettingsDlgs.h"
 
 #include "recorder/capture/tests/HelpRecordingApp.h"
+#include "testing/Bytes.h"
+#include "testing/ScratchFolder.h"
 
 #include <display/presenter.h>
 #include <user/automation.h>
+#include <win32/process.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -255,6 +259,44 @@ TEST(WMVideoSettingsDlg, SetAutomaticallyFillsTheBitRateFromTheStatistics)
     EXPECT_EQ(v.automatic, 1);
     EXPECT_EQ(v.keyFrames, 30);
     dialog.DestroyWindow();
+}
+
+// Help goes through the framework to the program's help folder, whose page
+// for context 25 tells of both dialogs.
+TEST(WmSettingsHelp, BothDialogsOpenThePageOfContext25)
+{
+    CWinApp app("ravlo");
+    std::string folder = std::string(std::getenv("LINTAVO_SOURCE_DIR")) + "/recorder/resources/help";
+    free(const_cast<char*>(app.m_pszHelpFilePath));
+    app.m_pszHelpFilePath = strdup(folder.c_str());
+    std::vector<std::vector<std::string>> started;
+    lintavo::win32::ScopedSpawnHook hook([&](const std::vector<std::string>& argv) {
+        started.push_back(argv);
+        return DWORD(ERROR_SUCCESS);
+    });
+    int setting = 5;
+    CWMAudioSettingsDlg audio(&setting);
+    ASSERT_TRUE(audio.Create(CWMAudioSettingsDlg::IDD, nullptr));
+    audio.ShowWindow(SW_SHOW);
+    ua::ClickWindow(::GetDlgItem(audio.m_hWnd, CWMAudioSettingsDlg::kHelpButton));
+    ua::Pump();
+    audio.DestroyWindow();
+    VideoValues v;
+    CWMVideoSettingsDlg video(&v.codec, &v.keyFrames, &v.quality, &v.kbps, &v.automatic, &v.markers);
+    ASSERT_TRUE(video.Create(CWMVideoSettingsDlg::IDD, nullptr));
+    video.ShowWindow(SW_SHOW);
+    ua::ClickWindow(::GetDlgItem(video.m_hWnd, CWMVideoSettingsDlg::kHelpButton));
+    ua::Pump();
+    video.DestroyWindow();
+    std::vector<std::string> page { "xdg-open", folder + "/wm-compression.htm" };
+    EXPECT_EQ(started, (std::vector<std::vector<std::string>> { page, page }));
+    // The page is well-formed and names the dialogs' captions.
+    std::string text = ScratchFolder::Read(page[1]);
+    EXPECT_NE(text.find("Select Audio Compression"), std::string::npos);
+    EXPECT_NE(text.find("Select Video Compression"), std::string::npos);
+    int status = -1;
+    testkit::RunAndCapture({ "/usr/bin/xmllint", "--noout", page[1] }, status);
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace
