@@ -10,7 +10,6 @@
 
 #include "uiext/RegistryAndFileHelpers.h"
 
-#include <win32/atomic_file.h>
 #include <windows.h>
 
 #include <cstring>
@@ -150,8 +149,16 @@ public:
     bool WriteSiteFile(const std::string& name, const std::string& text) const
     {
         std::string path = m_destination + name;
-        if (WriteFileAtomically(path.c_str(), text.data(), text.size()))
-            return true;
+        // A plain write: a page of the site is made again on every build,
+        // and flushing each to the disk would make a large site slow.
+        HANDLE file
+            = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            BOOL ok = WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr) && written == text.size();
+            if (CloseHandle(file) && ok)
+                return true;
+        }
         m_error(IDS_SITE_FILE_NOT_WRITTEN, path);
         return false;
     }
