@@ -4,6 +4,7 @@
 #include "recorder/controls/ButtonCustom.h"
 #include "recorder/controls/ColorPickButton.h"
 #include "recorder/controls/FontComboBoxes.h"
+#include "recorder/controls/ImageFileBrowseDialog.h"
 
 #include <afxdlgs.h>
 
@@ -510,8 +511,9 @@ void CPropItemWnd::CommitCombo(bool fromSelection)
 
 void CPropItemWnd::Browse()
 {
-    // Runs the file dialog with the image filter over the current path.
-    CFileDialog dialog(TRUE, nullptr, EditText(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kImageFilter, this);
+    // Runs the picture file dialog with the image filter over the current path.
+    CImageFileBrowseDialog dialog(EditText(), kImageFilter, this);
+    dialog.m_ofn.Flags |= OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
     if (dialog.DoModal() != IDOK)
         return;
     CString path = dialog.GetPathName();

@@ -455,15 +455,17 @@ TEST_F(PropertyListTest, TheBrowseButtonTakesTheChosenImagePath)
     CString path = (folder + "/old.png").c_str();
     CPropItemWnd* row = m_dialog.AddProperty(kPropImageFile, "Image", &path, nullptr, nullptr, nullptr);
     Changes();
-    std::string filter;
+    std::string filter, title;
     ua::AnswerNextModal([&](HWND window) {
         ua::Pump();
+        title = ua::TextOf(window);
         filter = ua::TextOf(::GetDlgItem(window, cmb1));
         ::SetWindowTextA(::GetDlgItem(window, edt1), picture.c_str());
         ::SendMessageA(window, WM_COMMAND, IDOK, 0);
     });
     ua::ClickWindow(row->GetItem()->m_pSecond->m_hWnd);
     ua::Pump();
+    EXPECT_EQ(title, "Select Image File");
     EXPECT_EQ(filter, "*.bmp;*.jpg;*.jpeg;*.gif;*.png");
     EXPECT_EQ(std::string(path), picture);
     EXPECT_EQ(Text(row->GetEditor()), picture);
