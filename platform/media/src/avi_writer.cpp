@@ -5,6 +5,8 @@
 // first RIFF always has an AVI 1.0 'idx1' index.
 #include "media_internal.h"
 
+#include <win32/file_fault.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -41,6 +43,7 @@ class WriterFile : public IAVIFile {
 public:
     std::recursive_mutex lock;
     int fd = -1;
+    std::string path; // as opened, for provoked write failures
     std::vector<std::unique_ptr<WStream>> streams;
     bool failed = false;
     ~WriterFile() override;
@@ -186,6 +189,10 @@ WriterFile::~WriterFile()
 
 bool WriterFile::put(uint64_t at, const void* p, size_t n)
 {
+    if (int provoked = win32::TakeFileFault(path.c_str(), win32::FileOperation::Write)) {
+        errno = provoked;
+        return false;
+    }
     const auto* b = static_cast<const uint8_t*>(p);
     while (n > 0) {
         ssize_t w = ::pwrite(fd, b, n, off_t(at));
@@ -675,6 +682,7 @@ HRESULT open_avi_writer(const std::string& path, PAVIFILE* out)
         return AVIERR_FILEOPEN;
     auto* f = new WriterFile;
     f->fd = fd;
+    f->path = path;
     *out = f;
     return AVIERR_OK;
 }

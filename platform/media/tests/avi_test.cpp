@@ -4,6 +4,8 @@
 #include "../src/media_internal.h"
 #include "media_test_util.h"
 
+#include <win32/file_fault.h>
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -489,6 +491,23 @@ TEST(LargeFiles, OverOneGigabyte)
     EXPECT_EQ(Probe(path, "stream=nb_read_packets", "-count_packets"), std::to_string(frames) + "\n");
 }
 
+// A new file with one video stream compressed by qvlt (a key frame every
+// three) at 10 frames per second, its format set to `h`.
+bool OpenQvltVideo(const std::string& path, const BITMAPINFOHEADER& h, PAVIFILE& file, PAVISTREAM& raw,
+                   PAVISTREAM& video)
+{
+    AVISTREAMINFOA vi {};
+    vi.fccType = streamtypeVIDEO;
+    vi.fccHandler = mmioFOURCC('q', 'v', 'l', 't');
+    vi.dwScale = 1;
+    vi.dwRate = 10;
+    AVICOMPRESSOPTIONS opts { streamtypeVIDEO, vi.fccHandler, 3, 10000, 0, AVICOMPRESSF_KEYFRAMES };
+    return AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr) == AVIERR_OK
+        && AVIFileCreateStreamA(file, &raw, &vi) == AVIERR_OK
+        && AVIMakeCompressedStream(&video, raw, &opts, nullptr) == AVIERR_OK
+        && AVIStreamSetFormat(video, 0, const_cast<BITMAPINFOHEADER*>(&h), 40) == AVIERR_OK;
+}
+
 // A recording whose program died: the header was never finished and there
 // is no index. The frames before the end still open.
 TEST(DamagedFiles, CrashedRecordingKeepsItsFrames)
@@ -499,19 +518,9 @@ TEST(DamagedFiles, CrashedRecordingKeepsItsFrames)
     pid_t child = fork();
     if (child == 0) {
         PAVIFILE file = nullptr;
-        AVISTREAMINFOA vi {};
-        vi.fccType = streamtypeVIDEO;
-        vi.fccHandler = mmioFOURCC('q', 'v', 'l', 't');
-        vi.dwScale = 1;
-        vi.dwRate = 10;
         PAVISTREAM raw = nullptr, video = nullptr;
-        AVICOMPRESSOPTIONS opts { streamtypeVIDEO, vi.fccHandler, 3, 10000, 0, AVICOMPRESSF_KEYFRAMES };
-        if (AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr) != AVIERR_OK
-            || AVIFileCreateStreamA(file, &raw, &vi) != AVIERR_OK
-            || AVIMakeCompressedStream(&video, raw, &opts, nullptr) != AVIERR_OK
-            || AVIStreamSetFormat(video, 0, &h, 40) != AVIERR_OK) {
+        if (!OpenQvltVideo(path, h, file, raw, video))
             _exit(1);
-        }
         for (int i = 0; i < 10; ++i) {
             auto bits = Picture(h, i);
             if (AVIStreamWrite(video, i, 1, bits.data(), LONG(bits.size()), 0, nullptr, nullptr) != AVIERR_OK)
@@ -764,3 +773,30 @@ TEST(Writing, StreamsWrittenFromTwoThreads)
 }
 
 } // namespace
+
+// A write failure provoked through the file layer's fault hook: the sample
+// whose chunk fails and every one after it are refused, and the file closes
+// with the samples written before.
+TEST(Writing, ProvokedWriteFailureKeepsEarlierFrames)
+{
+    ScratchFolder dir;
+    std::string path = dir / "fault.avi";
+    BITMAPINFOHEADER h = Header(kWidth, kHeight, 24);
+    PAVIFILE file = nullptr;
+    PAVISTREAM raw = nullptr, video = nullptr;
+    ASSERT_TRUE(OpenQvltVideo(path, h, file, raw, video));
+    for (int i = 0; i < 20; ++i) {
+        auto bits = Picture(h, i);
+        ASSERT_EQ(AVIStreamWrite(video, i, 1, bits.data(), LONG(bits.size()), 0, nullptr, nullptr), AVIERR_OK);
+    }
+    lintavo::win32::InjectFileFault(path.c_str(), lintavo::win32::FileOperation::Write, 1, ENOSPC);
+    for (int i = 20; i < 23; ++i) {
+        auto bits = Picture(h, i);
+        EXPECT_EQ(AVIStreamWrite(video, i, 1, bits.data(), LONG(bits.size()), 0, nullptr, nullptr), AVIERR_FILEWRITE);
+    }
+    lintavo::win32::ClearFileFaults();
+    AVIStreamRelease(video);
+    AVIStreamRelease(raw);
+    AVIFileRelease(file);
+    EXPECT_EQ(DecodeAll(path).size(), 20u);
+}

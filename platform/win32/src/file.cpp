@@ -1,5 +1,6 @@
 // File handles: open, read, write, seek, size, flush, times.
 #include <win32/file.h>
+#include <win32/file_fault.h>
 
 #include "errors.h"
 #include "kernel_object.h"
@@ -15,9 +16,10 @@ namespace {
 
 class FileObject final : public KernelObject {
 public:
-    FileObject(int fd, std::string delete_on_close)
+    FileObject(int fd, std::string path, std::string delete_on_close)
         : KernelObject(ObjectKind::File)
         , m_fd(fd)
+        , m_path(std::move(path))
         , m_delete_on_close(std::move(delete_on_close))
     {
     }
@@ -28,9 +30,12 @@ public:
             unlink(m_delete_on_close.c_str());
     }
     int fd() const { return m_fd; }
+    // The native path the handle was opened with, for provoked failures.
+    const std::string& path() const { return m_path; }
 
 private:
     int m_fd;
+    std::string m_path;
     std::string m_delete_on_close;
 };
 
@@ -150,7 +155,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share_mode, LPSECURITY_ATTRI
         return INVALID_HANDLE_VALUE;
     }
     std::string delete_on_close = (flags_and_attributes & FILE_FLAG_DELETE_ON_CLOSE) ? native : std::string();
-    HANDLE handle = InsertObject(std::make_shared<FileObject>(fd, std::move(delete_on_close)));
+    HANDLE handle = InsertObject(std::make_shared<FileObject>(fd, native, std::move(delete_on_close)));
     bool reports_existing = disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
     SetLastError(reports_existing && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return handle;
@@ -195,6 +200,8 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes_to_write, LPDWORD bytes_
     auto object = LookupFile(file);
     if (!object)
         return FALSE;
+    if (int provoked = TakeFileFault(object->path().c_str(), FileOperation::Write))
+        return Fail(ErrorFromErrno(provoked));
     DWORD total = 0;
     while (total < bytes_to_write) {
         ssize_t put = write(object->fd(), static_cast<const char*>(buffer) + total, bytes_to_write - total);

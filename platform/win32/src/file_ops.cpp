@@ -1,6 +1,7 @@
 // Operations on files and folders by name: delete, move, copy, folders,
 // attributes.
 #include <win32/file.h>
+#include <win32/file_fault.h>
 
 #include "errors.h"
 #include "path.h"
@@ -103,6 +104,8 @@ BOOL DeleteFileA(LPCSTR name)
     std::string native = NativePath(name);
     if (IsFolder(native))
         return Fail(ERROR_ACCESS_DENIED);
+    if (int provoked = TakeFileFault(native.c_str(), FileOperation::Unlink))
+        return Fail(ErrorFromErrno(provoked));
     if (unlink(native.c_str()) != 0)
         return FailOnPath(native);
     return TRUE;
@@ -124,6 +127,11 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR new_name, DWORD flags)
     bool replace = flags & MOVEFILE_REPLACE_EXISTING;
     if (replace && IsFolder(to))
         return Fail(ERROR_ACCESS_DENIED);
+    int provoked = TakeFileFault(to.c_str(), FileOperation::Rename);
+    if (!provoked)
+        provoked = TakeFileFault(from.c_str(), FileOperation::Rename);
+    if (provoked)
+        return Fail(ErrorFromErrno(provoked));
     int result = replace ? rename(from.c_str(), to.c_str())
                          : renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
     if (result == 0)

@@ -1,10 +1,12 @@
 #include <win32/atomic_file.h>
+#include <win32/file_fault.h>
 #include <windows.h>
 
 #include "testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -389,4 +391,44 @@ TEST(AtomicFile, FailedWriteLeavesOldFileIntact)
     // A folder in place of the target is not replaced.
     CreateDirectoryA((folder / "dir").c_str(), nullptr);
     EXPECT_FALSE(WriteFileAtomically((folder / "dir").c_str(), "x", 1));
+}
+
+// Failures provoked through the fault hook, each on the n-th operation of
+// its path and only once; a path given with backslashes counts as the same.
+TEST(FileFaults, NthWriteRenameAndUnlinkFail)
+{
+    using lintavo::win32::FileOperation;
+    ScratchFolder folder;
+    std::string path = folder / "data.bin";
+    std::string other = folder / "other.bin";
+
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    lintavo::win32::InjectFileFault(Backslashed(path).c_str(), FileOperation::Write, 2, ENOSPC);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, "ab", 2, &written, nullptr));
+    EXPECT_FALSE(WriteFile(file, "cd", 2, &written, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DISK_FULL));
+    EXPECT_EQ(written, 0u);
+    EXPECT_TRUE(WriteFile(file, "ef", 2, &written, nullptr));
+    CloseHandle(file);
+    EXPECT_EQ(ScratchFolder::Read(path), "abef");
+
+    lintavo::win32::InjectFileFault(other.c_str(), FileOperation::Rename, 1, EIO);
+    EXPECT_FALSE(MoveFileExA(path.c_str(), other.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(ScratchFolder::Read(path), "abef");
+    lintavo::win32::InjectFileFault(path.c_str(), FileOperation::Rename, 1, EACCES);
+    EXPECT_FALSE(MoveFileA(path.c_str(), other.c_str())) << "the existing name counts too";
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(MoveFileA(path.c_str(), other.c_str()));
+
+    lintavo::win32::InjectFileFault(other.c_str(), FileOperation::Unlink, 1, EROFS);
+    EXPECT_FALSE(DeleteFileA(other.c_str()));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_WRITE_PROTECT));
+    EXPECT_EQ(ScratchFolder::Read(other), "abef");
+    // A fault on another operation or path leaves this one alone.
+    lintavo::win32::InjectFileFault(other.c_str(), FileOperation::Write, 1, EIO);
+    lintavo::win32::InjectFileFault(path.c_str(), FileOperation::Unlink, 1, EIO);
+    EXPECT_TRUE(DeleteFileA(other.c_str()));
+    lintavo::win32::ClearFileFaults();
 }
