@@ -3,6 +3,9 @@
 // our own and the FFmpeg-backed ones whose encoder this FFmpeg build has.
 #include "media_internal.h"
 
+#include <media/codec_registry.h>
+
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -30,12 +33,34 @@ const std::vector<CodecInfo>& codec_list()
     return list;
 }
 
+namespace {
+
+std::mutex g_hidden_lock;
+std::vector<DWORD> g_hidden; // upper-case handlers a test hid
+
+bool is_hidden(DWORD handler)
+{
+    std::lock_guard guard(g_hidden_lock);
+    return std::find(g_hidden.begin(), g_hidden.end(), fourcc_upper(handler)) != g_hidden.end();
+}
+
+} // namespace
+
+void SetCodecHidden(DWORD handler, bool hidden)
+{
+    std::lock_guard guard(g_hidden_lock);
+    DWORD up = fourcc_upper(handler);
+    g_hidden.erase(std::remove(g_hidden.begin(), g_hidden.end(), up), g_hidden.end());
+    if (hidden)
+        g_hidden.push_back(up);
+}
+
 const CodecInfo* codec_info(DWORD handler)
 {
     DWORD up = fourcc_upper(handler);
     for (const auto& c : codec_list()) {
         if (fourcc_upper(c.handler) == up)
-            return &c;
+            return is_hidden(up) ? nullptr : &c;
     }
     return nullptr;
 }
@@ -122,8 +147,17 @@ BOOL ICInfo(DWORD fccType, DWORD fccHandler, ICINFO* info)
         return FALSE;
     const auto& list = codec_list();
     if (fccHandler < list.size()) {
-        fill_info(list[fccHandler], info);
-        return TRUE;
+        // By index, counting only the handlers that are not hidden.
+        DWORD index = fccHandler;
+        for (const auto& c : list) {
+            if (is_hidden(c.handler))
+                continue;
+            if (index-- == 0) {
+                fill_info(c, info);
+                return TRUE;
+            }
+        }
+        return FALSE;
     }
     if (const CodecInfo* c = codec_info(fccHandler)) {
         fill_info(*c, info);

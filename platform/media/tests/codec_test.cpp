@@ -3,9 +3,13 @@
 // and DrawDib.
 #include "media_test_util.h"
 
+#include <media/codec_registry.h>
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace media_test;
 
@@ -233,6 +237,53 @@ TEST(DrawDib, StretchesPlainAndCompressedPictures)
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
+}
+
+// A hidden handler is missing from the list and cannot be opened as a
+// compressor, as if it were not installed; shown again, it works.
+TEST(Compressors, HiddenHandlerIsMissing)
+{
+    const DWORD qvlt = mmioFOURCC('q', 'v', 'l', 't');
+    auto listed = [] {
+        std::vector<std::string> names;
+        ICINFO info {};
+        for (DWORD i = 0; ICInfo(ICTYPE_VIDEO, i, &info); ++i)
+            names.push_back(Name(info.fccHandler));
+        return names;
+    };
+    auto opensCompressedStream = [qvlt] {
+        AVISTREAMINFOA vi {};
+        vi.fccType = streamtypeVIDEO;
+        vi.fccHandler = qvlt;
+        vi.dwScale = 1;
+        vi.dwRate = 10;
+        ScratchFolder dir;
+        PAVIFILE file = nullptr;
+        PAVISTREAM raw = nullptr, video = nullptr;
+        EXPECT_EQ(AVIFileOpenA(&file, (dir / "hidden.avi").c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
+        EXPECT_EQ(AVIFileCreateStreamA(file, &raw, &vi), AVIERR_OK);
+        AVICOMPRESSOPTIONS opts { streamtypeVIDEO, qvlt, 30, 10000, 0, AVICOMPRESSF_KEYFRAMES };
+        bool made = AVIMakeCompressedStream(&video, raw, &opts, nullptr) == AVIERR_OK;
+        if (video)
+            AVIStreamRelease(video);
+        AVIStreamRelease(raw);
+        AVIFileRelease(file);
+        return made;
+    };
+    std::vector<std::string> all = listed();
+    lintavo::media::SetCodecHidden(mmioFOURCC('Q', 'V', 'L', 'T'), true);
+    std::vector<std::string> without = listed();
+    EXPECT_EQ(without.size() + 1, all.size());
+    EXPECT_EQ(std::count(without.begin(), without.end(), "qvlt"), 0);
+    EXPECT_EQ(ICOpen(ICTYPE_VIDEO, qvlt, ICMODE_COMPRESS), nullptr);
+    EXPECT_FALSE(opensCompressedStream());
+    HIC decoder = ICOpen(ICTYPE_VIDEO, qvlt, ICMODE_DECOMPRESS);
+    EXPECT_NE(decoder, nullptr) << "recorded files still decode";
+    ICClose(decoder);
+
+    lintavo::media::SetCodecHidden(qvlt, false);
+    EXPECT_EQ(listed(), all);
+    EXPECT_TRUE(opensCompressedStream());
 }
 
 } // namespace
