@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -258,12 +259,22 @@ Chosen MakeChosen()
 
 } // namespace
 
+namespace {
+std::atomic<Presenter*> g_existing { nullptr };
+} // namespace
+
 Presenter* Open(std::string* error)
 {
     static Chosen chosen = MakeChosen();
     if (!chosen.presenter && error)
         *error = chosen.error;
+    g_existing.store(chosen.presenter, std::memory_order_release);
     return chosen.presenter;
+}
+
+Presenter* Existing()
+{
+    return g_existing.load(std::memory_order_acquire);
 }
 
 Presenter& Current()

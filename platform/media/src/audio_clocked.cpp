@@ -55,6 +55,14 @@ uint64_t RealNow()
     return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// The fake device's clock unless the test hands it one: the process's tick
+// clock, which the window system points at its timers' clock, so that a
+// test's fake clock moves the sound, GetTickCount and the timers together.
+uint64_t TickNow()
+{
+    return GetTickCount64();
+}
+
 // Waits a moment for the clock to move (a fake clock moves only when the
 // test advances it).
 void Nap()
@@ -436,7 +444,7 @@ public:
         if (!Opens(c, format, CaptureCaps(), error))
             return nullptr;
         Source source = c.source.empty() ? ToneSource(format, c.toneHz) : LoopSource(c.source);
-        return std::make_unique<ClockedCapture>(format, c.clock ? c.clock : Clock(RealNow), std::move(source), c.speed,
+        return std::make_unique<ClockedCapture>(format, c.clock ? c.clock : Clock(TickNow), std::move(source), c.speed,
                                                 c.stopAfterBytes, c.positionFails, c.positionInBytes);
     }
     std::unique_ptr<PlaybackStream> OpenPlayback(const WAVEFORMATEX& format, std::string* error) override
@@ -445,7 +453,7 @@ public:
         if (!Opens(c, format, PlaybackCaps(), error))
             return nullptr;
         return std::make_unique<ClockedPlayback>(
-            format, c.clock ? c.clock : Clock(RealNow),
+            format, c.clock ? c.clock : Clock(TickNow),
             [](const BYTE* data, size_t bytes) {
                 std::lock_guard lock(g_fake_lock);
                 g_played.insert(g_played.end(), data, data + bytes);

@@ -10,6 +10,7 @@
 #include <user/keys.h>
 #include <user/ole.h>
 #include <win32/global_memory.h>
+#include <win32/tick_clock.h>
 
 #include <cstring>
 
@@ -31,6 +32,22 @@ struct ScreenReader {
     }
 };
 ScreenReader g_screenReader;
+
+// GetTickCount and timeGetTime follow the clock of the timers: the
+// presenter's once it exists (its real clock is the same monotonic clock), so
+// that a test's fake clock moves them together. Before the display is open
+// the monotonic clock answers; the tick clock never opens a display.
+ULONGLONG TickClock()
+{
+    if (display::Presenter* presenter = display::Existing())
+        return presenter->NowMs();
+    return win32::MonotonicMilliseconds();
+}
+struct TickClockHook {
+    TickClockHook() { win32::SetTickClock(TickClock); }
+    ~TickClockHook() { win32::SetTickClock(nullptr); }
+};
+TickClockHook g_tickClockHook;
 
 // Files another program drags over our windows. The window under the point
 // (as WindowFromPoint finds it) takes them through the OLE target

@@ -1,8 +1,10 @@
 // Errors, MulDiv, clocks and 8-bit string helpers.
 #include <win32/base.h>
+#include <win32/tick_clock.h>
 
 #include "errors.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -168,9 +170,29 @@ DWORD GetTickCount()
     return DWORD(GetTickCount64());
 }
 
-ULONGLONG GetTickCount64()
+namespace lintavo::win32 {
+
+namespace {
+std::atomic<TickClock> g_tick_clock { nullptr };
+} // namespace
+
+TickClock SetTickClock(TickClock clock)
+{
+    return g_tick_clock.exchange(clock);
+}
+
+ULONGLONG MonotonicMilliseconds()
 {
     return MonotonicNanoseconds() / 1000000ULL;
+}
+
+} // namespace lintavo::win32
+
+ULONGLONG GetTickCount64()
+{
+    if (lintavo::win32::TickClock clock = lintavo::win32::g_tick_clock.load())
+        return clock();
+    return lintavo::win32::MonotonicMilliseconds();
 }
 
 DWORD timeGetTime()

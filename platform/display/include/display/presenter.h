@@ -303,6 +303,9 @@ public:
 Presenter* Open(std::string* error = nullptr);
 // Open(), failing loudly: aborts with the reason when there is no display.
 Presenter& Current();
+// The process's presenter when Open() has made it, else null; never opens
+// one (for callers such as the tick clock that must not open a display).
+Presenter* Existing();
 // The display LINTAVO_DISPLAY and DISPLAY choose: "headless" or "x11".
 std::string ChosenDisplayName();
 

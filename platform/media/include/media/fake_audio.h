@@ -21,7 +21,8 @@ enum class Caps {
 };
 
 struct Config {
-    // Milliseconds; the device's time. Default: the real monotonic clock.
+    // Milliseconds; the device's time. Default: GetTickCount64, which follows
+    // the window system's clock (a test's fake clock too) once it is open.
     std::function<uint64_t()> clock;
     // Capture: a sine of this frequency at half scale, or, when `source` is
     // not empty, these PCM bytes (in the format opened) in a loop.

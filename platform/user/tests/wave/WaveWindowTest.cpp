@@ -1,5 +1,6 @@
 // The sound devices' CALLBACK_WINDOW notifications, posted through the
-// window system.
+// window system, and the one clock that the window system's timers, the
+// tick count and the fake sound device share.
 #include <windows.h>
 
 #include <media/fake_audio.h>
@@ -27,16 +28,22 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     return DefWindowProcA(window, message, wparam, lparam);
 }
 
+// A hidden window that keeps the sound messages it is sent.
+HWND MakeListener()
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = Procedure;
+    wc.lpszClassName = "WaveListener";
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, "WaveListener", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 TEST(WaveWindow, DoneMessagesArriveOncePerBufferInOrder)
 {
     lintavo::media::fake_audio::Install({});
-    WNDCLASSA wc {};
-    wc.lpfnWndProc = Procedure;
-    wc.lpszClassName = "WaveListener";
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    HWND window = CreateWindowExA(0, "WaveListener", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND window = MakeListener();
     ASSERT_TRUE(window);
     WAVEFORMATEX format {};
     format.wFormatTag = WAVE_FORMAT_PCM;
@@ -84,4 +91,49 @@ TEST(WaveWindow, DoneMessagesArriveOncePerBufferInOrder)
     EXPECT_EQ(g_seen[4].message, UINT(MM_WOM_CLOSE));
     DestroyWindow(window);
     lintavo::media::fake_audio::Uninstall();
+}
+
+// With the display's fake clock, GetTickCount, timeGetTime, message times,
+// timers and the fake sound device (on its default clock) all stand still
+// until the test moves the clock, and then move together.
+TEST(OneClock, FakeClockMovesTicksTimersAndSound)
+{
+    lintavo::user::UseFakeClock(true);
+    lintavo::media::fake_audio::Install({});
+    HWND window = MakeListener();
+    ASSERT_TRUE(window);
+    WAVEFORMATEX format { WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0 };
+    HWAVEIN in = nullptr;
+    ASSERT_EQ(waveInOpen(&in, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInStart(in), MMSYSERR_NOERROR);
+    auto samples = [in] {
+        MMTIME time {};
+        time.wType = TIME_SAMPLES;
+        EXPECT_EQ(waveInGetPosition(in, &time, sizeof time), MMSYSERR_NOERROR);
+        return time.u.sample;
+    };
+    const DWORD start = GetTickCount();
+    const DWORD startMm = timeGetTime();
+    const DWORD startSamples = samples();
+    ASSERT_NE(SetTimer(window, 7, 100, nullptr), 0u);
+    Sleep(30);
+    EXPECT_EQ(GetTickCount(), start) << "real time does not move the fake clock";
+    EXPECT_EQ(samples(), startSamples);
+
+    lintavo::user::AdvanceFakeClock(350);
+    EXPECT_EQ(GetTickCount() - start, 350u);
+    EXPECT_EQ(timeGetTime() - startMm, 350u);
+    EXPECT_EQ(samples() - startSamples, 22050u * 350 / 1000);
+    MSG m {};
+    ASSERT_TRUE(PeekMessageA(&m, window, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_EQ(m.wParam, WPARAM(7));
+    EXPECT_EQ(m.time, start + 350);
+
+    waveInStop(in);
+    waveInReset(in);
+    EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR);
+    KillTimer(window, 7);
+    DestroyWindow(window);
+    lintavo::media::fake_audio::Uninstall();
+    lintavo::user::UseFakeClock(false);
 }
