@@ -97,6 +97,7 @@ TEST(ImageFileBrowseDialog, PreviewsPicturesOnlyInsideItsFrame)
             SCOPED_TRACE(id);
             CRect control = ScreenRect(::GetDlgItem(window, id)), overlap;
             EXPECT_FALSE(overlap.IntersectRect(&control, &frame));
+            EXPECT_TRUE(overlap.IntersectRect(&control, &place) && overlap == control);
         }
         const CRect list = ScreenRect(::GetDlgItem(window, lst1)), edit = ScreenRect(::GetDlgItem(window, edt1));
         EXPECT_EQ(ScreenPixel(list.left + 5, list.bottom - 5), RGB(255, 255, 255));

@@ -388,6 +388,13 @@ TEST_F(PropertyListTest, ThePaintedFrameAndItsCloseButton)
 
     CPoint button = m_dialog.CloseButtonRect().CenterPoint() + window.TopLeft();
     const CPoint elsewhere(window.left + 150, window.top + 200);
+    // Hot while the pointer is on the button, normal again once it left.
+    ua::MoveMouse(button);
+    ua::Pump();
+    EXPECT_EQ(m_dialog.m_nCloseBitmap, 336u);
+    ua::MoveMouse(CPoint(20, 700));
+    ua::Pump();
+    EXPECT_EQ(m_dialog.m_nCloseBitmap, 335u);
     // The second press comes soon after the first, as a double click.
     for (const CPoint& release : { elsewhere, button }) {
         ua::MoveMouse(button);
