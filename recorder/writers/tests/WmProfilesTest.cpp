@@ -1,13 +1,17 @@
 // The Windows Media audio table, the stream builders read back from the
-// profile, builders that fail part way, the bit-rate estimate, and a movie
-// written through the builders and read by ffprobe.
+// profile, builders that fail part way, the bit-rate estimate, and movies
+// written through the builders (each video codec, every audio row) read by
+// ffprobe, then marked and indexed as the WMV writer finishes them.
 #include "recorder/writers/WmProfiles.h"
+
+#include "recorder/writers/WmFinishing.h"
 
 #include "testing/Bytes.h"
 #include "testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -406,15 +410,21 @@ TEST(WmvBitrateEstimate, TheExamplesTheFloorAndTheClamps)
 
 // One second, five frames of a moving bar and a tone, through a profile the
 // builders made, read back by ffprobe.
-TEST(WmBuilders, AMovieWrittenThroughTheBuildersReadsBack)
+// A movie of `seconds` written as the WMV writer does: the audio stream
+// (stream 1) by the setting, the video stream (stream 2) by the builder, PCM
+// at the row's rate and channels and RGB pictures at 5 frames a second.
+void WriteMovie(const std::string& path, int setting, VideoBuilder video, LONG width, LONG height, int seconds)
 {
-    ScratchFolder folder("wmprofiles");
-    const std::string path = folder / "short.wmv";
     IWMProfile* profile = NewProfile();
-    const BITMAPINFOHEADER header = Frames(160, 120);
+    const BITMAPINFOHEADER header = Frames(width, height);
     const LONGLONG frameTime = 10000000 / 5;
-    ASSERT_EQ(AddWma7AudioStream(profile, 1, 20), S_OK);
-    ASSERT_EQ(AddMss1VideoStream(profile, 2, &header, frameTime, 10, 70, 200000), S_OK);
+    const WmAudioSettingRow* row = WmAudioSetting(setting);
+    ASSERT_NE(row, nullptr);
+    auto audio = row->family == WmAudioFamily::Acelp
+        ? AddAcelpAudioStream
+        : (row->family == WmAudioFamily::Voice ? AddWmaVoiceAudioStream : AddWma7AudioStream);
+    ASSERT_EQ(audio(profile, 1, setting), S_OK);
+    ASSERT_EQ(video(profile, 2, &header, frameTime, 10, 70, 200000), S_OK);
 
     IWMWriter* writer = nullptr;
     ASSERT_EQ(WMCreateWriter(nullptr, &writer), S_OK);
@@ -433,31 +443,73 @@ TEST(WmBuilders, AMovieWrittenThroughTheBuildersReadsBack)
         EXPECT_EQ(writer->WriteSample(input, time, flags, sample), S_OK);
         sample->Release();
     };
-    // The audio input takes PCM at the row's rate and channels: 22050 Hz mono.
-    for (int frame = 0; frame < 5; ++frame) {
+    const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
+    const DWORD perFrame = row->rate / 5;
+    for (int frame = 0; frame < seconds * 5; ++frame) {
         std::vector<BYTE> tone;
-        for (int i = 0; i < 22050 / 5; ++i) {
-            auto s = int16_t(std::sin(2 * M_PI * 440 * (frame * 4410 + i) / 22050.0) * 12000);
-            tone.push_back(BYTE(s)), tone.push_back(BYTE(s >> 8));
+        for (DWORD i = 0; i < perFrame; ++i) {
+            auto s = int16_t(std::sin(2 * M_PI * 440 * (frame * perFrame + i) / double(row->rate)) * 12000);
+            for (int c = 0; c < row->channels; ++c)
+                tone.push_back(BYTE(s)), tone.push_back(BYTE(s >> 8));
         }
         write(0, QWORD(frame * frameTime), 0, tone);
         std::vector<BYTE> picture(header.biSizeImage, 0x30);
-        for (LONG y = 0; y < 120; ++y)
-            std::memset(&picture[size_t(y) * 480 + size_t(frame) * 90], 0xE0, 30);
+        for (LONG y = 0; y < height; ++y)
+            std::memset(&picture[size_t(y) * stride + size_t(frame % 5) * stride / 5], 0xE0, stride / 10);
         write(1, QWORD(frame * frameTime), WM_SF_CLEANPOINT, picture);
     }
     ASSERT_EQ(writer->EndWriting(), S_OK);
     writer->Release();
+}
 
+std::string ProbeMovie(const std::string& path, const std::string& entries)
+{
     int status = -1;
-    const std::string out = RunAndCapture({ "/usr/bin/ffprobe", "-v", "error", "-show_entries",
-                                            "stream=codec_type,width,height,sample_rate,channels:format=format_name",
-                                            "-of", "default=noprint_wrappers=1", path },
-                                          status);
-    ASSERT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("format_name=asf"), std::string::npos) << out;
-    EXPECT_NE(out.find("codec_type=video\nwidth=160\nheight=120"), std::string::npos) << out;
-    EXPECT_NE(out.find("codec_type=audio\nsample_rate=22050\nchannels=1"), std::string::npos) << out;
+    const std::string out = RunAndCapture(
+        { "/usr/bin/ffprobe", "-v", "error", "-show_entries", entries, "-of", "csv=p=0", path }, status);
+    EXPECT_EQ(status, 0) << out;
+    return out;
+}
+
+// Each video codec gives a WMV2 picture of the asked size, and the movie
+// then takes its markers and its index as the WMV writer finishes it.
+TEST(WmBuilders, AMovieWrittenThroughTheBuildersReadsBack)
+{
+    ScratchFolder folder("wmprofiles");
+    const VideoBuilder builders[] = { AddMss1VideoStream, AddMss2VideoStream, AddWmv3VideoStream };
+    for (VideoBuilder video : builders) {
+        const std::string path = folder / "movie.wmv";
+        WriteMovie(path, 20, video, 160, 120, 3);
+        EXPECT_EQ(ProbeMovie(path, "format=format_name"), "asf\n");
+        EXPECT_EQ(ProbeMovie(path, "stream=codec_type,codec_name,width,height,sample_rate,channels"),
+                  "wmav2,audio,22050,1\nwmv2,video,160,120\n");
+        EXPECT_EQ(ProbeMovie(path, "format=duration").substr(0, 3), "3.0");
+        EXPECT_EQ(EmbedWmvMarkers(path.c_str(), { { "Intro", 5000000 }, { "Part 2", 15000000 } }), S_OK);
+        EXPECT_EQ(IndexWmvFile(path.c_str()), S_OK);
+        int status = -1;
+        EXPECT_EQ(RunAndCapture({ "/usr/bin/ffprobe", "-v", "error", "-show_chapters", "-show_entries",
+                                  "chapter=start_time:chapter_tags=title", "-of", "csv=p=0", path },
+                                status),
+                  "0.500000,Intro\n1.500000,Part 2\n");
+    }
+}
+
+// Every audio row is written at its rate and channels, at its bit rate or
+// 24 kbit/s, whichever is higher.
+TEST(WmBuilders, EveryAudioRowIsWrittenAtItsRateAndChannels)
+{
+    ScratchFolder folder("wmprofiles-audio");
+    for (int setting = 0; setting < kWmAudioSettingCount; ++setting) {
+        SCOPED_TRACE(setting);
+        const WmAudioSettingRow* row = WmAudioSetting(setting);
+        const std::string path = folder / ("row" + std::to_string(setting) + ".wmv");
+        WriteMovie(path, setting, AddMss1VideoStream, 32, 16, 1);
+        std::string out = ProbeMovie(path, "stream=codec_type,sample_rate,channels,bit_rate");
+        DWORD bitRate = std::max<DWORD>(row->bytesPerSecond * 8, 24000);
+        EXPECT_EQ(out,
+                  "audio," + std::to_string(row->rate) + "," + std::to_string(row->channels) + ","
+                      + std::to_string(bitRate) + "\nvideo,N/A\n");
+    }
 }
 
 } // namespace
