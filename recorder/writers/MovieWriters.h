@@ -34,14 +34,16 @@ int WriteAviWmvMovie(LPCSTR path, const COMPVARS* aviVideo, const WAVEFORMATEX* 
 // every keyFrameMs milliseconds, and cue points for the markers and the
 // overlays' on-show actions. `reserved` is 0. Returns a negative value on
 // failure.
-int WriteFlvMovie(LPCSTR path, int audioChannels, float audioCompressionRatio, int width, int height, int addClickSound,
-                  const BYTE* click, DWORD clickBytes, int keyFrameMs, int markRightButton, int markLeftButton,
-                  int reserved, IMediaStream* video, IMediaStream* audio, IMediaStream* cursor, BOOL forFlashMovie,
-                  COverlayStream* overlays, HWND progress, volatile LONG* cancel);
+int WriteFlvMovie(LPCSTR path, int audioChannels, double audioCompressionRatio, int width, int height,
+                  int addClickSound, const BYTE* click, DWORD clickBytes, int keyFrameMs, int markRightButton,
+                  int markLeftButton, int reserved, IMediaStream* video, IMediaStream* audio, IMediaStream* cursor,
+                  BOOL forFlashMovie, COverlayStream* overlays, HWND progress, volatile LONG* cancel);
 
 // Writes the SWF movie that streams the FLV file at flvPath with the
 // overlays of the track (or none) laid over it, the control bar when asked,
-// and the SCORM score report for a course.
-void SwfMovieBuilder(LPCSTR swfPath, LPCSTR flvPath, int sourceWidth, int sourceHeight, int width, int height,
-                     int frameCount, double bufferSeconds, IMediaStream* video, COverlayStream* overlays,
-                     bool controlBar, bool allowSeeking, bool reportScoreToScorm);
+// and the SCORM score report for a course. frameCount 0 or less takes the
+// video stream's length. The movie replaces swfPath only once it is written
+// whole; returns 1 when written, 0 on failure (the old file stays).
+int SwfMovieBuilder(LPCSTR swfPath, LPCSTR flvPath, int sourceWidth, int sourceHeight, int width, int height,
+                    int frameCount, double bufferSeconds, IMediaStream* video, COverlayStream* overlays,
+                    bool controlBar, bool allowSeeking, bool reportScoreToScorm);
