@@ -206,7 +206,7 @@ TEST(CCaptionPainter, OnTheFrameItsCaptionReplacesTheSystemsAndFollowsTheColours
     EXPECT_EQ(frame.CaptionPixel(383, 0), GetSysColor(COLOR_INACTIVECAPTION));
 
     size_t paints = frame.m_paints.size();
-    frame.SetWindowText("Renamed");
+    EXPECT_TRUE(::SetWindowTextA(frame.m_hWnd, "Renamed")) << "the text is set";
     EXPECT_EQ(ua::TextOf(frame.m_hWnd), "Renamed");
     EXPECT_GT(frame.m_paints.size(), paints) << "a new title paints anew";
 
@@ -270,8 +270,34 @@ TEST(CCaptionPainter, TheDocumentTitleAndItsStar)
         painter.Install(nullptr, 0, c.star);
         EXPECT_EQ(std::string(painter.GetDocTitle()), c.expected);
     }
-    PaintedFrame shown;
+    // The title as painted: the application's, then the document's in
+    // brackets, in the caption font.
+    document.SetTitle("Report");
+    document.SetModifiedFlag(TRUE);
     main.m_active = &child;
+    SetColor(COLOR_INACTIVECAPTION, RGB(128, 128, 128));
+    SetColor(COLOR_INACTIVECAPTIONTEXT, RGB(255, 255, 0));
+    {
+        PaintedFrame plain(WS_POPUP | WS_BORDER, 100);
+        plain.m_painter.Install(&plain, kPaintCaption, TRUE);
+        Canvas painted(300, 18), expected(300, 18, RGB(128, 128, 128));
+        PAINTCAP pc { CSize(300, 18), CDC::FromHandle(painted.dc), FALSE };
+        plain.m_painter.PaintMyCaption(FALSE, reinterpret_cast<LPARAM>(&pc), "App");
+        NONCLIENTMETRICSA metrics {};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+        HGDIOBJ old = SelectObject(expected.dc, font);
+        SetBkMode(expected.dc, TRANSPARENT);
+        SetTextColor(expected.dc, RGB(255, 255, 0));
+        RECT text { GetSystemMetrics(SM_CXSIZE) + 2, 0, 300, 18 };
+        DrawTextA(expected.dc, " App  -  [Report*]", -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+        SelectObject(expected.dc, old);
+        DeleteObject(font);
+        EXPECT_EQ(painted.picture(RGB(255, 255, 0)), expected.picture(RGB(255, 255, 0)));
+        plain.DestroyWindow();
+    }
+    PaintedFrame shown;
     document.SetTitle("Notes");
     shown.m_painter.UpdateFrameTitle(shown.m_hWnd, "App");
     EXPECT_EQ(ua::TextOf(shown.m_hWnd), "App Notes");

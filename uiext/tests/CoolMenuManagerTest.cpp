@@ -117,6 +117,16 @@ std::string MenuText(HMENU menu, UINT position)
     return text;
 }
 
+// MF_OWNERDRAW from the item's type (GetMenuState hides it for a pop-up).
+bool IsOwnerDrawn(HMENU menu, UINT position)
+{
+    MENUITEMINFOA info {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE;
+    ::GetMenuItemInfoA(menu, position, TRUE, &info);
+    return (info.fType & MFT_OWNERDRAW) != 0;
+}
+
 // The pixels of an item as drawn, read from its pop-up window.
 std::unique_ptr<Canvas> ItemPixels(const ua::OpenMenuView& view, size_t item)
 {
@@ -238,13 +248,31 @@ TEST(CCoolMenuManager, OpenMenusAreOwnerDrawnAndPlainTextWithAcceleratorsAfter)
     for (UINT i = 0; i < file.size(); ++i) {
         SCOPED_TRACE(file[i]);
         EXPECT_EQ(MenuText(f.file, i), file[i]);
-        EXPECT_EQ(::GetMenuState(f.file, i, MF_BYPOSITION) & MF_OWNERDRAW, 0u) << "plain again";
+        EXPECT_FALSE(IsOwnerDrawn(f.file, i)) << "plain again";
     }
     for (UINT i = 0; i < more.size(); ++i) {
         EXPECT_EQ(MenuText(f.more, i), more[i]);
-        EXPECT_EQ(::GetMenuState(f.more, i, MF_BYPOSITION) & MF_OWNERDRAW, 0u);
+        EXPECT_FALSE(IsOwnerDrawn(f.more, i));
     }
     EXPECT_EQ(::GetMenuState(f.file, 3, MF_BYPOSITION) & MF_SEPARATOR, UINT(MF_SEPARATOR));
+}
+
+TEST(CCoolMenuManager, TheSystemMenuIsLeftAlone)
+{
+    MenuFrame f;
+    auto ownerDrawn = [&] {
+        int n = 0;
+        for (int i = 0; i < ::GetMenuItemCount(f.file); ++i)
+            n += IsOwnerDrawn(f.file, UINT(i));
+        return n;
+    };
+    f.frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(f.file), MAKELPARAM(0, TRUE));
+    EXPECT_EQ(ownerDrawn(), 0) << "as the system menu";
+    EXPECT_EQ(MenuText(f.file, 1), "&Save\tCtrl+S");
+    f.frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(f.file), MAKELPARAM(0, FALSE));
+    EXPECT_EQ(ownerDrawn(), 10);
+    f.frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(ownerDrawn(), 0) << "the menu closed";
 }
 
 TEST(CCoolMenuManager, WithoutConversionItemsStillGetTheirAcceleratorNames)
