@@ -13,6 +13,11 @@ TEST(HalvexLibrary, OnlyMarkedFunctionsAreExported)
         EXPECT_EQ(dlsym(handle, "_Z17RegGetStringValueP6HKEY__PKcS2_S2_Pci"), nullptr) << library;
         EXPECT_EQ(dlsym(handle, "_Z10FileExistsPKc"), nullptr) << library;
         EXPECT_NE(dlsym(handle, "_ZN12EApplication17classEApplicationE"), nullptr) << library;
+        // The hook classes: the window hooks' base stays inside.
+        EXPECT_NE(dlsym(handle, "_ZN16CCoolMenuManager21classCCoolMenuManagerE"), nullptr) << library;
+        EXPECT_NE(dlsym(handle, "_ZN15CCaptionPainter20classCCaptionPainterE"), nullptr) << library;
+        EXPECT_NE(dlsym(handle, "_ZTV15CMsgHookManager"), nullptr) << library;
+        EXPECT_EQ(dlsym(handle, "_ZN12CSubclassWnd17classCSubclassWndE"), nullptr) << library;
         dlclose(handle);
     }
 }
