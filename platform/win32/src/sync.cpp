@@ -5,6 +5,7 @@
 #include "sync_object.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <map>
 #include <string>
@@ -330,7 +331,7 @@ BOOL WithObject(HANDLE handle, ObjectKind kind, auto action)
 
 // Takes the signal of the objects if the wait is satisfied now: the result
 // code, or WAIT_TIMEOUT when it is not.
-DWORD TryComplete(const std::vector<Waitable*>& objects, bool wait_all, DWORD thread_id)
+DWORD TryComplete(std::span<Waitable* const> objects, bool wait_all, DWORD thread_id)
 {
     if (wait_all) {
         for (size_t i = 0; i < objects.size(); ++i)
@@ -351,7 +352,7 @@ DWORD TryComplete(const std::vector<Waitable*>& objects, bool wait_all, DWORD th
     return WAIT_TIMEOUT;
 }
 
-DWORD Wait(const std::vector<Waitable*>& objects, bool wait_all, DWORD milliseconds)
+DWORD Wait(std::span<Waitable* const> objects, bool wait_all, DWORD milliseconds)
 {
     using Clock = std::chrono::steady_clock;
     constexpr auto kPollInterval = std::chrono::milliseconds(5);
@@ -415,8 +416,10 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, 
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
-    std::vector<std::shared_ptr<KernelObject>> held;
-    std::vector<Waitable*> objects;
+    // Fixed arrays, so that a wait allocates nothing (a recording's frame
+    // queue waits several times a frame).
+    std::array<std::shared_ptr<KernelObject>, MAXIMUM_WAIT_OBJECTS> held;
+    std::array<Waitable*, MAXIMUM_WAIT_OBJECTS> objects {};
     for (DWORD i = 0; i < count; ++i) {
         auto object = LookupObject(handles[i]);
         if (!object || !IsWaitableKind(object->kind())) {
@@ -426,14 +429,14 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, 
         auto* waitable = static_cast<Waitable*>(object.get());
         // Waiting for all of a set that names one object twice is refused:
         // the object would have to be taken twice in one step.
-        if (wait_all && std::find(objects.begin(), objects.end(), waitable) != objects.end()) {
+        if (wait_all && std::find(objects.begin(), objects.begin() + i, waitable) != objects.begin() + i) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return WAIT_FAILED;
         }
-        objects.push_back(waitable);
-        held.push_back(std::move(object));
+        objects[i] = waitable;
+        held[i] = std::move(object);
     }
-    return Wait(objects, wait_all != FALSE, milliseconds);
+    return Wait(std::span<Waitable* const>(objects.data(), count), wait_all != FALSE, milliseconds);
 }
 
 HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manual_reset, BOOL initial_state, LPCSTR name)

@@ -14,6 +14,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace lintavo::win32 {
@@ -39,7 +40,7 @@ void BlockUntil(std::unique_lock<std::mutex>& lock, Predicate ready)
 // for, and the index of the object that released it, once one has.
 struct Waiter {
     bool wait_all { false };
-    std::vector<class Waitable*> objects;
+    std::span<class Waitable* const> objects; // the waiting call's own list
     int granted { -1 };
 };
 
