@@ -55,6 +55,8 @@ struct Options {
     // has its own limit. A passing run ends as soon as its lines are in.
     int lines = 0;
     int timeoutMs = 20000;
+    // Collect the paths the page and the movie asked of the server.
+    bool requests = false;
 };
 
 struct Result {
@@ -64,6 +66,8 @@ struct Result {
     std::vector<std::string> lines;
     // What the script wrote to standard error.
     std::string errors;
+    // With Options::requests: every path asked of the server, in order.
+    std::vector<std::string> requests;
 };
 
 // The first executable `name` in the folders of PATH, or empty.
@@ -172,9 +176,18 @@ inline Result Play(const std::string& movie, const Options& options = {})
     if (options.lines > 0)
         add("--lines", std::to_string(options.lines));
     add("--timeout", std::to_string(options.timeoutMs));
+    if (options.requests)
+        args.push_back("--requests");
 
     std::string out;
     result.status = RunProgram(args, out, result.errors);
+    for (std::size_t at = result.errors.find("request "); at != std::string::npos;
+         at = result.errors.find("request ", at + 1)) {
+        if (at != 0 && result.errors[at - 1] != '\n')
+            continue;
+        const std::size_t end = result.errors.find('\n', at);
+        result.requests.push_back(result.errors.substr(at + 8, end == std::string::npos ? end : end - at - 8));
+    }
     std::size_t start = 0;
     while (start < out.size()) {
         std::size_t end = out.find('\n', start);

@@ -17,7 +17,9 @@
 // pass (--frames, 1 by default) or a number of milliseconds (--wait), and
 // with --lines it then waits until N trace lines have come in all, at most
 // --timeout ms (10000 by default) from the first frame. The screenshot is
-// taken last. --verbose copies the page's console to standard error.
+// taken last. --verbose copies the page's console to standard error, and
+// --requests lists on standard error, after the run, every path the page
+// and the movie asked of the server ("request <path>", in order).
 //
 // Exit status: 0 when the movie played (and the lines came); 1 when it could
 // not be played, the runtime reported an error, or the lines did not come in
@@ -56,7 +58,7 @@ const runtimeDir = join(here, "node_modules", "@ruffle-rs", "ruffle");
 
 const usage =
     "usage: run.mjs <movie.swf> [--click x,y]... [--screenshot out.png] " +
-    "[--frames N | --wait ms] [--lines N] [--timeout ms] [--renderer name] [--verbose]\n" +
+    "[--frames N | --wait ms] [--lines N] [--timeout ms] [--renderer name] [--verbose] [--requests]\n" +
     "       run.mjs --page <folder> <page> [--measure selector] [--wait ms] [--timeout ms] [--verbose]";
 
 class UsageError extends Error {}
@@ -97,7 +99,7 @@ function parseArguments(argv) {
     if (argv.includes("--page"))
         return parsePageArguments(argv);
     const options = { clicks: [], frames: null, wait: null, lines: null, timeout: 10000,
-        screenshot: null, renderer: null, verbose: false, movie: null };
+        screenshot: null, renderer: null, verbose: false, requests: false, movie: null };
     const count = (name, text) => {
         if (!/^\d+$/.test(text ?? ""))
             throw new UsageError(`${name} needs a whole number, not "${text ?? ""}"`);
@@ -131,6 +133,7 @@ function parseArguments(argv) {
             break;
         }
         case "--verbose": options.verbose = true; break;
+        case "--requests": options.requests = true; break;
         default:
             if (arg.startsWith("--") || options.movie !== null)
                 throw new UsageError(`unexpected argument "${arg}"`);
@@ -203,10 +206,11 @@ function sendFile(send, folder, name) {
 // Serves the page, the runtime's own files and the files of the movie's
 // folder (plain names inside those folders, nothing else), so that what the
 // movie loads by a relative name is there too; nothing else is found.
-function startServer(movieFolder, movieName) {
+function startServer(movieFolder, movieName, requested = []) {
     const page = readFileSync(join(here, "page.html"));
     const server = createServer((request, response) => {
         const path = new URL(request.url, "http://127.0.0.1").pathname;
+        requested.push(path);
         const send = (status, type, body) => {
             response.writeHead(status, { "Content-Type": type, "Cache-Control": "no-store" });
             response.end(body);
@@ -265,7 +269,8 @@ async function play(options) {
     // Console errors also reach the page's own list: a set keeps one of each.
     const failures = new Set();
 
-    const server = await startServer(dirname(resolve(options.movie)), movieName);
+    const requested = [];
+    const server = await startServer(dirname(resolve(options.movie)), movieName, requested);
     let browser = null;
     try {
         browser = await chromium.launch({ executablePath, headless: true, timeout: remaining() });
@@ -331,6 +336,9 @@ async function play(options) {
 
     for (const line of lines)
         process.stdout.write(line + "\n");
+    if (options.requests)
+        for (const path of requested)
+            process.stderr.write(`request ${path}\n`);
     if (failures.size !== 0)
         throw new Error(`the runtime reported errors:\n${[...failures].join("\n")}`);
     if (options.lines !== null && lines.length < options.lines)
