@@ -206,4 +206,17 @@ private:
     std::string m_logPath;
 };
 
+// The one server of a whole program (a benchmark's), started with these
+// arguments on the first call and exported; later calls answer it whatever
+// they pass. Never stopped: the window system keeps its connection to the end.
+inline Xvfb& ProcessXvfb(const std::vector<std::string>& arguments)
+{
+    static Xvfb* server = [&arguments] {
+        auto* made = new Xvfb(arguments);
+        made->Export();
+        return made;
+    }();
+    return *server;
+}
+
 } // namespace testkit

@@ -24,13 +24,7 @@ constexpr int W = 1920, H = 1080;
 
 testkit::Xvfb* Server()
 {
-    // Never deleted: the window system keeps its connection to the end.
-    static testkit::Xvfb* server = [] {
-        auto* made = new testkit::Xvfb({ "-screen", "0", "1920x1080x24" });
-        made->Export();
-        return made;
-    }();
-    return server;
+    return &testkit::ProcessXvfb({ "-screen", "0", "1920x1080x24" });
 }
 
 void BM_ReadRoot_ScreenDC(benchmark::State& state)
