@@ -49,7 +49,7 @@
 // 1 otherwise, 2 for a wrong command line.
 
 import { createServer } from "node:http";
-import { accessSync, constants, existsSync, readFileSync, statSync } from "node:fs";
+import { accessSync, constants, existsSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
 import { basename, delimiter, dirname, extname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -382,8 +382,14 @@ async function browsePages(options) {
     const out = (line) => process.stdout.write(line + "\n");
     let problems = 0;
     let browser = null;
+    // The browser makes a socket in its temporary folder, whose path must
+    // stay within the 107 bytes a socket address holds: a test's own
+    // temporary folder deep in a build tree is too long, so the browser gets
+    // a private one of its own, removed afterwards.
+    const temporary = mkdtempSync("/tmp/page-");
     try {
-        browser = await chromium.launch({ executablePath, headless: true, timeout: startLimit });
+        browser = await chromium.launch({ executablePath, headless: true, timeout: startLimit,
+            env: { ...process.env, TMPDIR: temporary } });
         const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
         page.on("console", (message) => {
             if (message.type() === "error")
@@ -455,6 +461,7 @@ async function browsePages(options) {
         if (browser)
             await browser.close();
         server.close();
+        rmSync(temporary, { recursive: true, force: true });
     }
     return problems === 0;
 }
