@@ -1,6 +1,6 @@
 // A recording's capture on an X server (Xvfb, 1920 x 1080 at depth 24) at
-// 30 frames per second for three seconds of a mostly static screen (a
-// full-screen window of ours with a 64 x 64 square repainted each frame):
+// 30 frames per second for three seconds of a mostly static screen (another
+// client's full-screen window with a 64 x 64 square repainted each frame):
 //   - Capture: the screen copied into a queue slot through the screen DC and
 //     the cursor sampled as the capture timer does (position, the window
 //     under it and its thread, its cursor, the cursor's pictures), each
@@ -31,6 +31,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -72,53 +74,46 @@ double OwnCpu(int who)
     return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
 }
 
-int g_shade = 0;
+// The mostly static screen: a full-screen window of another client (a
+// plain Xlib connection), in bands, with a 64 x 64 square the client
+// repaints once a frame. Its drawing costs the X server, as for any program
+// being recorded, and next to nothing here.
+struct OtherClient {
+    Display* display = nullptr;
+    Window window = 0;
+    GC gc = nullptr;
+    int shade = 0;
+};
 
-LRESULT CALLBACK Screen(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+OtherClient& ShowScreen()
 {
-    if (message == WM_PAINT) {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
+    static OtherClient client = [] {
+        OtherClient made;
+        made.display = XOpenDisplay(Server()->Display().c_str());
+        const int screen = DefaultScreen(made.display);
+        XSetWindowAttributes attributes {};
+        attributes.override_redirect = True;
+        made.window = XCreateWindow(made.display, RootWindow(made.display, screen), 0, 0, W, H, 0, CopyFromParent,
+                                    InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+        made.gc = XCreateGC(made.display, made.window, 0, nullptr);
+        XMapRaised(made.display, made.window);
+        XSync(made.display, False);
         for (int band = 0; band < 16; ++band) {
-            RECT r { 0, band * H / 16, W, (band + 1) * H / 16 };
-            HBRUSH brush = CreateSolidBrush(RGB(band * 16, 200 - band * 8, 90));
-            FillRect(dc, &r, brush);
-            DeleteObject(brush);
+            XSetForeground(made.display, made.gc, (unsigned long)(band * 16) << 16 | (200 - band * 8) << 8 | 90);
+            XFillRectangle(made.display, made.window, made.gc, 0, band * H / 16, W, H / 16 + 1);
         }
-        RECT square { 900, 500, 964, 564 };
-        HBRUSH brush = CreateSolidBrush(RGB(g_shade, 255 - g_shade, 0));
-        FillRect(dc, &square, brush);
-        DeleteObject(brush);
-        EndPaint(window, &paint);
-        return 0;
-    }
-    return DefWindowProcA(window, message, wparam, lparam);
-}
-
-// The mostly static screen: a full-screen window of ours.
-HWND ShowScreen()
-{
-    Server();
-    static HWND window = [] {
-        WNDCLASSA cls {};
-        cls.lpfnWndProc = Screen;
-        cls.lpszClassName = "BenchScreen";
-        RegisterClassA(&cls);
-        HWND made = CreateWindowExA(0, "BenchScreen", "", WS_POPUP | WS_VISIBLE, 0, 0, W, H, nullptr, nullptr, nullptr,
-                                    nullptr);
-        UpdateWindow(made);
+        XSync(made.display, False);
         return made;
     }();
-    return window;
+    return client;
 }
 
-// One change of the screen per frame: the square repainted.
-void ChangeScreen(HWND window)
+void ChangeScreen(OtherClient& client)
 {
-    g_shade = (g_shade + 7) & 255;
-    RECT square { 900, 500, 964, 564 };
-    InvalidateRect(window, &square, FALSE);
-    UpdateWindow(window);
+    client.shade = (client.shade + 7) & 255;
+    XSetForeground(client.display, client.gc, (unsigned long)client.shade << 16 | (255 - client.shade) << 8);
+    XFillRectangle(client.display, client.window, client.gc, 900, 500, 64, 64);
+    XFlush(client.display);
 }
 
 // The cursor sample of one frame, as the capture timer takes it.
@@ -181,7 +176,7 @@ enum class Mode { Capture, Chain };
 
 void Record(benchmark::State& state, Mode mode)
 {
-    HWND window = ShowScreen();
+    OtherClient& window = ShowScreen();
     BITMAPINFO info {};
     info.bmiHeader = { sizeof(BITMAPINFOHEADER), W, H, 1, 32, BI_RGB, DWORD(W * H * 4), 0, 0, 0, 0 };
     HDC screen = GetDC(nullptr);
@@ -266,7 +261,7 @@ void BM_CaptureAndWrite30fps(benchmark::State& state)
 // FFmpeg's x11grab, with the pointer drawn, over the same screen and time.
 void Ffmpeg(benchmark::State& state, const char* codec)
 {
-    HWND window = ShowScreen();
+    OtherClient& window = ShowScreen();
     const pid_t server = Server()->Pid();
     double child = 0, serverCpu = 0;
     for (auto _ : state) {
