@@ -29,6 +29,7 @@ CBufferSizeDialog::CBufferSizeDialog(int* megabytes, int* show, CWnd* pParent)
 void CBufferSizeDialog::DoDataExchange(CDataExchange* pDX)
 {
     CCustomBackgroundDlg::DoDataExchange(pDX);
+    DDX_Control(pDX, kHelpButton, m_help);
     DDX_Text(pDX, kSizeEdit, m_nMegabytes);
     DDV_MinMaxInt(pDX, m_nMegabytes, 0, kMaxMegabytes);
     DDX_Check(pDX, kShowCheck, m_bShow);
@@ -37,6 +38,7 @@ void CBufferSizeDialog::DoDataExchange(CDataExchange* pDX)
 BOOL CBufferSizeDialog::OnInitDialog()
 {
     CCustomBackgroundDlg::OnInitDialog();
+    m_help.SetIcon(kHelpIcon, 16, 16, CNewIconButton::ICON_CENTER);
     SwitchThemeOff(::GetDlgItem(m_hWnd, kShowCheck));
     return TRUE;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "recorder/controls/CustomBackgroundDlg.h"
+#include "uiext/NewIconButton.h"
 
 #include <afxcmn.h>
 
@@ -14,6 +15,7 @@ public:
     static constexpr int kShowCheck = 1073;
     static constexpr int kHelpButton = 5;
     static constexpr DWORD kHelpTopic = 13;
+    static constexpr UINT kHelpIcon = 457;
     static constexpr int kMaxMegabytes = 9999;
 
     // Edits the caller's two values; OK writes them back, Cancel does not.
@@ -23,6 +25,7 @@ public:
     int m_bShow;
     int* m_pMegabytes;
     int* m_pShow;
+    CNewIconButton m_help;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -64,15 +64,66 @@ HRGN CRecAreaDlg::MakeFrameRegion(const CRect& area, CSize captionSize, CPoint o
     return region;
 }
 
-CSize CRecAreaDlg::CaptionExtent()
+CSize CRecAreaDlg::CaptionExtentOf(const CString& caption)
 {
-    if (m_strCaption.IsEmpty())
+    if (caption.IsEmpty())
         return CSize(0, 0);
-    CClientDC dc(this);
-    CGdiObject* old = dc.SelectStockObject(ANSI_VAR_FONT);
-    CSize size = dc.GetTextExtent(m_strCaption);
-    dc.SelectObject(old);
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(ANSI_VAR_FONT));
+    SIZE size {};
+    ::GetTextExtentPoint32A(dc, caption, caption.GetLength(), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
     return size;
+}
+
+void CRecAreaDlg::PaintFrame(CDC& dc, const CRect& client, COLORREF colour, const CString& caption,
+                             const CRect& localArea)
+{
+    dc.FillSolidRect(&client, colour);
+    if (caption.IsEmpty())
+        return;
+    CGdiObject* old = dc.SelectStockObject(ANSI_VAR_FONT);
+    CSize size = dc.GetTextExtent(caption);
+    CRect text(localArea.left, localArea.top, localArea.right, localArea.top + size.cy);
+    dc.SetBkMode(OPAQUE);
+    dc.SetBkColor(kRed);
+    dc.SetTextColor(kBlack);
+    dc.DrawText(caption, &text, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    dc.SelectObject(old);
+}
+
+void CRecAreaDlg::SwitchBlinking(CWnd& window, BOOL on, UINT_PTR& timer, COLORREF& colour)
+{
+    if (on) {
+        if (!timer) {
+            colour = kRed;
+            timer = window.SetTimer(kBlinkTimer, kBlinkMs, nullptr);
+        }
+    } else {
+        if (timer) {
+            window.KillTimer(timer);
+            timer = 0;
+        }
+        colour = kRed;
+        window.Invalidate();
+    }
+    ::SetWindowPos(window.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+CSize CRecAreaDlg::PushInside(CRect& area, const CRect& bounds)
+{
+    CSize shift(0, 0);
+    if (area.left < bounds.left)
+        shift.cx = bounds.left - area.left;
+    else if (area.right > bounds.right)
+        shift.cx = bounds.right - area.right;
+    if (area.top < bounds.top)
+        shift.cy = bounds.top - area.top;
+    else if (area.bottom > bounds.bottom)
+        shift.cy = bounds.bottom - area.bottom;
+    area.OffsetRect(shift);
+    return shift;
 }
 
 void CRecAreaDlg::SetArea(const CRect& area, const CString& caption)
@@ -87,7 +138,7 @@ void CRecAreaDlg::SetArea(const CRect& area, const CString& caption)
     if (!m_hWnd)
         return;
     SetWindowPos(nullptr, bounds.left, bounds.top, bounds.Width(), bounds.Height(), SWP_NOACTIVATE | SWP_NOZORDER);
-    HRGN region = MakeFrameRegion(m_rcArea, CaptionExtent(), bounds.TopLeft());
+    HRGN region = MakeFrameRegion(m_rcArea, CaptionExtentOf(m_strCaption), bounds.TopLeft());
     // The window owns the region from here on.
     ::SetWindowRgn(m_hWnd, region, TRUE);
     Invalidate();
@@ -104,20 +155,7 @@ void CRecAreaDlg::SetTexts(const CString& caption, const CString& item1, const C
 
 void CRecAreaDlg::SetBlinking(BOOL on)
 {
-    if (on) {
-        if (!m_nBlinkTimer) {
-            m_crFrame = kRed;
-            m_nBlinkTimer = SetTimer(kBlinkTimer, kBlinkMs, nullptr);
-        }
-    } else {
-        if (m_nBlinkTimer) {
-            KillTimer(m_nBlinkTimer);
-            m_nBlinkTimer = 0;
-        }
-        m_crFrame = kRed;
-        Invalidate();
-    }
-    ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SwitchBlinking(*this, on, m_nBlinkTimer, m_crFrame);
 }
 
 BOOL CRecAreaDlg::OnEraseBkgnd(CDC*)
@@ -130,19 +168,9 @@ void CRecAreaDlg::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    dc.FillSolidRect(&client, m_crFrame);
-    if (m_strCaption.IsEmpty())
-        return;
-    CGdiObject* old = dc.SelectStockObject(ANSI_VAR_FONT);
-    CSize size = dc.GetTextExtent(m_strCaption);
     CRect local = m_rcArea;
     local.OffsetRect(-m_nScreenLeft, -m_nScreenTop);
-    CRect text(local.left, local.top, local.right, local.top + size.cy);
-    dc.SetBkMode(OPAQUE);
-    dc.SetBkColor(kRed);
-    dc.SetTextColor(kBlack);
-    dc.DrawText(m_strCaption, &text, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-    dc.SelectObject(old);
+    PaintFrame(dc, client, m_crFrame, m_strCaption, local);
 }
 
 void CRecAreaDlg::OnTimer(UINT_PTR nIDEvent)
@@ -171,19 +199,10 @@ void CRecAreaDlg::OnMouseMove(UINT, CPoint point)
     area.OffsetRect(point.x - m_nLastX, point.y - m_nLastY);
     // Back inside the screen; the remembered position moves with it, so the
     // frame follows again as soon as the pointer turns back.
-    int dx = 0, dy = 0;
-    if (area.left < m_nScreenLeft)
-        dx = m_nScreenLeft - area.left;
-    else if (area.right > m_nScreenRight)
-        dx = m_nScreenRight - area.right;
-    if (area.top < m_nScreenTop)
-        dy = m_nScreenTop - area.top;
-    else if (area.bottom > m_nScreenBottom)
-        dy = m_nScreenBottom - area.bottom;
-    area.OffsetRect(dx, dy);
+    const CSize back = PushInside(area, CRect(m_nScreenLeft, m_nScreenTop, m_nScreenRight, m_nScreenBottom));
     SetArea(area, m_strCaption);
-    m_nLastX = point.x + dx;
-    m_nLastY = point.y + dy;
+    m_nLastX = point.x + back.cx;
+    m_nLastY = point.y + back.cy;
     if (HWND parent = Parent())
         ::PostMessage(parent, kAreaMoved, static_cast<WPARAM>(m_rcArea.top), static_cast<LPARAM>(m_rcArea.left));
 }

@@ -41,6 +41,19 @@ public:
     // zero width and height.
     static HRGN MakeFrameRegion(const CRect& area, CSize captionSize, CPoint origin);
 
+    // What the recording frame and the area box of the settings share:
+    // The caption's extent in the stock variable-pitch font (0 x 0 for none).
+    static CSize CaptionExtentOf(const CString& caption);
+    // Fills the client area with the frame colour and draws the caption, if
+    // any, centred at the top of the area (window coordinates), black on red.
+    static void PaintFrame(CDC& dc, const CRect& client, COLORREF colour, const CString& caption,
+                           const CRect& localArea);
+    // Starts blinking (timer 1, red first) unless it runs, or stops it with
+    // the frame red again; either way the window goes topmost again.
+    static void SwitchBlinking(CWnd& window, BOOL on, UINT_PTR& timer, COLORREF& colour);
+    // Shifts area back inside bounds, answering the shift.
+    static CSize PushInside(CRect& area, const CRect& bounds);
+
     const CRect& GetArea() const { return m_rcArea; }
     COLORREF GetFrameColor() const { return m_crFrame; }
 
@@ -61,7 +74,6 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override { }
     void OnCancel() override { }
-    CSize CaptionExtent();
     HWND Parent() const;
 
     afx_msg void OnPaint();

@@ -26,11 +26,13 @@ void CShortcutsDlg::DoDataExchange(CDataExchange* pDX)
     CCustomBackgroundDlg::DoDataExchange(pDX);
     for (size_t i = 0; i < m_keys.size(); ++i)
         DDX_Control(pDX, kControlIds[i], m_keys[i]);
+    DDX_Control(pDX, kHelpButton, m_help);
 }
 
 BOOL CShortcutsDlg::OnInitDialog()
 {
     CCustomBackgroundDlg::OnInitDialog();
+    m_help.SetIcon(kHelpIcon, 16, 16, CNewIconButton::ICON_CENTER);
     for (size_t i = 0; i < m_keys.size(); ++i) {
         m_keys[i].SetHotKey(*m_values[2 * i], shortcut_rules::ModifiersToControlFlags(*m_values[2 * i + 1]));
         // Plain keys stay plain.

@@ -6,6 +6,7 @@
 
 #include "recorder/capture/ShortcutRules.h"
 #include "recorder/controls/CustomBackgroundDlg.h"
+#include "uiext/NewIconButton.h"
 
 #include <afxcmn.h>
 
@@ -17,6 +18,7 @@ public:
     static constexpr std::array<int, shortcut_rules::kCount> kControlIds { 1350, 1356, 1358, 1359, 1360 };
     static constexpr int kHelpButton = 5;
     static constexpr DWORD kHelpTopic = 13;
+    static constexpr UINT kHelpIcon = 457;
     static constexpr UINT kCaption = 101;
 
     // The values in pairs of key and modifiers: start, pause, stop, marker,
@@ -30,6 +32,7 @@ public:
 
     std::array<WORD*, 2 * shortcut_rules::kCount> m_values;
     std::array<CHotKeyCtrl, shortcut_rules::kCount> m_keys;
+    CNewIconButton m_help;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -63,6 +63,7 @@ TEST(BufferSizeDialog, RangeAndValues)
     dialog.SetDlgItemText(CBufferSizeDialog::kSizeEdit, "100");
     dialog.SendMessage(WM_COMMAND, CBufferSizeDialog::kHelpButton, 0);
     EXPECT_EQ(app.topics, (std::vector<DWORD_PTR> { 13 }));
+    EXPECT_NE(dialog.m_help.m_hIcon, nullptr);
     dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
     ua::Pump();
     EXPECT_EQ(megabytes, 8);

@@ -5,11 +5,13 @@
 
 #include "recorder/capture/tests/HelpRecordingApp.h"
 
+#include <display/presenter.h>
 #include <user/automation.h>
 #include <user/controls/hotkey.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +129,25 @@ TEST_F(ShortcutsDialog, EscapeIsAKeyInAControlAndSwallowedElsewhere)
 
     dialog->SendMessage(WM_COMMAND, CShortcutsDlg::kHelpButton, 0);
     EXPECT_EQ(app.topics, (std::vector<DWORD_PTR> { 13 }));
+    EXPECT_NE(dialog->m_help.m_hIcon, nullptr);
+}
+
+// Its picture, kept beside this test: drawn again with
+// LINTAVO_UPDATE_PICTURES set, else compared.
+TEST_F(ShortcutsDialog, LooksAsItsPicture)
+{
+    dialog->SetWindowPos(nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Set(3, 'M', HOTKEYF_ALT);
+    ::RedrawWindow(dialog->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ua::Pump();
+    CRect area;
+    dialog->GetWindowRect(&area);
+    const std::string picture
+        = std::string(std::getenv("LINTAVO_SOURCE_DIR")) + "/recorder/capture/tests/shortcuts.png";
+    if (std::getenv("LINTAVO_UPDATE_PICTURES"))
+        display::Current().SaveScreenshot(picture.c_str(), &area);
+    std::string difference;
+    EXPECT_TRUE(display::Current().MatchesPicture(picture.c_str(), &area, 8, &difference)) << difference;
 }
 
 } // namespace
