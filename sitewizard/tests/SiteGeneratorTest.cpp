@@ -181,7 +181,8 @@ TEST_F(SiteGenerator, VideosGetNumberedSafeNamesAndTheirCompanions)
     WriteSwf(videos + "b/50%.swf", 320, 240);
     ScratchFolder::Write(videos + "movie", "no extension, no known size");
     wizard.m_wndPage5.AddVideo(videos + "a/clip.swf", "First");
-    wizard.m_wndPage5.AddVideo(videos + "b/clip.swf", "Second");
+    // A path written on Windows, read through the file layer.
+    wizard.m_wndPage5.AddVideo(videos + "b\\clip.swf", "Second");
     wizard.m_wndPage5.AddVideo(videos + "b/50%.swf", "Third");
     wizard.m_wndPage5.AddVideo(videos + "movie", "Fourth");
 
