@@ -1,5 +1,6 @@
 #include "recorder/capture/FixAviFile.h"
 
+#include "testing/Bytes.h"
 #include "testing/ScratchFolder.h"
 
 #include <windows.h>
@@ -204,9 +205,9 @@ TEST_F(FixAviFileTest, OnlyWindows9xAndVersion6AreRepaired)
     EXPECT_TRUE(ScratchFolder::Read(path) == before);
 }
 
-TEST_F(FixAviFileTest, LeavesOurWritersFileAlone)
+// Three 4 x 4 pictures in an uncompressed video stream, by our AVI writer.
+void WriteOurFile(const std::string& path)
 {
-    std::string path = m_folder / "ours.avi";
     AVIFileInit();
     PAVIFILE file = nullptr;
     ASSERT_EQ(AVIFileOpenA(&file, path.c_str(), OF_WRITE | OF_CREATE, nullptr), AVIERR_OK);
@@ -233,9 +234,63 @@ TEST_F(FixAviFileTest, LeavesOurWritersFileAlone)
     AVIStreamRelease(stream);
     AVIFileRelease(file);
     AVIFileExit();
+}
 
+std::uint32_t Get32(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | std::uint8_t(bytes[at + i]);
+    return value;
+}
+
+TEST_F(FixAviFileTest, LeavesOurWritersFileAlone)
+{
+    std::string path = m_folder / "ours.avi";
+    WriteOurFile(path);
     std::string before = ScratchFolder::Read(path);
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(FixAviFile(path.c_str()), 1);
     EXPECT_TRUE(ScratchFolder::Read(path) == before);
+}
+
+// Our writer's file put into the faulty layout (the JUNK chunk before the
+// list emptied, the list header moved up behind it, the index offsets raised
+// by the distance) comes back byte for byte, and an outside reader reads
+// every frame of it. The writer's reserve chunks in the header, which come
+// first, are renamed for this, so that the JUNK chunk before the list is
+// the first.
+TEST_F(FixAviFileTest, RestoresARecordingInTheFaultyLayout)
+{
+    std::string path = m_folder / "moved.avi";
+    WriteOurFile(path);
+    std::string original = ScratchFolder::Read(path);
+    const std::size_t junk = original.rfind("JUNK", original.find("movi"));
+    ASSERT_NE(junk, std::string::npos);
+    for (std::size_t reserve = original.find("JUNK"); reserve < junk; reserve = original.find("JUNK", reserve))
+        original.replace(reserve, 4, "PAD ");
+    const std::uint32_t gap = Get32(original, junk + 4);
+    const std::size_t movi = original.find("movi", junk + 8);
+    ASSERT_EQ(movi, junk + 8 + gap + 8) << "the list follows the JUNK chunk";
+    ASSERT_EQ(original.substr(junk + 8, gap), Zeros(gap));
+    const std::uint32_t listSize = Get32(original, movi - 4);
+    const std::size_t index = movi + listSize;
+    ASSERT_EQ(original.substr(index, 4), "idx1");
+
+    std::string faulty = original;
+    faulty.replace(junk + 4, 4, U32(0));
+    faulty.replace(junk + 8, gap + 12, "LIST" + U32(listSize + gap) + "movi" + Zeros(gap));
+    for (std::size_t entry = index + 8; entry + 16 <= index + 8 + Get32(original, index + 4); entry += 16)
+        faulty.replace(entry + 8, 4, U32(Get32(original, entry + 8) + gap));
+    ASSERT_NE(faulty, original);
+    ScratchFolder::Write(path, faulty);
+
+    EXPECT_EQ(FixAviFile(path.c_str()), 1);
+    EXPECT_TRUE(ScratchFolder::Read(path) == original);
+    int status = -1;
+    std::string frames = testkit::RunAndCapture({ "/usr/bin/ffprobe", "-v", "error", "-count_frames", "-show_entries",
+                                                  "stream=nb_read_frames", "-of", "csv=p=0", path },
+                                                status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(frames, "3\n");
 }
