@@ -117,6 +117,18 @@ const CLayeredStream::Layer* CLayeredStream::GetTopLayerAt(LONG pos)
     return index < 0 ? nullptr : &m_layers[size_t(index)];
 }
 
+LONG CLayeredStream::ShiftLayersFrom(LONG pos, LONG delta)
+{
+    LONG moved = 0;
+    for (size_t i = 1; i < m_layers.size(); ++i) {
+        if (m_layers[i].lBeginPos >= pos) {
+            m_layers[i].lBeginPos = stream_rules::SaturatingAdd(m_layers[i].lBeginPos, delta);
+            ++moved;
+        }
+    }
+    return moved;
+}
+
 std::set<LONG> CLayeredStream::GetLayerBoundaries()
 {
     std::set<LONG> candidates;

@@ -60,6 +60,9 @@ class CLayeredStream : public IMediaStream {
     virtual const Layer* GetTopLayerAt(LONG pos);
     // The positions at which the visible layer changes.
     virtual std::set<LONG> GetLayerBoundaries();
+    // Moves every layer but the first that begins at or after pos by delta;
+    // how many moved.
+    virtual LONG ShiftLayersFrom(LONG pos, LONG delta);
 
     // The index of the first layer whose stream is stream or holds it; -1.
     int FindLayer(IMediaStream* stream);
