@@ -1,0 +1,93 @@
+#include "recorder/app/RavloDlg.h"
+
+#include "recorder/capture/BufferDialogs.h"
+#include "recorder/model/EditStream.h"
+#include "recorder/model/LayeredStream.h"
+#include "recorder/model/Registration.h"
+#include "recorder/overlays/OverlayStream.h"
+
+BEGIN_MESSAGE_MAP(CRavloDlg, CDialog)
+ON_WM_TIMER()
+ON_MESSAGE(MM_WIM_DATA, OnWaveInData)
+ON_WM_HOTKEY()
+ON_MESSAGE(CRavloDlg::kRecordingEnded, OnStopRecording)
+END_MESSAGE_MAP()
+
+CRavloDlg::CRavloDlg(CWnd* pParent)
+    : CDialog(IDD, pParent)
+    , m_recAreaDlg(this)
+    , m_projectSet(&GetGlobalPOM())
+{
+    m_dcScreen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    m_dcMem.CreateCompatibleDC(&m_dcScreen);
+}
+
+CRavloDlg::~CRavloDlg()
+{
+    // A window destroyed while recording: the writer gets a last frame and
+    // is joined before the queue goes.
+    if (m_pWriterThread) {
+        FifoFrameSlot* slot = nullptr;
+        while (!m_bWriterEnded && !(slot = m_fifo.GetWriteSlot()))
+            Sleep(2);
+        if (slot) {
+            slot->pNewFormat = nullptr;
+            slot->nFramePos = m_nLastFrame + 1;
+            slot->bLastFrame = 1;
+            m_fifo.CommitWrite();
+        }
+        ::WaitForSingleObject(m_pWriterThread->m_hThread, INFINITE);
+        delete m_pWriterThread;
+        m_pWriterThread = nullptr;
+    }
+    ReleaseRecording();
+    UnloadClickwell();
+}
+
+BOOL CRavloDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_recAreaDlg.Create(CRecAreaDlg::IDD, this);
+    return TRUE;
+}
+
+void CRavloDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kCaptureTimer)
+        CaptureFrame();
+}
+
+void CRavloDlg::OnHotKey(UINT nHotKeyId, UINT, UINT)
+{
+    if (nHotKeyId == kStopHotKey && IsRecording())
+        RequestStopRecording();
+}
+
+int CRavloDlg::MessageBoxFromResources(UINT textId, UINT captionId, UINT flags)
+{
+    CString text, caption;
+    text.LoadString(textId);
+    caption.LoadString(captionId);
+    return ShowMessage(text, caption, flags);
+}
+
+int CRavloDlg::ShowMessage(const CString& text, const CString& caption, UINT flags)
+{
+    return ::MessageBoxA(GetSafeHwnd(), text, caption, flags);
+}
+
+bool CRavloDlg::GetHardwareAccelerationLevel(int& level)
+{
+    level = 0;
+    return false;
+}
+
+int CRavloDlg::SetHardwareAccelerationLevel(int)
+{
+    return 0;
+}
+
+int CRavloDlg::CanWriteHardwareAccelerationLevel()
+{
+    return 0;
+}

@@ -1,0 +1,260 @@
+// The main window of the recorder: at once the screen recorder (start, the
+// capture timer, the writer thread, the finish) and the shell of the editor.
+//
+// The recording runs like this: StartRecording opens the AVI file with a
+// compressed video stream, the sound stream and the cursor stream, sizes and
+// makes the frame queue, loads Clickwell and starts timer 1 and the writer
+// thread. Each tick of timer 1 puts the screen area into the next free queue
+// slot under the frame index due at that time and writes one cursor record
+// for that index. The writer thread writes the queued pictures and, after the
+// last one or a failed write, posts kRecordingEnded; OnStopRecording then
+// closes everything and adds the recording to the project.
+//
+// The operations of the editor that the recording calls (its set-up after a
+// project change, the command states, the editing picture) are virtual and do
+// nothing here; the editor's shell fills them in.
+#pragma once
+
+#include "recorder/capture/FifoFrameBuffer.h"
+#include "recorder/capture/RecAreaDlg.h"
+#include "recorder/capture/SettingsDialog.h"
+#include "recorder/model/PersistentSet.h"
+
+#include <afxcoll.h>
+#include <afxwin.h>
+#include <media/wave.h>
+#include <vfw.h>
+#include <win32/variant.h>
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CBufferUsageDialog;
+class CEditStream;
+class CLayeredStream;
+class COverlayStream;
+class IMediaStream;
+
+// One click the capture timer kept for the automatic callouts.
+struct ClickRecord {
+    BOOL bDoubleClick = FALSE;
+    BOOL bRightButton = FALSE;
+    CString strText; // what Clickwell gave with the click
+    VARIANT value {};
+    CPoint point; // relative to the recorded area
+};
+
+class CRavloDlg : public CDialog {
+public:
+    static constexpr UINT IDD = 102;
+    // Timers of the window.
+    static constexpr UINT_PTR kCaptureTimer = 1;
+    static constexpr UINT_PTR kPlaybackTimer = 2;
+    static constexpr UINT_PTR kPositionTimer = 3;
+    // Posted by the writer thread when the recording is over: wParam 1 when
+    // a write failed, else 0.
+    static constexpr UINT kRecordingEnded = 0x8001;
+    // Hot keys.
+    static constexpr int kStopHotKey = 1;
+    static constexpr int kRecordHotKey = 2;
+    static constexpr int kPauseHotKey = 3;
+    static constexpr int kMarkerHotKey = 4;
+    static constexpr int kSnapshotHotKey = 5;
+    // Sound input: a ring of this many buffers of this many milliseconds.
+    static constexpr int kSoundBuffers = 8;
+    static constexpr int kSoundBufferMs = 100;
+    // The file Clickwell is loaded from, in the program's folder.
+    static constexpr const char* kClickwellFile = "libclickwell.so";
+
+    // Clickwell's entry points.
+    using StartMouseSamplingFn = int (*)(int);
+    using StopMouseSamplingFn = void (*)();
+    using IsMouseSamplingFn = int (*)();
+    using GetMouseButtonStatesFn = void (*)(int*, int*, DWORD*, DWORD*, DWORD*, DWORD*, char*, VARIANT*, POINT*);
+
+    explicit CRavloDlg(CWnd* pParent = nullptr);
+    ~CRavloDlg() override;
+
+    // Starts a screen recording into m_strRecFolder + m_strRecFile: 1 when it
+    // runs (or a recording or playback already ran), 0 when it could not
+    // start, after its message, with nothing left open and the window shown.
+    int StartRecording();
+    // The user's stop: the next frame taken is the last.
+    void RequestStopRecording() { m_bStopRequested = 1; }
+    bool IsRecording() const { return m_nFrameTimer == kCaptureTimer && m_pAviFile != nullptr; }
+
+    // Sound capture and the cursor track of the recording file.
+    virtual int StartAudioCapture();
+    virtual void StopAudioCapture();
+    virtual int CreateCursorStream();
+    virtual void ReleaseCursorStream();
+    // One cursor record at frame index; the blocks empty when the cursor did
+    // not change. 0 when the write failed.
+    virtual int WriteCursorSample(int frame, CPoint position, CPoint drawnPosition, BOOL left, BOOL right,
+                                  const BITMAP* maskInfo, const BYTE* maskBits, int maskLength,
+                                  const BITMAP* colourInfo, const BYTE* colourBits, int colourLength);
+
+    // The frame queue of m_nFifoFrames slots in m_pFrameFormat; 0 on failure.
+    virtual int CreateFrameQueue();
+    // One picture into the compressed video stream (writer thread).
+    virtual HRESULT WriteVideoSample(LONG frame, void* bits, LONG bytes);
+
+    // A message box over the main window with texts of the string table.
+    virtual int MessageBoxFromResources(UINT textId, UINT captionId, UINT flags);
+    // A message box of the recording's own (text and caption given).
+    virtual int ShowMessage(const CString& text, const CString& caption, UINT flags);
+
+    // Operations of the editor's shell.
+    virtual BOOL InitPlayback() { return m_pVideoEditStream != nullptr; }
+    virtual void ReleasePlayback() { }
+    virtual void UpdateCommandStates() { }
+    virtual void EnableEditingPicture(BOOL /*enable*/) { }
+
+    // Display acceleration: this display offers no level to change, so the
+    // answers are "cannot" and nothing is touched.
+    static bool GetHardwareAccelerationLevel(int& level);
+    static int SetHardwareAccelerationLevel(int level);
+    static int CanWriteHardwareAccelerationLevel();
+
+    // ---- The recorder's state.
+    UINT_PTR m_nFrameTimer = 0;
+    double m_dFramePeriod = 0;
+    int m_nLastFrame = -1;
+    int m_nFramesCaptured = 0;
+    CDC m_dcScreen;
+    CDC m_dcMem;
+    CString m_strRecFolder;
+    CString m_strRecFile;
+    CStringArray m_arrRecordedFiles;
+    PAVIFILE m_pAviFile = nullptr;
+    PAVISTREAM m_pRawVideoStream = nullptr;
+    PAVISTREAM m_pVideoStream = nullptr;
+    PAVISTREAM m_pAudioStream = nullptr;
+    PAVISTREAM m_pCursorStream = nullptr;
+    BITMAPINFOHEADER* m_pFrameFormat = nullptr;
+    int m_nBufferSizeMB = 8;
+    int m_nFifoFrames = 0;
+    CFifoFrameBuffer m_fifo;
+    HWAVEIN m_hWaveIn = nullptr;
+    WAVEFORMATEX m_soundFormat {};
+    std::vector<WAVEHDR> m_soundHeaders;
+    std::vector<std::vector<BYTE>> m_soundBuffers;
+    unsigned m_nSoundBytes = 0;
+    // Set while the input is reset: returned buffers are written, not queued.
+    bool m_bSoundStopping = false;
+    // A sound write failed; the finish tells the user.
+    int m_bSoundWriteFailed = 0;
+    HMODULE m_hClickwell = nullptr;
+    StartMouseSamplingFn m_pStartMouseSampling = nullptr;
+    StopMouseSamplingFn m_pStopMouseSampling = nullptr;
+    IsMouseSamplingFn m_pIsMouseSampling = nullptr;
+    GetMouseButtonStatesFn m_pGetMouseButtonStates = nullptr;
+    int m_bAddAutoCallouts = 0;
+    // Set by either thread, never cleared while a recording runs.
+    std::atomic<int> m_bWriteError { 0 };
+    // Set by the writer thread alone: a write failed.
+    std::atomic<int> m_bWriteFailed { 0 };
+    // Set by the writer thread as its last act before the end message.
+    std::atomic<int> m_bWriterEnded { 0 };
+    int m_bStopRequested = 0;
+    int m_bShowBufferUsage = 0;
+    CBufferUsageDialog* m_pBufferUsageDlg = nullptr;
+    int m_bShowRecFrame = 1;
+    CRecAreaDlg m_recAreaDlg;
+    CString m_strStopKey;
+    CString m_strRecordKey;
+    int m_bAutoDisableHwAcc = 0;
+    int m_bHwAccChanged = 0;
+    int m_nSavedHwAcc = 0;
+    int m_bCaptureLayered = 0;
+    CWinThread* m_pWriterThread = nullptr;
+    DWORD m_dwRecStartTime = 0;
+    // The click list: frame index to the click kept there.
+    std::map<int, ClickRecord> m_clicks;
+    // State of the capture timer between ticks.
+    DWORD m_dwAttachedThread = 0;
+    HCURSOR m_hLastCursor = nullptr;
+    DWORD m_dwLastPressTime = 0;
+    int m_nLastPressFrame = -1;
+    // The buttons of the cursor record before, for its went-down bits.
+    BOOL m_bPrevLeft = FALSE;
+    BOOL m_bPrevRight = FALSE;
+
+    // ---- The project and the editor.
+    CSettingsDialog m_settings;
+    CPersistentSet m_projectSet;
+    CEditStream* m_pVideoEditStream = nullptr;
+    CLayeredStream* m_pAudioLayers = nullptr;
+    CEditStream* m_pCursorEditStream = nullptr;
+    COverlayStream* m_pOverlayTrack = nullptr;
+    CString m_strTempFolder;
+    CString m_strTempFolderCopy;
+    CString m_strMediaFolder;
+    CString m_strProjectPath;
+    CString m_strMediaPrefix;
+    int m_bProjectSaved = 1;
+    CStringArray m_newMediaFiles;
+    CStringArray m_orphanedMediaFiles;
+    int m_bLoadingProject = 0;
+    int m_bPlaybackStopped = 1;
+    // 0 a new recording appended at the end, 1 dubbing narration, 2 inserted
+    // narration, 3 a recording inserted at m_nInsertFrame.
+    int m_iRecordMode = 0;
+    int m_nInsertFrame = 0;
+    LONG m_lCurrentFrame = 0;
+    int m_iFrameWidth = 0;
+    int m_iFrameHeight = 0;
+    int m_iShownWidth = 0;
+    int m_iShownHeight = 0;
+    CPoint m_ptImageOrigin;
+    int m_iFrameMs = 0;
+    // Playback and narration.
+    DWORD m_dwPlayStartTime = 0;
+    HWAVEOUT m_hWaveOut = nullptr;
+    int m_nPlaySampleBase = 0;
+    int m_bDubbing = 0;
+    int m_nDubStartFrame = 0;
+    UINT_PTR m_nPositionTimer = 0;
+    // Hot keys as (virtual key, modifiers): stop, record, pause, marker,
+    // snapshot.
+    std::array<WORD, 10> m_hotKeys { 27, 0, 113, 0, 114, 0, 77, 1, 83, 1 };
+    CWnd* m_pCatalogDlg = nullptr;
+    CWnd* m_pWebcamDlg = nullptr;
+    CWnd* m_pQuizWizard = nullptr;
+    CWnd* m_pFullScreenWnd = nullptr;
+
+protected:
+    BOOL OnInitDialog() override;
+    // Enter and Escape close nothing.
+    void OnOK() override { }
+    void OnCancel() override { }
+
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg LRESULT OnWaveInData(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnHotKey(UINT nHotKeyId, UINT nKey1, UINT nKey2);
+    afx_msg LRESULT OnStopRecording(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+    // Timer 1: one picture and one cursor record.
+    void CaptureFrame();
+    // The cursor and Clickwell's buttons for the frame index; lastTick
+    // detaches the input attached on the way.
+    void SampleCursor(int frame, bool firstTick, bool lastTick);
+    // Closes what a failed start (or the finish) opened, in the reverse
+    // order of the start.
+    void ReleaseRecording();
+    void UnloadClickwell();
+    // Sound input: writes a returned buffer into the sound stream.
+    void TakeSoundBuffer(WAVEHDR* header);
+    // Waits until the sound covers the pictures, within a bound.
+    void WaitForSound();
+    // Adds the closed recording to the project (the frames it holds).
+    bool AddRecordingToProject();
+    void AddAutoCallouts(LONG firstFrame);
+    void PlaceBufferUsageWindow(const CRect& area);
+    static UINT WriterThread(LPVOID parameter);
+    UINT RunWriter();
+};

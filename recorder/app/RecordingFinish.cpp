@@ -1,0 +1,205 @@
+// The finish of a recording: everything the start opened is closed, the file
+// is read back, and its video, cursor track, sound and click callouts join
+// the project.
+#include "recorder/app/RavloDlg.h"
+#include "recorder/app/RecordingRules.h"
+
+#include "recorder/app/RecordingResources.h"
+#include "recorder/capture/FixAviFile.h"
+#include "recorder/model/AudioStream.h"
+#include "recorder/model/CursorStream.h"
+#include "recorder/model/EditStream.h"
+#include "recorder/model/LayeredStream.h"
+#include "recorder/model/Registration.h"
+#include "recorder/model/VideoStream.h"
+#include "recorder/overlays/GraphicsOverlay.h"
+#include "recorder/overlays/OverlayStream.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// An automatic callout stays for 0.7 of this many seconds.
+constexpr double kCalloutSeconds = 2.0;
+constexpr double kCalloutDurationFactor = 0.7;
+constexpr SIZE kCalloutSize { 160, 60 };
+
+int ProfileSwitch(const char* name, int fallback)
+{
+    CWinApp* app = AfxGetApp();
+    return app ? static_cast<int>(app->GetProfileInt("Settings", name, fallback)) : fallback;
+}
+
+// A stream of the project, released unless it is taken over.
+template <typename T>
+struct Pending {
+    T* stream = nullptr;
+    explicit Pending(T* s)
+        : stream(s)
+    {
+        stream->AddRef();
+    }
+    ~Pending()
+    {
+        if (stream)
+            stream->Release();
+    }
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+};
+
+} // namespace
+
+LRESULT CRavloDlg::OnStopRecording(WPARAM wParam, LPARAM)
+{
+    if (!m_pWriterThread)
+        return 0; // no recording of ours is running
+    // The end message is the writer's last act; its thread is joined so
+    // nothing of it runs while the streams close.
+    ::WaitForSingleObject(m_pWriterThread->m_hThread, INFINITE);
+    delete m_pWriterThread;
+    m_pWriterThread = nullptr;
+    const bool writeFailed = wParam != 0 || m_bWriteFailed;
+
+    UnloadClickwell();
+    if (m_settings.m_bAudioOn == 1) {
+        WaitForSound();
+        StopAudioCapture();
+    }
+    ReleaseRecording();
+    if (m_recAreaDlg.GetSafeHwnd()) {
+        m_recAreaDlg.SetBlinking(FALSE);
+        m_recAreaDlg.ShowWindow(SW_HIDE);
+    }
+
+    bool unreadable = false;
+    if (m_nLastFrame >= 0) {
+        if (ProfileSwitch("FixAviFileOnVista", 1) == 1)
+            FixAviFile(m_strRecFolder + m_strRecFile);
+        SetStreamFolder(m_strRecFolder);
+        unreadable = !AddRecordingToProject();
+    }
+
+    if (m_bHwAccChanged) {
+        SetHardwareAccelerationLevel(m_nSavedHwAcc);
+        m_bHwAccChanged = 0;
+    }
+    ::SetForegroundWindow(GetSafeHwnd());
+    ShowWindow(SW_SHOW);
+    EnableEditingPicture(TRUE);
+    if (writeFailed || m_bSoundWriteFailed)
+        MessageBoxFromResources(IDS_AVI_WRITE_FAILED, IDS_ERROR, MB_OK | MB_ICONERROR);
+    if (unreadable)
+        MessageBoxFromResources(IDS_RECORDING_UNREADABLE, IDS_ERROR, MB_OK | MB_ICONERROR);
+
+    CRect client;
+    GetClientRect(&client);
+    PostMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+    ::RegisterHotKey(GetSafeHwnd(), kRecordHotKey, m_hotKeys[3], m_hotKeys[2]);
+    UpdateCommandStates();
+    return 0;
+}
+
+bool CRavloDlg::AddRecordingToProject()
+{
+    CPOM& pom = GetGlobalPOM();
+    // The file is read back first: a recording that does not open with at
+    // least one frame leaves the project as it was.
+    Pending<CVideoStream> video(new CVideoStream(&pom));
+    if (!video.stream->Open(m_strRecFile, 0, -1, FALSE, -1) || video.stream->GetLength() < 1)
+        return false;
+    const LONG frames = video.stream->GetLength();
+
+    ReleasePlayback();
+    if (!m_pVideoEditStream) {
+        m_pVideoEditStream = new CEditStream(&pom);
+        m_pVideoEditStream->AddRef();
+        m_pVideoEditStream->SetBeginMarker(TRUE, kBeginMarkerName);
+        m_pVideoEditStream->SetEndMarker(TRUE, kEndMarkerName);
+    }
+    const bool insert = m_iRecordMode == 3;
+    const LONG at = insert ? std::clamp<LONG>(m_nInsertFrame, 0, m_pVideoEditStream->GetLength())
+                           : m_pVideoEditStream->GetLength();
+    // Inserting moves the later markers by the stream's length.
+    if (insert)
+        m_pVideoEditStream->Insert(video.stream, at, FALSE);
+    else
+        m_pVideoEditStream->Append(video.stream);
+
+    // The cursor track, as long as the video.
+    Pending<CCursorStream> cursor(new CCursorStream(&pom));
+    if (cursor.stream->Open(m_strRecFile, 0, frames, TRUE)) {
+        if (!m_pCursorEditStream) {
+            m_pCursorEditStream = new CEditStream(&pom);
+            m_pCursorEditStream->AddRef();
+        }
+        if (insert)
+            m_pCursorEditStream->Insert(cursor.stream, std::min(at, m_pCursorEditStream->GetLength()), FALSE);
+        else
+            m_pCursorEditStream->Append(cursor.stream);
+    }
+
+    if (!m_pOverlayTrack) {
+        m_pOverlayTrack = new COverlayStream(&pom);
+        m_pOverlayTrack->AddRef();
+    }
+    if (insert)
+        m_pOverlayTrack->ShiftOverlaysFrom(at, frames);
+    if (m_bAddAutoCallouts)
+        AddAutoCallouts(at);
+
+    if (m_settings.m_bAudioOn == 1) {
+        Pending<CAudioStream> sound(new CAudioStream(&pom));
+        if (sound.stream->Open(m_strRecFile, 0, -1, FALSE) && sound.stream->GetLength() > 0) {
+            if (!m_pAudioLayers) {
+                m_pAudioLayers = new CLayeredStream(&pom);
+                m_pAudioLayers->AddRef();
+                m_pAudioLayers->AddLayer(new CEditStream(&pom), 0, -1);
+            }
+            auto* first = m_pAudioLayers->GetLayers().empty()
+                ? nullptr
+                : dynamic_cast<CEditStream*>(m_pAudioLayers->GetLayers().front().pStream);
+            if (first) {
+                if (insert) {
+                    LONG soundAt = std::min(first->ConvertSampleFrom(m_pVideoEditStream, at), first->GetLength());
+                    if (soundAt < 0)
+                        soundAt = first->GetLength();
+                    first->Insert(sound.stream, soundAt, FALSE);
+                    m_pAudioLayers->ShiftLayersFrom(soundAt, sound.stream->GetLength());
+                } else {
+                    first->Append(sound.stream);
+                }
+            }
+        }
+    }
+
+    m_lCurrentFrame = insert ? at + frames : m_pVideoEditStream->GetLength();
+    m_bProjectSaved = 0;
+    InitPlayback();
+    return true;
+}
+
+void CRavloDlg::AddAutoCallouts(LONG firstFrame)
+{
+    if (!m_pOverlayTrack)
+        return;
+    const double fps = m_dFramePeriod > 0 ? 1000.0 / m_dFramePeriod : 1.0;
+    const LONG duration = std::max<LONG>(1, std::lround(kCalloutDurationFactor * kCalloutSeconds * fps));
+    const SIZE frame { m_settings.m_w, m_settings.m_h };
+    for (const auto& [index, click] : m_clicks) {
+        if (index > m_nLastFrame)
+            continue;
+        auto* callout = new CGraphicsOverlay(&GetGlobalPOM());
+        callout->ApplyStyleDefaults(TRUE);
+        callout->SetHasPointer(TRUE);
+        callout->SetText(CalloutText(click.strText));
+        RECT body = CalloutBodyNear(click.point, kCalloutSize, frame);
+        callout->SetPosition(body.left, body.top);
+        callout->SetSize(body.right - body.left, body.bottom - body.top);
+        callout->SetPointerTipPos(click.point);
+        if (!m_pOverlayTrack->AddOverlay(callout, firstFrame + index, duration, FALSE))
+            delete callout;
+    }
+    m_clicks.clear();
+}
