@@ -1,6 +1,7 @@
 // The icon button of the library: where the icon goes, the pressed offset,
 // the icon alone, and the built-in icons from Halvex's own resources.
 #include "uiext/NewIconButton.h"
+#include "uiext/tests/SolidIcon.h"
 
 #include <display/presenter.h>
 #include <user/automation.h>
@@ -21,15 +22,7 @@ constexpr COLORREF kIconColour = RGB(255, 0, 0);
 // A solid red icon of 10 x 8 pixels.
 HICON RedIcon()
 {
-    std::vector<uint32_t> pixels(10 * 8, 0xFFFF0000);
-    HBITMAP colour = CreateBitmap(10, 8, 1, 32, pixels.data());
-    std::vector<BYTE> mask(2 * 8, 0);
-    HBITMAP and_mask = CreateBitmap(10, 8, 1, 1, mask.data());
-    ICONINFO info { TRUE, 0, 0, and_mask, colour };
-    HICON icon = CreateIconIndirect(&info);
-    DeleteObject(colour);
-    DeleteObject(and_mask);
-    return icon;
+    return SolidIcon(10, 8, 0xFFFF0000);
 }
 
 // The red pixels of the button's client area, and how many pixels have the
