@@ -153,20 +153,23 @@ bool CRavloDlg::AddRecordingToProject()
         Pending<CAudioStream> sound(new CAudioStream(&pom));
         if (sound.stream->Open(m_strRecFile, 0, -1, FALSE) && sound.stream->GetLength() > 0) {
             if (!m_pAudioLayers) {
+                // The first layer is an edit stream holding the sound, from
+                // the sound position of the frame the recording starts at.
+                auto* first = new CEditStream(&pom);
+                first->Append(sound.stream);
                 m_pAudioLayers = new CLayeredStream(&pom);
                 m_pAudioLayers->AddRef();
-                m_pAudioLayers->AddLayer(new CEditStream(&pom), 0, -1);
-            }
-            auto* first = m_pAudioLayers->GetLayers().empty()
-                ? nullptr
-                : dynamic_cast<CEditStream*>(m_pAudioLayers->GetLayers().front().pStream);
-            if (first) {
+                LONG begin = sound.stream->ConvertSampleFrom(m_pVideoEditStream, at);
+                m_pAudioLayers->AddLayer(first, begin > 0 ? begin : 0, -1);
+            } else if (auto* first = m_pAudioLayers->GetLayers().empty()
+                           ? nullptr
+                           : dynamic_cast<CEditStream*>(m_pAudioLayers->GetLayers().front().pStream)) {
                 if (insert) {
-                    LONG soundAt = std::min(first->ConvertSampleFrom(m_pVideoEditStream, at), first->GetLength());
-                    if (soundAt < 0)
-                        soundAt = first->GetLength();
+                    const LONG begin = m_pAudioLayers->GetLayers().front().lBeginPos;
+                    LONG soundAt = sound.stream->ConvertSampleFrom(m_pVideoEditStream, at) - begin;
+                    soundAt = std::clamp<LONG>(soundAt, 0, first->GetLength());
                     first->Insert(sound.stream, soundAt, FALSE);
-                    m_pAudioLayers->ShiftLayersFrom(soundAt, sound.stream->GetLength());
+                    m_pAudioLayers->ShiftLayersFrom(begin + soundAt, sound.stream->GetLength());
                 } else {
                     first->Append(sound.stream);
                 }

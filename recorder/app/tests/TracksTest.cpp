@@ -288,6 +288,48 @@ TEST_F(SoundRecording, AFailingPositionQueryEndsTheRecordingWithItsMessage)
     EXPECT_EQ(harness::SampleIndices(RecordingPath()), std::vector<LONG> { 0 });
 }
 
+TEST_F(SoundRecording, InsertedSoundGoesIntoTheFirstLayerAndMovesTheLaterLayers)
+{
+    fake_audio::Install(Device());
+    ASSERT_EQ(window->StartRecording(), 1);
+    for (int i = 0; i < 9; ++i)
+        Advance(100);
+    ASSERT_TRUE(Stop());
+    ASSERT_NE(window->m_pAudioLayers, nullptr);
+    ASSERT_EQ(window->m_pAudioLayers->GetLayers().size(), 1u);
+    IMediaStream* first = window->m_pAudioLayers->GetLayers().front().pStream;
+    const LONG firstSound = first->GetLength();
+    EXPECT_GT(firstSound, 0);
+    // A narration layer after the insert point and one before it.
+    auto narration = [] {
+        auto* clip = new CAudioStream(&GetGlobalPOM());
+        EXPECT_TRUE(clip->Open("rec_1.avi", 0, 1000, FALSE));
+        auto* layer = new CEditStream(&GetGlobalPOM());
+        EXPECT_TRUE(layer->Append(clip));
+        return layer;
+    };
+    CEditStream* late = narration();
+    CEditStream* early = narration();
+    const LONG lateAt = first->ConvertSampleFrom(window->m_pVideoEditStream, 8);
+    ASSERT_TRUE(window->m_pAudioLayers->AddLayer(late, lateAt, -1));
+    ASSERT_TRUE(window->m_pAudioLayers->AddLayer(early, 10, -1));
+
+    window->m_strRecFile = "rec_2.avi";
+    window->m_iRecordMode = 3;
+    window->m_nInsertFrame = 5;
+    ASSERT_EQ(window->StartRecording(), 1);
+    for (int i = 0; i < 4; ++i)
+        Advance(100);
+    ASSERT_TRUE(Stop());
+    const auto& layers = window->m_pAudioLayers->GetLayers();
+    ASSERT_EQ(layers.size(), 3u);
+    const LONG inserted = layers[0].pStream->GetLength() - firstSound;
+    EXPECT_GT(inserted, 0);
+    EXPECT_EQ(layers[1].lBeginPos, lateAt + inserted);
+    EXPECT_EQ(layers[2].lBeginPos, 10);
+    EXPECT_EQ(window->m_lCurrentFrame, 5 + window->m_pVideoEditStream->GetLength() - 11);
+}
+
 // A window whose recordings carry no cursor track, for readers that do not
 // know one.
 class NoCursorDlg : public harness::TestRavloDlg {
