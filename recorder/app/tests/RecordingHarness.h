@@ -250,6 +250,15 @@ protected:
 
     LONG SampleCount() const { return static_cast<LONG>(SampleIndices(RecordingPath()).size()); }
 
+    // A recording of `ticks` ticks after the first, stopped and finished.
+    void Record(int ticks)
+    {
+        ASSERT_EQ(window->StartRecording(), 1);
+        for (int i = 0; i < ticks; ++i)
+            Advance(100);
+        ASSERT_TRUE(Stop());
+    }
+
     std::string RecordingPath() const { return std::string(window->m_strRecFolder + window->m_strRecFile); }
 
     // The messages' texts in order.

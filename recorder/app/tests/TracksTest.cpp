@@ -101,10 +101,7 @@ TEST_F(Recording, ClicksBecomeCalloutsAtTheirFramesAndPoints)
                               { CLICKWELL_FAKE_CALL, 0, 0, 0, 0, nullptr } },
                             false);
     window->m_bAddAutoCallouts = 1;
-    ASSERT_EQ(window->StartRecording(), 1);
-    for (int i = 0; i < 5; ++i)
-        Advance(100);
-    ASSERT_TRUE(Stop());
+    Record(5);
     ASSERT_NE(window->m_pOverlayTrack, nullptr);
     std::set<IOverlay*> overlays = window->m_pOverlayTrack->GetOverlaySet();
     ASSERT_EQ(overlays.size(), 2u);
@@ -164,10 +161,7 @@ TEST_F(Recording, TheBufferUsageWindowTakesAFreeCornerOrNone)
 
 TEST_F(Recording, AnInsertedRecordingMovesLaterMarkersAndOverlaysByItsLength)
 {
-    ASSERT_EQ(window->StartRecording(), 1);
-    for (int i = 0; i < 9; ++i)
-        Advance(100);
-    ASSERT_TRUE(Stop());
+    Record(9);
     CEditStream* edit = window->m_pVideoEditStream;
     ASSERT_NE(edit, nullptr);
     const LONG first = edit->GetLength();
@@ -182,10 +176,7 @@ TEST_F(Recording, AnInsertedRecordingMovesLaterMarkersAndOverlaysByItsLength)
     window->m_strRecFile = "rec_2.avi";
     window->m_iRecordMode = 3;
     window->m_nInsertFrame = 5;
-    ASSERT_EQ(window->StartRecording(), 1);
-    for (int i = 0; i < 4; ++i)
-        Advance(100);
-    ASSERT_TRUE(Stop());
+    Record(4);
     const LONG added = edit->GetLength() - first;
     EXPECT_EQ(added, 6);
     EXPECT_EQ(edit->FindMarker("early"), 2);
@@ -291,10 +282,7 @@ TEST_F(SoundRecording, AFailingPositionQueryEndsTheRecordingWithItsMessage)
 TEST_F(SoundRecording, InsertedSoundGoesIntoTheFirstLayerAndMovesTheLaterLayers)
 {
     fake_audio::Install(Device());
-    ASSERT_EQ(window->StartRecording(), 1);
-    for (int i = 0; i < 9; ++i)
-        Advance(100);
-    ASSERT_TRUE(Stop());
+    Record(9);
     ASSERT_NE(window->m_pAudioLayers, nullptr);
     ASSERT_EQ(window->m_pAudioLayers->GetLayers().size(), 1u);
     IMediaStream* first = window->m_pAudioLayers->GetLayers().front().pStream;
@@ -317,10 +305,7 @@ TEST_F(SoundRecording, InsertedSoundGoesIntoTheFirstLayerAndMovesTheLaterLayers)
     window->m_strRecFile = "rec_2.avi";
     window->m_iRecordMode = 3;
     window->m_nInsertFrame = 5;
-    ASSERT_EQ(window->StartRecording(), 1);
-    for (int i = 0; i < 4; ++i)
-        Advance(100);
-    ASSERT_TRUE(Stop());
+    Record(4);
     const auto& layers = window->m_pAudioLayers->GetLayers();
     ASSERT_EQ(layers.size(), 3u);
     const LONG inserted = layers[0].pStream->GetLength() - firstSound;
@@ -351,10 +336,7 @@ protected:
 TEST_F(NoCursorRecording, AnOutsideReaderListsTheVideoAndTheSound)
 {
     fake_audio::Install(Device());
-    ASSERT_EQ(window->StartRecording(), 1);
-    for (int i = 0; i < 10; ++i)
-        Advance(100);
-    ASSERT_TRUE(Stop());
+    Record(10);
     int status = -1;
     const std::string out = testkit::RunAndCapture(
         { "/usr/bin/ffprobe", "-v", "error", "-show_entries",
