@@ -33,8 +33,8 @@ std::string RunTool(const std::vector<std::string>& args)
 std::string Probe(const std::string& path)
 {
     return RunTool({ "/usr/bin/ffprobe", "-v", "error", "-show_entries",
-                 "stream=codec_name,width,height,sample_rate,channels:format=duration", "-of",
-                 "default=noprint_wrappers=1", path });
+                     "stream=codec_name,width,height,sample_rate,channels:format=duration", "-of",
+                     "default=noprint_wrappers=1", path });
 }
 
 // A second overlay on the fixture's track, shown from `begin` with an
@@ -65,8 +65,8 @@ int Export(MovieProject& project, const std::string& path, BOOL forFlash, int wi
 // The decoded frames as top-down BGR rows.
 std::string DecodedFrames(const std::string& path)
 {
-    return RunTool({ "/usr/bin/ffmpeg", "-v", "error", "-nostdin", "-i", path, "-fps_mode", "passthrough", "-f", "rawvideo",
-                 "-pix_fmt", "bgr24", "-" });
+    return RunTool({ "/usr/bin/ffmpeg", "-v", "error", "-nostdin", "-i", path, "-fps_mode", "passthrough", "-f",
+                     "rawvideo", "-pix_fmt", "bgr24", "-" });
 }
 
 COLORREF PixelAt(const std::string& frames, const MoviePlan& plan, LONG frame, LONG x, LONG y)
@@ -275,6 +275,30 @@ TEST(FlvMovieWriterTest, QuizPausesOnlyAtRatesOfTheTable)
     still = project.video()->Read(21, 1, nullptr, &size);
     const std::vector<BYTE> source15 = SourcePixels(plan, 15);
     EXPECT_EQ(std::memcmp(still + sizeof(BITMAPINFOHEADER), source15.data(), source15.size()), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The cancel flag ends the export after the frame being written; the file
+// written so far is a finished FLV (whose metadata, written first, still
+// gives the whole project's duration, which flvmeta warns of).
+TEST(FlvMovieWriterTest, CancelStopsAfterTheFrame)
+{
+    MoviePlan plan;
+    plan.frames = 16;
+    MovieProject project(plan);
+    const std::string path = project.file("cancelled.flv");
+    volatile LONG cancel = 1;
+    EXPECT_EQ(WriteFlvMovie(path.c_str(), 1, 11.0, plan.width, plan.height, 0, nullptr, 0, 2000, 1, 1, 0,
+                            project.video(), project.audio(), project.cursor(), FALSE, project.overlays(), nullptr,
+                            &cancel),
+              1);
+    int status = -1;
+    const std::string check = RunAndCapture({ "/usr/bin/flvmeta", "--check", path }, status);
+    EXPECT_NE(check.find("\n0 error(s)"), std::string::npos) << check;
+    EXPECT_EQ(DecodedFrames(path).size(), std::size_t(plan.width) * plan.height * 3);
 }
 
 } // namespace

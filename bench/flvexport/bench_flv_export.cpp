@@ -1,0 +1,232 @@
+// Frames per second of WriteFlvMovie exporting 300 frames of a 1280 x 720
+// project (a still desktop with one 200 x 150 area moving 4 pixels a frame,
+// no sound, no cursor, no overlays) to a 1280 x 720 FLV with a key frame
+// every 2 seconds, beside FFmpeg's flashsv encoder (one thread, the same key
+// frame distance) encoding the same 300 frames in the same run. Times are
+// wall-clock time of the whole call or loop. The export reads, renders and
+// compares each frame with the one before; FFmpeg is handed the frames.
+#include "recorder/model/MediaStream.h"
+#include "recorder/writers/MovieWriters.h"
+
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kFrames = 300, kRate = 30, kKeyFrameMs = 2000;
+constexpr int kAreaWidth = 200, kAreaHeight = 150;
+constexpr int kStride = (kWidth * 3 + 3) / 4 * 4;
+
+// Frame `frame` as a bottom-up 24-bit picture: a desktop of soft bands and
+// marks, and the area (a gradient) at its place of the frame.
+void FillFrame(BYTE* bits, int frame)
+{
+    static std::vector<BYTE> desktop;
+    if (desktop.empty()) {
+        desktop.resize(std::size_t(kStride) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                BYTE* p = &desktop[std::size_t(y) * kStride + 3 * x];
+                const bool mark = (x / 6 + y / 14) % 7 == 0 && (y % 14) < 9;
+                p[0] = BYTE(mark ? 30 : 165 + (y / 40) % 3 * 10);
+                p[1] = BYTE(mark ? 30 : 110 + (x / 80) % 4 * 8);
+                p[2] = BYTE(mark ? 30 : 58);
+            }
+    }
+    std::memcpy(bits, desktop.data(), desktop.size());
+    const int left = (frame * 4) % (kWidth - kAreaWidth), top = 100 + (frame * 2) % (kHeight - kAreaHeight - 100);
+    for (int y = top; y < top + kAreaHeight; ++y)
+        for (int x = left; x < left + kAreaWidth; ++x) {
+            BYTE* p = bits + std::size_t(kHeight - 1 - y) * kStride + 3 * x;
+            p[0] = BYTE(x - left);
+            p[1] = BYTE((y - top) * 255 / kAreaHeight);
+            p[2] = BYTE(200);
+        }
+}
+
+// The project's picture: frames made on demand.
+class CSyntheticVideo : public IMediaStream {
+public:
+    CSyntheticVideo()
+    {
+        BITMAPINFOHEADER h { 40, kWidth, kHeight, 1, 24, BI_RGB, DWORD(kStride * kHeight), 0, 0, 0, 0 };
+        m_frame.resize(40 + std::size_t(kStride) * kHeight);
+        std::memcpy(m_frame.data(), &h, 40);
+    }
+    BOOL IsValidSample(LONG pos) override { return pos >= 0 && pos < kFrames; }
+    LONG GetLength() override { return kFrames; }
+    LONG GetStart() override { return 0; }
+    LONG GetEnd() override { return kFrames; }
+    LONG GetRate() override { return kRate; }
+    BYTE* GetFormat(LONG pos, LONG* size) override
+    {
+        *size = IsValidSample(pos) ? 40 : 0;
+        return IsValidSample(pos) ? stream_rules::CopyBlock(m_frame.data(), 40) : nullptr;
+    }
+    AVISTREAMINFOA* GetStreamInfo(LONG* size) override
+    {
+        if (size)
+            *size = sizeof(AVISTREAMINFOA);
+        auto* info = new AVISTREAMINFOA {};
+        info->fccType = streamtypeVIDEO;
+        info->dwScale = 1;
+        info->dwRate = kRate;
+        info->dwLength = kFrames;
+        return info;
+    }
+    LONG FindKeySample(LONG pos, BOOL backward) override { return stream_rules::ConstantFormatKey(pos, backward); }
+    LONG GetPrevSample(LONG pos) override { return stream_rules::ConsecutivePrev(pos, kFrames); }
+    LONG GetNextSample(LONG pos) override { return stream_rules::ConsecutiveNext(pos, kFrames); }
+    BYTE* Read(LONG first, LONG, LONG* samples, LONG* bytes) override
+    {
+        stream_rules::ClearOutputs(samples, bytes);
+        if (!IsValidSample(first))
+            return nullptr;
+        FillFrame(m_frame.data() + 40, first);
+        if (samples)
+            *samples = 1;
+        if (bytes)
+            *bytes = LONG(m_frame.size());
+        return m_frame.data();
+    }
+    BYTE* ReadData(LONG, LONG* samples, LONG* bytes) override
+    {
+        stream_rules::ClearOutputs(samples, bytes);
+        return nullptr;
+    }
+    BOOL CanGetMultipleSamples() override { return FALSE; }
+    LONG GetMaxSampleSize() override { return LONG(m_frame.size()); }
+    LONG SampleToTime(LONG n) override { return stream_rules::SampleToTimeByRate(n, kRate); }
+    LONG TimeToSample(LONG ms) override { return stream_rules::TimeToSampleByRate(ms, kRate); }
+    LONG ConvertSampleFrom(IMediaStream* other, LONG pos) override
+    {
+        return stream_rules::ConvertByRates(this, other, pos);
+    }
+    IMediaStream* CreateCopyFrom(LONG) override { return nullptr; }
+    IMediaStream* CreateCopy() override { return nullptr; }
+    IMediaStream* GetSourceStream(LONG&) override { return this; }
+    BOOL IsSame(IMediaStream* other) override { return other == this; }
+    std::set<CString> GetSourceFileNames() override { return {}; }
+    bool Save(CStorage*, bool) override { return false; }
+    bool Load(CStorage*) override { return false; }
+    const char* TypeName() const override { return "CSyntheticVideo"; }
+
+private:
+    std::vector<BYTE> m_frame;
+};
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void Report(benchmark::State& state, double seconds, double bytes, int frames)
+{
+    state.counters["frames_per_s"] = frames / seconds;
+    state.counters["kbytes_per_frame"] = bytes / frames / 1000.0;
+}
+
+void WriteFlvMovieExport(benchmark::State& state)
+{
+    CSyntheticVideo video;
+    video.AddRef();
+    const std::string path = (std::filesystem::temp_directory_path() / "bench_flv_export.flv").string();
+    double seconds = 0, bytes = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int written = WriteFlvMovie(path.c_str(), 1, 11.0, kWidth, kHeight, 0, nullptr, 0, kKeyFrameMs, 0, 0, 0,
+                                          &video, nullptr, nullptr, FALSE, nullptr, nullptr, nullptr);
+        seconds += Seconds(start);
+        if (written != kFrames) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+        frames += written;
+        bytes += double(std::filesystem::file_size(path));
+    }
+    std::filesystem::remove(path);
+    Report(state, seconds, bytes, frames);
+    state.SetLabel("WriteFlvMovie");
+}
+
+void FfmpegFlashsv(benchmark::State& state)
+{
+    // The same frames, top-down, made before the clock starts.
+    std::vector<std::vector<uint8_t>> pictures(kFrames);
+    std::vector<BYTE> bits(std::size_t(kStride) * kHeight);
+    for (int i = 0; i < kFrames; ++i) {
+        FillFrame(bits.data(), i);
+        pictures[i].resize(std::size_t(kWidth) * kHeight * 3);
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(&pictures[i][std::size_t(y) * kWidth * 3], &bits[std::size_t(kHeight - 1 - y) * kStride],
+                        std::size_t(kWidth) * 3);
+    }
+    double seconds = 0, bytes = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FLASHSV);
+        AVCodecContext* ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
+        if (!ctx) {
+            state.SkipWithError("flashsv missing");
+            return;
+        }
+        ctx->width = kWidth;
+        ctx->height = kHeight;
+        ctx->pix_fmt = AV_PIX_FMT_BGR24;
+        ctx->time_base = { 1, kRate };
+        ctx->gop_size = kRate * kKeyFrameMs / 1000;
+        ctx->thread_count = 1;
+        if (avcodec_open2(ctx, codec, nullptr) < 0) {
+            avcodec_free_context(&ctx);
+            state.SkipWithError("flashsv did not open");
+            return;
+        }
+        AVFrame* frame = av_frame_alloc();
+        AVPacket* packet = av_packet_alloc();
+        frame->format = ctx->pix_fmt;
+        frame->width = kWidth;
+        frame->height = kHeight;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFrames; ++i) {
+            frame->data[0] = pictures[i].data();
+            frame->linesize[0] = kWidth * 3;
+            frame->pts = i;
+            avcodec_send_frame(ctx, frame);
+            while (avcodec_receive_packet(ctx, packet) == 0) {
+                bytes += packet->size;
+                av_packet_unref(packet);
+            }
+        }
+        avcodec_send_frame(ctx, nullptr);
+        while (avcodec_receive_packet(ctx, packet) == 0) {
+            bytes += packet->size;
+            av_packet_unref(packet);
+        }
+        seconds += Seconds(start);
+        frames += kFrames;
+        frame->data[0] = nullptr;
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&ctx);
+    }
+    Report(state, seconds, bytes, frames);
+    state.SetLabel("FFmpeg flashsv");
+}
+
+} // namespace
+
+BENCHMARK(WriteFlvMovieExport)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(FfmpegFlashsv)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+BENCHMARK_MAIN();
