@@ -9,6 +9,12 @@
 // automation interface before the box opens; such boxes go on to the real
 // one. This file is compiled into each test program, so that it knows
 // whether that program links the window system.
+//
+// ctest runs the cases of one program side by side, each in a process of
+// its own, while the test environment gives the program one settings
+// folder (LINTAVO_CONFIG_DIR): each process moves into a folder of its own
+// inside it, so that no case sees the profile values another is writing.
+// Programs a test starts inherit the process's folder.
 #include <windows.h>
 
 #if __has_include(<user/automation.h>)
@@ -17,6 +23,11 @@
 #endif
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -32,10 +43,36 @@ int AnswerUnexpectedBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     return MessageBoxDefaultButton(type);
 }
 
+// The process's own settings folder, removed when the process ends.
+class OwnSettingsFolder {
+public:
+    OwnSettingsFolder()
+    {
+        const char* shared = std::getenv("LINTAVO_CONFIG_DIR");
+        if (!shared || !*shared)
+            return;
+        std::string pattern = std::string(shared) + "/process-XXXXXX";
+        if (char* made = mkdtemp(pattern.data())) {
+            m_path = made;
+            setenv("LINTAVO_CONFIG_DIR", made, 1);
+        }
+    }
+    ~OwnSettingsFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+
+private:
+    std::string m_path;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    OwnSettingsFolder settings;
     testing::InitGoogleTest(&argc, argv);
     g_previous = SetMessageBoxResponder(AnswerUnexpectedBox);
     int result = RUN_ALL_TESTS();
