@@ -76,6 +76,13 @@ struct PlayerMovie {
     std::string movie;
 };
 
+// Trace lines up to the stream time of frame k: the three lines of the
+// navigation cue point before each key frame (every frame is one here).
+constexpr int KeyFrameLines(int k)
+{
+    return 3 * (k + 1);
+}
+
 bool Has(const std::vector<std::string>& lines, const std::string& line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -111,8 +118,11 @@ TEST(PlayerMovieRuntimeTest, StreamsTheFlvAndRunsTheOverlays)
 {
     PlayerMovie movie;
     swfplayer::Options options;
-    options.waitMs = 2600;
+    options.waitMs = 100;
     options.clicks = { { 50, 170 } };
+    // The screenshot comes once the on-show cue point (2.062 s, after frame
+    // 16's) has traced: the click's line, the show action's and its three.
+    options.lines = KeyFrameLines(16) + 1 + 1 + 3;
     options.screenshot = kPictures + "shown_with_gray_out.png";
     const swfplayer::Result result = movie.Play(options);
     EXPECT_TRUE(Has(result.requests, "/files/movie.flv")) << result.errors;
@@ -143,7 +153,9 @@ TEST(PlayerMovieRuntimeTest, OverlayHidesAfterItsTime)
 {
     PlayerMovie movie;
     swfplayer::Options options;
-    options.waitMs = 4200;
+    options.waitMs = 100;
+    // Past frame 26 (3.25 s): the show action's line and the cue point's.
+    options.lines = KeyFrameLines(26) + 1 + 3;
     options.screenshot = kPictures + "after_the_overlay.png";
     movie.Play(options);
     const swfplayer::Picture picture = swfplayer::ReadPng(options.screenshot);
