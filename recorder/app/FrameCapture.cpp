@@ -3,7 +3,7 @@
 #include "recorder/app/RavloDlg.h"
 #include "recorder/app/RecordingRules.h"
 
-#include "recorder/app/RecordingResources.h"
+#include "recorder/resources/resource.h"
 
 #include <cstring>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "recorder/app/RavloDlg.h"
 #include "recorder/app/RecordingRules.h"
 
-#include "recorder/app/RecordingResources.h"
+#include "recorder/resources/resource.h"
 #include "recorder/capture/FixAviFile.h"
 #include "recorder/model/AudioStream.h"
 #include "recorder/model/CursorStream.h"

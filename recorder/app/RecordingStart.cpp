@@ -3,7 +3,7 @@
 #include "recorder/app/RavloDlg.h"
 #include "recorder/app/RecordingRules.h"
 
-#include "recorder/app/RecordingResources.h"
+#include "recorder/resources/resource.h"
 #include "recorder/capture/BufferDialogs.h"
 #include "recorder/capture/RecordingFormat.h"
 #include "recorder/model/VideoStream.h"
