@@ -8,6 +8,7 @@
 #include "recorder/model/SilenceStream.h"
 #include "recorder/overlays/GraphicsOverlay.h"
 #include "recorder/overlays/OverlayStream.h"
+#include "recorder/overlays/VideoClipOverlay.h"
 #include "recorder/swf/FlashActionLists.h"
 #include "recorder/swf/FlashDisplayTags.h"
 #include "recorder/swf/FlashFonts.h"
@@ -438,6 +439,53 @@ TEST(SwfMovieBuilderTest, MainScriptTimesAndAccessibleName)
         found = std::find(pushed.begin(), pushed.end(), "onPress") != pushed.end();
     }
     EXPECT_TRUE(found);
+}
+
+// A video clip gets a mask clip of two frames (the square that lets all
+// through, then the bands around the clip) placed below the gray-out with a
+// clip depth that covers the overlays after it; the other overlays follow.
+TEST(SwfMovieBuilderTest, VideoClipMaskComesFirstAndCoversTheOverlaysAbove)
+{
+    ScratchFolder folder;
+    SwfProject project;
+    CGraphicsOverlay* callout = project.AddCallout(0, 10, "callout");
+    auto* clip = new CVideoClipOverlay(&project.project.pom);
+    clip->SetPosition(100, 60);
+    clip->SetSize(80, 60);
+    ASSERT_TRUE(project.overlays->AddOverlay(clip, 5, 10, FALSE));
+    const Movie movie = ParseMovie(project.Build(folder / "clip.swf"));
+    std::vector<std::unique_ptr<FlashTagPlaceObject2ex>> places;
+    std::map<std::uint16_t, std::unique_ptr<FlashTagSprite>> sprites;
+    for (const Tag& tag : movie.tags) {
+        if (tag.code == 26)
+            places.push_back(Read<FlashTagPlaceObject2ex>(tag));
+        if (tag.code == 39) {
+            std::uint16_t id;
+            std::memcpy(&id, tag.body.data(), 2);
+            sprites[id] = Read<FlashTagSprite>(tag);
+        }
+    }
+    std::vector<std::pair<std::string, int>> order;
+    for (const auto& place : places)
+        order.emplace_back(place->GetName(), place->GetDepth());
+    const std::string clipName = static_cast<const char*>(clip->GetName());
+    const std::string calloutName = static_cast<const char*>(callout->GetName());
+    EXPECT_EQ(order,
+              (std::vector<std::pair<std::string, int>> {
+                  { "video_object", 1 }, { clipName, 2 }, { "grayOutSprite", 3 }, { calloutName, 4 } }));
+    const FlashTagPlaceObject2ex& mask = *places[1];
+    EXPECT_TRUE(mask.HasClipDepth());
+    EXPECT_EQ(mask.GetClipDepth(), 4);
+    EXPECT_EQ(mask.GetMatrix().GetTranslateX(), 100 * 20 / 2);
+    EXPECT_EQ(mask.GetMatrix().GetTranslateY(), 60 * 20 / 2);
+    ASSERT_EQ(sprites.count(mask.GetCharacterId()), 1u);
+    EXPECT_EQ(sprites[mask.GetCharacterId()]->GetFrameCount(), 2);
+    FlashTagDoAction holder;
+    mask.GetClipSequence(0)->AppendToDoAction(holder);
+    const std::vector<std::string> load = PushedValues(holder.GetActions());
+    EXPECT_EQ(load,
+              (std::vector<std::string> { "_visible", "false", "_alpha", "0", "this", "grayoutBackground", "false",
+                                          "this", "isMask", "true" }));
 }
 
 // A write that fails leaves the old movie and no work file; the builder
