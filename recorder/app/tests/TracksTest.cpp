@@ -248,6 +248,24 @@ TEST_F(SoundRecording, FramesFollowTheSoundCardAndTheSoundCoversThePictures)
     EXPECT_GT(window->m_pAudioLayers->GetLength(), 0);
 }
 
+TEST_F(SoundRecording, At44kHzFramesStillComeAfterNinetySevenSeconds)
+{
+    // samples x 1000 passes 32 bits after 97 s at 44.1 kHz; at 1 fps each
+    // tick is one second.
+    fake_audio::Install(Device());
+    window->m_settings.m_audiosamplesval = "44kHz";
+    window->m_settings.m_iFpsIndex = 0;
+    ASSERT_EQ(window->StartRecording(), 1);
+    for (int t = 0; t < 100; ++t)
+        Advance(1000);
+    // 100 s of the clock are 105 s of the card's samples.
+    EXPECT_EQ(window->m_nLastFrame, 105);
+    ASSERT_TRUE(Stop());
+    std::vector<LONG> indices = harness::SampleIndices(RecordingPath());
+    ASSERT_FALSE(indices.empty());
+    EXPECT_GE(indices.back(), 105);
+}
+
 TEST_F(SoundRecording, ACardThatStopsDeliveringEndsTheFinishWithinTheBound)
 {
     fake_audio::Config config = Device();

@@ -95,6 +95,8 @@ void RecordTheClient(int depth)
     MakeWindow(window, folder);
     CSettingsDialog& s = window.m_settings;
     s.m_x = 100, s.m_y = 100, s.m_w = 320, s.m_h = 240;
+    // The display's depth is recorded whatever the project's is.
+    s.m_iCurrentProjectColorBits = 24;
     SetCursorPos(150, 160);
 
     ASSERT_EQ(window.StartRecording(), 1);
