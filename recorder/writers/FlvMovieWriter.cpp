@@ -373,10 +373,12 @@ int WriteFlvMovie(LPCSTR path, int audioChannels, double audioCompressionRatio, 
             overlays->DrawFrameOverlays(source.Cdc(), frame, forFlashMovie, forFlashMovie, FALSE);
         const BYTE* bits = source.Bits();
         if (scaled) {
-            const bool grows
-                = static_cast<long long>(width) * height > static_cast<long long>(sourceWidth) * sourceHeight;
-            const int ok = grows ? StretchDib24Bilinear(&source.Info(), source.Bits(), &outInfo, outBits.data())
-                                 : ShrinkDib24AreaAverage(&source.Info(), source.Bits(), &outInfo, outBits.data());
+            // By area, as the AVI and WMV writer scales: averaging when the
+            // picture gets smaller, interpolation otherwise.
+            const bool shrinks
+                = static_cast<long long>(width) * height < static_cast<long long>(sourceWidth) * sourceHeight;
+            const int ok = shrinks ? ShrinkDib24AreaAverage(&source.Info(), source.Bits(), &outInfo, outBits.data())
+                                   : StretchDib24Bilinear(&source.Info(), source.Bits(), &outInfo, outBits.data());
             if (!ok) {
                 result = -2;
                 break;

@@ -281,6 +281,35 @@ TEST(FlvMovieWriterTest, QuizPausesOnlyAtRatesOfTheTable)
 
 namespace {
 
+// Another output size: the frames are scaled (half the size: averaged;
+// larger: interpolated) and the patches keep their colours.
+TEST(FlvMovieWriterTest, ScaledToTheOutputSize)
+{
+    MoviePlan plan;
+    plan.frames = 8;
+    plan.callout = false;
+    MovieProject project(plan);
+    struct Row {
+        int width, height;
+    } rows[] = { { 160, 120 }, { 480, 360 } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+        const std::string path = project.file("scaled.flv");
+        ASSERT_EQ(Export(project, path, FALSE, row.width, row.height), plan.frames);
+        const std::string probe = Probe(path);
+        EXPECT_NE(probe.find("width=" + std::to_string(row.width) + "\n"), std::string::npos) << probe;
+        EXPECT_NE(probe.find("height=" + std::to_string(row.height) + "\n"), std::string::npos) << probe;
+        const std::string frames = DecodedFrames(path);
+        ASSERT_EQ(frames.size(), std::size_t(plan.frames) * row.width * row.height * 3);
+        MoviePlan output = plan;
+        output.width = row.width;
+        output.height = row.height;
+        const RECT patch = PatchRect(output, 3, 2);
+        EXPECT_TRUE(Near(PixelAt(frames, output, 5, (patch.left + patch.right) / 2, (patch.top + patch.bottom) / 2),
+                         PatchColour(5, 3, 2)));
+    }
+}
+
 // The cancel flag ends the export after the frame being written; the file
 // written so far is a finished FLV (whose metadata, written first, still
 // gives the whole project's duration, which flvmeta warns of).
