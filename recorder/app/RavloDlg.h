@@ -102,6 +102,9 @@ public:
     // One picture into the compressed video stream (writer thread).
     virtual HRESULT WriteVideoSample(LONG frame, void* bits, LONG bytes);
 
+    // Repairs the closed recording file where the system needs it.
+    virtual void RepairRecordingFile(const CString& path);
+
     // A message box over the main window with texts of the string table.
     virtual int MessageBoxFromResources(UINT textId, UINT captionId, UINT flags);
     // A message box of the recording's own (text and caption given).

@@ -76,7 +76,7 @@ LRESULT CRavloDlg::OnStopRecording(WPARAM wParam, LPARAM)
     bool unreadable = false;
     if (m_nLastFrame >= 0) {
         if (ProfileSwitch("FixAviFileOnVista", 1) == 1)
-            FixAviFile(m_strRecFolder + m_strRecFile);
+            RepairRecordingFile(m_strRecFolder + m_strRecFile);
         SetStreamFolder(m_strRecFolder);
         unreadable = !AddRecordingToProject();
     }
@@ -99,6 +99,11 @@ LRESULT CRavloDlg::OnStopRecording(WPARAM wParam, LPARAM)
     ::RegisterHotKey(GetSafeHwnd(), kRecordHotKey, m_hotKeys[3], m_hotKeys[2]);
     UpdateCommandStates();
     return 0;
+}
+
+void CRavloDlg::RepairRecordingFile(const CString& path)
+{
+    FixAviFile(path);
 }
 
 bool CRavloDlg::AddRecordingToProject()

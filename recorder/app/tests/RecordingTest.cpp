@@ -5,6 +5,9 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -161,6 +164,47 @@ TEST_F(GatedRecording, AStopWithTheQueueFullWaitsForTheWriterAndEnds)
     ASSERT_TRUE(WaitForFinish());
     EXPECT_EQ(SampleIndices(RecordingPath()), (std::vector<LONG> { 0, 2, 4 }));
     EXPECT_TRUE(window->IsWindowVisible());
+}
+
+} // namespace
+
+namespace {
+
+// A window that notes the files it would repair.
+class RepairNotingDlg : public harness::TestRavloDlg {
+public:
+    std::vector<std::string> repaired;
+    void RepairRecordingFile(const CString& path) override { repaired.emplace_back(path); }
+};
+
+class RecordingApp : public CWinApp {
+public:
+    // A key of this run's own, so that "not set" holds on every run.
+    RecordingApp() { SetRegistryKey(("LintavoRecordingTests" + std::to_string(getpid())).c_str()); }
+};
+
+TEST_F(Recording, TheRepairRunsUnlessTheProfileSwitchIsOff)
+{
+    RecordingApp app;
+    auto* dlg = UseWindow<RepairNotingDlg>();
+    struct Row {
+        const char* name;
+        int value; // -1: not set
+        bool repaired;
+    };
+    const Row rows[] = { { "not set", -1, true }, { "1", 1, true }, { "0", 0, false }, { "2", 2, false } };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.value >= 0)
+            app.WriteProfileInt("Settings", "FixAviFileOnVista", row.value);
+        dlg->repaired.clear();
+        window->m_strRecFile.Format("rec_%d.avi", ++n);
+        Record(2);
+        EXPECT_EQ(dlg->repaired.size(), row.repaired ? 1u : 0u);
+        if (row.repaired && !dlg->repaired.empty())
+            EXPECT_EQ(dlg->repaired[0], RecordingPath());
+    }
 }
 
 } // namespace
