@@ -310,6 +310,43 @@ TEST(FlvMovieWriterTest, ScaledToTheOutputSize)
     }
 }
 
+std::vector<std::pair<WPARAM, LPARAM>> g_progress;
+
+LRESULT CALLBACK ProgressProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == 0x8006)
+        g_progress.emplace_back(wparam, lparam);
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+// After each frame the export posts 0x8006 (frame, end) to the progress
+// window and dispatches one waiting message, so the window sees every one
+// by the end.
+TEST(FlvMovieWriterTest, ReportsEachFrameToTheProgressWindow)
+{
+    MoviePlan plan;
+    plan.frames = 6;
+    MovieProject project(plan);
+    WNDCLASSA type {};
+    type.lpfnWndProc = ProgressProc;
+    type.lpszClassName = "FlvProgressTest";
+    ASSERT_TRUE(RegisterClassA(&type));
+    HWND window = CreateWindowExA(0, "FlvProgressTest", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    g_progress.clear();
+    const MoviePlan& p = project.plan();
+    EXPECT_EQ(WriteFlvMovie(project.file("progress.flv").c_str(), 1, 11.0, p.width, p.height, 0, nullptr, 0, 2000, 1, 1,
+                            0, project.video(), project.audio(), project.cursor(), FALSE, project.overlays(), window,
+                            nullptr),
+              plan.frames);
+    std::vector<std::pair<WPARAM, LPARAM>> expected;
+    for (LONG k = 0; k < plan.frames; ++k)
+        expected.emplace_back(WPARAM(k), LPARAM(plan.frames));
+    EXPECT_EQ(g_progress, expected);
+    DestroyWindow(window);
+    UnregisterClassA("FlvProgressTest", nullptr);
+}
+
 // The cancel flag ends the export after the frame being written; the file
 // written so far is a finished FLV (whose metadata, written first, still
 // gives the whole project's duration, which flvmeta warns of).
