@@ -95,6 +95,15 @@ const BYTE* block_data(const BYTE* block)
     return block + 4;
 }
 
+// A block of 16 bytes (an id, as a reference holds) has room behind them
+// for its place among the ids its manager's load looks up, or kNoReference.
+constexpr uint32_t kNoReference = UINT32_MAX;
+
+BYTE* reference_slot(const BYTE* block)
+{
+    return const_cast<BYTE*>(block) + 4 + sizeof(GUID);
+}
+
 // Names in the store's order: by their bytes, a prefix first. Names are
 // short, so a loop beats a call.
 int compare_names(const char* a, size_t aLength, const char* b, size_t bLength)
@@ -112,6 +121,20 @@ uint64_t load64(const BYTE* at)
     uint64_t value;
     std::memcpy(&value, at, 8);
     return value;
+}
+
+// Whether the key's name is the text name, without measuring name first:
+// a key's name holds no zero byte, so a shorter name differs at its
+// terminator and no byte past it is read.
+bool key_names(const BYTE* key, const char* name)
+{
+    uint32_t length = key_length(key);
+    const char* own = key_name(key);
+    for (uint32_t i = 0; i < length; ++i) {
+        if (own[i] != name[i])
+            return false;
+    }
+    return name[length] == 0;
 }
 
 // Property headers are 8 to 16 bytes as a rule: two overlapping words.
@@ -363,13 +386,16 @@ const BYTE* CBinStorage::MakeBlock(const void* data, size_t size)
 {
     if (size > static_cast<size_t>(INT_MAX))
         return nullptr;
-    auto* block = static_cast<BYTE*>(m_pool->Allocate(4 + size, 4));
+    bool id = size == sizeof(GUID);
+    auto* block = static_cast<BYTE*>(m_pool->Allocate(4 + size + (id ? 4 : 0), 4));
     if (!block)
         return nullptr;
     uint32_t length = static_cast<uint32_t>(size);
     std::memcpy(block, &length, 4);
     if (size)
         std::memcpy(block + 4, data, size);
+    if (id)
+        std::memcpy(reference_slot(block), &kNoReference, 4);
     return block;
 }
 
@@ -559,16 +585,14 @@ const CBinStorage::Entry* CBinStorage::Find(const char* name, WORD type) const
 {
     if (!name)
         return nullptr;
-    size_t length = std::strlen(name);
     // An object loads its properties in the same order as the object
     // loaded before it: the n-th look-up of a storage is tried first where
     // the n-th look-up of the last storage found its name.
     uint32_t turn = m_lookups < CBinStoragePool::kLookupTurns ? m_lookups++ : CBinStoragePool::kLookupTurns;
     uint32_t position = turn < CBinStoragePool::kLookupTurns ? m_pool->m_lookupPositions[turn] : UINT32_MAX;
-    if (position >= m_count
-        || compare_names(key_name(m_entries[position].key), key_length(m_entries[position].key), name, length) != 0) {
+    if (position >= m_count || !key_names(m_entries[position].key, name)) {
         bool found;
-        position = Position(name, length, found);
+        position = Position(name, std::strlen(name), found);
         if (!found)
             return nullptr;
         if (turn < CBinStoragePool::kLookupTurns)
@@ -622,20 +646,30 @@ bool CBinStorage::Load(const char* name, GUID& value)
     return true;
 }
 
-void CBinStorage::PrefetchReferences(CPOM& pom, int stage) const
-{
-    for (uint32_t i = 0; i < m_count; ++i) {
-        const Entry& entry = m_entries[i];
-        if (key_type(entry.key) == kBinary && block_size(entry.m_block) == sizeof(GUID)) {
-            GUID id;
-            std::memcpy(&id, block_data(entry.m_block), sizeof id);
-            pom.PrefetchLookup(id, stage);
-        }
-    }
-}
-
 CPersistentObject* CBinStorage::LoadObjectRef(const char* name)
 {
+    // A storage its manager placed is a plain binary storage: while the
+    // manager's load has looked up the ids read, and no object has left
+    // the object manager since, the object found then is the one held now.
+    if (m_placed) {
+        auto* manager = static_cast<CBinStorageManager*>(m_pManager);
+        if (manager->m_refsResolved && manager->GetPOM()->RemovalCount() == manager->m_resolvedRemovals) {
+            const Entry* entry = Find(name, kBinary);
+            if (!entry || block_size(entry->m_block) != sizeof(GUID))
+                return nullptr;
+            GUID id;
+            std::memcpy(&id, block_data(entry->m_block), sizeof id);
+            // The block may have been read by an earlier load: its place
+            // counts when this load read the same id there.
+            uint32_t index = load32(reference_slot(entry->m_block));
+            if (index < manager->m_refObjects.size() && manager->m_refObjects[index]
+                && std::memcmp(&manager->m_refIds[index], &id, sizeof id) == 0)
+                return manager->m_refObjects[index];
+            // Missing then, or not looked up: an object loaded since may
+            // have made it.
+            return manager->GetObjectById(id);
+        }
+    }
     GUID id;
     if (!Load(name, id))
         return nullptr;
@@ -783,12 +817,12 @@ bool CBinStorage::Read(CBinStorageManager& manager)
     at += 20;
     if (count > static_cast<size_t>(end - at) / kMinPropertyRecord)
         return false;
-    bool read = ReadProperties(at, end, count);
+    bool read = ReadProperties(at, end, count, m_placed && m_pool == &manager.m_pool ? &manager : nullptr);
     manager.m_lInputPos = static_cast<LONG>(at - manager.m_pInput);
     return read;
 }
 
-bool CBinStorage::ReadProperties(const BYTE*& at, const BYTE* end, uint32_t count)
+bool CBinStorage::ReadProperties(const BYTE*& at, const BYTE* end, uint32_t count, CBinStorageManager* references)
 {
     if (count == 0)
         return true;
@@ -874,6 +908,13 @@ bool CBinStorage::ReadProperties(const BYTE*& at, const BYTE* end, uint32_t coun
             value.m_block = MakeBlock(at + 4, size);
             if (!value.m_block)
                 return false;
+            if (size == sizeof(GUID) && references && references->m_refIds.size() < kNoReference) {
+                auto index = static_cast<uint32_t>(references->m_refIds.size());
+                GUID id;
+                std::memcpy(&id, at + 4, sizeof id);
+                references->m_refIds.push_back(id);
+                std::memcpy(reference_slot(value.m_block), &index, 4);
+            }
             at += 4 + size_t(size);
             break;
         }
@@ -881,13 +922,15 @@ bool CBinStorage::ReadProperties(const BYTE*& at, const BYTE* end, uint32_t coun
             return false;
         }
 
-        // A name with a zero byte ends there, as it always has.
-        size_t nameLength = ::strnlen(name, length);
+        // A name with a zero byte ends there, as it always has. A key holds
+        // no zero byte in its name, so a name equal to the previous
+        // storage's is whole.
+        size_t nameLength = length;
         const BYTE* key;
-        if (i < previousCount && nameLength == length && key_size(previous[i].key) == headerSize
+        if (i < previousCount && key_size(previous[i].key) == headerSize
             && same_bytes(previous[i].key, header, headerSize))
             key = previous[i].key;
-        else if (!(key = MakeKey(name, nameLength, type)))
+        else if (!(key = MakeKey(name, nameLength = ::strnlen(name, length), type)))
             return false;
 
         Entry* entry;
@@ -968,6 +1011,9 @@ bool CBinStorageManager::CleanUp()
     m_storages.Clear();
     bool cleaned = CStorageManager::CleanUp();
     m_pool.Reset();
+    std::vector<GUID>().swap(m_refIds);
+    std::vector<CPersistentObject*>().swap(m_refObjects);
+    m_refsResolved = false;
     ForgetInput();
     FreeOutput();
     return cleaned;
@@ -1141,6 +1187,7 @@ bool CBinStorageManager::Load(const void* data, LONG length, bool remapIds)
         return false;
     m_pInput = static_cast<const BYTE*>(data);
     m_lInputLength = length;
+    m_refIds.clear();
     // One hold of the object manager's lock for all the look-ups below.
     auto guard = m_pPOM->LockForLoad(0);
     if (!ParseInputAndCreateObjects()) {
@@ -1148,18 +1195,20 @@ bool CBinStorageManager::Load(const void* data, LONG length, bool remapIds)
         return false;
     }
     ForgetInput();
+    ResolveReferences();
+    // The looked-up references serve this load only.
+    struct Resolved {
+        CBinStorageManager& manager;
+        ~Resolved()
+        {
+            manager.m_refsResolved = false;
+            std::vector<GUID>().swap(manager.m_refIds);
+            std::vector<CPersistentObject*>().swap(manager.m_refObjects);
+        }
+    } resolved { *this };
     bool loaded = true;
     auto& entries = m_storages.InOrder();
-    // References are looked up in the object manager at random places: the
-    // ids of the storages a few ahead are brought in while this one loads.
-    constexpr size_t kAhead = 8;
-    auto prefetch = [&](size_t i, int stage) {
-        if (i < entries.size() && m_remap.Empty())
-            static_cast<CBinStorage*>(entries[i].value)->PrefetchReferences(*m_pPOM, stage);
-    };
     for (size_t i = 0; i < entries.size(); ++i) {
-        prefetch(i + kAhead, 0);
-        prefetch(i + kAhead / 2, 1);
         // The object made for the storage, as long as no object has left
         // the object manager since (a Load may delete others).
         auto* storage = static_cast<CBinStorage*>(entries[i].value);
@@ -1170,6 +1219,18 @@ bool CBinStorageManager::Load(const void* data, LONG length, bool remapIds)
             loaded = object->Load(storage) && loaded;
     }
     return loaded;
+}
+
+void CBinStorageManager::ResolveReferences()
+{
+    m_refsResolved = false;
+    // Remapped ids are translated one by one, on the ordinary path.
+    if (!m_remap.Empty() || m_refIds.empty())
+        return;
+    m_refObjects.resize(m_refIds.size());
+    m_pPOM->GetObjects(m_refIds.data(), m_refIds.size(), m_refObjects.data());
+    m_resolvedRemovals = m_pPOM->RemovalCount();
+    m_refsResolved = true;
 }
 
 bool CBinStorageManager::ParseInputAndCreateObjects()
@@ -1185,6 +1246,8 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
     m_storages.Reserve(m_storages.Size() + count);
     if (m_bRemapIds)
         m_remap.Reserve(count);
+    // One reference an object, as a rule.
+    m_refIds.reserve(count);
     for (DWORD i = 0; i < count; ++i) {
         CBinStorage* storage = PlaceStorage();
         if (!storage || !storage->Read(*this)) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 static_assert(std::endian::native == std::endian::little, "the binary store is written as it lies in memory");
 
@@ -166,9 +167,6 @@ private:
 
     // The property of exactly type under name, or null.
     const Entry* Find(const char* name, WORD type) const;
-    // Prefetches the look-ups of the ids that the storage holds (properties
-    // of 16 bytes, as references are).
-    void PrefetchReferences(CPOM& pom, int stage) const;
     // The position of the name of length bytes, or where it would go; found
     // tells which.
     uint32_t Position(const char* name, size_t length, bool& found) const;
@@ -189,8 +187,9 @@ private:
         std::memcpy(&length, key, 4);
         return length;
     }
-    // Reads the properties of a record from the bytes at *at, up to end.
-    bool ReadProperties(const BYTE*& at, const BYTE* end, uint32_t count);
+    // Reads the properties of a record from the bytes at *at, up to end;
+    // the ids of its 16-byte properties go to references (when not null).
+    bool ReadProperties(const BYTE*& at, const BYTE* end, uint32_t count, CBinStorageManager* references);
 
     CBinStoragePool* m_pool;
     std::unique_ptr<CBinStoragePool> m_ownPool;
@@ -254,11 +253,23 @@ private:
     CBinStorage* PlaceStorage();
     void ForgetInput();
     void FreeOutput();
+    // Looks up the objects of m_refIds, when no ids are remapped.
+    void ResolveReferences();
 
     // The storages this manager makes, and their properties.
     CBinStoragePool m_pool;
     // The object manager's removal count when the last parse began.
     std::uint64_t m_parsedRemovals { 0 };
+    // During a load, the ids held by the 16-byte properties (references, as
+    // a rule) of the storages it parsed, in the order read; each such
+    // property's block notes its place here. The load looks them all up in
+    // one pass before its objects load (m_refObjects, valid while
+    // m_refsResolved and no object has left the object manager since),
+    // instead of one scattered look-up per LoadObjectRef.
+    std::vector<GUID> m_refIds;
+    std::vector<CPersistentObject*> m_refObjects;
+    bool m_refsResolved { false };
+    std::uint64_t m_resolvedRemovals { 0 };
 
     const BYTE* m_pInput { nullptr };
     LONG m_lInputPos { 0 };

@@ -1,6 +1,7 @@
 #include "persist/Factory.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -14,6 +15,19 @@ std::string lower_case_key(const char* name)
     }
     return key;
 }
+
+// Each factory's own number, never used twice, so that a remembered
+// look-up can never be taken for one of a later factory at the same address.
+std::atomic<std::uint64_t> g_factories { 0 };
+
+// The entry this thread found last, for which factory and name: a load asks
+// for the same few names one object after another.
+struct LastFound {
+    std::uint64_t factory { 0 };
+    std::string name;
+    CFactory::CFactoryEntry* entry { nullptr };
+};
+thread_local LastFound t_lastFound;
 
 char lower(char c)
 {
@@ -35,6 +49,11 @@ bool CFactory::NoCaseLess::operator()(std::string_view a, std::string_view b) co
     return a.size() < b.size();
 }
 
+CFactory::CFactory()
+    : m_serial(++g_factories)
+{
+}
+
 CFactory::~CFactory()
 {
     for (auto& [name, entry] : m_entries)
@@ -46,8 +65,18 @@ CCreatableObject* CFactory::CreateObject(const char* name)
 {
     if (!name)
         return nullptr;
+    // Entries are never removed nor replaced, so the one found for the same
+    // bytes stays the one a search would find.
+    LastFound& last = t_lastFound;
+    if (last.entry && last.factory == m_serial && last.name == name)
+        return last.entry->Create();
     auto it = m_entries.find(std::string_view(name));
-    return it == m_entries.end() ? nullptr : it->second->Create();
+    if (it == m_entries.end())
+        return nullptr;
+    last.factory = m_serial;
+    last.name = name;
+    last.entry = it->second;
+    return it->second->Create();
 }
 
 void CFactory::RegisterObject(const char* name, CFactoryEntry* entry)

@@ -4,6 +4,7 @@
 
 #include "persist/PersistentObject.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,7 +24,7 @@ public:
         CCreatableObject* Create() override { return new T; }
     };
 
-    CFactory() = default;
+    CFactory();
     CFactory(const CFactory&) = delete;
     CFactory& operator=(const CFactory&) = delete;
     ~CFactory() override;
@@ -52,4 +53,5 @@ private:
         bool operator()(std::string_view a, std::string_view b) const;
     };
     std::map<std::string, CFactoryEntry*, NoCaseLess> m_entries;
+    std::uint64_t m_serial;
 };

@@ -72,20 +72,39 @@ public:
         }
     }
 
-    // Brings the memory a look-up of key reads into the cache ahead of it:
-    // first its slot of the index, then (a while later, once the slot is
-    // there) its entry. Nothing while entries wait to be indexed.
-    void PrefetchSlot(const GUID& key) const
+    // The value under each of count keys into out, or missing: what Find
+    // gives for each, in one pass that brings the slots and entries of the
+    // look-ups ahead into the cache while the present one is made, so that
+    // the misses of many random ids overlap instead of following each other.
+    void FindEach(const GUID* keys, size_t count, V* out, const V& missing)
     {
-        if (m_indexed == m_entries.size() && !m_index.empty())
-            Prefetch(&m_index[Hash(key) & (m_index.size() - 1)]);
-    }
-    void PrefetchEntry(const GUID& key) const
-    {
-        if (m_indexed != m_entries.size() || m_index.empty())
+        if (m_entries.empty()) {
+            std::fill(out, out + count, missing);
             return;
-        if (std::uint32_t position = m_index[Hash(key) & (m_index.size() - 1)])
-            Prefetch(&m_entries[position - 1]);
+        }
+        IndexAll();
+        constexpr size_t kSlotAhead = 16, kEntryAhead = 8;
+        size_t mask = m_index.size() - 1;
+        for (size_t i = 0; i < count && i < kSlotAhead; ++i)
+            Prefetch(&m_index[Hash(keys[i]) & mask]);
+        for (size_t i = 0; i < count; ++i) {
+            if (i + kSlotAhead < count)
+                Prefetch(&m_index[Hash(keys[i + kSlotAhead]) & mask]);
+            if (i + kEntryAhead < count) {
+                if (std::uint32_t position = m_index[Hash(keys[i + kEntryAhead]) & mask])
+                    Prefetch(&m_entries[position - 1]);
+            }
+            out[i] = missing;
+            for (size_t slot = Hash(keys[i]) & mask;; slot = (slot + 1) & mask) {
+                std::uint32_t position = m_index[slot];
+                if (!position)
+                    break;
+                if (Same(m_entries[position - 1].key, keys[i])) {
+                    out[i] = m_entries[position - 1].value;
+                    break;
+                }
+            }
+        }
     }
 
     // Adds value under key; when key is held already, nothing changes. The

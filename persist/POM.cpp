@@ -25,15 +25,6 @@ std::unique_lock<std::recursive_mutex> CPOM::LockForLoad(size_t count)
     return guard;
 }
 
-void CPOM::PrefetchLookup(const GUID& id, int stage)
-{
-    std::lock_guard guard(m_lock);
-    if (stage == 0)
-        m_objects.PrefetchSlot(id);
-    else
-        m_objects.PrefetchEntry(id);
-}
-
 bool CPOM::AddObject(CPersistentObject* object)
 {
     if (!object)
@@ -121,6 +112,12 @@ CPersistentObject* CPOM::GetObject(GUID id)
     std::lock_guard guard(m_lock);
     CPersistentObject** held = m_objects.Find(id);
     return held ? *held : nullptr;
+}
+
+void CPOM::GetObjects(const GUID* ids, size_t count, CPersistentObject** out)
+{
+    std::lock_guard guard(m_lock);
+    m_objects.FindEach(ids, count, out, nullptr);
 }
 
 LONG CPOM::Size()

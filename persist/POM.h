@@ -31,6 +31,9 @@ public:
     virtual int GetAllObjects(std::list<CPersistentObject*>& out);
 
     CPersistentObject* GetObject(GUID id);
+    // What GetObject gives for each of count ids, into out, in one pass
+    // under one hold of the lock.
+    void GetObjects(const GUID* ids, size_t count, CPersistentObject** out);
     LONG Size();
     // Deletes every held object: 0, or -1 when an exception escaped a
     // deletion (the table is then emptied without deleting the rest).
@@ -43,9 +46,6 @@ public:
     // many objects), so that each of them only counts up the recursive lock
     // instead of taking it; and makes room for count more objects.
     std::unique_lock<std::recursive_mutex> LockForLoad(size_t count);
-    // Starts bringing in what a look-up of id will read (stage 0: the
-    // index, stage 1: the entry), so that a loop of look-ups can run ahead.
-    void PrefetchLookup(const GUID& id, int stage);
     // How many times an object left the table: while it stays the same, an
     // object that a caller saw held is held still, under the same id.
     std::uint64_t RemovalCount() const { return m_removals; }

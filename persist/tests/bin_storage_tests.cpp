@@ -486,6 +486,75 @@ TEST_F(BinStoreTest, VariantsByType)
     EXPECT_FALSE(storage.Load("bin", none));
 }
 
+// Deletes the object under its stored "drop" id and makes one under its
+// "make" id when it loads, as a load that tidies up a project may.
+class CActor : public CPersistentObject {
+    ORMET_TYPE(CActor)
+    bool Save(CStorage* storage, bool) override { return storage->Save("drop", drop) && storage->Save("make", make); }
+    bool Load(CStorage* storage) override
+    {
+        if (!storage->Load("drop", drop) || !storage->Load("make", make))
+            return false;
+        if (CPersistentObject* held = GetPOM()->GetObject(drop))
+            held->Delete();
+        if (make != ID_NULL_OBJECT)
+            GetPOM()->CreateObject("CTestItem", make);
+        return true;
+    }
+    GUID drop {}, make {};
+};
+
+// A load looks up every stored reference before its objects load; each still
+// reads what the object manager holds when the referring object loads: an
+// object an earlier object's load made or deleted, one held before the load,
+// an id nobody holds, and the storages of an earlier load into the same
+// manager, loaded again.
+TEST_F(BinStoreTest, ReferencesReadWhatIsHeldWhenTheirObjectLoads)
+{
+    factory.RegisterType<CActor>("");
+    auto item = [&](BYTE id, BYTE ref) -> CPersistentObject* {
+        auto* made = static_cast<CTestItem*>(pom.CreateObject("CTestItem", SequentialId(id)));
+        made->ref = pom.CreateObject("CTestItem", SequentialId(ref));
+        return made;
+    };
+    auto actor = [&](BYTE id, BYTE drop, BYTE make) -> CPersistentObject* {
+        auto* made = static_cast<CActor*>(pom.CreateObject("CActor", SequentialId(id)));
+        made->drop = drop ? SequentialId(drop) : ID_NULL_OBJECT;
+        made->make = make ? SequentialId(make) : ID_NULL_OBJECT;
+        return made;
+    };
+    // Each object saves only itself.
+    auto save = [&](std::initializer_list<CPersistentObject*> objects) {
+        CBinStorageManager manager(&pom);
+        for (auto* object : objects)
+            object->Save(manager.CreateStorage(object), false);
+        return SaveManager(manager);
+    };
+    std::vector<BYTE> first = save({ actor(0x10, 0, 0x16), item(0x11, 0x16), item(0x12, 0x17), item(0x13, 0x18),
+                                     item(0x14, 0x15), pom.GetObject(SequentialId(0x15)) });
+    std::vector<BYTE> second
+        = save({ actor(0x20, 0x25, 0), item(0x21, 0x25), item(0x22, 0x11), pom.GetObject(SequentialId(0x25)) });
+
+    CPOM other(&factory);
+    CPersistentObject* heldBefore = other.CreateObject("CTestItem", SequentialId(0x17));
+    auto ref = [&](BYTE id) { return static_cast<CTestItem*>(other.GetObject(SequentialId(id)))->ref; };
+    CBinStorageManager manager(&other);
+    ASSERT_TRUE(manager.Load(first.data(), static_cast<LONG>(first.size()), false));
+    EXPECT_NE(ref(0x11), nullptr);
+    EXPECT_EQ(ref(0x11), other.GetObject(SequentialId(0x16)));
+    EXPECT_EQ(ref(0x12), heldBefore);
+    EXPECT_EQ(ref(0x13), nullptr);
+    EXPECT_EQ(ref(0x14), other.GetObject(SequentialId(0x15)));
+
+    ASSERT_TRUE(manager.Load(second.data(), static_cast<LONG>(second.size()), false));
+    EXPECT_EQ(other.GetObject(SequentialId(0x25)), nullptr);
+    EXPECT_EQ(ref(0x21), nullptr);
+    EXPECT_EQ(ref(0x22), other.GetObject(SequentialId(0x11)));
+    EXPECT_EQ(ref(0x11), other.GetObject(SequentialId(0x16)));
+    EXPECT_EQ(ref(0x12), heldBefore);
+    EXPECT_EQ(ref(0x14), other.GetObject(SequentialId(0x15)));
+}
+
 TEST_F(BinStoreTest, ReferencesAndIdentities)
 {
     CBinStorageManager manager(&pom);
