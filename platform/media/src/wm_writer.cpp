@@ -638,11 +638,12 @@ HRESULT Writer::Flush()
         return m_error;
     if (m_state != State::Writing)
         return E_UNEXPECTED;
-    int err = av_interleaved_write_frame(m_muxer, nullptr);
-    if (err >= 0) {
-        avio_flush(m_muxer->pb);
-        err = m_muxer->pb->error;
-    }
+    // What the muxer has written goes to the file. The packets it still
+    // holds for interleaving stay queued: the encoders hold sound that
+    // comes before them, which EndWriting drains, and the muxer refuses a
+    // packet older than one it already wrote.
+    avio_flush(m_muxer->pb);
+    const int err = m_muxer->pb->error;
     return err < 0 ? Fail(FromAv(err)) : S_OK;
 }
 

@@ -521,26 +521,32 @@ TEST(WmvMovie, StreamsFramesSoundAndMarkersAtFrameTimes)
 
 TEST(WmvMovie, AProjectWithoutSoundGetsASilentMonoTrack)
 {
-    MoviePlan plan;
-    plan.sound = false;
-    plan.frames = 16;
-    MovieProject project(plan);
-    const std::string path = project.file("silent.wmv");
-    Export e;
-    e.movieType = 0;
-    e.audioSetting = WmSetting(WmAudioFamily::Wma7, 1, 11025);
-    e.width = 160, e.height = 120;
-    ASSERT_EQ(Write(project, path, e), 1);
-    auto probe = Probe(path);
-    const int v = StreamOf(probe, "video"), a = StreamOf(probe, "audio");
-    ASSERT_GE(a, 0);
-    EXPECT_EQ(Field(probe, a, "sample_rate"), "11025");
-    EXPECT_EQ(Field(probe, a, "channels"), "1");
-    EXPECT_EQ(Field(probe, v, "width"), "160");
-    EXPECT_EQ(Field(probe, v, "nb_read_frames"), "16");
-    const std::string sound = DecodeSound(path, false);
-    EXPECT_GT(sound.size(), 11025u * 2 * 16 / 8 * 9 / 10);
-    EXPECT_EQ(sound.find_first_not_of('\0'), std::string::npos);
+    // At 30 frames a second the sound encoder's last packets come after
+    // pictures the muxer holds back: finishing must still keep time order.
+    for (DWORD fps : { 8u, 30u }) {
+        SCOPED_TRACE(fps);
+        MoviePlan plan;
+        plan.sound = false;
+        plan.fps = fps;
+        plan.frames = LONG(2 * fps);
+        MovieProject project(plan);
+        const std::string path = project.file("silent.wmv");
+        Export e;
+        e.movieType = 0;
+        e.audioSetting = WmSetting(WmAudioFamily::Wma7, 1, 11025);
+        e.width = 160, e.height = 120;
+        ASSERT_EQ(Write(project, path, e), 1);
+        auto probe = Probe(path);
+        const int v = StreamOf(probe, "video"), a = StreamOf(probe, "audio");
+        ASSERT_GE(a, 0);
+        EXPECT_EQ(Field(probe, a, "sample_rate"), "11025");
+        EXPECT_EQ(Field(probe, a, "channels"), "1");
+        EXPECT_EQ(Field(probe, v, "width"), "160");
+        EXPECT_EQ(Field(probe, v, "nb_read_frames"), std::to_string(2 * fps));
+        const std::string sound = DecodeSound(path, false);
+        EXPECT_GT(sound.size(), 11025u * 2 * 2 * 9 / 10);
+        EXPECT_EQ(sound.find_first_not_of('\0'), std::string::npos);
+    }
 }
 
 TEST(WmvMovie, AFailingSetUpStepShowsTheSetUpMessage)
