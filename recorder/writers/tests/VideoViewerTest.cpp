@@ -1,7 +1,8 @@
 // The video viewer on movies the AVI and WMV writer exported from the test
 // project: opened at the output size, played on the window system's fake
 // clock with the fake sound device, paused, stopped and moved with the
-// slider; a file without a picture decoder cannot make the player.
+// slider; a file without a picture decoder (no movie, none at all, the
+// suite's own screen codec) cannot make the player.
 #include "recorder/controls/VideoViewerDlg.h"
 #include "recorder/writers/MovieWriters.h"
 #include "recorder/writers/WmProfiles.h"
@@ -149,7 +150,13 @@ TEST(VideoViewer, AFileWithoutAPictureDecoderCannotMakeThePlayer)
     const std::string text = folder / "notes.avi";
     ScratchFolder::Write(text, "not a movie at all");
     const std::string missing = folder / "missing.wmv";
-    for (const std::string& path : { text, missing }) {
+    // A recording in the suite's own lossless screen codec, which FFmpeg
+    // does not decode.
+    const std::string recording = folder / "recording.avi";
+    testkit::RecordingPlan plan;
+    plan.frames = 4, plan.sound = false, plan.cursor = false;
+    testkit::WriteRecording(recording, plan);
+    for (const std::string& path : { text, missing, recording }) {
         CVideoViewerDlg viewer(path.c_str(), 64, 48, "Windows Media Player 9");
         EXPECT_FALSE(viewer.CanCreatePlayerControl()) << path;
         EXPECT_EQ(viewer.GetFrameCount(), 0);
