@@ -390,6 +390,12 @@ void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect)
     pBar->SetBarStyle((pBar->m_dwStyle & ~CBRS_ALIGN_ANY) | align);
     if (m_hWnd && pBar->m_hWnd && ::GetParent(pBar->m_hWnd) != m_hWnd)
         pBar->SetParent(this);
+    // The bar's window goes where it was dropped, until the next layout.
+    if (lpRect && m_hWnd && pBar->m_hWnd) {
+        CRect r(lpRect);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        ::SetWindowPos(pBar->m_hWnd, nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 BOOL CDockBar::RemoveControlBar(CControlBar* pBar)
