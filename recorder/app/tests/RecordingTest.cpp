@@ -70,10 +70,10 @@ TEST_F(Recording, ALateTickSkipsIndicesAndTheFirstFrameAloneIsAlsoTheLast)
     EXPECT_EQ(indices[0], 0);
     EXPECT_EQ(indices[1], 3);
 
-    // A stop before the first tick: the first frame is the last.
+    // The stop hot key before the first tick: the first frame is the last.
     window->m_strRecFile = "rec_2.avi";
     ASSERT_EQ(window->StartRecording(), 1);
-    window->RequestStopRecording();
+    window->SendMessage(WM_HOTKEY, CRavloDlg::kStopHotKey, MAKELPARAM(0, VK_ESCAPE));
     Advance(100);
     ASSERT_TRUE(WaitForFinish());
     EXPECT_EQ(SampleIndices(RecordingPath()), std::vector<LONG> { 0 });
