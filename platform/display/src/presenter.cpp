@@ -55,6 +55,15 @@ std::optional<std::vector<std::string>> Presenter::ForeignClipboard()
     return std::nullopt;
 }
 
+std::optional<ForeignWindow> Presenter::ActiveForeignWindow() const
+{
+    return std::nullopt;
+}
+
+void Presenter::ConfineCursor(const RECT*)
+{
+}
+
 std::optional<CursorImage> Presenter::ScreenCursor(unsigned long*)
 {
     return std::nullopt;

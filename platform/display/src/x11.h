@@ -72,6 +72,7 @@ public:
     std::optional<ForeignWindow> ForeignWindowAt(POINT point, Layer layer) const override;
     std::optional<ForeignWindow> FindForeignWindow(uint32_t id) const override;
     std::vector<ForeignWindow> ForeignWindows() const override;
+    std::optional<ForeignWindow> ActiveForeignWindow() const override;
 
     struct Shown; // one X window of ours
 

@@ -176,6 +176,47 @@ std::vector<ForeignWindow> X11Presenter::ForeignWindows() const
     return windows;
 }
 
+std::optional<ForeignWindow> X11Presenter::ActiveForeignWindow() const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_x);
+    // A window manager names the active client; without one the window
+    // with the keyboard focus is the active one.
+    Window active = 0;
+    ::Atom actual;
+    int format;
+    unsigned long items = 0, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, m_root, x11::AtomOf(x11::_NET_ACTIVE_WINDOW), 0, 1, False, XA_WINDOW, &actual,
+                           &format, &items, &after, &data)
+            == Success
+        && data && format == 32 && items == 1)
+        active = (Window) * reinterpret_cast<unsigned long*>(data);
+    if (data)
+        XFree(data);
+    if (!active) {
+        int revert;
+        XGetInputFocus(m_display, &active, &revert);
+        if (active == PointerRoot)
+            active = 0;
+    }
+    // Up to the root's child that holds it: the window as listed (a
+    // manager's frame, or the client itself).
+    while (active && active != m_root) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, active, &root, &parent, &children, &count))
+            return std::nullopt;
+        if (children)
+            XFree(children);
+        if (parent == m_root)
+            break;
+        active = parent;
+    }
+    if (!active || active == m_root || shownOf(active))
+        return std::nullopt;
+    return describe(active, kLower);
+}
+
 uint32_t X11Presenter::PlaceForeignWindow(ForeignWindow, std::string* error)
 {
     if (error)

@@ -99,6 +99,12 @@ HWND ForeignWindowFromPoint(POINT point, display::Layer layer)
     return found ? ForeignHandle(found->id) : nullptr;
 }
 
+HWND ActiveForeignWindow()
+{
+    std::optional<display::ForeignWindow> active = display::Current().ActiveForeignWindow();
+    return active ? ForeignHandle(active->id) : nullptr;
+}
+
 HWND FindForeignWindow(LPCSTR class_name, LPCSTR window_name)
 {
     if (class_name && IS_INTRESOURCE(class_name))

@@ -653,6 +653,9 @@ HWND GetActiveWindow()
 
 HWND GetForegroundWindow()
 {
+    // Another program's window when the screen has given it the keyboard.
+    if (HWND other = ActiveForeignWindow())
+        return other;
     return GetActiveWindow();
 }
 

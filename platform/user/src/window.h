@@ -110,6 +110,8 @@ DWORD ForeignThreadOf(HWND hwnd);
 bool IsForeignThread(DWORD thread);
 // The topmost foreign window of `layer` at a screen point, or null.
 HWND ForeignWindowFromPoint(POINT point, display::Layer layer);
+// The other program's window that is the screen's active one, or null.
+HWND ActiveForeignWindow();
 // The topmost foreign window of that class (case-insensitive) and title.
 HWND FindForeignWindow(LPCSTR class_name, LPCSTR window_name);
 

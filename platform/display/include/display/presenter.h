@@ -207,6 +207,10 @@ public:
     virtual std::optional<ForeignWindow> ForeignWindowAt(POINT point, Layer layer) const = 0;
     virtual std::optional<ForeignWindow> FindForeignWindow(uint32_t id) const = 0;
     virtual std::vector<ForeignWindow> ForeignWindows() const = 0; // bottom to top
+    // The other program's window that is the screen's active one (the X11
+    // presenter: _NET_ACTIVE_WINDOW, else the keyboard focus); nullopt when
+    // one of ours or none is (the headless display has no other programs).
+    virtual std::optional<ForeignWindow> ActiveForeignWindow() const;
     using RepaintCallback = std::function<void(const RECT& area)>;
     virtual void SetRepaintCallback(RepaintCallback callback) = 0;
 
@@ -230,6 +234,11 @@ public:
     virtual POINT CursorPos() const = 0;
     // Moves the cursor without an input event.
     virtual void SetCursorPos(POINT point) = 0;
+    // Keeps the pointer inside `area` (screen coordinates, inside the
+    // screen) until called with null. The window system keeps the events it
+    // takes inside the area itself; the X11 presenter confines the server's
+    // pointer, so that it stops at the edge over other programs' windows too.
+    virtual void ConfineCursor(const RECT* area);
     // Mouse capture: while a window of this process holds it, every mouse
     // event of the screen comes to this process, also over other programs'
     // windows (the X11 presenter grabs the pointer). `window` is the top-level

@@ -23,6 +23,7 @@
 constexpr display::Layer kUpper = display::Layer::Above, kLower = display::Layer::Below;
 
 // Xlib last: its macros collide with the Win32 names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
@@ -656,6 +657,50 @@ TEST_F(X11, OtherProgramsWindowsHaveHandlesThatAnswerButRefuseChanges)
     EXPECT_TRUE(AttachThreadInput(GetCurrentThreadId(), worker, TRUE));
     EXPECT_TRUE(AttachThreadInput(GetCurrentThreadId(), worker, FALSE));
     EXPECT_FALSE(AttachThreadInput(GetCurrentThreadId(), GetCurrentThreadId(), TRUE));
+    DestroyWindow(ours);
+}
+
+// The foreground window is whichever the server makes active: the window
+// manager's _NET_ACTIVE_WINDOW where it is set, else the keyboard focus.
+TEST_F(X11, TheForegroundWindowIsTheScreensActiveWindowOfAnyProgram)
+{
+    X11_START();
+    Client client(300, 100, 100, 80, "Focused other");
+    ASSERT_NE(client.Window(), 0u);
+    HWND ours = MakePopup(RECT { 40, 40, 140, 140 });
+    SetActiveWindow(ours);
+    ua::Pump();
+    EXPECT_EQ(GetForegroundWindow(), ours);
+
+    client.Send("focus");
+    ASSERT_EQ(client.Reply(), "focused");
+    HWND other = GetForegroundWindow();
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, ours);
+    EXPECT_EQ(other, WindowFromPoint(POINT { 310, 110 }));
+    char title[64] = {};
+    GetWindowTextA(other, title, sizeof title);
+    EXPECT_STREQ(title, "Focused other");
+    EXPECT_NE(GetWindowThreadProcessId(other, nullptr), GetCurrentThreadId());
+    EXPECT_EQ(GetActiveWindow(), ours) << "our own active window stays";
+
+    // A manager's word wins over the focus, both ways.
+    Peek peek;
+    const Atom active = XInternAtom(peek.display, "_NET_ACTIVE_WINDOW", False);
+    auto announce = [&](unsigned long window) {
+        XChangeProperty(peek.display, DefaultRootWindow(peek.display), active, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&window), 1);
+        XSync(peek.display, False);
+    };
+    announce(XWindowAt(RECT { 40, 40, 140, 140 }));
+    EXPECT_EQ(GetForegroundWindow(), ours);
+    client.Send("focus");
+    ASSERT_EQ(client.Reply(), "focused");
+    EXPECT_EQ(GetForegroundWindow(), ours);
+    announce(client.Window());
+    EXPECT_EQ(GetForegroundWindow(), other);
+    announce(0);
+    EXPECT_EQ(GetForegroundWindow(), other) << "no active window announced: the focus tells";
     DestroyWindow(ours);
 }
 
