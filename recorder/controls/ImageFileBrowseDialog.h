@@ -1,6 +1,8 @@
 // CImageFileBrowseDialog: the open-file dialog for pictures, with a preview
 // of the selected file beside the standard controls (child template 194,
-// title string 188, both found through the framework's resource search).
+// title string 188, both found through the framework's resource search: a
+// program carries them in its own resources, as string tables are kept in
+// blocks of sixteen that one module's scripts must not share).
 #pragma once
 
 #include <afxdlgs.h>

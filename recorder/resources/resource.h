@@ -181,3 +181,8 @@
 #define IDS_RECORDING_UNREADABLE 2003
 #define IDS_SOUND_POSITION_FAILED 2004
 #define IDS_INTERNAL_ERROR 2005
+
+// The picture file dialog (recorder/controls/ImageFileBrowseDialog.h).
+#define IDD_IMAGE_FILE_BROWSE 194
+#define IDC_IMAGE_PREVIEW 1162
+#define IDS_SELECT_IMAGE_FILE 188
