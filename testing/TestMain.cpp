@@ -14,7 +14,8 @@
 // its own, while the test environment gives the program one settings
 // folder (LINTAVO_CONFIG_DIR): each process moves into a folder of its own
 // inside it, so that no case sees the profile values another is writing.
-// Programs a test starts inherit the process's folder.
+// Programs a test starts inherit the process's folder (and a test program
+// started again by its test keeps the folder it is given).
 #include <windows.h>
 
 #if __has_include(<user/automation.h>)
@@ -48,9 +49,12 @@ class OwnSettingsFolder {
 public:
     OwnSettingsFolder()
     {
+        // A test program the test starts again (as a second process) keeps
+        // the folder it is given.
         const char* shared = std::getenv("LINTAVO_CONFIG_DIR");
-        if (!shared || !*shared)
+        if (!shared || !*shared || std::getenv("LINTAVO_TEST_OWN_SETTINGS"))
             return;
+        setenv("LINTAVO_TEST_OWN_SETTINGS", "1", 1);
         std::string pattern = std::string(shared) + "/process-XXXXXX";
         if (char* made = mkdtemp(pattern.data())) {
             m_path = made;
