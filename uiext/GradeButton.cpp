@@ -55,7 +55,7 @@ void CGradeButton::OnMouseMove(UINT flags, CPoint point)
             Invalidate();
         }
     }
-    ::SetCursor(LoadCursorA(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, MAKEINTRESOURCEA(IDC_HALVEX_DRAG)));
+    ::SetCursor(LoadCursorA(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, MAKEINTRESOURCEA(IDC_HALVEX_HAND)));
     CButton::OnMouseMove(flags, point);
 }
 

@@ -70,20 +70,21 @@ Picture Error(int s)
     return p;
 }
 
-// The drag cursor: a pointing arrow with a small page under its tail.
-Picture DragCursor()
+// The hand cursor: a hand pointing up with its index finger, black outlined
+// and white, its hot spot at the finger tip.
+Picture HandCursor()
 {
     Picture p(32, 32);
-    std::vector<std::pair<double, double>> outer { { 0, 0 },     { 0, 17 },   { 4.2, 13 }, { 7, 19.5 },
-                                                   { 10, 18.2 }, { 7.3, 12 }, { 12.5, 12 } };
-    std::vector<std::pair<double, double>> inner { { 1, 2.3 },    { 1, 14.7 }, { 4.5, 11.3 }, { 7.5, 18.2 },
-                                                   { 8.7, 17.7 }, { 5.8, 11 }, { 10.2, 11 } };
-    p.FillPolygon(outer, kBlack);
-    p.FillPolygon(inner, kWhite);
-    p.FillRect(12, 20, 24, 30, kBlack);
-    p.FillRect(13, 21, 23, 29, kWhite);
-    p.FillRect(15, 23, 21, 24, Rgb(0x80, 0x80, 0x80));
-    p.FillRect(15, 26, 21, 27, Rgb(0x80, 0x80, 0x80));
+    // Outline: the finger, the palm with the folded fingers, the thumb.
+    p.FillRect(5, 0, 11, 16, kBlack);
+    p.FillRect(5, 9, 24, 27, kBlack);
+    p.FillRect(1, 14, 6, 20, kBlack);
+    p.FillRect(6, 1, 10, 17, kWhite);
+    p.FillRect(6, 10, 23, 26, kWhite);
+    p.FillRect(2, 15, 7, 19, kWhite);
+    // The folded fingers' parting lines.
+    p.FillRect(14, 10, 15, 15, kBlack);
+    p.FillRect(18, 10, 19, 15, kBlack);
     return p;
 }
 
@@ -93,7 +94,7 @@ Registration information { { "halvex_information.ico", [] {
                             } } };
 Registration warning { { "halvex_warning.ico", [] { return std::vector<Picture> { Warning(16), Warning(32) }; } } };
 Registration error { { "halvex_error.ico", [] { return std::vector<Picture> { Error(16), Error(32) }; } } };
-Registration drag { { "halvex_drag.cur", [] { return std::vector<Picture> { DragCursor() }; }, 0, 0 } };
+Registration hand { { "halvex_hand.cur", [] { return std::vector<Picture> { HandCursor() }; }, 7, 0 } };
 
 } // namespace
 } // namespace pictures

@@ -122,4 +122,49 @@ TEST(GradeButton, HoverPressAndLeavePaintTheirPairs)
     button.DestroyWindow();
 }
 
+TEST(GradeButton, MouseOverShowsTheLibrarysHandCursor)
+{
+    GradeHost host;
+    CGradeButton button;
+    ASSERT_TRUE(
+        button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 10 + kWidth, 10 + kHeight), &host, 1));
+    ua::Pump();
+    ua::MoveMouse(ua::ClientPoint(button.m_hWnd, 50, 20));
+    ua::Pump();
+    HCURSOR cursor = GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_NE(cursor, LoadCursorA(nullptr, IDC_ARROW));
+    // The hand: its finger tip is the hot spot, black outline round white.
+    ICONINFO info {};
+    ASSERT_TRUE(GetIconInfo(cursor, &info));
+    EXPECT_EQ(info.xHotspot, 7u);
+    EXPECT_EQ(info.yHotspot, 0u);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    if (info.hbmMask)
+        DeleteObject(info.hbmMask);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all { 0, 0, 32, 32 };
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    DrawIcon(dc, 0, 0, cursor);
+    std::string picture;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            COLORREF c = GetPixel(dc, x, y);
+            picture += c == RGB(0, 0, 0) ? '#' : c == RGB(255, 255, 255) ? '.' : ' ';
+        }
+        picture += '\n';
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    EXPECT_EQ(picture.substr(0, 33), "     ######                     \n"); // the finger tip
+    EXPECT_NE(picture.find("#....#"), std::string::npos) << picture;
+    button.DestroyWindow();
+}
+
 } // namespace
