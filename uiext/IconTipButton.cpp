@@ -4,6 +4,7 @@
 namespace Halvex {
 
 BEGIN_MESSAGE_MAP(CIconButton, CButton)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CIconButton::CIconButton() = default;
@@ -27,8 +28,19 @@ void CIconButton::PreSubclassWindow()
         return;
     HINSTANCE module = AfxGetStaticModuleState()->m_hCurrentResourceHandle;
     auto icon = static_cast<HICON>(LoadImageA(module, name, IMAGE_ICON, 0, 0, 0));
-    if (icon)
+    if (icon) {
+        m_hOwnIcon = icon;
         SetIcon(icon);
+    }
+}
+
+void CIconButton::OnDestroy()
+{
+    CButton::OnDestroy();
+    if (m_hOwnIcon) {
+        DestroyIcon(m_hOwnIcon);
+        m_hOwnIcon = nullptr;
+    }
 }
 
 BOOL CIconButton::PreTranslateMessage(MSG* msg)

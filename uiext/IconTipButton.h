@@ -23,8 +23,14 @@ public:
 protected:
     void PreSubclassWindow() override;
 
+    afx_msg void OnDestroy();
+
     CString m_strTip;
     CToolTipCtrl m_tooltip;
+
+private:
+    // The icon the caption named, destroyed with the window.
+    HICON m_hOwnIcon = nullptr;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -1,6 +1,7 @@
 // The icon button that reads its icon and tip from its caption; its icons
 // come from the module it is compiled into, here the test program's.
 #include "uiext/IconTipButton.h"
+#include "uiext/DropTargetIcon.h"
 
 #include <user/automation.h>
 
@@ -75,6 +76,32 @@ TEST(IconTipButton, CaptionGivesTheIconAndTheTip)
         button.DestroyWindow();
     }
     host.DestroyWindow();
+}
+
+// The drop icon's icon by number: from the module given, or from the one
+// the resource search finds (here the program's).
+TEST(IconTipButton, DropIconLoadsItsIconByNumber)
+{
+    struct : CDropTargetIcon {
+        using CDropTargetIcon::m_hIcon;
+    } icon;
+    const struct {
+        const char* name;
+        int id;
+        HINSTANCE module;
+        bool loads;
+    } rows[] = {
+        { "found by the resource search", 4100, nullptr, true },
+        { "from the module given", 4100, AfxGetInstanceHandle(), true },
+        { "no such icon", 4199, nullptr, false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (icon.m_hIcon)
+            DestroyIcon(icon.m_hIcon);
+        icon.SetIcon(row.id, row.module);
+        EXPECT_EQ(icon.m_hIcon != nullptr, row.loads);
+    }
 }
 
 } // namespace

@@ -234,9 +234,20 @@ TEST(TreeCtrlData, CtrlAndShiftClicks)
     }
     EXPECT_EQ(f.tree.GetSelectedItem(), c3);
     EXPECT_GT(f.tree.multiSelectChanges, 0);
-    // Losing the focus leaves the selection painted as it is.
+    // Losing the focus leaves the selection painted as focused.
     ::SetFocus(f.host.m_hWnd);
+    f.tree.Invalidate();
+    ua::Pump();
     EXPECT_EQ(f.Selected(), Items { c3 });
+    CRect label;
+    f.tree.GetItemRect(c3, &label, TRUE);
+    HDC dc = ::GetDC(f.tree.m_hWnd);
+    int highlighted = 0;
+    for (int y = label.top; y < label.bottom; ++y)
+        for (int x = label.left; x < label.right; ++x)
+            highlighted += GetPixel(dc, x, y) == GetSysColor(COLOR_HIGHLIGHT);
+    ::ReleaseDC(f.tree.m_hWnd, dc);
+    EXPECT_GT(highlighted, label.Width() * label.Height() / 2);
 }
 
 TEST(TreeCtrlData, ImagesByGuidAndOnDemand)
