@@ -154,7 +154,8 @@ public:
 
     // Docks pBar: with lpRect (screen coordinates) into the row under its
     // top left corner, before the first bar that starts after it, or in a
-    // new row past the last; without it in a new row at the end.
+    // new row past the last, its window moved to lpRect until the next
+    // layout; without it in a new row at the end.
     void DockControlBar(CControlBar* pBar, LPCRECT lpRect = nullptr);
     // Takes pBar out; a row left empty goes with it.
     BOOL RemoveControlBar(CControlBar* pBar);
