@@ -69,4 +69,4 @@ protected:
 // Whether the thread's main window is an EMDIFrameWnd that can dock: the
 // test that the library's bars make before docking or floating on a double
 // click.
-HALVEX_API bool HalvexMainFrameCanDock();
+bool HalvexMainFrameCanDock();

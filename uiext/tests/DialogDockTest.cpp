@@ -42,6 +42,10 @@ TEST_F(DialogDockFixture, TheBarIsMadeRoundItsDialog)
     EXPECT_EQ(bar->GetFloatWidth(), inner.Width() + 14);
     EXPECT_EQ(bar->GetHeight(), inner.Height() + 4);
     EXPECT_EQ(bar->CalcFixedLayout(TRUE, TRUE), CSize(bar->GetWidth(), bar->GetHeight()));
+    MINMAXINFO limits {};
+    bar->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(CPoint(limits.ptMaxTrackSize), CPoint(600, 600));
+    EXPECT_EQ(limits.ptMaxSize.x, 400);
 }
 
 TEST(CDialogDock, DynamicLayout)

@@ -68,7 +68,16 @@ TEST_F(DockBarFixture, ToolBarsKeepTheRowsAndTheFlatForm)
     CRect r = InLeft(&toolbar);
     EXPECT_EQ(r.TopLeft(), CPoint(0, 0));
     EXPECT_EQ(WindowRect(left->m_hWnd).Width(), r.Width() + 2);
-    EXPECT_EQ(Saved(left), "( 59520 1 0 0 " + std::to_string(r.Width()) + " " + std::to_string(r.Height()) + ")");
+    const std::string flat = "( 59520 1 0 0 " + std::to_string(r.Width()) + " " + std::to_string(r.Height()) + ")";
+    EXPECT_EQ(Saved(left), flat);
+    // Read back, the flat form docks the bar where it was.
+    frame->FloatControlBar(&toolbar, CPoint(400, 300));
+    ASSERT_TRUE(toolbar.IsFloating());
+    app.WriteProfileString(kSection, "Left", flat.c_str());
+    left->LoadRegistry("Left");
+    ua::Pump();
+    EXPECT_EQ(toolbar.m_pDockBar, left);
+    EXPECT_EQ(InLeft(&toolbar), r);
     // An empty dock bar deletes its value.
     EXPECT_EQ(Saved(right), "(none)");
     toolbar.DestroyWindow();
@@ -177,6 +186,34 @@ TEST_F(DockBarFixture, DraggingTheSplitterAndTheEdge)
     ua::Pump();
     EXPECT_EQ(WindowRect(left->m_hWnd).Width(), 300 + 2 + 4);
     EXPECT_EQ(InLeft(second).right, 300);
+}
+
+TEST_F(DockBarFixture, TheRightDockBarsEdge)
+{
+    CDialogDock* bar = Bar(kColoursDialog);
+    frame->DockControlBar(bar, AFX_IDW_DOCKBAR_RIGHT);
+    ua::Pump();
+    // The pane starts 5 pixels in, after the sizing edge.
+    CRect pane = RectIn(bar->m_hWnd, right->m_hWnd);
+    EXPECT_EQ(pane.TopLeft(), CPoint(5, 0));
+    const int width = pane.Width();
+    // The dock bar: the root's width, its border of 2 and the edge of 4.
+    EXPECT_EQ(WindowRect(right->m_hWnd).Width(), width + 6);
+    // Over the edge the cursor is the west-east arrow.
+    POINT edge = ua::ClientPoint(right->m_hWnd, 1, 200);
+    ua::MoveMouse(edge);
+    ua::Pump();
+    EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, IDC_SIZEWE));
+    // Released at x = -50 the root's right becomes left + right - x - 4:
+    // 5 + (5 + width) + 50 - 4.
+    ua::Press(edge);
+    ua::MoveMouse(POINT { edge.x - 10, edge.y });
+    POINT to = ua::ClientPoint(right->m_hWnd, -50, 200);
+    ua::MoveMouse(to);
+    ua::Release(to);
+    ua::Pump();
+    pane = RectIn(bar->m_hWnd, right->m_hWnd);
+    EXPECT_EQ(pane, CRect(5, 0, 5 + width + 51, pane.bottom));
 }
 
 TEST_F(DockBarFixture, AStoredTreeIsRestored)

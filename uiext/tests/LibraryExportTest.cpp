@@ -18,6 +18,13 @@ TEST(HalvexLibrary, OnlyMarkedFunctionsAreExported)
         EXPECT_NE(dlsym(handle, "_ZN15CCaptionPainter20classCCaptionPainterE"), nullptr) << library;
         EXPECT_NE(dlsym(handle, "_ZTV15CMsgHookManager"), nullptr) << library;
         EXPECT_EQ(dlsym(handle, "_ZN12CSubclassWnd17classCSubclassWndE"), nullptr) << library;
+        // The docking classes; the layout reader and the frame test stay
+        // inside.
+        for (const char* record : { "_ZN10CToolBarEx15classCToolBarExE", "_ZN11CDialogDock16classCDialogDockE",
+                                    "_ZN11CDockBarExt16classCDockBarExtE", "_ZN12EMDIFrameWnd17classEMDIFrameWndE",
+                                    "_ZN17EMiniDockFrameWnd22classEMiniDockFrameWndE", "_ZTV12CDockableDlg" })
+            EXPECT_NE(dlsym(handle, record), nullptr) << library << " " << record;
+        EXPECT_EQ(dlsym(handle, "_Z22HalvexMainFrameCanDockv"), nullptr) << library;
         dlclose(handle);
     }
 }

@@ -187,6 +187,19 @@ TEST_F(ToolbarFixture, ADisabledButtonIsEmbossed)
     EXPECT_EQ(ScreenPixel(image.x + 2, image.y + 6), ::GetSysColor(COLOR_BTNFACE));
 }
 
+TEST_F(ToolbarFixture, TheCommandUpdateRepaintsWhatChanged)
+{
+    TestBar* bar = MakeBar();
+    CRect blue = ButtonOnScreen(bar, 3);
+    ASSERT_GT(CountOnScreen(blue, RGB(0, 0, 255)), 0);
+    // No handler in the frame: every button is disabled and embossed.
+    bar->OnUpdateCmdUI(frame, TRUE);
+    ua::Pump();
+    EXPECT_FALSE(bar->GetToolBarCtrl().IsButtonEnabled(int(kBlue)));
+    EXPECT_EQ(CountOnScreen(blue, RGB(0, 0, 255)), 0);
+    EXPECT_GT(CountOnScreen(blue, ::GetSysColor(COLOR_BTNSHADOW)), 0);
+}
+
 TEST_F(ToolbarFixture, CustomDrawStagesGoToTheParent)
 {
     TestBar* bar = MakeBar();
