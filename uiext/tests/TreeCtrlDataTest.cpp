@@ -101,13 +101,27 @@ BEGIN_MESSAGE_MAP(TestTree, ETreeCtrl)
 ON_NOTIFY_REFLECT(TVN_BEGINDRAG, OnBeginDrag)
 END_MESSAGE_MAP()
 
-class TreeHost : public CWnd {
+// A frame with Ctrl+S as its accelerator for command 5000, which it counts.
+class TreeHost : public CFrameWnd {
 public:
     TreeHost()
     {
-        CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(40, 40, 340, 340), nullptr, 0);
+        Create(nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(40, 40, 340, 340));
+        ACCEL save { FVIRTKEY | FCONTROL, 'S', 5000 };
+        m_hAccelTable = CreateAcceleratorTableA(&save, 1);
     }
-    ~TreeHost() override { DestroyWindow(); }
+    ~TreeHost() override
+    {
+        DestroyWindow();
+        DestroyAcceleratorTable(m_hAccelTable);
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        saves += LOWORD(wParam) == 5000;
+        return CFrameWnd::OnCommand(wParam, lParam);
+    }
+    void PostNcDestroy() override { }
+    int saves = 0;
 };
 
 struct Fixture {
@@ -361,13 +375,27 @@ TEST(TreeCtrlData, SlowSecondClickRenamesWithAcceleratorsOff)
         CEdit* edit = f.tree.GetEditControl();
         EXPECT_EQ(edit != nullptr, row.edits);
         EXPECT_EQ(application.m_bAccelerator, row.edits ? FALSE : TRUE);
+        // Ctrl+S as the application's loop offers it before the edit box
+        // sees it: no accelerator while the label is edited.
+        application.m_pMainWnd = &f.host;
+        ua::KeyDown(VK_CONTROL);
+        ua::Pump();
+        MSG save { edit ? edit->m_hWnd : f.tree.m_hWnd, WM_KEYDOWN, 'S', 0, 0, {} };
+        EXPECT_EQ(application.PreTranslateMessage(&save), edit ? FALSE : TRUE);
+        EXPECT_EQ(f.host.saves, edit ? 0 : 1);
         if (edit) {
             edit->SetWindowText("Opening");
             f.tree.EndEditLabelNow(FALSE);
             ua::Pump();
             EXPECT_EQ(counters.renamed, "Opening");
             EXPECT_TRUE(application.m_bAccelerator);
+            save.hwnd = f.tree.m_hWnd;
+            EXPECT_TRUE(application.PreTranslateMessage(&save));
+            EXPECT_EQ(f.host.saves, 1);
         }
+        ua::KeyUp(VK_CONTROL);
+        ua::Pump();
+        application.m_pMainWnd = nullptr;
     }
 }
 
