@@ -1,10 +1,12 @@
-// The site wizard's shell: the seven pages' values, the project file and the
-// generator of the site. The program completes the class with its window
-// (the pages' windows, the buttons and the checks on leaving each page);
-// what is here works without any window, so that it can be tested alone.
+// The site wizard's shell: the seven pages, the project file, the generator
+// of the site, and its window: the pages shown one at a time over the page
+// area, Back and Next with the checks made on leaving each page, the build
+// on the last page and the finished dialog. The project file and the
+// generator work without a window, so that they can be tested alone.
 #pragma once
 
 #include "sitewizard/WizardPages.h"
+#include "uiext/NewIconButton.h"
 
 #include <windows.h>
 
@@ -17,13 +19,31 @@
 // implements it with its video dimensions dialog.
 void AskVideoDimensions(HWND owner, const char* videoPath, int* width, int* height);
 
-class CDoravelDlg {
+// One argument of a command line, quoted so that the program's start splits
+// it back into exactly that text (blanks, quotes and backslashes kept).
+std::string QuoteCommandLineArgument(const std::string& argument);
+
+class CDoravelDlg : public CCustomBackgroundDlg {
 public:
+    enum { IDD = 102 };
+    // The build number the about box shows.
+    static constexpr int kBuild = 54;
+
     // `programFolder`, ending with a separator, holds "DoravelTemplates" and
     // "SwfEmbedFiles"; by default the running program's folder.
     explicit CDoravelDlg(std::string programFolder = {});
     CDoravelDlg(const CDoravelDlg&) = delete;
     CDoravelDlg& operator=(const CDoravelDlg&) = delete;
+
+    // The window.
+    //
+    // The project named on the command line, before the window opens.
+    void SetCommandLineProject(const char* path) { m_strCommandLineProject = path ? path : ""; }
+    // The page shown, 1 to 7.
+    int GetCurrentPage() const { return m_nCurrentPage; }
+    CWizPageBase* Page(int number);
+    void OnBack();
+    void OnNext();
 
     // The project file.
     //
@@ -71,7 +91,33 @@ public:
     CWizPage6 m_wndPage6;
     CWizPage7 m_wndPage7;
 
+protected:
+    BOOL OnInitDialog() override;
+    // Enter presses Next (the default button); Escape does nothing.
+    void OnOK() override { }
+    void OnCancel() override { }
+    afx_msg void OnSysCommand(UINT id, LPARAM lParam);
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg void OnCancelButton();
+    afx_msg void OnHelpButton();
+    afx_msg void OnClose();
+    DECLARE_MESSAGE_MAP()
+
 private:
+    void ShowPage(int number);
+    // A message of the shell: caption 107, `path` in place of its "%s".
+    int Message(UINT id, UINT type, const std::string& path = {});
+    bool LeavePage1();
+    void BuildSite();
+    // The finished dialog's choice carried out; false when the wizard stays.
+    bool FinishedAction(int result, const std::string& destination);
+
+    std::string m_strCommandLineProject;
+    int m_nCurrentPage = 1;
+    HICON m_hIcon = nullptr;
+    CNewIconButton m_help { 141, 16, 16, CNewIconButton::ICON_LEFT, true };
+
     // Shows the string `id` with `path` in place of its "%s" (caption 107,
     // error icon).
     void ShowError(UINT id, const std::string& path) const;

@@ -44,10 +44,11 @@ bool IsOfferedVideo(const std::string& path)
 } // namespace
 
 CDoravelDlg::CDoravelDlg(std::string programFolder)
-    : m_wndPage3(std::string())
+    : CCustomBackgroundDlg(IDD, nullptr)
     , m_strProgramFolder(programFolder.empty() ? ProgramFolder() : std::move(programFolder))
 {
-    m_wndPage3 = CWizPage3(TemplateFolder());
+    m_wndPage3.SetTemplateFolder(TemplateFolder());
+    m_hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(128));
 }
 
 bool CDoravelDlg::SaveProject(const char* path)

@@ -46,20 +46,6 @@ std::string Lower(std::string text)
 
 } // namespace
 
-CWizPage3::CWizPage3(std::string templateFolder)
-    : m_strTemplateFolder(std::move(templateFolder))
-{
-}
-
-void CWizPage3::SetPageWidth(int width)
-{
-    m_strNameFilter = "_" + std::to_string(width) + ".page_tn.";
-    if (!m_strRememberedStyle.empty()) {
-        std::string thumbnail = FindFileNoCase(m_strTemplateFolder, m_strRememberedStyle + ".page_tn.gif");
-        m_strSelectedThumbnail = thumbnail;
-    }
-}
-
 void CWizPage3::SetTemplateName(const std::string& name)
 {
     m_strRememberedStyle = name;
@@ -67,13 +53,16 @@ void CWizPage3::SetTemplateName(const std::string& name)
 
 std::string CWizPage3::GetTemplateName() const
 {
-    std::string lower = Lower(m_strSelectedThumbnail);
+    // The name keeps its case: on a disk that tells case apart, a
+    // lower-cased name would miss the style's files.
+    std::string thumbnail = GetSelectedThumbnail();
+    std::string lower = Lower(thumbnail);
     size_t slash = lower.find_last_of("/\\");
     size_t start = slash == std::string::npos ? 0 : slash + 1;
     size_t marker = lower.find(".page_tn.", start);
     if (marker == std::string::npos)
         return {};
-    return lower.substr(start, marker - start);
+    return thumbnail.substr(start, marker - start);
 }
 
 std::string CWizPage5::GetVideoFile(int index) const
@@ -86,37 +75,10 @@ std::string CWizPage5::GetVideoTitle(int index) const
     return index >= 0 && index < GetVideoCount() ? m_entries[size_t(index)].title : std::string();
 }
 
-void CWizPage5::AddVideo(const std::string& path, const std::string& title)
-{
-    m_entries.push_back({ title, path });
-    m_nSelection = GetVideoCount() - 1;
-}
-
-void CWizPage5::RemoveVideo(int index)
-{
-    if (index < 0 || index >= GetVideoCount())
-        return;
-    m_entries.erase(m_entries.begin() + index);
-    m_nSelection = -1;
-}
-
-void CWizPage5::ClearVideos()
-{
-    m_entries.clear();
-    m_nSelection = -1;
-}
-
 std::string CWizPage7::GetDestinationFolder() const
 {
     if (m_strDestinationFolder.empty())
         return {};
     char last = m_strDestinationFolder.back();
     return last == '\\' || last == '/' ? m_strDestinationFolder : m_strDestinationFolder + "\\";
-}
-
-void CWizPage7::EnableGetFlashOption(bool on)
-{
-    m_bGetFlashEnabled = on;
-    if (on)
-        m_bGetFlashChecked = true;
 }

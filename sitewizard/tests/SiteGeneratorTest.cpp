@@ -3,6 +3,7 @@
 #include "sitewizard/SiteFiles.h"
 #include "sitewizard/SiteText.h"
 #include "sitewizard/tests/Movies.h"
+#include "sitewizard/tests/ProgramFolder.h"
 #include "sitewizard/tests/SiteTestSupport.h"
 
 #include "testing/ScratchFolder.h"
@@ -66,10 +67,7 @@ class SiteGenerator : public testing::Test {
 protected:
     void SetUp() override
     {
-        fs::create_directories(program);
-        fs::copy(SITEWIZARD_SOURCE_DIR "/tests/templates", templates);
-        fs::create_directories(program + "SwfEmbedFiles");
-        fs::copy_file(SITEWIZARD_EMBED_SCRIPT, program + "SwfEmbedFiles/flash_embed.js");
+        InstallProgramFolder(program);
         fs::create_directories(videos);
         fs::create_directories(site);
         DimensionsAnswers::Reset();
@@ -399,7 +397,7 @@ TEST_F(SiteGenerator, TemplatesAreFoundWithoutRegardToCase)
     }
     fs::copy_file(templates + "template1_800.page_tn.gif", templates + "Red_800.Page_TN.gif");
     wizard.m_wndPage3.SetSelectedThumbnail(templates + "Red_800.Page_TN.gif");
-    ASSERT_EQ(wizard.m_wndPage3.GetTemplateName(), "red_800");
+    ASSERT_EQ(wizard.m_wndPage3.GetTemplateName(), "Red_800");
     ASSERT_TRUE(Generate());
     EXPECT_EQ(SiteFiles(),
               (std::set<std::string> { "index.htm", "default.htm", "Red_800_SideFrame.htm", "Red_800_topframe.htm",

@@ -134,7 +134,8 @@ TEST_F(SiteProject, LoadingKeepsToTheReadLimitsAndTheList)
     wizard.m_wndPage3.SetPageWidth(wizard.m_wndPage2.GetPageWidth());
     EXPECT_EQ(wizard.m_wndPage3.GetNameFilter(), "_1024.page_tn.");
     EXPECT_EQ(wizard.m_wndPage3.GetSelectedThumbnail(), folder / "DoravelTemplates/Template3_1024.Page_TN.gif");
-    EXPECT_EQ(wizard.m_wndPage3.GetTemplateName(), "template3_1024");
+    // The style keeps the case of its file.
+    EXPECT_EQ(wizard.m_wndPage3.GetTemplateName(), "Template3_1024");
     // Missing keys read as empty.
     EXPECT_EQ(wizard.m_wndPage4.GetTitle(), "");
 

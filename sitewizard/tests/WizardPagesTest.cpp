@@ -30,7 +30,7 @@ TEST(WizardPages, HoldTheValuesTheShellReadsAndSets)
         const char* name;
     };
     const Row rows[] = {
-        { "/t/Blue_800.Page_TN.gif", "blue_800" },
+        { "/t/Blue_800.Page_TN.gif", "Blue_800" },
         { "C:\\T\\template2_1024.page_tn.jpg", "template2_1024" },
         { "/t/notes.txt", "" },
         { "/t.page_tn.d/plain.gif", "" },
