@@ -197,4 +197,148 @@ TEST_F(WizardWindow, EnterActsAsNextAndEscapeDoesNothingAndCancelEndsAtOnce)
     EXPECT_EQ(modal.GetCurrentPage(), 2);
 }
 
+// What the shell was asked to start, each answered with `result`.
+struct Starts {
+    explicit Starts(DWORD result = ERROR_SUCCESS)
+        : hook([this, result](const std::vector<std::string>& argv) {
+            started.push_back(argv);
+            return result;
+        })
+    {
+    }
+    std::vector<std::vector<std::string>> started;
+    lintavo::win32::ScopedSpawnHook hook;
+};
+
+std::string RunningProgramFolder()
+{
+    char path[4096] = {};
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    return fs::path(path).parent_path().string() + "/";
+}
+
+TEST_F(WizardWindow, TheBuildAsksOnceForAFolderWithFilesAndNotForANewOrEmptyOne)
+{
+    Open();
+    ToLastPage();
+    std::string full = folder.path() + "/full/";
+    fs::create_directories(full + "sub");
+    for (const char* name : { "a.txt", "b.txt", "c.txt" })
+        ScratchFolder::Write(full + name, name);
+    SetText(7, IDC_DESTINATION, full);
+    std::vector<Box> boxes = Boxes([&] { Next(); }, IDNO);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, LoadText(IDS_FOLDER_NOT_EMPTY));
+    EXPECT_EQ(boxes[0].type & (MB_ICONMASK | MB_TYPEMASK), UINT(MB_ICONQUESTION | MB_YESNO));
+    EXPECT_FALSE(fs::exists(full + "index.htm"));
+    EXPECT_EQ(wizard->GetCurrentPage(), 7);
+
+    // A new folder (two levels) and an empty one: no question, the site is
+    // built and the finished dialog's Close ends the wizard.
+    std::string empty = folder.path() + "/empty";
+    fs::create_directories(empty);
+    for (const std::string& destination : { folder.path() + "/new/deeper", empty }) {
+        SCOPED_TRACE(destination);
+        ASSERT_TRUE(::IsWindowVisible(Wizard()));
+        SetText(7, IDC_DESTINATION, destination);
+        Starts starts;
+        ua::AnswerNextModal([](HWND dialog) { ua::ClickWindow(::GetDlgItem(dialog, IDC_CLOSE)); });
+        boxes = Boxes([&] { Next(); });
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(fs::exists(destination + "/index.htm"));
+        EXPECT_TRUE(starts.started.empty());
+        EXPECT_FALSE(::IsWindowVisible(Wizard()));
+        ::ShowWindow(Wizard(), SW_SHOW);
+    }
+}
+
+TEST_F(WizardWindow, TheFinishedDialogsChoicesOpenTheSiteOrStartTheUploader)
+{
+    Open();
+    ToLastPage();
+    std::string site = folder.path() + "/my  site \"quoted\"";
+    SetText(7, IDC_DESTINATION, site);
+    std::string destination = site + "\\";
+    struct Row {
+        const char* name;
+        std::function<void(HWND)> answer;
+        DWORD startResult;
+        std::vector<std::string> argv;
+        UINT message;
+        bool wizardEnds;
+    };
+    auto click = [](int id) { return [id](HWND dialog) { ua::ClickWindow(::GetDlgItem(dialog, id)); }; };
+    const Row rows[] = {
+        { "Escape opens the folder",
+          [](HWND) { ua::PressKey(VK_ESCAPE); },
+          ERROR_SUCCESS,
+          { "xdg-open", site },
+          0,
+          true },
+        { "Open Folder", click(IDC_OPEN_FOLDER), ERROR_SUCCESS, { "xdg-open", site }, 0, true },
+        { "View Project", click(IDC_VIEW), ERROR_SUCCESS, { "xdg-open", site + "/index.htm" }, 0, true },
+        { "View Project without a browser",
+          click(IDC_VIEW),
+          ERROR_FILE_NOT_FOUND,
+          { "xdg-open", site + "/index.htm" },
+          IDS_BROWSER_NOT_STARTED,
+          true },
+        // The uploader gets the folder as exactly one argument, with its
+        // closing separator, blanks, quotes and all.
+        { "Upload", click(IDC_UPLOAD), ERROR_SUCCESS, { RunningProgramFolder() + "tobrin", destination }, 0, true },
+        { "Upload without the uploader",
+          click(IDC_UPLOAD),
+          ERROR_FILE_NOT_FOUND,
+          { RunningProgramFolder() + "tobrin", destination },
+          IDS_UPLOADER_NOT_STARTED,
+          false },
+        { "Close", click(IDC_CLOSE), ERROR_SUCCESS, {}, 0, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ::ShowWindow(Wizard(), SW_SHOW);
+        fs::remove_all(site);
+        ASSERT_EQ(wizard->GetCurrentPage(), 7);
+        Starts starts(row.startResult);
+        ua::AnswerNextModal(row.answer);
+        // The second build into the same folder asks first.
+        std::vector<Box> boxes = Boxes([&] { Next(); }, IDYES);
+        if (row.argv.empty())
+            EXPECT_TRUE(starts.started.empty());
+        else
+            EXPECT_EQ(starts.started, std::vector<std::vector<std::string>> { row.argv });
+        ASSERT_EQ(boxes.size(), row.message ? 1u : 0u);
+        if (row.message) {
+            EXPECT_EQ(boxes[0].text, LoadText(row.message));
+            EXPECT_EQ(boxes[0].type & MB_ICONMASK, UINT(MB_ICONHAND));
+        }
+        EXPECT_TRUE(fs::exists(site + "/index.htm"));
+        EXPECT_EQ(::IsWindowVisible(Wizard()), !row.wizardEnds);
+    }
+}
+
+TEST(WizardDialogs, TheAboutBoxFillsItsBuildNumber)
+{
+    std::string line;
+    ua::AnswerNextModal([&](HWND dialog) {
+        line = ua::TextOf(::GetDlgItem(dialog, IDC_VERSION));
+        EXPECT_TRUE(::GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+        ua::PressKey(VK_RETURN);
+    });
+    CAboutDlg about;
+    EXPECT_EQ(about.DoModal(), IDOK);
+    EXPECT_EQ(line, "Pellicade Version 2.0 (build 54)");
+    // A language's own line: only its "%i" is filled, and a line without
+    // one (or with other "%" signs) stays as it is.
+    struct Row {
+        const char* line;
+        const char* shown;
+    };
+    const Row rows[] = { { "Version 2.0, %i", "Version 2.0, 54" },
+                         { "Pellicade 2.0", "Pellicade 2.0" },
+                         { "100% %s %i", "100% %s 54" } };
+    for (const Row& row : rows)
+        EXPECT_EQ(ReplaceFirst(row.line, "%i", "54"), row.shown);
+}
+
 } // namespace
