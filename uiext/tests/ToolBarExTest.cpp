@@ -200,6 +200,21 @@ TEST_F(ToolbarFixture, TheCommandUpdateRepaintsWhatChanged)
     EXPECT_GT(CountOnScreen(blue, ::GetSysColor(COLOR_BTNSHADOW)), 0);
 }
 
+TEST_F(ToolbarFixture, DoubleClickFloatsOnlyInAFrameThatDocks)
+{
+    TestBar* bar = MakeBar();
+    CRect client;
+    bar->GetClientRect(&client);
+    // Past the last button, on the bar itself.
+    LPARAM point = MAKELPARAM(client.right - 3, client.bottom / 2);
+    app.m_pMainWnd = nullptr;
+    bar->SendMessage(WM_LBUTTONDBLCLK, 0, point);
+    EXPECT_FALSE(bar->IsFloating());
+    app.m_pMainWnd = frame;
+    bar->SendMessage(WM_LBUTTONDBLCLK, 0, point);
+    EXPECT_TRUE(bar->IsFloating());
+}
+
 TEST_F(ToolbarFixture, CustomDrawStagesGoToTheParent)
 {
     TestBar* bar = MakeBar();
