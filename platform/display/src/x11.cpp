@@ -264,23 +264,62 @@ void X11Presenter::SetCapture(uint64_t window)
     if (window == m_capture)
         return;
     m_capture = window;
-    auto it = m_windows.find(window);
-    if (window && it != m_windows.end()) {
-        const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-        const int status = XGrabPointer(m_display, x11::XWindowOf(*it->second), False, mask, GrabModeAsync,
-                                        GrabModeAsync, 0, 0, CurrentTime);
-        if (status != GrabSuccess) {
-            m_capture = 0;
-            InputEvent lost;
-            lost.kind = InputEvent::Kind::CaptureLost;
-            lost.window = window;
-            lost.point = HeadlessPresenter::CursorPos();
-            Inject(lost);
-        }
-    } else {
-        XUngrabPointer(m_display, CurrentTime);
+    if (!grabPointer() && window) {
+        m_capture = 0;
+        InputEvent lost;
+        lost.kind = InputEvent::Kind::CaptureLost;
+        lost.window = window;
+        lost.point = HeadlessPresenter::CursorPos();
+        Inject(lost);
     }
     XFlush(m_display);
+}
+
+void X11Presenter::ConfineCursor(const RECT* area)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_x);
+    const Window old = m_confine;
+    m_confine = 0;
+    if (area && area->right > area->left && area->bottom > area->top) {
+        // An input-only window covering the area, at the bottom of the
+        // stack and with an empty input shape, so that it takes no clicks:
+        // the server keeps a grab's pointer inside its confining window.
+        XSetWindowAttributes attributes {};
+        attributes.override_redirect = True;
+        m_confine = XCreateWindow(m_display, m_root, area->left, area->top, (unsigned)(area->right - area->left),
+                                  (unsigned)(area->bottom - area->top), 0, 0, InputOnly, CopyFromParent,
+                                  CWOverrideRedirect, &attributes);
+        if (m_shapeEvent >= 0)
+            XShapeCombineRectangles(m_display, m_confine, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+        XLowerWindow(m_display, m_confine);
+        XMapWindow(m_display, m_confine);
+    }
+    // Another program holding the pointer leaves it free; the window system
+    // still keeps our own events inside the area.
+    grabPointer();
+    // Only now: a grab ends when its confining window goes.
+    if (old)
+        XDestroyWindow(m_display, old);
+    XFlush(m_display);
+}
+
+// Takes the pointer as the capture and the confinement need it: the capture
+// grabs it for its window, a confinement alone for the confining window with
+// our own windows' events reported to them as usual; with neither it is let
+// go. False when another program holds the pointer.
+bool X11Presenter::grabPointer()
+{
+    const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    auto it = m_capture ? m_windows.find(m_capture) : m_windows.end();
+    if (it != m_windows.end())
+        return XGrabPointer(m_display, x11::XWindowOf(*it->second), False, mask, GrabModeAsync, GrabModeAsync,
+                            m_confine, 0, CurrentTime)
+            == GrabSuccess;
+    if (m_confine)
+        return XGrabPointer(m_display, m_confine, True, mask, GrabModeAsync, GrabModeAsync, m_confine, 0, CurrentTime)
+            == GrabSuccess;
+    XUngrabPointer(m_display, CurrentTime);
+    return true;
 }
 
 bool X11Presenter::IsKeyDown(UINT virtualKey) const

@@ -59,6 +59,7 @@ public:
     bool IsKeyDown(UINT virtualKey) const override;
     POINT CursorPos() const override;
     void SetCursorPos(POINT point) override;
+    void ConfineCursor(const RECT* area) override;
     void Bell(UINT sound) override;
 
     void ReadScreen(const RECT& area) override;
@@ -82,6 +83,7 @@ private:
     void eventLoop();
     void handleEvent(void* event);
     void wakeEventLoop();
+    bool grabPointer();
 
     // x11_windows.cpp
     Shown* createWindow(const TopLevelWindow& window);
@@ -131,6 +133,7 @@ private:
     std::vector<uint64_t> m_stack; // topmost first, as last restacked
     uint64_t m_focused = 0;
     uint64_t m_capture = 0;
+    unsigned long m_confine = 0;                 // the window ClipCursor confines the pointer to
     std::map<uint64_t, unsigned long> m_cursors; // ours, by handle; 0: hidden
     uint64_t m_cursor = ~0ull;                   // shown now; ~0: the server's own
     bool m_render = false;

@@ -86,7 +86,8 @@ bool X11Presenter::shapeContains(unsigned long xwindow, POINT local) const
 std::optional<ForeignWindow> X11Presenter::describe(unsigned long xwindow, Layer layer) const
 {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(m_display, xwindow, &attributes) || attributes.map_state != IsViewable)
+    if (!XGetWindowAttributes(m_display, xwindow, &attributes) || attributes.map_state != IsViewable
+        || attributes.c_class != InputOutput || xwindow == m_confine)
         return std::nullopt;
     ForeignWindow window;
     window.id = (uint32_t)xwindow;

@@ -9,6 +9,7 @@
 
 #include <display/presenter.h>
 
+#include <gdi/imagefile.h>
 #include <gdi/wingdi.h>
 #include <win32/global_memory.h>
 #include <win32/sync.h>
@@ -146,6 +147,107 @@ HANDLE BlockOf(const void* bytes, size_t size)
     return block;
 }
 
+// Pictures pass between programs as BMP files: a packed DIB behind a
+// 14-byte file header that says where the pixels begin.
+constexpr const char* kBmpTarget = "image/bmp";
+constexpr size_t kFileHeader = sizeof(BITMAPFILEHEADER);
+
+bool IsPictureFormat(UINT format)
+{
+    return format == CF_DIB || format == CF_BITMAP;
+}
+
+// Bytes from the start of a packed DIB to its pixels (the header, the masks
+// of a BI_BITFIELDS info header and the colour table); 0 for a header no
+// DIB block holds or one longer than the block.
+size_t PixelOffsetOf(const BYTE* dib, size_t size)
+{
+    BITMAPINFOHEADER header;
+    if (size < sizeof header)
+        return 0;
+    std::memcpy(&header, dib, sizeof header);
+    if (header.biSize < sizeof header || header.biSize > size)
+        return 0;
+    size_t offset = header.biSize;
+    if (header.biSize == sizeof header && header.biCompression == BI_BITFIELDS)
+        offset += 3 * sizeof(DWORD);
+    size_t colors = header.biClrUsed;
+    if (colors == 0 && header.biBitCount <= 8)
+        colors = size_t(1) << header.biBitCount;
+    if (colors > size / sizeof(RGBQUAD))
+        return 0;
+    offset += colors * sizeof(RGBQUAD);
+    return offset <= size ? offset : 0;
+}
+
+std::string FileHeaderFor(size_t dibSize, size_t pixelOffset)
+{
+    BITMAPFILEHEADER file {};
+    file.bfType = 0x4D42; // "BM"
+    file.bfSize = DWORD(kFileHeader + dibSize);
+    file.bfOffBits = DWORD(kFileHeader + pixelOffset);
+    return std::string(reinterpret_cast<const char*>(&file), sizeof file);
+}
+
+// A CF_DIB block as a BMP file.
+std::optional<std::string> BmpOfDib(HANDLE block)
+{
+    const SIZE_T size = GlobalSize(block);
+    const BYTE* dib = (const BYTE*)GlobalLock(block);
+    if (!dib)
+        return std::nullopt;
+    std::optional<std::string> file;
+    if (const size_t offset = PixelOffsetOf(dib, size))
+        file = FileHeaderFor(size, offset) + std::string(reinterpret_cast<const char*>(dib), size);
+    GlobalUnlock(block);
+    return file;
+}
+
+// A bitmap (CF_BITMAP) as a 24-bit BMP file, the depth every reader takes.
+std::optional<std::string> BmpOfBitmap(HBITMAP bitmap)
+{
+    BITMAP shape {};
+    if (!GetObjectA(bitmap, sizeof shape, &shape) || shape.bmWidth <= 0 || shape.bmHeight <= 0)
+        return std::nullopt;
+    BITMAPINFOHEADER header {};
+    header.biSize = sizeof header;
+    header.biWidth = shape.bmWidth;
+    header.biHeight = shape.bmHeight; // bottom-up, as files mostly are
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    const size_t stride = (size_t(shape.bmWidth) * 3 + 3) & ~size_t(3);
+    header.biSizeImage = DWORD(stride * size_t(shape.bmHeight));
+    std::string dib(reinterpret_cast<const char*>(&header), sizeof header);
+    dib.resize(sizeof header + header.biSizeImage);
+    HDC dc = CreateCompatibleDC(nullptr);
+    const int rows = GetDIBits(dc, bitmap, 0, (UINT)shape.bmHeight, dib.data() + sizeof header,
+                               reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+    DeleteDC(dc);
+    if (rows != shape.bmHeight)
+        return std::nullopt;
+    return FileHeaderFor(dib.size(), sizeof header) + dib;
+}
+
+// Another program's BMP file as a CF_DIB block: the header and colour
+// table, then the pixels from where the file says they begin. Null for a
+// file that is not a BMP whose pixels are all there.
+HANDLE DibOfBmp(const std::string& file)
+{
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(file.data());
+    HBITMAP check = gdi::DibSectionFromBmp(bytes, file.size(), false);
+    if (!check)
+        return nullptr;
+    DeleteObject(check);
+    BITMAPFILEHEADER header;
+    std::memcpy(&header, bytes, sizeof header);
+    const size_t offset = PixelOffsetOf(bytes + kFileHeader, file.size() - kFileHeader);
+    if (!offset || header.bfOffBits < kFileHeader + offset || header.bfOffBits > file.size())
+        return nullptr;
+    std::string dib = file.substr(kFileHeader, offset) + file.substr(header.bfOffBits);
+    return BlockOf(dib.data(), dib.size());
+}
+
 // A text format made from whichever text format was set.
 HANDLE MakeText(Clipboard& board, UINT format)
 {
@@ -217,11 +319,15 @@ std::vector<std::string> TargetsOf(const Clipboard& board)
 {
     std::vector<std::string> targets;
     bool text = false;
+    bool picture = false;
     for (const Entry& entry : board.entries) {
         text = text || IsTextFormat(entry.format);
+        picture = picture || IsPictureFormat(entry.format);
         if (entry.format >= kFirstRegisteredFormat && entry.format - kFirstRegisteredFormat < board.names.size())
             targets.push_back(board.names[entry.format - kFirstRegisteredFormat]);
     }
+    if (picture)
+        targets.insert(targets.begin(), kBmpTarget);
     if (text)
         targets.insert(targets.begin(), std::begin(g_textTargets), std::end(g_textTargets));
     return targets;
@@ -236,6 +342,13 @@ std::optional<std::string> Provide(const std::string& target)
         Entry* entry = FindEntry(board, CF_TEXT);
         HANDLE block = entry ? entry->data : MakeText(board, CF_TEXT);
         return block ? ReadNarrow(block) : std::nullopt;
+    }
+    if (target == kBmpTarget) {
+        if (Entry* dib = FindEntry(board, CF_DIB))
+            return BmpOfDib(dib->data);
+        if (Entry* bitmap = FindEntry(board, CF_BITMAP))
+            return BmpOfBitmap((HBITMAP)bitmap->data);
+        return std::nullopt;
     }
     for (size_t i = 0; i < board.names.size(); ++i)
         if (board.names[i] == target)
@@ -263,6 +376,11 @@ std::optional<std::vector<UINT>> ForeignFormats()
     for (const std::string& target : *targets) {
         if (IsTextTarget(target)) {
             text = true;
+            continue;
+        }
+        if (target == kBmpTarget) {
+            if (std::find(formats.begin(), formats.end(), CF_DIB) == formats.end())
+                formats.insert(formats.end(), { CF_DIB, CF_BITMAP });
             continue;
         }
         if (target.empty() || target == "TARGETS" || target == "TIMESTAMP" || target == "MULTIPLE"
@@ -404,6 +522,8 @@ HANDLE GetClipboardData(UINT format)
         }
         if (IsTextFormat(format))
             target = g_textTargets[0];
+        else if (IsPictureFormat(format))
+            target = kBmpTarget;
         else if (format >= kFirstRegisteredFormat && format - kFirstRegisteredFormat < board.names.size())
             target = board.names[format - kFirstRegisteredFormat];
     }
@@ -423,6 +543,10 @@ HANDLE GetClipboardData(UINT format)
             if (units > 0)
                 MultiByteToWideChar(CP_UTF8, 0, bytes->data(), (int)bytes->size(), wide.data(), units);
             block = BlockOf(wide.data(), wide.size() * sizeof(char16_t));
+        } else if (format == CF_BITMAP) {
+            block = gdi::DibSectionFromBmp(reinterpret_cast<const BYTE*>(bytes->data()), bytes->size(), false);
+        } else if (format == CF_DIB) {
+            block = DibOfBmp(*bytes);
         } else {
             if (IsTextFormat(format))
                 bytes->push_back('\0');

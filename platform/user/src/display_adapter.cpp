@@ -337,6 +337,11 @@ void SetCapture(HWND top)
     P().SetCapture(reinterpret_cast<uint64_t>(top));
 }
 
+void ConfineCursor(const RECT* area)
+{
+    P().ConfineCursor(area);
+}
+
 namespace {
 
 // A cursor's picture from its bitmaps: a colour bitmap with its own alpha

@@ -58,6 +58,8 @@ void PresentWindows(const std::vector<display::TopLevelWindow>& windows, const R
 // The pointer goes to this process while a window of it holds the capture
 // (`top` is its top-level window; null releases).
 void SetCapture(HWND top);
+// Keeps the screen's pointer inside `area` (null: free again).
+void ConfineCursor(const RECT* area);
 // A top-level window became the active one.
 void Activate(HWND top);
 // The cursor over this process's windows (null hides it).

@@ -759,12 +759,15 @@ BOOL SetCursorPos(int x, int y)
 
 BOOL ClipCursor(const RECT* rect)
 {
+    RECT clip;
     {
         Guard guard(TreeLock());
         RECT bounds = screen::Bounds();
         if (!rect || !IntersectRect(&g_cursor_clip, rect, &bounds))
             SetRectEmpty(&g_cursor_clip);
+        clip = g_cursor_clip;
     }
+    screen::ConfineCursor(IsRectEmpty(&clip) ? nullptr : &clip);
     POINT now {};
     GetCursorPos(&now);
     return SetCursorPos(now.x, now.y);

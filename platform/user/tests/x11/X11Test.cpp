@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Xlib's stacking modes are the macros Above and Below.
@@ -989,6 +990,176 @@ TEST_F(X11, TheClipboardIsSharedWithOtherProgramsInUtf8)
     SetClipboard(owner, CF_TEXT, "mine");
     EXPECT_EQ(RunTool({ "xclip", "-o", "-selection", "clipboard" }), "mine");
     DestroyWindow(owner);
+}
+
+namespace {
+
+// The picture of the clipboard tests: 3 x 2 pixels, top row red, green,
+// blue, bottom row white, black and (10, 20, 30), as ffmpeg's rgb24 rows.
+const std::string kPictureRgb("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF"
+                              "\xFF\xFF\xFF\x00\x00\x00\x0A\x14\x1E",
+                              18);
+
+// The picture as a 24-bit bottom-up BMP file, `gap` bytes of filler between
+// its header and its pixels.
+std::string PictureBmp(size_t gap)
+{
+    std::string pixels;
+    for (int row = 1; row >= 0; --row) {
+        for (int x = 0; x < 3; ++x) {
+            const char* rgb = kPictureRgb.data() + row * 9 + x * 3;
+            pixels += { rgb[2], rgb[1], rgb[0] };
+        }
+        pixels += std::string(3, '\0'); // rows of 4-byte multiples
+    }
+    BITMAPINFOHEADER info { sizeof info, 3, 2, 1, 24, BI_RGB, (DWORD)pixels.size(), 0, 0, 0, 0 };
+    BITMAPFILEHEADER file { 0x4D42, DWORD(14 + sizeof info + gap + pixels.size()), 0, 0,
+                            DWORD(14 + sizeof info + gap) };
+    return std::string(reinterpret_cast<const char*>(&file), sizeof file)
+        + std::string(reinterpret_cast<const char*>(&info), sizeof info) + std::string(gap, 'x') + pixels;
+}
+
+std::string TempPath(const char* name)
+{
+    return std::string(std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp") + "/" + name;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(out);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+}
+
+// The clipboard's image/bmp as another program pastes it, decoded by ffmpeg.
+std::string PastedPictureRgb()
+{
+    const std::string path = TempPath("pasted.bmp");
+    EXPECT_EQ(x11test::RunDetached("xclip -o -selection clipboard -t image/bmp > '" + path + "'"), 0);
+    std::string rgb = RunTool({ "ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-" });
+    std::remove(path.c_str());
+    return rgb;
+}
+
+// Gives the clipboard to xclip serving `file` as image/bmp, and waits until
+// it holds the selection.
+void OtherProgramOffersPicture(const std::string& file)
+{
+    Peek peek;
+    const Atom clipboard = XInternAtom(peek.display, "CLIPBOARD", False);
+    const Window before = XGetSelectionOwner(peek.display, clipboard);
+    const std::string path = TempPath("offered.bmp");
+    WriteFile(path, file);
+    EXPECT_EQ(x11test::RunDetached("xclip -i -selection clipboard -t image/bmp '" + path + "'"), 0);
+    for (int i = 0; i < 1000 && XGetSelectionOwner(peek.display, clipboard) == before; ++i)
+        Sleep(10);
+    EXPECT_NE(XGetSelectionOwner(peek.display, clipboard), before);
+}
+
+} // namespace
+
+TEST_F(X11, PicturesOnTheClipboardPassAsBmpFilesBothWays)
+{
+    X11_START();
+    HWND owner = MakePopup(RECT { 0, 0, 10, 10 });
+    // Our DIB is the file's body; our bitmap goes out as a 24-bit file.
+    const std::string file = PictureBmp(0);
+    SetClipboard(owner, CF_DIB, file.substr(14));
+    EXPECT_TRUE(RunTool({ "xclip", "-o", "-selection", "clipboard", "-t", "image/bmp" }) == file);
+    EXPECT_EQ(PastedPictureRgb(), kPictureRgb);
+    void* bits = nullptr;
+    BITMAPINFOHEADER top { sizeof top, 3, -2, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
+    HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&top), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(bitmap);
+    for (int i = 0; i < 6; ++i) {
+        const BYTE* rgb = reinterpret_cast<const BYTE*>(kPictureRgb.data()) + i * 3;
+        static_cast<uint32_t*>(bits)[i] = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+    }
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    EXPECT_TRUE(SetClipboardData(CF_BITMAP, bitmap));
+    CloseClipboard();
+    EXPECT_EQ(PastedPictureRgb(), kPictureRgb);
+
+    // Another program's file, its pixels after a gap, as a DIB without the
+    // gap and as a bitmap.
+    const std::string offered = PictureBmp(8);
+    OtherProgramOffersPicture(offered);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE dib = GetClipboardData(CF_DIB);
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(dib)), GlobalSize(dib)),
+              offered.substr(14, 40) + offered.substr(62));
+    GlobalUnlock(dib);
+    HBITMAP received = (HBITMAP)GetClipboardData(CF_BITMAP);
+    ASSERT_TRUE(received);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, received);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 2, 0), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, 2, 1), RGB(10, 20, 30));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    CloseClipboard();
+
+    // A file cut short offers a picture that cannot be pasted.
+    OtherProgramOffersPicture(offered.substr(0, 70));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_FALSE(GetClipboardData(CF_DIB));
+    EXPECT_FALSE(GetClipboardData(CF_BITMAP));
+    CloseClipboard();
+    DestroyWindow(owner);
+}
+
+// ClipCursor holds the server's pointer itself, over other programs'
+// windows too, with and without a capture.
+TEST_F(X11, ClipCursorConfinesTheServersPointer)
+{
+    X11_START();
+    Client client(300, 100, 100, 100, "Other");
+    ASSERT_NE(client.Window(), 0u);
+    HWND ours = MakePopup(RECT { 50, 50, 150, 150 });
+    auto pointerAfter = [](const char* x, const char* y) {
+        EXPECT_EQ(x11test::Background({ "xdotool", "mousemove", x, y }).Join(), 0);
+        Peek peek;
+        Window root, child;
+        int rx = -1, ry = -1, wx, wy;
+        unsigned mask;
+        XQueryPointer(peek.display, DefaultRootWindow(peek.display), &root, &child, &rx, &ry, &wx, &wy, &mask);
+        return std::make_pair(rx, ry);
+    };
+    const RECT clip { 60, 60, 350, 160 }; // over part of the other program's window
+    ASSERT_TRUE(ClipCursor(&clip));
+    RECT got {};
+    GetClipCursor(&got);
+    EXPECT_TRUE(EqualRect(&got, &clip));
+    EXPECT_EQ(pointerAfter("500", "400"), std::make_pair(349, 159));
+    EXPECT_EQ(pointerAfter("0", "0"), std::make_pair(60, 60));
+    EXPECT_EQ(pointerAfter("320", "120"), std::make_pair(320, 120)) << "free inside";
+    // Our window still takes its clicks.
+    g_recorded.clear();
+    EXPECT_EQ(x11test::Background({ "xdotool", "mousemove", "100", "100", "click", "1" }).Join(), 0);
+    const Recorded* down = PumpUntil([](const Recorded& r) { return r.message == WM_LBUTTONDOWN; });
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->point.x, 50);
+
+    // A capture taken and released meanwhile keeps the confinement.
+    SetCapture(ours);
+    EXPECT_EQ(pointerAfter("0", "500"), std::make_pair(60, 159));
+    ReleaseCapture();
+    EXPECT_EQ(pointerAfter("500", "0"), std::make_pair(349, 60));
+
+    // Freed, the pointer goes anywhere and the other program gets clicks.
+    ASSERT_TRUE(ClipCursor(nullptr));
+    EXPECT_EQ(pointerAfter("500", "400"), std::make_pair(500, 400));
+    EXPECT_EQ(x11test::Background({ "xdotool", "mousemove", "380", "180", "click", "1" }).Join(), 0);
+    EXPECT_EQ(client.Line(), "press 380 180 1");
+    DestroyWindow(ours);
 }
 
 TEST_F(X11, ACaptureThatCannotTakeThePointerEndsAtOnce)
