@@ -18,6 +18,12 @@ TEST(HalvexLibrary, OnlyMarkedFunctionsAreExported)
         EXPECT_NE(dlsym(handle, "_ZN15CCaptionPainter20classCCaptionPainterE"), nullptr) << library;
         EXPECT_NE(dlsym(handle, "_ZTV15CMsgHookManager"), nullptr) << library;
         EXPECT_EQ(dlsym(handle, "_ZN12CSubclassWnd17classCSubclassWndE"), nullptr) << library;
+        // Drag and drop, the buttons, the tab control and the tree.
+        for (const char* symbol :
+             { "_ZTV14EOleDropTarget", "_ZN14EOleDropSource19classEOleDropSourceE",
+               "_ZN14EOleDataSource20CreateDropFileHandleEPKc", "_ZTV15CDropTargetIcon", "_ZTV12CGradeButton",
+               "_ZTVN6Halvex11CIconButtonE", "_ZTV8ETabCtrl", "_ZTV9ETreeCtrl", "_ZTVN9ETreeCtrl9ETreeDataE" })
+            EXPECT_NE(dlsym(handle, symbol), nullptr) << library << " " << symbol;
         // The docking classes; the layout reader and the frame test stay
         // inside.
         for (const char* record : { "_ZN10CToolBarEx15classCToolBarExE", "_ZN11CDialogDock16classCDialogDockE",
