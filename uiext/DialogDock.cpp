@@ -34,6 +34,7 @@ BOOL CDialogDock::CreateIt(CWnd* pParent, CDockableDlg* pDlg)
     m_pDlg = pDlg;
     if (!pDlg->CDialog::Create(MAKEINTRESOURCEA(pDlg->_GetDlgId()), this))
         return FALSE;
+    m_hWndDlg = pDlg->m_hWnd;
     pDlg->ShowWindow(SW_SHOWNORMAL);
     CRect rect;
     pDlg->GetWindowRect(&rect);
@@ -91,8 +92,8 @@ CSize CDialogDock::CalcDynamicLayout(int nLength, DWORD dwMode)
 void CDialogDock::OnSize(UINT, int cx, int cy)
 {
     Default();
-    if (m_pDlg && m_pDlg->m_hWnd)
-        m_pDlg->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_hWndDlg && ::IsWindow(m_hWndDlg))
+        ::SetWindowPos(m_hWndDlg, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CDialogDock::OnPaint()

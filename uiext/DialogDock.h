@@ -57,6 +57,11 @@ protected:
     int m_nWidth = 100;
     int m_nHeight = 200;
     bool m_bActivated = true;
+
+private:
+    // The dialog's window: OnSize reaches it without the dialog object,
+    // which deletes itself when its window goes.
+    HWND m_hWndDlg = nullptr;
 };
 
 class HALVEX_API CDockableDlg : public EDialog {
