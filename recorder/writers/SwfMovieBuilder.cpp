@@ -16,6 +16,7 @@
 // that replaces the target only when every byte is written, so a failed
 // export never leaves a broken movie or a stray work file.
 #include "recorder/writers/MovieWriters.h"
+#include "recorder/writers/QuizSprite.h"
 #include "recorder/writers/ScriptAssembler.h"
 #include "recorder/writers/SwfMovieParts.h"
 
@@ -26,6 +27,7 @@
 #include "recorder/overlays/VideoClipOverlay.h"
 #include "recorder/quiz/QuizOverlay.h"
 #include "recorder/swf/FlashBitmapTags.h"
+#include "recorder/swf/FlashFonts.h"
 #include "recorder/swf/FlashShapes.h"
 
 #include <win32/atomic_file.h>
@@ -83,6 +85,7 @@ private:
     void WriteVideoClipMasks(std::ostream& out);
     void WriteGrayOut(std::ostream& out);
     void WriteOverlayClips(std::ostream& out);
+    void WriteQuizClip(std::ostream& out, CQuizOverlay& quiz);
     void WriteControlBar(std::ostream& out);
     void MainScript(CActionSequence& seq);
     void ScormProbe(CActionSequence& seq);
@@ -108,6 +111,12 @@ private:
     std::uint16_t m_depth = 0;
     // Sequences of clip actions, kept until their placements are written.
     std::vector<std::unique_ptr<CActionSequence>> m_clipScripts;
+    // The quizzes' fonts, records and texts, kept until the movie is
+    // written.
+    CFontManager m_fonts;
+    SwfKeepAlive m_keep;
+    std::uint16_t m_checkBox = 0;
+    int m_questionsBefore = 0;
 };
 
 std::int32_t Twips(double pixels)
@@ -274,11 +283,10 @@ void MovieBuilder::WriteOverlayClips(std::ostream& out)
     for (IOverlay* overlay : m_inDepthOrder) {
         if (dynamic_cast<CVideoClipOverlay*>(overlay))
             continue;
-        // Quizzes get their clips from the quiz movie writer, which is not
-        // part of the suite yet: a quiz keeps its name and times in the
-        // arrays, and no clip stands in for it.
-        if (dynamic_cast<CQuizOverlay*>(overlay))
+        if (auto* quiz = dynamic_cast<CQuizOverlay*>(overlay)) {
+            WriteQuizClip(out, *quiz);
             continue;
+        }
         FlashTagPlaceObject2ex place;
         LONG frames = 0;
         WriteOverlaySprite(*overlay, out, m_scaleX, m_scaleY, overlay->GetRect(), ++m_depth, place, frames);
@@ -301,6 +309,23 @@ void MovieBuilder::WriteOverlayClips(std::ostream& out)
         place.AddClipAction(1, &seq);
         out << place;
     }
+}
+
+// A quiz's clip. The check-box clip its answers use is defined once, with
+// the first quiz; the quiz's first question number counts the questions of
+// the quizzes before it, as the start script numbers the interactions.
+void MovieBuilder::WriteQuizClip(std::ostream& out, CQuizOverlay& quiz)
+{
+    if (!m_checkBox)
+        m_checkBox = static_cast<std::uint16_t>(quiz.WriteCheckBoxClip(out, m_scaleX, m_scaleY));
+    auto& place = m_keep.Make<FlashTagPlaceObject2ex>();
+    // Hidden until the scheduler shows it.
+    place.AddClipAction(1, &StartLoadAction(&quiz));
+    const RECT rect = quiz.GetRect();
+    WriteQuizSprite(quiz, static_cast<int>(quiz.GetQuizIndex()), m_questionsBefore, out, m_checkBox, m_scaleX, m_scaleY,
+                    rect.left, rect.top, rect.right, rect.bottom, ++m_depth, place, m_fonts, m_keep);
+    m_questionsBefore += static_cast<int>(quiz.GetQuestions().size());
+    out << place;
 }
 
 void MovieBuilder::WriteControlBar(std::ostream& out)

@@ -9,10 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// The UTF-8 form of an ANSI text; empty when it cannot be converted.
-std::string Utf8Of(const char* text)
+std::string AnsiToUtf8(const char* text)
 {
     if (!text || !*text)
         return {};
@@ -30,8 +27,6 @@ std::string Utf8Of(const char* text)
     bytes.pop_back();
     return bytes;
 }
-
-} // namespace
 
 std::uint16_t WriteTextFont(std::ostream& out, CFontManager& fonts, const char* faceName, BYTE italic, BYTE bold)
 {
@@ -67,7 +62,7 @@ std::uint16_t WriteTextFont(std::ostream& out, CFontManager& fonts, const char* 
 
 void AppendAccessibilityScript(CActionSequence& seq, const char* target, bool silent, const char* name)
 {
-    const std::string text = Utf8Of(name);
+    const std::string text = AnsiToUtf8(name);
     auto add = [&seq](FlashActionRecord* record) { seq.AddAction(record, true); };
     // target._accProps = new Object()
     add(new FlashActionPushEx(target));

@@ -6,9 +6,14 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 class CActionSequence;
 class CFontManager;
+
+// The UTF-8 form of an ANSI text (through UTF-16), as the movies store
+// their texts; empty when it cannot be converted.
+std::string AnsiToUtf8(const char* text);
 
 // Makes sure the font of that face and style is written into the movie as
 // an embedded font (each face and style once per movie, through the movie's
