@@ -22,6 +22,8 @@ int g_logPixels = 96;
 int g_reportedScreenDepth = 0;
 WindowDCProvider g_windowProvider;
 WindowDCReleaser g_windowReleaser;
+ScreenReadHook g_screenReadHook;
+ScreenDrawHook g_screenDrawHook;
 
 BitmapObject* screenObject()
 {
@@ -156,6 +158,8 @@ bool makeTarget(DC* dc, Target& t)
     if (!bm || !bm->bits)
         return false;
     t.dc = dc;
+    if (dc->kind == DC::Kind::Display)
+        dc->drawnOn = true;
     t.surface = bm->surface();
     t.origin = dc->deviceOrigin;
     RECT base { 0, 0, bm->width, bm->height };
@@ -286,14 +290,16 @@ bool SetScreenSurface(int width, int height, int bitCount, BYTE* bits, int strid
     return true;
 }
 
-namespace {
-ScreenReadHook g_screenReadHook;
-}
-
 void SetScreenReadHook(ScreenReadHook hook)
 {
     std::lock_guard<std::recursive_mutex> guard(gdiLock());
     g_screenReadHook = std::move(hook);
+}
+
+void SetScreenDrawHook(ScreenDrawHook hook)
+{
+    std::lock_guard<std::recursive_mutex> guard(gdiLock());
+    g_screenDrawHook = std::move(hook);
 }
 
 bool noteScreenRead(const DC* dc, RECT area)
@@ -384,12 +390,19 @@ BOOL DeleteDC(HDC handle)
     DC* dc = lookupDC(handle);
     if (!dc)
         return FALSE;
-    std::lock_guard<std::recursive_mutex> guard(gdiLock());
-    for (const DCState& s : dc->saved)
-        releaseState(s);
-    releaseState(dc->s);
-    liveDCs().erase(dc);
-    delete dc;
+    ScreenDrawHook drawn;
+    {
+        std::lock_guard<std::recursive_mutex> guard(gdiLock());
+        if (dc->kind == DC::Kind::Display && dc->drawnOn)
+            drawn = g_screenDrawHook;
+        for (const DCState& s : dc->saved)
+            releaseState(s);
+        releaseState(dc->s);
+        liveDCs().erase(dc);
+        delete dc;
+    }
+    if (drawn)
+        drawn();
     return TRUE;
 }
 

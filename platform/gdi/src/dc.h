@@ -181,6 +181,7 @@ struct DC {
     Path path;
     bool pathValid = false;
     HWND window = nullptr;
+    bool drawnOn = false; // a screen DC that drawing has targeted
 
     BitmapObject* bitmapObject() const;
 };

@@ -58,6 +58,12 @@ bool SetScreenSurface(int width, int height, int bitCount, BYTE* bits = nullptr,
 // process's windows on an X server) can fill that area in. Null: no hook.
 using ScreenReadHook = std::function<void(const RECT& area)>;
 void SetScreenReadHook(ScreenReadHook hook);
+// A screen DC that was drawn on calls this hook once it is released or
+// deleted, so that a display showing our windows elsewhere than in the
+// screen surface (X windows of their own) can show what was drawn over
+// them (the inverted outline of a drag). Null: no hook.
+using ScreenDrawHook = std::function<void()>;
+void SetScreenDrawHook(ScreenDrawHook hook);
 
 // The screen DPI that GetDeviceCaps reports as LOGPIXELSX/Y (96 by default).
 void SetLogPixels(int dpi);
