@@ -34,6 +34,10 @@ void Presenter::ReadScreen(const RECT&)
 {
 }
 
+void Presenter::ShowScreenDrawing()
+{
+}
+
 void Presenter::SetCapture(uint64_t)
 {
 }

@@ -63,6 +63,7 @@ public:
     void Bell(UINT sound) override;
 
     void ReadScreen(const RECT& area) override;
+    void ShowScreenDrawing() override;
 
     // Other programs' windows are the server's mapped top-level windows
     // (a window manager's frames, titled by the client inside); tests

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <iterator>
 
@@ -451,6 +452,83 @@ void X11Presenter::restack(const std::vector<TopLevelWindow>& windows)
         XRaiseWindow(m_display, order.front());
         XRestackWindows(m_display, order.data(), (int)order.size());
     }
+}
+
+} // namespace display
+
+namespace display {
+
+// What GDI drew on the screen surface over our windows (the surface holds
+// them as composed), copied into each window's image where its visible part
+// differs and pushed. The images then show what the screen DC holds, so
+// that drawing an inverted outline again takes it away.
+void X11Presenter::ShowScreenDrawing()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_x);
+    const uint32_t* screen = Pixels();
+    const size_t screenStride = (size_t)Stride() / 4;
+    const RECT bounds { 0, 0, Width(), Height() };
+    std::vector<RECT> above; // the visible parts of our windows above, screen coordinates
+    std::vector<char> covered;
+    for (uint64_t id : m_stack) {
+        auto it = m_windows.find(id);
+        if (it == m_windows.end() || !it->second->mapped || !it->second->image)
+            continue;
+        Shown& shown = *it->second;
+        XImage* image = shown.image;
+        // A translucent window's pixels on the screen are blended with what
+        // lies below: it keeps its own and hides the windows below.
+        const bool translucent = shown.layeredAlpha < 255;
+        const RECT area = Intersect(
+            Intersect(shown.rect, bounds),
+            RECT { shown.rect.left, shown.rect.top, shown.rect.left + image->width, shown.rect.top + image->height });
+        RECT changed { INT_MAX, INT_MAX, INT_MIN, INT_MIN };
+        covered.assign((size_t)std::max<LONG>(area.right - area.left, 0), 0);
+        for (LONG y = area.top; y < area.bottom && !translucent; ++y) {
+            std::fill(covered.begin(), covered.end(), 0);
+            for (const RECT& r : above)
+                if (y >= r.top && y < r.bottom)
+                    for (LONG x = std::max(r.left, area.left); x < std::min(r.right, area.right); ++x)
+                        covered[(size_t)(x - area.left)] = 1;
+            const uint32_t* from = screen + (size_t)y * screenStride;
+            char* row = image->data + (size_t)(y - shown.rect.top) * image->bytes_per_line;
+            for (LONG x = area.left; x < area.right; ++x) {
+                if (covered[(size_t)(x - area.left)])
+                    continue;
+                const LONG ix = x - shown.rect.left;
+                bool differs;
+                if (image->bits_per_pixel == 32) {
+                    uint32_t& to = reinterpret_cast<uint32_t*>(row)[ix];
+                    differs = ((to ^ from[x]) & 0x00FFFFFF) != 0;
+                    if (differs)
+                        to = from[x];
+                } else {
+                    uint16_t& to = reinterpret_cast<uint16_t*>(row)[ix];
+                    const uint16_t narrow = x11::Narrow565(from[x]);
+                    differs = to != narrow;
+                    to = narrow;
+                }
+                if (differs) {
+                    changed.left = std::min(changed.left, x);
+                    changed.right = std::max(changed.right, x + 1);
+                    changed.top = std::min(changed.top, y);
+                    changed.bottom = std::max(changed.bottom, y + 1);
+                }
+            }
+        }
+        if (changed.left < changed.right)
+            putImage(shown,
+                     RECT { changed.left - shown.rect.left, changed.top - shown.rect.top,
+                            changed.right - shown.rect.left, changed.bottom - shown.rect.top });
+        // What is ours of the window hides the windows below.
+        if (shown.hasRegion)
+            for (const RECT& part : shown.region)
+                above.push_back(RECT { part.left + shown.rect.left, part.top + shown.rect.top,
+                                       part.right + shown.rect.left, part.bottom + shown.rect.top });
+        else
+            above.push_back(shown.rect);
+    }
+    XFlush(m_display);
 }
 
 } // namespace display

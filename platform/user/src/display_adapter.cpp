@@ -29,6 +29,11 @@ struct ScreenReader {
     ScreenReader()
     {
         gdi::SetScreenReadHook([](const RECT& area) { P().ReadScreen(area); });
+        // Without a display yet no window of ours is shown anywhere.
+        gdi::SetScreenDrawHook([] {
+            if (display::Presenter* presenter = display::Existing())
+                presenter->ShowScreenDrawing();
+        });
     }
 };
 ScreenReader g_screenReader;

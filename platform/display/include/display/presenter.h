@@ -191,6 +191,11 @@ public:
     // screen DC): the X11 presenter copies the real screen there first,
     // other programs' windows included. The headless buffer is the screen.
     virtual void ReadScreen(const RECT& area);
+    // GDI has drawn on the screen surface itself (on the screen DC, outside
+    // any window's drawing): the X11 presenter shows what changed over its
+    // windows, never over other programs'. The headless buffer is the
+    // screen.
+    virtual void ShowScreenDrawing();
 
     // Foreign windows. Place answers the new id (0 and an error for a
     // rectangle that is empty or pixels of the wrong count); the others

@@ -1116,6 +1116,50 @@ TEST_F(X11, PicturesOnTheClipboardPassAsBmpFilesBothWays)
     DestroyWindow(owner);
 }
 
+// An outline inverted on the screen DC (as a drag draws it) shows over our
+// windows on the server and goes when drawn again; other programs' windows
+// and the desktop keep their pixels.
+TEST_F(X11, DrawingOnTheScreenDCShowsOverOurWindowsOnly)
+{
+    X11_START();
+    Client client(350, 100, 100, 100, "Other");
+    ASSERT_NE(client.Window(), 0u);
+    HWND ours = MakePopup(RECT { 100, 100, 300, 300 }); // white
+    HWND upper = MakePopup(RECT { 200, 140, 260, 200 });
+    const RECT band { 250, 150, 400, 170 }; // over both of ours, the desktop and the other program
+    const std::vector<uint32_t> before = RootPixels(band);
+    ASSERT_EQ(before.size(), 150u * 20u);
+    auto invert = [&] {
+        HDC screen = GetDC(nullptr);
+        PatBlt(screen, band.left, band.top, band.right - band.left, band.bottom - band.top, DSTINVERT);
+        ReleaseDC(nullptr, screen);
+    };
+    // Whether the root shows `expected` over our part of the band and the
+    // pixels from before elsewhere, once the server has drawn.
+    auto shows = [&](bool inverted) {
+        std::vector<uint32_t> now;
+        for (int i = 0; i < 200; ++i) {
+            now = RootPixels(band);
+            bool all = now.size() == before.size();
+            for (size_t p = 0; all && p < now.size(); ++p) {
+                const int x = band.left + int(p % 150);
+                const bool over = x < 300;
+                all = now[p] == (inverted && over ? (before[p] ^ 0xFFFFFF) : before[p]);
+            }
+            if (all)
+                return true;
+            Sleep(10);
+        }
+        return false;
+    };
+    invert();
+    EXPECT_TRUE(shows(true));
+    invert();
+    EXPECT_TRUE(shows(false));
+    DestroyWindow(upper);
+    DestroyWindow(ours);
+}
+
 // ClipCursor holds the server's pointer itself, over other programs'
 // windows too, with and without a capture.
 TEST_F(X11, ClipCursorConfinesTheServersPointer)
