@@ -186,3 +186,13 @@
 #define IDD_IMAGE_FILE_BROWSE 194
 #define IDC_IMAGE_PREVIEW 1162
 #define IDS_SELECT_IMAGE_FILE 188
+
+// The main window's background corners (recorder/controls/BitmapBackgroundDialog.h):
+// top-left, top-right, bottom-left, bottom-right.
+#define IDB_BACK_TOP_LEFT 256
+#define IDB_BACK_TOP_RIGHT 257
+#define IDB_BACK_BOTTOM_LEFT 258
+#define IDB_BACK_BOTTOM_RIGHT 259
+
+// The main window's shell (recorder/app/RavloDlg.h).
+#define IDS_TEMP_FOLDER_FAILED 1135

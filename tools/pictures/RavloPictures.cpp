@@ -1,6 +1,9 @@
 // Ravlo's own pictures: the dialog base's 13 x 13 close button, normal, hot
-// (pointer over it) and inactive (the dialog's caption inactive).
+// (pointer over it) and inactive (the dialog's caption inactive), and the
+// main window's background corners.
 #include "tools/pictures/Picture.h"
+
+#include <cmath>
 
 namespace pictures {
 namespace {
@@ -27,6 +30,93 @@ Registration closeInactive { { "ravlo_close_inactive.bmp", [] {
                                   return std::vector<Picture> { CloseButton(
                                       Rgb(0xC8, 0xCB, 0xD6), Rgb(0xA0, 0xA4, 0xB4), Rgb(0xF4, 0xF4, 0xF6)) };
                               } } };
+
+// The main window's background: four corner pictures whose last column or
+// row is stretched along the borders between them. A dark edge runs round
+// the window, a caption-coloured band along the top and the button panel
+// along the bottom; the face between them is the dialogs' background.
+constexpr Color kEdge = Rgb(0x3A, 0x44, 0x5E);
+constexpr Color kBandTop = Rgb(0x5C, 0x6B, 0x90);
+constexpr Color kBandBottom = Rgb(0x3E, 0x4A, 0x68);
+constexpr Color kFace = Rgb(0xE0, 0xDF, 0xE3);
+constexpr Color kPanelTop = Rgb(0xC9, 0xCE, 0xDB);
+constexpr Color kPanelBottom = Rgb(0x9A, 0xA3, 0xBB);
+constexpr Color kHighlight = Rgb(0xF4, 0xF5, 0xF8);
+constexpr int kEdgeWidth = 6, kBandHeight = 22, kPanelRow = 10;
+
+// The top band across the whole picture, the face below it.
+Picture TopPart(int width, int height)
+{
+    Picture p(width, height, kFace);
+    p.FillGradient(0, 0, width, kBandHeight, kBandTop, kBandBottom, true);
+    p.FillRect(0, kBandHeight, width, kBandHeight + 1, kHighlight);
+    return p;
+}
+
+// The button panel from row kPanelRow down, over the face, with the dark
+// edge below.
+Picture BottomPart(int width, int height)
+{
+    Picture p(width, height, kFace);
+    p.FillGradient(0, kPanelRow, width, height - kEdgeWidth, kPanelTop, kPanelBottom, true);
+    p.FillRect(0, kPanelRow, width, kPanelRow + 1, kHighlight);
+    p.FillRect(0, height - kEdgeWidth, width, height, kEdge);
+    return p;
+}
+
+Picture TopLeft()
+{
+    Picture p = TopPart(32, 32);
+    p.FillRect(0, 0, kEdgeWidth, 32, kEdge);
+    // A light dot where the band meets the edge.
+    p.FillDisc(kEdgeWidth + 8, 11, 4, kHighlight);
+    p.FillDisc(kEdgeWidth + 8, 11, 2.2, kBandBottom);
+    return p;
+}
+
+Picture TopRight()
+{
+    Picture p = TopPart(27, 275);
+    p.FillRect(27 - kEdgeWidth, 0, 27, 275, kEdge);
+    // A column of studs down the right edge.
+    for (int y = 34; y < 262; y += 16)
+        p.FillDisc(27 - kEdgeWidth - 6.5, y + 0.5, 2.5, kPanelBottom);
+    return p;
+}
+
+Picture BottomLeft()
+{
+    Picture p = BottomPart(260, 101);
+    p.FillRect(0, 0, kEdgeWidth, 101, kEdge);
+    // The panel's rounded left end.
+    p.FillShape(
+        [](double x, double y) {
+            return x < kEdgeWidth + 8 && y < kPanelRow + 8 && std::hypot(x - (kEdgeWidth + 8), y - (kPanelRow + 8)) > 8;
+        },
+        kFace);
+    p.FillRect(kEdgeWidth + 10, kPanelRow + 12, 250, kPanelRow + 13, kPanelBottom);
+    return p;
+}
+
+Picture BottomRight()
+{
+    Picture p = BottomPart(260, 101);
+    p.FillRect(260 - kEdgeWidth, 0, 260, 101, kEdge);
+    double cx = 260 - kEdgeWidth - 8;
+    p.FillShape(
+        [cx](double x, double y) { return x > cx && y < kPanelRow + 8 && std::hypot(x - cx, y - (kPanelRow + 8)) > 8; },
+        kFace);
+    p.FillRect(10, kPanelRow + 12, 260 - kEdgeWidth - 10, kPanelRow + 13, kPanelBottom);
+    // A ring in the panel's right end.
+    p.FillRing(260 - kEdgeWidth - 30, 60, 14, 10, kHighlight);
+    p.FillRing(260 - kEdgeWidth - 30, 60, 10, 8, kPanelBottom);
+    return p;
+}
+
+Registration topLeft { { "ravlo_back_top_left.bmp", [] { return std::vector<Picture> { TopLeft() }; } } };
+Registration topRight { { "ravlo_back_top_right.bmp", [] { return std::vector<Picture> { TopRight() }; } } };
+Registration bottomLeft { { "ravlo_back_bottom_left.bmp", [] { return std::vector<Picture> { BottomLeft() }; } } };
+Registration bottomRight { { "ravlo_back_bottom_right.bmp", [] { return std::vector<Picture> { BottomRight() }; } } };
 
 } // namespace
 } // namespace pictures
