@@ -278,6 +278,12 @@ int main(int argc, char** argv)
                     XFreePixmap(display, visible);
                     XSync(display, False);
                     Say("cursored");
+                } else if (line.rfind("move ", 0) == 0) {
+                    int mx = 0, my = 0;
+                    std::sscanf(line.c_str(), "move %d %d", &mx, &my);
+                    XMoveWindow(display, window, mx, my);
+                    XSync(display, False);
+                    Say("moved");
                 } else if (line == "focus") {
                     XSetInputFocus(display, window, RevertToParent, CurrentTime);
                     XSync(display, False);

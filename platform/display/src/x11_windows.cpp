@@ -461,20 +461,58 @@ namespace display {
 // What GDI drew on the screen surface over our windows (the surface holds
 // them as composed), copied into each window's image where its visible part
 // differs and pushed. The images then show what the screen DC holds, so
-// that drawing an inverted outline again takes it away.
+// that drawing an inverted outline again takes it away. The server's
+// stacking tells what is visible: where another program's window lies over
+// ours, the surface may hold that window's pixels (read from the screen),
+// which must not become ours.
 void X11Presenter::ShowScreenDrawing()
 {
     std::lock_guard<std::recursive_mutex> guard(m_x);
     const uint32_t* screen = Pixels();
     const size_t screenStride = (size_t)Stride() / 4;
     const RECT bounds { 0, 0, Width(), Height() };
-    std::vector<RECT> above; // the visible parts of our windows above, screen coordinates
-    std::vector<char> covered;
-    for (uint64_t id : m_stack) {
-        auto it = m_windows.find(id);
-        if (it == m_windows.end() || !it->second->mapped || !it->second->image)
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, m_root, &root, &parent, &children, &count))
+        return;
+    // Our windows by the root's child holding them (a manager's frame, or
+    // the window itself).
+    std::map<Window, Shown*> holders;
+    for (auto& [id, shown] : m_windows) {
+        if (!shown->mapped || !shown->image)
             continue;
-        Shown& shown = *it->second;
+        Window at = shown->window;
+        for (int depth = 0; depth < 4; ++depth) {
+            Window up = 0, *inner = nullptr;
+            unsigned innerCount = 0;
+            if (!XQueryTree(m_display, at, &root, &up, &inner, &innerCount))
+                break;
+            if (inner)
+                XFree(inner);
+            if (up == m_root || !up)
+                break;
+            at = up;
+        }
+        holders[at] = shown.get();
+    }
+    size_t left = holders.size(); // our windows not yet met, from the top down
+    std::vector<RECT> above;      // what hides the windows below, screen coordinates
+    std::vector<char> covered;
+    // XQueryTree lists the root's children bottom to top.
+    for (unsigned i = count; i-- > 0 && left > 0;) {
+        auto held = holders.find(children[i]);
+        Shown* ours = held == holders.end() ? nullptr : held->second;
+        if (!ours) {
+            XWindowAttributes attributes;
+            if (children[i] != m_confine && XGetWindowAttributes(m_display, children[i], &attributes)
+                && attributes.map_state == IsViewable && attributes.c_class == InputOutput)
+                above.push_back(RECT { attributes.x, attributes.y,
+                                       attributes.x + attributes.width + 2 * attributes.border_width,
+                                       attributes.y + attributes.height + 2 * attributes.border_width });
+            continue;
+        }
+        --left;
+        Shown& shown = *ours;
         XImage* image = shown.image;
         // A translucent window's pixels on the screen are blended with what
         // lies below: it keeps its own and hides the windows below.
@@ -528,6 +566,8 @@ void X11Presenter::ShowScreenDrawing()
         else
             above.push_back(shown.rect);
     }
+    if (children)
+        XFree(children);
     XFlush(m_display);
 }
 

@@ -1157,6 +1157,34 @@ TEST_F(X11, DrawingOnTheScreenDCShowsOverOurWindowsOnly)
     invert();
     EXPECT_TRUE(shows(false));
     DestroyWindow(upper);
+
+    // Another program's window over ours: a read of the screen DC puts its
+    // pixels into the screen surface, and they must not become ours.
+    Client cover(120, 220, 60, 60, "Cover");
+    ASSERT_NE(cover.Window(), 0u);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP copy = CreateCompatibleBitmap(screen, 200, 200);
+    HGDIOBJ old = SelectObject(memory, copy);
+    BitBlt(memory, 0, 0, 200, 200, screen, 100, 100, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteObject(copy);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    invert();
+    EXPECT_TRUE(shows(true));
+    cover.Send("move 600 400");
+    ASSERT_EQ(cover.Reply(), "moved");
+    const RECT uncovered { 120, 220, 180, 280 };
+    std::vector<uint32_t> mine;
+    for (int i = 0; i < 200; ++i) {
+        mine = RootPixels(uncovered);
+        if (std::all_of(mine.begin(), mine.end(), [](uint32_t p) { return p == 0xFFFFFF; }))
+            break;
+        Sleep(10);
+    }
+    EXPECT_TRUE(std::all_of(mine.begin(), mine.end(), [](uint32_t p) { return p == 0xFFFFFF; }))
+        << "our white where the other window was";
     DestroyWindow(ours);
 }
 
