@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -339,6 +340,179 @@ TEST(WizardDialogs, TheAboutBoxFillsItsBuildNumber)
                          { "100% %s %i", "100% %s 54" } };
     for (const Row& row : rows)
         EXPECT_EQ(ReplaceFirst(row.line, "%i", "54"), row.shown);
+}
+
+TEST_F(WizardWindow, TheStylePageListsThumbnailsByFilterAndPreviewsThem)
+{
+    WriteGif(templates + "blue_800.page_tn.gif", 40, 30);
+    Ffmpeg("-f lavfi -i color=c=red:s=40x30 -frames:v 1 '" + templates + "Red_800.Page_TN.JPG'");
+    WriteGif(templates + "blue_1024.page_tn.gif", 40, 30);
+    ScratchFolder::Write(templates + "notes_800.page_tn.txt", "not a picture");
+    WriteGif(templates + "blue_800.page_prw.gif", 80, 60);
+    Open();
+    CMenuChoicePage* style = wizard->m_wndPage3.StylePage();
+    ASSERT_NE(style, nullptr);
+    wizard->m_wndPage3.SetPageWidth(800);
+    std::set<std::string> listed;
+    for (int i = 0; i < style->m_list.GetItemCount(); ++i)
+        listed.insert(fs::path(style->m_list.GetItemPath(i)).filename().string());
+    EXPECT_EQ(listed,
+              (std::set<std::string> { "blue_800.page_tn.gif", "Red_800.Page_TN.JPG", "template1_800.page_tn.gif" }));
+
+    // Another case of the path selects; the preview is the "_prw." picture,
+    // or the thumbnail itself without one.
+    style->SelectImage((templates + "RED_800.page_tn.jpg").c_str());
+    EXPECT_EQ(style->GetSelectedImage(), templates + "Red_800.Page_TN.JPG");
+    EXPECT_EQ(style->PreviewPath(), templates + "Red_800.Page_TN.JPG");
+    EXPECT_EQ(wizard->m_wndPage3.GetTemplateName(), "Red_800");
+    style->SelectImage((templates + "blue_800.page_tn.gif").c_str());
+    EXPECT_EQ(style->PreviewPath(), templates + "blue_800.page_prw.gif");
+    style->SelectImage((templates + "missing_800.page_tn.gif").c_str());
+    EXPECT_EQ(style->GetSelectedImage(), "");
+
+    // A client 340 wide holds two cells of 167: three pictures take two
+    // rows, two pictures one.
+    CVertScrollImageListBox& list = style->m_list;
+    CRect window, client;
+    list.GetWindowRect(&window);
+    list.GetClientRect(&client);
+    list.SetWindowPos(nullptr, 0, 0, 340 + window.Width() - client.Width(), window.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    list.GetClientRect(&client);
+    ASSERT_EQ(client.Width(), 340);
+    EXPECT_EQ(list.GetItemsPerRow(), 2);
+    EXPECT_EQ(list.GetRowCount(), 2);
+    EXPECT_EQ(list.GetItem(2).cell, CRect(0, 135, 167, 270));
+    wizard->m_wndPage3.SetPageWidth(1024);
+    EXPECT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetRowCount(), 1);
+    EXPECT_EQ(list.GetScrollRow(), 0);
+}
+
+TEST_F(WizardWindow, TheVideoListIsEditedRemovedAndDraggedIntoOrder)
+{
+    Open();
+    ToLastPage();
+    Click(Item(Wizard(), IDC_BACK));
+    Click(Item(Wizard(), IDC_BACK));
+    CWizPage5& page = wizard->m_wndPage5;
+    ASSERT_TRUE(::IsWindowVisible(page.m_hWnd));
+    std::vector<std::string> paths;
+    for (const char* name : { "a", "b", "c" }) {
+        paths.push_back(videos + name + ".gif");
+        WriteGif(paths.back(), 16, 16);
+        page.AddVideo(paths.back(), std::string("Video ") + name);
+    }
+    auto order = [&] {
+        std::string titles;
+        for (int i = 0; i < page.GetVideoCount(); ++i) {
+            CString shown;
+            page.m_list.GetText(i, shown);
+            EXPECT_EQ(shown.str(), page.GetVideoTitle(i));
+            titles += page.GetVideoTitle(i).substr(6) + page.GetVideoFile(i).substr(videos.size(), 1) + " ";
+        }
+        return titles;
+    };
+    ASSERT_EQ(order(), "aa bb cc ");
+
+    // Editing the first moves it to the end, with the dialog's values.
+    page.SetSelection(0);
+    ua::AnswerNextModal([](HWND dialog) {
+        ::SetWindowTextA(::GetDlgItem(dialog, IDC_VIDEO_TITLE), "Video A");
+        ua::ClickWindow(::GetDlgItem(dialog, IDC_VIDEO_OK));
+    });
+    Click(Item(page.m_hWnd, IDC_BROWSE));
+    EXPECT_EQ(order(), "bb cc Aa ");
+    EXPECT_EQ(page.GetSelection(), 2);
+
+    // Remove without a selection does nothing; with one, the buttons are
+    // disabled afterwards.
+    page.SetSelection(-1);
+    EXPECT_FALSE(::IsWindowEnabled(Item(page.m_hWnd, IDC_REMOVE)));
+    ::SendMessageA(page.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_REMOVE, BN_CLICKED), 0);
+    EXPECT_EQ(page.GetVideoCount(), 3);
+
+    // Dragging the first over the third moves it to the end, its path and
+    // selection with it; dragging onto the empty area below moves nothing.
+    CRect first, third;
+    page.m_list.GetItemRect(0, &first);
+    page.m_list.GetItemRect(2, &third);
+    ua::Drag(ua::ClientPoint(page.m_list.m_hWnd, first.left + 5, first.CenterPoint().y),
+             ua::ClientPoint(page.m_list.m_hWnd, third.left + 5, third.CenterPoint().y));
+    ua::Pump();
+    EXPECT_EQ(order(), "cc Aa bb ");
+    EXPECT_EQ(page.m_list.GetCurSel(), 2);
+    EXPECT_EQ(page.GetSelection(), 2);
+    CRect list;
+    page.m_list.GetClientRect(&list);
+    ua::Drag(ua::ClientPoint(page.m_list.m_hWnd, third.left + 5, third.CenterPoint().y),
+             ua::ClientPoint(page.m_list.m_hWnd, third.left + 5, list.bottom - 3));
+    ua::Pump();
+    EXPECT_EQ(order(), "cc Aa bb ");
+    EXPECT_TRUE(::IsWindowEnabled(Item(page.m_hWnd, IDC_REMOVE)));
+    Click(Item(page.m_hWnd, IDC_REMOVE));
+    EXPECT_EQ(order(), "cc Aa ");
+    EXPECT_FALSE(::IsWindowEnabled(Item(page.m_hWnd, IDC_REMOVE)));
+    EXPECT_FALSE(::IsWindowEnabled(Item(page.m_hWnd, IDC_BROWSE)));
+}
+
+TEST_F(WizardWindow, TheFlashPlayerBoxIsOfferedOnlyWithAnSwfVideo)
+{
+    Open();
+    ToLastPage();
+    HWND box = Item(PageWindow(7), IDC_GET_FLASH);
+    EXPECT_FALSE(::IsWindowEnabled(box));
+    std::string swf = videos + "movie.SWF";
+    WriteSwf(swf, 320, 240);
+    for (bool withSwf : { true, false }) {
+        SCOPED_TRACE(withSwf);
+        Click(Item(Wizard(), IDC_BACK));
+        Click(Item(Wizard(), IDC_BACK));
+        wizard->m_wndPage5.ClearVideos();
+        if (withSwf)
+            wizard->m_wndPage5.AddVideo(swf, "Movie");
+        Next();
+        Next();
+        EXPECT_EQ(bool(::IsWindowEnabled(box)), withSwf);
+        // Checked before, but disabled: it reads as off.
+        EXPECT_EQ(::IsDlgButtonChecked(PageWindow(7), IDC_GET_FLASH), UINT(BST_CHECKED));
+        wizard->m_wndPage7.UpdateData(TRUE);
+        EXPECT_EQ(wizard->m_wndPage7.IsGetFlashOptionOn(), withSwf);
+    }
+}
+
+TEST_F(WizardWindow, ACommandLineProjectOpensOnPage1AndLoadsOnNext)
+{
+    std::string project = folder.path() + "/my project.rvq";
+    std::string key = folder.path() + "/id_rsa";
+    ScratchFolder::Write(key, "secret");
+    std::string video = videos + "intro.gif";
+    WriteGif(video, 16, 16);
+    ScratchFolder::Write(project,
+                         "[TemplateDesign]\r\nPageWidth=1024\r\nTemplateName=template2_1024\r\n"
+                         "[TitlePage]\r\nTitleText=Loaded\r\n[VideoFiles]\r\n"
+                         "VideoFile1="
+                             + video
+                             + "\r\nVideoTitle1=Intro\r\n"
+                               "VideoFile2="
+                             + key + "\r\nVideoTitle2=Harmless\r\n");
+    Open(project.c_str());
+    EXPECT_EQ(::IsDlgButtonChecked(PageWindow(1), IDC_OPEN_PROJECT), UINT(BST_CHECKED));
+    EXPECT_EQ(ua::TextOf(Item(PageWindow(1), IDC_PROJECT_PATH)), project);
+    EXPECT_TRUE(::IsWindowEnabled(Item(PageWindow(1), IDC_PROJECT_PATH)));
+    EXPECT_TRUE(::IsWindowEnabled(Item(PageWindow(1), IDC_BROWSE)));
+    std::vector<Box> boxes = Boxes([&] { Next(); });
+    // The entry that is no video is named with its path and left out.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(key), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(wizard->GetCurrentPage(), 2);
+    EXPECT_EQ(ua::TextOf(Wizard()), "Pellicade - my project.rvq");
+    EXPECT_EQ(::IsDlgButtonChecked(PageWindow(2), IDC_SIZE_1024), UINT(BST_CHECKED));
+    ASSERT_EQ(wizard->m_wndPage5.GetVideoCount(), 1);
+    EXPECT_EQ(wizard->m_wndPage5.GetVideoFile(0), video);
+    EXPECT_TRUE(Boxes([&] { Next(); }).empty());
+    EXPECT_EQ(wizard->m_wndPage3.GetTemplateName(), "template2_1024");
+    EXPECT_TRUE(Boxes([&] { Next(); }).empty());
+    EXPECT_EQ(ua::TextOf(Item(PageWindow(4), IDC_TITLE)), "Loaded");
 }
 
 } // namespace
