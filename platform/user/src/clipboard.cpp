@@ -229,25 +229,6 @@ std::optional<std::string> BmpOfBitmap(HBITMAP bitmap)
     return FileHeaderFor(dib.size(), sizeof header) + dib;
 }
 
-// Another program's BMP file as a CF_DIB block: the header and colour
-// table, then the pixels from where the file says they begin. Null for a
-// file that is not a BMP whose pixels are all there.
-HANDLE DibOfBmp(const std::string& file)
-{
-    const BYTE* bytes = reinterpret_cast<const BYTE*>(file.data());
-    HBITMAP check = gdi::DibSectionFromBmp(bytes, file.size(), false);
-    if (!check)
-        return nullptr;
-    DeleteObject(check);
-    BITMAPFILEHEADER header;
-    std::memcpy(&header, bytes, sizeof header);
-    const size_t offset = PixelOffsetOf(bytes + kFileHeader, file.size() - kFileHeader);
-    if (!offset || header.bfOffBits < kFileHeader + offset || header.bfOffBits > file.size())
-        return nullptr;
-    std::string dib = file.substr(kFileHeader, offset) + file.substr(header.bfOffBits);
-    return BlockOf(dib.data(), dib.size());
-}
-
 // A text format made from whichever text format was set.
 HANDLE MakeText(Clipboard& board, UINT format)
 {
@@ -546,7 +527,7 @@ HANDLE GetClipboardData(UINT format)
         } else if (format == CF_BITMAP) {
             block = gdi::DibSectionFromBmp(reinterpret_cast<const BYTE*>(bytes->data()), bytes->size(), false);
         } else if (format == CF_DIB) {
-            block = DibOfBmp(*bytes);
+            block = user::DibFromBmpFile(*bytes);
         } else {
             if (IsTextFormat(format))
                 bytes->push_back('\0');
@@ -708,6 +689,24 @@ void ResetClipboard()
     board.owner = nullptr;
     board.ownerless = false;
     board.sequence++;
+}
+
+HGLOBAL DibFromBmpFile(const std::string& file)
+{
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(file.data());
+    HBITMAP check = gdi::DibSectionFromBmp(bytes, file.size(), false);
+    if (!check)
+        return nullptr;
+    DeleteObject(check);
+    // The reader took it, so the headers are there; the pixels follow the
+    // colour table at once in a DIB block.
+    BITMAPFILEHEADER header;
+    std::memcpy(&header, bytes, sizeof header);
+    const size_t offset = PixelOffsetOf(bytes + kFileHeader, file.size() - kFileHeader);
+    if (!offset || header.bfOffBits < kFileHeader + offset || header.bfOffBits > file.size())
+        return nullptr;
+    std::string dib = file.substr(kFileHeader, offset) + file.substr(header.bfOffBits);
+    return BlockOf(dib.data(), dib.size());
 }
 
 } // namespace user

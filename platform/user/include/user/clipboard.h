@@ -14,6 +14,7 @@
 #include <win32/base.h>
 
 #include <functional>
+#include <string>
 
 #define CF_TEXT 1
 #define CF_BITMAP 2
@@ -81,5 +82,10 @@ void SetClipboardWindowCheck(std::function<bool(HWND)> isWindow);
 void ClipboardWindowDestroyed(HWND window);
 // Empties and closes the clipboard (between tests).
 void ResetClipboard();
+// Another program's picture (a BMP file, as the display's "image/bmp"
+// holds it) as a CF_DIB block: the header and colour table followed at once
+// by the pixels. Null for bytes that are not a BMP file whose pixels are
+// all there.
+HGLOBAL DibFromBmpFile(const std::string& file);
 
 } // namespace user
