@@ -101,7 +101,9 @@ HWND ForeignWindowFromPoint(POINT point, display::Layer layer)
 
 HWND ActiveForeignWindow()
 {
-    std::optional<display::ForeignWindow> active = display::Current().ActiveForeignWindow();
+    // No display: there is no other program's window to be active.
+    display::Presenter* presenter = display::Open();
+    std::optional<display::ForeignWindow> active = presenter ? presenter->ActiveForeignWindow() : std::nullopt;
     return active ? ForeignHandle(active->id) : nullptr;
 }
 
