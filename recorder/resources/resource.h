@@ -196,3 +196,9 @@
 
 // The main window's shell (recorder/app/RavloDlg.h).
 #define IDS_TEMP_FOLDER_FAILED 1135
+
+// The start-up splash (recorder/controls/Copyright.h): its template, its
+// picture and the owner-drawn button that shows it.
+#define IDD_COPYRIGHT 146
+#define IDB_SPLASH 145
+#define IDC_SPLASH_PICTURE 1035

@@ -120,3 +120,43 @@ Registration bottomRight { { "ravlo_back_bottom_right.bmp", [] { return std::vec
 
 } // namespace
 } // namespace pictures
+
+namespace pictures {
+namespace {
+
+// The start-up splash, 360 x 220: a film reel over a strip of frames on the
+// caption colours, with the window's edge round it.
+Picture Splash()
+{
+    constexpr int w = 360, h = 220;
+    Picture p(w, h, kEdge);
+    p.FillGradient(3, 3, w - 3, h - 3, kBandTop, kBandBottom, true);
+    // The strip of film across the lower half, with its holes and frames.
+    p.FillRect(3, 130, w - 3, 178, Rgb(0x22, 0x28, 0x38));
+    for (int x = 8; x < w - 8; x += 14) {
+        p.FillRect(x, 134, x + 7, 139, kFace);
+        p.FillRect(x, 169, x + 7, 174, kFace);
+    }
+    for (int x = 14; x < w - 40; x += 56)
+        p.FillGradient(x, 143, x + 48, 165, kPanelTop, kPanelBottom, true);
+    // The reel: a ring with five holes round a hub.
+    const double cx = 180, cy = 78, outer = 58;
+    p.FillDisc(cx, cy, outer + 3, kEdge);
+    p.FillDisc(cx, cy, outer, kFace);
+    p.FillRing(cx, cy, outer - 4, outer - 7, kPanelBottom);
+    for (int i = 0; i < 5; ++i) {
+        double a = i * 2 * 3.14159265358979 / 5 - 3.14159265358979 / 2;
+        p.FillDisc(cx + 30 * std::cos(a), cy + 30 * std::sin(a), 12, kBandBottom);
+    }
+    p.FillDisc(cx, cy, 9, kEdge);
+    p.FillDisc(cx, cy, 4, kHighlight);
+    // A red record dot at the top right.
+    p.FillDisc(w - 34, 30, 12, Rgb(0xD2, 0x32, 0x28));
+    p.FillDisc(w - 37, 27, 4, Rgb(0xF0, 0x8C, 0x80));
+    return p;
+}
+
+Registration splash { { "ravlo_splash.bmp", [] { return std::vector<Picture> { Splash() }; } } };
+
+} // namespace
+} // namespace pictures
