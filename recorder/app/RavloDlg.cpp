@@ -5,8 +5,11 @@
 #include "recorder/model/LayeredStream.h"
 #include "recorder/model/Registration.h"
 #include "recorder/overlays/OverlayStream.h"
+#include "recorder/quiz/ProjectClasses.h"
 
 BEGIN_MESSAGE_MAP(CRavloDlg, CDialog)
+ON_WM_CREATE()
+ON_WM_DESTROY()
 ON_WM_TIMER()
 ON_MESSAGE(MM_WIM_DATA, OnWaveInData)
 ON_WM_HOTKEY()
@@ -18,8 +21,13 @@ CRavloDlg::CRavloDlg(CWnd* pParent)
     , m_recAreaDlg(this)
     , m_projectSet(&GetGlobalPOM())
 {
+    // Project files read into the global manager find every class.
+    RegisterAllProjectClasses(GetGlobalFactory());
     m_dcScreen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
     m_dcMem.CreateCompatibleDC(&m_dcScreen);
+    m_pLabelFont = new CFont;
+    m_pLabelFont->CreateFont(14, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "Arial");
 }
 
 CRavloDlg::~CRavloDlg()
@@ -42,12 +50,14 @@ CRavloDlg::~CRavloDlg()
     }
     ReleaseRecording();
     UnloadClickwell();
+    delete m_pLabelFont;
+    m_pLabelFont = nullptr;
 }
 
 BOOL CRavloDlg::OnInitDialog()
 {
+    SetUpShell();
     CDialog::OnInitDialog();
-    m_recAreaDlg.Create(CRecAreaDlg::IDD, this);
     return TRUE;
 }
 

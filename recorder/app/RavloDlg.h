@@ -75,8 +75,28 @@ public:
     using IsMouseSamplingFn = int (*)();
     using GetMouseButtonStatesFn = void (*)(int*, int*, DWORD*, DWORD*, DWORD*, DWORD*, char*, VARIANT*, POINT*);
 
+    // Message posted by the recording frame and the area box: the area's
+    // top (wParam) and left (lParam).
+    static constexpr UINT kAreaMoved = 0x8007;
+    // The project's clipboard formats.
+    static constexpr const char* kOverlayFormat = "LTOverlayObject";
+    static constexpr const char* kMediaStreamFormat = "LTMediaStreamObject";
+    // The default temporary folder's name inside the user's own one.
+    static constexpr const char* kTempFolderName = "LTTempFiles";
+
     explicit CRavloDlg(CWnd* pParent = nullptr);
     ~CRavloDlg() override;
+
+    // Hot key 2 (record) with the stored key, and without it.
+    BOOL RegisterRecordHotKey();
+    void UnregisterRecordHotKey();
+    // "ALT + ", "CTRL + " or "SHIFT + " for the modifier 1, 2 or 4, then the
+    // key's name as the keyboard gives it (at most 20 characters).
+    static CString HotKeyText(WORD key, WORD modifiers);
+    // Whether a folder can take the temporary files: an existing folder of
+    // this user that nobody else can write to, reached through no symbolic
+    // link.
+    static bool IsUsableTempFolder(const CString& folder);
 
     // Starts a screen recording into m_strRecFolder + m_strRecFile: 1 when it
     // runs (or a recording or playback already ran), 0 when it could not
@@ -228,6 +248,13 @@ public:
     CWnd* m_pWebcamDlg = nullptr;
     CWnd* m_pQuizWizard = nullptr;
     CWnd* m_pFullScreenWnd = nullptr;
+    // The labels' font: Arial, 14 pixels, bold.
+    CFont* m_pLabelFont = nullptr;
+    HICON m_hIcon = nullptr;
+    // The remembered place: left, top, width, height ("Startup").
+    CRect m_rcInitialPlace;
+    UINT m_cfOverlayObject = 0;
+    UINT m_cfMediaStreamObject = 0;
 
 protected:
     BOOL OnInitDialog() override;
@@ -235,11 +262,23 @@ protected:
     void OnOK() override { }
     void OnCancel() override { }
 
+    afx_msg int OnCreate(LPCREATESTRUCT create);
+    afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnWaveInData(WPARAM wParam, LPARAM lParam);
     afx_msg void OnHotKey(UINT nHotKeyId, UINT nKey1, UINT nKey2);
     afx_msg LRESULT OnStopRecording(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+    // The temporary folder: the profile's choice when usable, else the
+    // default inside the user's temporary folder (written back).
+    void SetUpTempFolder();
+    // What the creation handler sets up, once.
+    void SetUpShell();
+    bool m_bShellSetUp = false;
+    // The profile's "Settings" into the members and the settings record.
+    void ReadProfileSettings();
+    void WriteProfileSettings();
 
     // Timer 1: one picture and one cursor record.
     void CaptureFrame();

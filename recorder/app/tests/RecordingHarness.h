@@ -136,6 +136,19 @@ inline std::vector<LONG> SampleIndices(const std::string& path)
     return indices;
 }
 
+// Creates the window on a plain captioned popup that stands for the main
+// window's template.
+inline bool CreatePlain(CDialog& window)
+{
+    std::vector<WORD> tpl(32, 0);
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    tpl[0] = LOWORD(style);
+    tpl[1] = HIWORD(style);
+    tpl[7] = 200;
+    tpl[8] = 100;
+    return window.CreateIndirect(reinterpret_cast<LPCDLGTEMPLATE>(tpl.data()));
+}
+
 class Recording : public ::testing::Test {
 protected:
     void SetUp() override
@@ -156,14 +169,7 @@ protected:
         auto made = std::make_unique<T>();
         T* result = made.get();
         window = std::move(made);
-        // A plain captioned popup stands for the main window's template.
-        std::vector<WORD> tpl(32, 0);
-        const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-        tpl[0] = LOWORD(style);
-        tpl[1] = HIWORD(style);
-        tpl[7] = 200;
-        tpl[8] = 100;
-        EXPECT_TRUE(window->CreateIndirect(reinterpret_cast<LPCDLGTEMPLATE>(tpl.data())));
+        EXPECT_TRUE(CreatePlain(*window));
         window->ShowWindow(SW_SHOW);
         lintavo::user::automation::Pump();
         CSettingsDialog& s = window->m_settings;

@@ -1,0 +1,22 @@
+// Keeps the record hot key (2) away while a modal dialog of the main window
+// runs: pressing it there must not start a recording under the dialog. The
+// key is registered again with the stored key on every way out of the
+// scope, whatever the dialog answered.
+#pragma once
+
+#include "recorder/app/RavloDlg.h"
+
+class CRecordHotKeyGuard {
+public:
+    explicit CRecordHotKeyGuard(CRavloDlg& window)
+        : m_window(window)
+    {
+        m_window.UnregisterRecordHotKey();
+    }
+    ~CRecordHotKeyGuard() { m_window.RegisterRecordHotKey(); }
+    CRecordHotKeyGuard(const CRecordHotKeyGuard&) = delete;
+    CRecordHotKeyGuard& operator=(const CRecordHotKeyGuard&) = delete;
+
+private:
+    CRavloDlg& m_window;
+};
