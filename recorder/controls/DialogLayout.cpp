@@ -52,10 +52,8 @@ void UndoDpiScaling(CWnd* pParent, UINT nFlags, const int* pIds, int nIds)
     int dpiX = ::GetDeviceCaps(dc, LOGPIXELSX);
     int dpiY = ::GetDeviceCaps(dc, LOGPIXELSY);
     ::DeleteDC(dc);
-    if (dpiX == 96 && dpiY == 96)
+    if ((dpiX == 96 && dpiY == 96) || dpiX <= 0 || dpiY <= 0)
         return;
-    float fx = float(dpiX) / 96.0f;
-    float fy = float(dpiY) / 96.0f;
     UINT swp = SWP_NOZORDER | SWP_NOACTIVATE;
     if (!(nFlags & 1))
         swp |= SWP_NOSIZE;
@@ -66,8 +64,10 @@ void UndoDpiScaling(CWnd* pParent, UINT nFlags, const int* pIds, int nIds)
         if (Listed(::GetDlgCtrlID(child), pIds, nIds))
             continue;
         CRect r = ChildRect(parent, child);
-        int left = int(float(r.left) / fx), right = int(float(r.right) / fx);
-        int top = int(float(r.top) / fy), bottom = int(float(r.bottom) / fy);
+        // Each value times 96 / resolution, truncated toward zero: exact in
+        // integers, where a float factor would round some values down.
+        int left = r.left * 96 / dpiX, right = r.right * 96 / dpiX;
+        int top = r.top * 96 / dpiY, bottom = r.bottom * 96 / dpiY;
         ::SetWindowPos(child, nullptr, left, top, right - left, bottom - top, swp);
     }
 }

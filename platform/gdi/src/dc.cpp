@@ -19,6 +19,7 @@ std::unordered_set<DC*>& liveDCs()
 }
 
 int g_logPixels = 96;
+int g_logPixelsY = 96;
 int g_reportedScreenDepth = 0;
 WindowDCProvider g_windowProvider;
 WindowDCReleaser g_windowReleaser;
@@ -330,8 +331,15 @@ bool noteScreenRead(const DC* dc, RECT area)
 
 void SetLogPixels(int dpi)
 {
-    if (dpi > 0)
-        g_logPixels = dpi;
+    SetLogPixels(dpi, dpi);
+}
+
+void SetLogPixels(int dpiX, int dpiY)
+{
+    if (dpiX > 0 && dpiY > 0) {
+        g_logPixels = dpiX;
+        g_logPixelsY = dpiY;
+    }
 }
 
 void SetScreenReportedDepth(int bits)
@@ -546,7 +554,7 @@ int GetDeviceCaps(HDC handle, int index)
     case HORZSIZE:
         return (int)std::lround(screen->width * 25.4 / g_logPixels);
     case VERTSIZE:
-        return (int)std::lround(screen->height * 25.4 / g_logPixels);
+        return (int)std::lround(screen->height * 25.4 / g_logPixelsY);
     case HORZRES:
     case DESKTOPHORZRES:
         return screen->width;
@@ -565,8 +573,9 @@ int GetDeviceCaps(HDC handle, int index)
     case RASTERCAPS:
         return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
     case LOGPIXELSX:
-    case LOGPIXELSY:
         return g_logPixels;
+    case LOGPIXELSY:
+        return g_logPixelsY;
     case SIZEPALETTE:
     case NUMRESERVED:
         return 0;
@@ -626,7 +635,7 @@ int SetMapMode(HDC handle, int mode)
     if (units) {
         // Fixed units per inch, y growing upwards.
         s.windowExt = { units, units };
-        s.viewportExt = { g_logPixels, -g_logPixels };
+        s.viewportExt = { g_logPixels, -g_logPixelsY };
     }
     return old;
 }

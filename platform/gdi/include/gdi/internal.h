@@ -65,8 +65,10 @@ void SetScreenReadHook(ScreenReadHook hook);
 using ScreenDrawHook = std::function<void()>;
 void SetScreenDrawHook(ScreenDrawHook hook);
 
-// The screen DPI that GetDeviceCaps reports as LOGPIXELSX/Y (96 by default).
+// The screen DPI that GetDeviceCaps reports as LOGPIXELSX/Y (96 by default):
+// one value for both axes, or each its own.
 void SetLogPixels(int dpi);
+void SetLogPixels(int dpiX, int dpiY);
 // The colour depth that GetDeviceCaps reports as BITSPIXEL for the screen
 // (8, 16, 24 or 32). The display keeps a 32-bit surface and reduces what is
 // shown to this precision; 0 reports the surface's own bit count.
