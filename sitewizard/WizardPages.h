@@ -19,6 +19,11 @@
 class CDoravelDlg;
 class CMenuChoicePage;
 
+// Undoes a screen resolution other than 96 dots per inch on a page: every
+// control moves, then all but the `keepSize` ones are resized; with an
+// empty list one pass does both.
+void CompensatePageDpi(CWnd* page, const std::vector<int>& keepSize);
+
 // What every page's window shares: the one tab with the page's title, the
 // side picture, the group frames painted transparent, the compensation of
 // the screen's resolution, and Enter and Escape doing nothing inside it.

@@ -66,16 +66,19 @@ BOOL CWizPageBase::OnInitDialog()
             m_groups.push_back(std::move(group));
         }
     }
-    // The page keeps the pixel layout it has at 96 dots per inch: every
-    // control moves, and all but the listed ones are resized. With nothing
-    // kept (the style page) one pass does both.
-    if (m_keepSize.empty()) {
-        CompensateScreenDpi(this, 3, nullptr, 0);
-    } else {
-        CompensateScreenDpi(this, 2, nullptr, 0);
-        CompensateScreenDpi(this, 1, m_keepSize.data(), int(m_keepSize.size()));
-    }
+    // The page keeps the pixel layout it has at 96 dots per inch.
+    CompensatePageDpi(this, m_keepSize);
     return TRUE;
+}
+
+void CompensatePageDpi(CWnd* page, const std::vector<int>& keepSize)
+{
+    if (keepSize.empty()) {
+        CompensateScreenDpi(page, 3, nullptr, 0);
+        return;
+    }
+    CompensateScreenDpi(page, 2, nullptr, 0);
+    CompensateScreenDpi(page, 1, keepSize.data(), int(keepSize.size()));
 }
 
 void CWizPageBase::OnOK()

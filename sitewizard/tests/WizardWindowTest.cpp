@@ -12,6 +12,7 @@
 #include "testing/ScratchFolder.h"
 
 #include <display/presenter.h>
+#include <gdi/internal.h>
 #include <user/automation.h>
 #include <win32/msgbox.h>
 #include <win32/process.h>
@@ -513,6 +514,59 @@ TEST_F(WizardWindow, ACommandLineProjectOpensOnPage1AndLoadsOnNext)
     EXPECT_EQ(wizard->m_wndPage3.GetTemplateName(), "template2_1024");
     EXPECT_TRUE(Boxes([&] { Next(); }).empty());
     EXPECT_EQ(ua::TextOf(Item(PageWindow(4), IDC_TITLE)), "Loaded");
+}
+
+CRect ChildRect(HWND parent, HWND child)
+{
+    CRect r;
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<LPPOINT>(&r), 2);
+    return r;
+}
+
+TEST_F(WizardWindow, PagesKeepTheirPixelLayoutAtOtherResolutions)
+{
+    Open();
+    HWND page = PageWindow(2);
+    HWND moved = Item(page, IDC_SIZE_800), kept = Item(page, IDC_SIZE_800_NOTE);
+    struct Row {
+        int dpiX, dpiY;
+        CRect movedAndSized, keptSize;
+    };
+    const Row rows[] = {
+        { 120, 120, CRect(80, 40, 240, 56), CRect(80, 40, 280, 60) },
+        { 96, 120, CRect(100, 40, 300, 56), CRect(100, 40, 300, 60) },
+        { 96, 96, CRect(100, 50, 300, 70), CRect(100, 50, 300, 70) },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.dpiX << " x " << row.dpiY);
+        for (HWND control : { moved, kept })
+            ::SetWindowPos(control, nullptr, 100, 50, 200, 20, SWP_NOZORDER);
+        gdi::SetLogPixels(row.dpiX, row.dpiY);
+        CompensatePageDpi(wizard->Page(2), { IDC_SIZE_800_NOTE, IDC_SIZE_1024_NOTE, IDC_PICTURE });
+        gdi::SetLogPixels(96);
+        EXPECT_EQ(ChildRect(page, moved), row.movedAndSized);
+        EXPECT_EQ(ChildRect(page, kept), row.keptSize);
+    }
+
+    // The button row lies directly below page 1 at its width, and the
+    // window is 10 pixels taller than the union of its controls.
+    CRect first = ChildRect(Wizard(), PageWindow(1));
+    CRect buttons;
+    for (int id : { IDC_CANCEL, IDC_NEXT, IDC_BACK, IDC_HELP_BUTTON, IDC_LINE })
+        buttons.UnionRect(&buttons, ChildRect(Wizard(), Item(Wizard(), id)));
+    EXPECT_EQ(buttons.top, first.bottom);
+    EXPECT_EQ(buttons.left, first.left);
+    // Positions and sizes are scaled and truncated one by one, so the
+    // row's right edge may fall a pixel short.
+    EXPECT_NEAR(buttons.right, first.right, 1);
+    CRect all;
+    for (HWND child = ::GetWindow(Wizard(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        all.UnionRect(&all, ChildRect(Wizard(), child));
+    CRect client;
+    ::GetClientRect(Wizard(), &client);
+    EXPECT_EQ(client.Height(), 2 * all.top + all.bottom + 10);
+    EXPECT_EQ(client.Width(), 2 * all.left + all.right);
 }
 
 } // namespace
