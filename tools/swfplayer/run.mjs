@@ -21,6 +21,10 @@
 // --requests lists on standard error, after the run, every path the page
 // and the movie asked of the server ("request <path>", in order).
 //
+// Among the trace lines come the movie's FSCommand calls, each as
+// "fscommand <command> <arguments>", and the pages it asks for as
+// "getURL <url> <target>", in the order they happened.
+//
 // Exit status: 0 when the movie played (and the lines came); 1 when it could
 // not be played, the runtime reported an error, or the lines did not come in
 // time (those that came are still printed); 2 for a wrong command line.
