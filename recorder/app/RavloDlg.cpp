@@ -65,6 +65,10 @@ void CRavloDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kCaptureTimer)
         CaptureFrame();
+    else if (nIDEvent == kPlaybackTimer)
+        PlaybackStep();
+    else if (nIDEvent == kPositionTimer)
+        PositionStep();
 }
 
 void CRavloDlg::OnHotKey(UINT nHotKeyId, UINT, UINT)

@@ -130,7 +130,19 @@ public:
     // A message box of the recording's own (text and caption given).
     virtual int ShowMessage(const CString& text, const CString& caption, UINT flags);
 
+    // The time label's text for a frame count: minutes, a colon and two
+    // digits of seconds at msPerFrame milliseconds per frame.
+    static CString FrameTimeText(int frames, int msPerFrame);
+    // The current time (label 1116) and the total time (label 1117).
+    void ShowCurrentTime(int frame);
+    void ShowTotalTime(int frames);
+
     // Operations of the editor's shell.
+    virtual void DrawFrame(LONG /*frame*/) { }
+    virtual void SetPeakGraphFrame(LONG /*frame*/) { }
+    virtual void SetPeakGraphPlayMark(LONG /*sample*/) { }
+    // The position slider (1107) on a frame.
+    virtual void SetSliderPosition(LONG frame);
     virtual BOOL InitPlayback() { return m_pVideoEditStream != nullptr; }
     virtual void ReleasePlayback() { }
     virtual void UpdateCommandStates() { }
@@ -279,6 +291,15 @@ protected:
     // The profile's "Settings" into the members and the settings record.
     void ReadProfileSettings();
     void WriteProfileSettings();
+
+    // Timer 2: the next frame of playback or dubbing; timer 3: the peak
+    // graph's play mark.
+    void PlaybackStep();
+    void PositionStep();
+    // The frame the clock gives since m_dwPlayStartTime.
+    LONG ClockFrame() const;
+    // The frame the sound output has reached, or -1 when it cannot tell.
+    LONG SoundFrame();
 
     // Timer 1: one picture and one cursor record.
     void CaptureFrame();
