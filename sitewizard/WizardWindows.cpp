@@ -54,7 +54,9 @@ BOOL CWizPageBase::OnInitDialog()
 {
     CCustomBackgroundDlg::OnInitDialog();
     if (m_tab.SubclassDlgItem(UINT(m_nTabId), this)) {
-        m_tab.ModifyStyle(0, TCS_FIXEDWIDTH | TCS_OWNERDRAWFIXED);
+        // Owner-drawn tabs 20 pixels high; the tab takes the width of its
+        // title (a fixed width of 20 would cut the title off).
+        m_tab.ModifyStyle(0, TCS_OWNERDRAWFIXED);
         m_tab.SetPadding(CSize(20, 20));
         m_tab.SetItemSize(CSize(20, 20));
         m_tab.InsertItem(0, LoadText(m_nTitleId).c_str());

@@ -569,4 +569,55 @@ TEST_F(WizardWindow, PagesKeepTheirPixelLayoutAtOtherResolutions)
     EXPECT_EQ(client.Width(), 2 * all.left + all.right);
 }
 
+// A picture of a window as it stands, into the scratch folder, or with
+// LINTAVO_UPDATE_PICTURES beside this test.
+void Picture(HWND window, const std::string& folder, const std::string& name)
+{
+    ua::Pump();
+    RECT area {};
+    GetWindowRect(window, &area);
+    std::string path = folder + "/" + name;
+    if (std::getenv("LINTAVO_UPDATE_PICTURES") && std::getenv("LINTAVO_SOURCE_DIR"))
+        path = std::string(std::getenv("LINTAVO_SOURCE_DIR")) + "/sitewizard/tests/pictures/" + name;
+    EXPECT_TRUE(display::Current().SaveScreenshot(path.c_str(), &area)) << name;
+}
+
+TEST_F(WizardWindow, PicturesOfThePagesAndTheFinishedDialog)
+{
+    for (const char* name : { "blue", "green" })
+        Ffmpeg(std::string("-f lavfi -i color=c=") + name + ":s=160x120 -frames:v 1 '" + templates + name
+               + "_800.page_tn.gif'");
+    std::string picture = videos + "picture.gif";
+    WriteGif(picture, 20, 20);
+    Open();
+    Picture(Wizard(), folder.path(), "page1.png");
+    Next();
+    Radio(2, IDC_SIZE_800);
+    Picture(Wizard(), folder.path(), "page2.png");
+    Next();
+    ClickThumbnail(1);
+    wizard->m_wndPage3.SetSelectedThumbnail(templates + "template1_800.page_tn.gif");
+    Picture(Wizard(), folder.path(), "page3.png");
+    Next();
+    SetText(4, IDC_TITLE, "My videos");
+    SetText(4, IDC_DESCRIPTION, "Short films about the suite.");
+    SetText(4, IDC_PICTURE_PATH, picture);
+    Picture(Wizard(), folder.path(), "page4.png");
+    Next();
+    wizard->m_wndPage5.AddVideo(picture, "Introduction");
+    wizard->m_wndPage5.AddVideo(picture, "Recording the screen");
+    Picture(Wizard(), folder.path(), "page5.png");
+    Next();
+    Picture(Wizard(), folder.path(), "page6.png");
+    Next();
+    SetText(7, IDC_DESTINATION, folder.path() + "/site/");
+    Picture(Wizard(), folder.path(), "page7.png");
+    ua::AnswerNextModal([&](HWND dialog) {
+        Picture(dialog, folder.path(), "finished.png");
+        ua::ClickWindow(::GetDlgItem(dialog, IDC_CLOSE));
+    });
+    EXPECT_TRUE(Boxes([&] { Next(); }).empty());
+    EXPECT_TRUE(fs::exists(folder.path() + "/site/index.htm"));
+}
+
 } // namespace
