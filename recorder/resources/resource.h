@@ -202,3 +202,41 @@
 #define IDD_COPYRIGHT 146
 #define IDB_SPLASH 145
 #define IDC_SPLASH_PICTURE 1035
+
+// The main window (template 102): its button strips (four images each:
+// normal, hot, pressed, disabled), the slider's pictures and the program
+// icon.
+#define IDD_RAVLO_DIALOG 102
+#define IDI_PROGRAM 128
+#define IDB_BUTTON_GOTO_BEGINNING 260
+#define IDB_BUTTON_STEP_BACK 264
+#define IDB_BUTTON_REC 265
+#define IDB_BUTTON_PLAY 266
+#define IDB_BUTTON_STEP_FORWARD 267
+#define IDB_BUTTON_GOTO_END 268
+#define IDB_BUTTON_STOP 269
+#define IDB_SLIDER_THUMB 270
+#define IDB_SLIDER_TRACK 272
+#define IDB_BUTTON_MODE 301
+#define IDB_BUTTON_CATALOGUE 464
+#define IDB_BUTTON_QUIZ 471
+#define IDB_BUTTON_WEBCAM 473
+// Its controls.
+#define IDC_PLAY 1034
+#define IDC_GOTO_BEGINNING 1102
+#define IDC_GOTO_END 1103
+#define IDC_POSITION_SLIDER 1107
+#define IDC_STOP 1109
+#define IDC_STEP_BACK 1110
+#define IDC_REC 1111
+#define IDC_MODE 1113
+#define IDC_VIDEO_PICTURE 1114
+#define IDC_STEP_FORWARD 1115
+#define IDC_CURRENT_TIME 1116
+#define IDC_TOTAL_TIME 1117
+#define IDC_PEAK_GRAPH 1142
+#define IDC_POSITION_CAPTION 1143
+#define IDC_DURATION_CAPTION 1144
+#define IDC_CATALOGUE 1253
+#define IDC_WEBCAM 1254
+#define IDC_QUIZ 1255

@@ -3,7 +3,9 @@
 // main window's background corners.
 #include "tools/pictures/Picture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace pictures {
 namespace {
@@ -157,6 +159,207 @@ Picture Splash()
 }
 
 Registration splash { { "ravlo_splash.bmp", [] { return std::vector<Picture> { Splash() }; } } };
+
+} // namespace
+} // namespace pictures
+
+// The main window's buttons, each a strip of four equal images (normal,
+// hot, pressed, disabled) whose top-left pixel is the transparent colour;
+// the slider's track and thumb; the program icon.
+namespace pictures {
+namespace {
+
+constexpr Color kKey = Rgb(255, 0, 255);
+constexpr Color kGlyph = Rgb(0x2A, 0x32, 0x48);
+constexpr Color kGlyphDisabled = Rgb(0x9C, 0xA0, 0xAC);
+constexpr Color kRecord = Rgb(0xD2, 0x32, 0x28);
+
+// Draws a glyph centred at (cx, cy) for a button of the given size.
+using Glyph = std::function<void(Picture& p, double cx, double cy, double size, Color ink)>;
+
+// Sets, without blending, every pixel whose centre lies inside: the
+// transparent colour round the face stays exact.
+void HardShape(Picture& p, int left, int top, int width, int height, const std::function<bool(double, double)>& inside,
+               Color color)
+{
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x)
+            if (inside(x + 0.5, y + 0.5))
+                p.Set(x, y, color);
+}
+
+// One face: a rounded square with a rim, lit from above.
+void Face(Picture& p, int left, int width, int height, int state)
+{
+    const Color rims[] = { Rgb(0x6E, 0x78, 0x96), Rgb(0x3E, 0x6E, 0xB4), Rgb(0x3A, 0x44, 0x5E), Rgb(0xB0, 0xB4, 0xC0) };
+    const Color tops[] = { Rgb(0xF6, 0xF7, 0xFA), Rgb(0xFF, 0xFF, 0xFF), Rgb(0xA8, 0xB0, 0xC6), Rgb(0xEC, 0xEC, 0xEE) };
+    const Color bottoms[]
+        = { Rgb(0xB8, 0xC0, 0xD4), Rgb(0xCC, 0xDC, 0xF2), Rgb(0xD8, 0xDC, 0xE6), Rgb(0xD4, 0xD5, 0xDA) };
+    const double r = std::min(width, height) * 0.28;
+    auto rounded = [=](double inset) {
+        return [=](double x, double y) {
+            double l = left + inset, t = inset, rr = left + width - inset, b = height - inset, q = r - inset;
+            double dx = std::max({ l + q - x, 0.0, x - (rr - q) }), dy = std::max({ t + q - y, 0.0, y - (b - q) });
+            return x >= l && x <= rr && y >= t && y <= b && dx * dx + dy * dy <= q * q;
+        };
+    };
+    HardShape(p, left, 0, width, height, rounded(0), rims[state]);
+    Picture face(width, height);
+    face.FillGradient(0, 0, width, height, tops[state], bottoms[state], true);
+    auto inner = rounded(1);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (inner(left + x + 0.5, y + 0.5))
+                p.Set(left + x, y, face.At(x, y));
+}
+
+Picture Strip(int width, int height, const Glyph& glyph)
+{
+    Picture p(width * 4, height, kKey);
+    for (int state = 0; state < 4; ++state) {
+        Face(p, width * state, width, height, state);
+        double shift = state == 2 ? 1 : 0;
+        glyph(p, width * state + width / 2.0 + shift, height / 2.0 + shift, std::min(width, height),
+              state == 3 ? kGlyphDisabled : kGlyph);
+    }
+    return p;
+}
+
+// A triangle pointing right (dir 1) or left (-1) with its tip at x.
+void Arrow(Picture& p, double tip, double cy, double size, int dir, Color ink)
+{
+    double h = size * 0.2, w = size * 0.22;
+    p.FillPolygon({ { tip, cy }, { tip - dir * w, cy - h }, { tip - dir * w, cy + h } }, ink);
+}
+
+void Bar(Picture& p, double x, double cy, double size, Color ink)
+{
+    p.FillRect(int(x), int(cy - size * 0.2), int(x) + std::max(2, int(size / 14)), int(cy + size * 0.2 + 1), ink);
+}
+
+const Glyph kGotoBeginning = [](Picture& p, double cx, double cy, double s, Color ink) {
+    Bar(p, cx - s * 0.28, cy, s, ink);
+    Arrow(p, cx - s * 0.2, cy, s, -1, ink);
+    Arrow(p, cx + 0.02 * s, cy, s, -1, ink);
+};
+const Glyph kGotoEnd = [](Picture& p, double cx, double cy, double s, Color ink) {
+    Arrow(p, cx - 0.02 * s, cy, s, 1, ink);
+    Arrow(p, cx + s * 0.2, cy, s, 1, ink);
+    Bar(p, cx + s * 0.22, cy, s, ink);
+};
+const Glyph kStepBack = [](Picture& p, double cx, double cy, double s, Color ink) {
+    Arrow(p, cx - s * 0.12, cy, s, -1, ink);
+    Bar(p, cx + s * 0.12, cy, s, ink);
+};
+const Glyph kStepForward = [](Picture& p, double cx, double cy, double s, Color ink) {
+    Bar(p, cx - s * 0.16, cy, s, ink);
+    Arrow(p, cx + s * 0.14, cy, s, 1, ink);
+};
+const Glyph kPlay = [](Picture& p, double cx, double cy, double s, Color ink) {
+    p.FillPolygon({ { cx + s * 0.22, cy }, { cx - s * 0.14, cy - s * 0.24 }, { cx - s * 0.14, cy + s * 0.24 } }, ink);
+};
+const Glyph kStop = [](Picture& p, double cx, double cy, double s, Color ink) {
+    int h = int(s * 0.19);
+    p.FillRect(int(cx) - h, int(cy) - h, int(cx) + h, int(cy) + h, ink);
+};
+const Glyph kRec = [](Picture& p, double cx, double cy, double s, Color ink) {
+    p.FillDisc(cx, cy, s * 0.24, ink.r == kGlyph.r ? kRecord : ink);
+};
+// The recording mode chooser: a film frame over a small arrow down.
+const Glyph kMode = [](Picture& p, double cx, double cy, double s, Color ink) {
+    p.FillRect(int(cx - s * 0.3), int(cy - s * 0.22), int(cx + s * 0.3), int(cy + s * 0.1), ink);
+    p.FillRect(int(cx - s * 0.2), int(cy - s * 0.14), int(cx + s * 0.2), int(cy + s * 0.02), kFace);
+    p.FillPolygon({ { cx - s * 0.12, cy + s * 0.16 }, { cx + s * 0.12, cy + s * 0.16 }, { cx, cy + s * 0.3 } }, ink);
+};
+// The catalogue: a grid of four tiles.
+const Glyph kCatalogue = [](Picture& p, double cx, double cy, double s, Color ink) {
+    int t = int(s * 0.18), g = 2;
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col) {
+            int x = int(cx) - t - g / 2 + col * (t + g), y = int(cy) - t - g / 2 + row * (t + g);
+            p.FillRect(x, y, x + t, y + t, ink);
+        }
+};
+// The webcam: a body with a lens.
+const Glyph kWebcam = [](Picture& p, double cx, double cy, double s, Color ink) {
+    p.FillDisc(cx, cy - s * 0.04, s * 0.24, ink);
+    p.FillDisc(cx, cy - s * 0.04, s * 0.12, kFace);
+    p.FillDisc(cx, cy - s * 0.04, s * 0.06, ink);
+    p.FillRect(int(cx - s * 0.18), int(cy + s * 0.22), int(cx + s * 0.18), int(cy + s * 0.28), ink);
+};
+// The quiz: a list of three lines with a tick on the first.
+const Glyph kQuiz = [](Picture& p, double cx, double cy, double s, Color ink) {
+    for (int i = 0; i < 3; ++i) {
+        double y = cy - s * 0.18 + i * s * 0.18;
+        p.FillRect(int(cx - s * 0.06), int(y), int(cx + s * 0.28), int(y) + 2, ink);
+        p.FillRect(int(cx - s * 0.28), int(y - 2), int(cx - s * 0.16), int(y) + 3, ink);
+    }
+    p.DrawLine(cx - s * 0.3, cy - s * 0.2, cx - s * 0.24, cy - s * 0.14, 1.6, kRecord);
+    p.DrawLine(cx - s * 0.24, cy - s * 0.14, cx - s * 0.12, cy - s * 0.3, 1.6, kRecord);
+};
+
+// The slider's track: a groove between rounded ends on the panel colour;
+// the played part is painted over rows 15 to 17 by the slider itself.
+Picture SliderTrack()
+{
+    Picture p(200, 30, kPanelTop);
+    p.FillGradient(0, 0, 200, 30, kPanelTop, kPanelBottom, true);
+    p.FillRect(8, 13, 192, 20, kEdge);
+    p.FillRect(9, 14, 191, 19, Rgb(0x5A, 0x62, 0x78));
+    p.FillDisc(8, 16.5, 3.5, kEdge);
+    p.FillDisc(192, 16.5, 3.5, kEdge);
+    return p;
+}
+
+// The slider's thumb: an upright knob, 11 x 19.
+Picture SliderThumb()
+{
+    Picture p(11, 19, kPanelTop);
+    p.FillRect(0, 0, 11, 19, kEdge);
+    p.FillGradient(1, 1, 10, 18, kHighlight, kPanelBottom, true);
+    for (int y = 6; y < 13; y += 3)
+        p.FillRect(3, y, 8, y + 1, kEdge);
+    return p;
+}
+
+// The program icon: a film frame with the red record dot.
+Picture ProgramIcon(int size)
+{
+    double s = size;
+    Picture p(size, size);
+    p.FillShape([=](double x, double y) { return x > s * 0.06 && x < s * 0.94 && y > s * 0.16 && y < s * 0.84; },
+                kEdge);
+    p.FillShape([=](double x, double y) { return x > s * 0.14 && x < s * 0.86 && y > s * 0.26 && y < s * 0.74; },
+                kBandTop);
+    for (double x = s * 0.12; x < s * 0.88; x += s * 0.19) {
+        p.FillShape([=](double px, double py) { return px > x && px < x + s * 0.08 && py > s * 0.18 && py < s * 0.24; },
+                    kFace);
+        p.FillShape([=](double px, double py) { return px > x && px < x + s * 0.08 && py > s * 0.76 && py < s * 0.82; },
+                    kFace);
+    }
+    p.FillDisc(s * 0.5, s * 0.5, s * 0.2, kRecord);
+    p.FillDisc(s * 0.44, s * 0.44, s * 0.06, Rgb(0xF0, 0x8C, 0x80));
+    return p;
+}
+
+Registration stripBeginning { { "ravlo_goto_beginning.bmp",
+                                [] { return std::vector<Picture> { Strip(32, 32, kGotoBeginning) }; } } };
+Registration stripStepBack { { "ravlo_step_back.bmp",
+                               [] { return std::vector<Picture> { Strip(32, 32, kStepBack) }; } } };
+Registration stripRec { { "ravlo_rec.bmp", [] { return std::vector<Picture> { Strip(40, 40, kRec) }; } } };
+Registration stripPlay { { "ravlo_play.bmp", [] { return std::vector<Picture> { Strip(32, 32, kPlay) }; } } };
+Registration stripStepForward { { "ravlo_step_forward.bmp",
+                                  [] { return std::vector<Picture> { Strip(32, 32, kStepForward) }; } } };
+Registration stripEnd { { "ravlo_goto_end.bmp", [] { return std::vector<Picture> { Strip(32, 32, kGotoEnd) }; } } };
+Registration stripStop { { "ravlo_stop.bmp", [] { return std::vector<Picture> { Strip(32, 32, kStop) }; } } };
+Registration stripMode { { "ravlo_mode.bmp", [] { return std::vector<Picture> { Strip(40, 28, kMode) }; } } };
+Registration stripCatalogue { { "ravlo_catalogue.bmp",
+                                [] { return std::vector<Picture> { Strip(28, 28, kCatalogue) }; } } };
+Registration stripWebcam { { "ravlo_webcam.bmp", [] { return std::vector<Picture> { Strip(28, 28, kWebcam) }; } } };
+Registration stripQuiz { { "ravlo_quiz.bmp", [] { return std::vector<Picture> { Strip(28, 28, kQuiz) }; } } };
+Registration sliderTrack { { "ravlo_slider_track.bmp", [] { return std::vector<Picture> { SliderTrack() }; } } };
+Registration sliderThumb { { "ravlo_slider_thumb.bmp", [] { return std::vector<Picture> { SliderThumb() }; } } };
+Registration programIcon { { "ravlo.ico", [] { return std::vector<Picture> { ProgramIcon(32), ProgramIcon(16) }; } } };
 
 } // namespace
 } // namespace pictures
