@@ -245,7 +245,7 @@ void CRavloDlg::WriteProfileSettings()
 
 int CRavloDlg::OnCreate(LPCREATESTRUCT create)
 {
-    if (CDialog::OnCreate(create) == -1)
+    if (CBitmapBackgroundDialog::OnCreate(create) == -1)
         return -1;
     SetUpShell();
     return 0;
@@ -311,5 +311,5 @@ void CRavloDlg::OnDestroy()
     ::UnregisterHotKey(GetSafeHwnd(), kRecordHotKey);
     ::UnregisterHotKey(GetSafeHwnd(), kMarkerHotKey);
     ::UnregisterHotKey(GetSafeHwnd(), kSnapshotHotKey);
-    CDialog::OnDestroy();
+    CBitmapBackgroundDialog::OnDestroy();
 }

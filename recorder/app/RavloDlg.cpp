@@ -7,7 +7,7 @@
 #include "recorder/overlays/OverlayStream.h"
 #include "recorder/quiz/ProjectClasses.h"
 
-BEGIN_MESSAGE_MAP(CRavloDlg, CDialog)
+BEGIN_MESSAGE_MAP(CRavloDlg, CBitmapBackgroundDialog)
 ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_WM_TIMER()
@@ -17,7 +17,7 @@ ON_MESSAGE(CRavloDlg::kRecordingEnded, OnStopRecording)
 END_MESSAGE_MAP()
 
 CRavloDlg::CRavloDlg(CWnd* pParent)
-    : CDialog(IDD, pParent)
+    : CBitmapBackgroundDialog(IDD, pParent)
     , m_recAreaDlg(this)
     , m_projectSet(&GetGlobalPOM())
 {
@@ -57,7 +57,7 @@ CRavloDlg::~CRavloDlg()
 BOOL CRavloDlg::OnInitDialog()
 {
     SetUpShell();
-    CDialog::OnInitDialog();
+    CBitmapBackgroundDialog::OnInitDialog();
     return TRUE;
 }
 

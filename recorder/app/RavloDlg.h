@@ -18,6 +18,7 @@
 #include "recorder/capture/FifoFrameBuffer.h"
 #include "recorder/capture/RecAreaDlg.h"
 #include "recorder/capture/SettingsDialog.h"
+#include "recorder/controls/BitmapBackgroundDialog.h"
 #include "recorder/model/PersistentSet.h"
 
 #include <afxcoll.h>
@@ -47,7 +48,7 @@ struct ClickRecord {
     CPoint point; // relative to the recorded area
 };
 
-class CRavloDlg : public CDialog {
+class CRavloDlg : public CBitmapBackgroundDialog {
 public:
     static constexpr UINT IDD = 102;
     // Timers of the window.
