@@ -1119,9 +1119,11 @@ TEST_F(X11, PicturesOnTheClipboardPassAsBmpFilesBothWays)
 // An outline inverted on the screen DC (as a drag draws it) shows over our
 // windows on the server and goes when drawn again; other programs' windows
 // and the desktop keep their pixels.
-TEST_F(X11, DrawingOnTheScreenDCShowsOverOurWindowsOnly)
+namespace {
+
+// At 16 bits the server's 5-6-5 pixels invert as their widened values do.
+void ScreenDCDrawingShowsOverOurWindowsOnly()
 {
-    X11_START();
     Client client(350, 100, 100, 100, "Other");
     ASSERT_NE(client.Window(), 0u);
     HWND ours = MakePopup(RECT { 100, 100, 300, 300 }); // white
@@ -1186,6 +1188,20 @@ TEST_F(X11, DrawingOnTheScreenDCShowsOverOurWindowsOnly)
     EXPECT_TRUE(std::all_of(mine.begin(), mine.end(), [](uint32_t p) { return p == 0xFFFFFF; }))
         << "our white where the other window was";
     DestroyWindow(ours);
+}
+
+} // namespace
+
+TEST_F(X11, DrawingOnTheScreenDCShowsOverOurWindowsOnly)
+{
+    X11_START();
+    ScreenDCDrawingShowsOverOurWindowsOnly();
+}
+
+TEST_F(X11, DrawingOnTheScreenDCShowsOverOurWindowsOnlyAtSixteenBits)
+{
+    X11_START({ "-screen", "0", "1024x768x16" });
+    ScreenDCDrawingShowsOverOurWindowsOnly();
 }
 
 // ClipCursor holds the server's pointer itself, over other programs'
