@@ -114,6 +114,48 @@ TEST(QuizMovieRuntimeTest, AnswersScoreAndScormReport)
     EXPECT_FALSE(std::count(lines.begin(), lines.end(), "getURL http://127.0.0.1/failed.html _blank"));
 }
 
+// Each page as the runtime draws it, kept beside the test: the first
+// question with the title and the remaining time, a feedback page, the
+// score card and the cumulative page with the result buttons.
+TEST(QuizMovieRuntimeTest, PagesAsDrawn)
+{
+    const std::string pictures = std::string(SWF_TEST_SOURCE_DIR) + "/recorder/writers/movie_tests/pictures/";
+    struct Page {
+        int nexts;
+        const char* picture;
+    };
+    const Page pages[] = {
+        { 0, "quiz_question.png" },
+        { 1, "quiz_feedback.png" },
+        { 6, "quiz_score_card.png" },
+        { 7, "quiz_cumulative.png" },
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.picture);
+        QuizPlay play(1, 2, 2);
+        play.quiz->SetInformIfAnswerIsCorrect(1)
+            .SetShowCorrectAnswer(1)
+            .SetShowScoreCardAfterQuiz(1)
+            .SetShowPercentageScore(1)
+            .SetUseMaxQuizTime(1)
+            .SetMaxQuizTimeSeconds(600)
+            .SetIsFinalQuiz(1);
+        play.quiz->SetShowCumulativeScoreCard(1);
+        play.quiz->SetShowEmailResultButton(1);
+        play.quiz->SetShowPrintResultButton(1);
+        play.quiz->SetTitle("Quiz");
+        play.quiz->PrecomputeLayout();
+        std::vector<swfplayer::Point> clicks { QuizPlay::Blank(), QuizPlay::Blank(), QuizPlay::Blank(),
+                                               play.Answer(0, 1) };
+        for (int i = 0; i < page.nexts; ++i)
+            clicks.push_back(play.Next());
+        play.Play(clicks, 0, 500, pictures + page.picture);
+        const swfplayer::Picture picture = swfplayer::ReadPng(pictures + page.picture);
+        EXPECT_EQ(picture.width, 320u);
+        EXPECT_EQ(picture.height, 240u);
+    }
+}
+
 // A timed quiz left alone ends at its time limit and reports its score; its
 // questions carry no points, which gives 0 and not a division by zero.
 TEST(QuizMovieRuntimeTest, TimeLimitAndNoPoints)
