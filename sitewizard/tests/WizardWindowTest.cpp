@@ -620,4 +620,52 @@ TEST_F(WizardWindow, PicturesOfThePagesAndTheFinishedDialog)
     EXPECT_TRUE(fs::exists(folder.path() + "/site/index.htm"));
 }
 
+TEST_F(WizardWindow, TheInstalledStylesBuildASiteThatASavedProjectRebuildsAlike)
+{
+    // The styles the program installs, in place of the tests' own.
+    fs::remove_all(templates);
+    fs::copy(SITEWIZARD_TEMPLATES, templates);
+    for (const char* style : { "template1_800", "template2_800", "template1_1024", "template2_1024" }) {
+        EXPECT_TRUE(fs::exists(templates + style + ".page_tn.gif")) << style;
+        EXPECT_TRUE(fs::exists(templates + style + ".page_prw.gif")) << style;
+    }
+    std::vector<std::string> movies = { videos + "one.gif", videos + "two.swf", videos + "three.avi" };
+    WriteGif(movies[0], 64, 48);
+    WriteSwf(movies[1], 320, 240);
+    WriteAvi(movies[2], 64, 48);
+    Open();
+    Next();
+    Radio(2, IDC_SIZE_800);
+    Next();
+    wizard->m_wndPage3.SetSelectedThumbnail(templates + "template2_800.page_tn.gif");
+    EXPECT_EQ(wizard->m_wndPage3.StylePage()->PreviewPath(), templates + "template2_800.page_prw.gif");
+    Next();
+    SetText(4, IDC_TITLE, "My videos");
+    Next();
+    for (size_t i = 0; i < movies.size(); ++i)
+        wizard->m_wndPage5.AddVideo(movies[i], "Video " + std::to_string(i + 1));
+    Next();
+    std::string project = folder.path() + "/site.rvq";
+    ASSERT_TRUE(wizard->SaveProject(project.c_str()));
+    Next();
+    std::string first = folder.path() + "/first/", second = folder.path() + "/second/";
+    SetText(7, IDC_DESTINATION, first);
+    ua::AnswerNextModal([](HWND dialog) { ua::ClickWindow(::GetDlgItem(dialog, IDC_CLOSE)); });
+    EXPECT_TRUE(Boxes([&] { Next(); }).empty());
+    ASSERT_TRUE(fs::exists(first + "index.htm"));
+    wizard->DestroyWindow();
+
+    // The saved project, from the command line, into a second folder.
+    Open(project.c_str());
+    EXPECT_TRUE(Boxes([&] { Next(); }).empty());
+    for (int page = 2; page < 7; ++page)
+        EXPECT_TRUE(Boxes([&] { Next(); }).empty()) << page;
+    ASSERT_EQ(wizard->GetCurrentPage(), 7);
+    SetText(7, IDC_DESTINATION, second);
+    ua::AnswerNextModal([](HWND dialog) { ua::ClickWindow(::GetDlgItem(dialog, IDC_CLOSE)); });
+    EXPECT_TRUE(Boxes([&] { Next(); }).empty());
+    std::string command = "diff -r '" + first + "' '" + second + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
 } // namespace
