@@ -156,6 +156,38 @@ TEST(QuizMovieRuntimeTest, PagesAsDrawn)
     }
 }
 
+// The e-mail button of the cumulative page sends the cumulative score with
+// a code of the movie's score-code function that the verifier accepts.
+TEST(QuizMovieRuntimeTest, EmailButtonSendsAVerifiableCode)
+{
+    QuizPlay play(1, 2, 2);
+    play.quiz->SetIsFinalQuiz(1);
+    play.quiz->SetShowCumulativeScoreCard(1);
+    play.quiz->SetShowEmailResultButton(1);
+    play.quiz->SetShowPrintResultButton(1);
+    play.quiz->SetEmailAddress("teacher@example.test");
+    play.quiz->PrecomputeLayout();
+    // Questions 1 and 2 right: 4 of 5 points.
+    const std::vector<swfplayer::Point> clicks {
+        QuizPlay::Blank(), QuizPlay::Blank(), QuizPlay::Blank(), play.Next(),       play.Answer(1, 1),
+        play.Next(),       play.Answer(2, 0), play.Next(),       QuizPlay::Blank(), { 320 - 83, 240 - 175 },
+    };
+    const std::vector<std::string> lines = play.Play(clicks, 0, 500);
+    std::string mail;
+    for (const std::string& line : lines)
+        if (line.rfind("getURL mailto:teacher@example.test?subject=", 0) == 0)
+            mail = line;
+    ASSERT_FALSE(mail.empty()) << testing::PrintToString(lines);
+    EXPECT_NE(mail.find("%3A%2080%25"), std::string::npos) << mail;
+    const std::size_t end = mail.rfind(" _self");
+    ASSERT_NE(end, std::string::npos);
+    ASSERT_GE(end, 36u);
+    const std::string code = mail.substr(end - 36, 36);
+    const QuizCodeCheck check = CheckQuizScoreCode(code.c_str(), 4711);
+    EXPECT_EQ(check.result, QuizCodeResult::Score) << mail;
+    EXPECT_EQ(check.score, 80);
+}
+
 // A timed quiz left alone ends at its time limit and reports its score; its
 // questions carry no points, which gives 0 and not a division by zero.
 TEST(QuizMovieRuntimeTest, TimeLimitAndNoPoints)
