@@ -668,4 +668,48 @@ TEST_F(WizardWindow, TheInstalledStylesBuildASiteThatASavedProjectRebuildsAlike)
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+TEST(WizardDialogs, TheVideoSizeQuestionTakesOneTo2000AndKeepsThePresetWhenClosed)
+{
+    struct Row {
+        const char* width;
+        const char* height;
+        bool confirm;
+        int shownBoxes;
+        int endWidth, endHeight;
+    };
+    const Row rows[] = {
+        { "640", "480", true, 0, 640, 480 },
+        { "2000", "1", true, 0, 2000, 1 },
+        // Out of range: the framework's range message, the dialog stays,
+        // and closing it keeps the preset, the width read already included.
+        { "640", "2001", true, 1, 320, 240 },
+        { "0", "480", true, 1, 320, 240 },
+        { "640", "480", false, 0, 320, 240 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.width) + " x " + row.height);
+        int boxes = 0;
+        ScopedMessageBoxResponder responder([&](HWND, LPCSTR, LPCSTR, UINT) {
+            ++boxes;
+            return IDOK;
+        });
+        std::string text;
+        ua::AnswerNextModal([&](HWND dialog) {
+            text = ua::TextOf(::GetDlgItem(dialog, IDC_DIMENSIONS_TEXT));
+            ::SetWindowTextA(::GetDlgItem(dialog, IDC_WIDTH), row.width);
+            ::SetWindowTextA(::GetDlgItem(dialog, IDC_HEIGHT), row.height);
+            if (row.confirm)
+                ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_DIMENSIONS_OK, BN_CLICKED), 0);
+            if (::IsWindowVisible(dialog))
+                ::SendMessageA(dialog, WM_CLOSE, 0, 0);
+        });
+        int width = 320, height = 240;
+        AskVideoDimensions(nullptr, "/videos/clip 1.swf", &width, &height);
+        EXPECT_NE(text.find("\n/videos/clip 1.swf\n"), std::string::npos) << text;
+        EXPECT_EQ(boxes, row.shownBoxes);
+        EXPECT_EQ(width, row.endWidth);
+        EXPECT_EQ(height, row.endHeight);
+    }
+}
+
 } // namespace
