@@ -287,7 +287,8 @@ void CRavloDlg::OnDestroy()
 {
     SetMainWindowPoster({});
     SetMainWindowHandle(nullptr);
-    // A running recording is finished before the window goes.
+    // A running narration is finished before the window goes.
+    EndNarration();
     if (m_hIcon) {
         ::DestroyIcon(m_hIcon);
         m_hIcon = nullptr;

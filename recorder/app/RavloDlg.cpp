@@ -75,6 +75,8 @@ void CRavloDlg::OnHotKey(UINT nHotKeyId, UINT, UINT)
 {
     if (nHotKeyId == kStopHotKey && IsRecording())
         RequestStopRecording();
+    else if (nHotKeyId == kStopHotKey && m_bDubbing)
+        EndNarration();
 }
 
 int CRavloDlg::MessageBoxFromResources(UINT textId, UINT captionId, UINT flags)

@@ -107,6 +107,16 @@ public:
     void RequestStopRecording() { m_bStopRequested = 1; }
     bool IsRecording() const { return m_nFrameTimer == kCaptureTimer && m_pAviFile != nullptr; }
 
+    // Narration into m_strRecFolder + m_strRecFile, a file of sound alone:
+    // mode 1 (m_iRecordMode) plays the pictures by the clock meanwhile,
+    // mode 2 keeps the picture standing. 1 when it runs, 0 after its
+    // message with nothing left open.
+    int StartAudioDubbing();
+    // Ends a running narration: the sound input stopped, the file closed and
+    // (mode 1) its sound a new layer of the project's sound from the frame
+    // the narration started at. False when no narration ran.
+    bool EndNarration();
+
     // Sound capture and the cursor track of the recording file.
     virtual int StartAudioCapture();
     virtual void StopAudioCapture();
@@ -142,6 +152,10 @@ public:
     virtual void DrawFrame(LONG /*frame*/) { }
     virtual void SetPeakGraphFrame(LONG /*frame*/) { }
     virtual void SetPeakGraphPlayMark(LONG /*sample*/) { }
+    // The peak graph's title (a string id) and whether it, the slider and the
+    // editing buttons take input.
+    virtual void SetPeakGraphTitle(UINT /*stringId*/) { }
+    virtual void EnableEditingControls(BOOL /*enable*/) { }
     // The position slider (1107) on a frame.
     virtual void SetSliderPosition(LONG frame);
     virtual BOOL InitPlayback() { return m_pVideoEditStream != nullptr; }
