@@ -248,12 +248,12 @@ const Glyph kGotoEnd = [](Picture& p, double cx, double cy, double s, Color ink)
     Bar(p, cx + s * 0.22, cy, s, ink);
 };
 const Glyph kStepBack = [](Picture& p, double cx, double cy, double s, Color ink) {
-    Arrow(p, cx - s * 0.12, cy, s, -1, ink);
-    Bar(p, cx + s * 0.12, cy, s, ink);
+    Arrow(p, cx - s * 0.16, cy, s, -1, ink);
+    Bar(p, cx + s * 0.14, cy, s, ink);
 };
 const Glyph kStepForward = [](Picture& p, double cx, double cy, double s, Color ink) {
-    Bar(p, cx - s * 0.16, cy, s, ink);
-    Arrow(p, cx + s * 0.14, cy, s, 1, ink);
+    Bar(p, cx - s * 0.2, cy, s, ink);
+    Arrow(p, cx + s * 0.18, cy, s, 1, ink);
 };
 const Glyph kPlay = [](Picture& p, double cx, double cy, double s, Color ink) {
     p.FillPolygon({ { cx + s * 0.22, cy }, { cx - s * 0.14, cy - s * 0.24 }, { cx - s * 0.14, cy + s * 0.24 } }, ink);
