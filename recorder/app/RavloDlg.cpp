@@ -77,6 +77,12 @@ void CRavloDlg::OnHotKey(UINT nHotKeyId, UINT, UINT)
         RequestStopRecording();
     else if (nHotKeyId == kStopHotKey && m_bDubbing)
         EndNarration();
+    else if (nHotKeyId == kRecordHotKey && !IsRecording() && !m_bDubbing && !m_pWriterThread)
+        OnRecordCommand();
+    else if (nHotKeyId == kMarkerHotKey)
+        PostMessage(kAddMarker, 0, -1);
+    else if (nHotKeyId == kSnapshotHotKey)
+        PostMessage(kAddSnapshot, 0, -1);
 }
 
 int CRavloDlg::MessageBoxFromResources(UINT textId, UINT captionId, UINT flags)

@@ -79,6 +79,9 @@ public:
     // Message posted by the recording frame and the area box: the area's
     // top (wParam) and left (lParam).
     static constexpr UINT kAreaMoved = 0x8007;
+    // A marker and a snapshot at a frame (lParam, -1 the current one).
+    static constexpr UINT kAddMarker = 0x800a;
+    static constexpr UINT kAddSnapshot = 0x8015;
     // The project's clipboard formats.
     static constexpr const char* kOverlayFormat = "LTOverlayObject";
     static constexpr const char* kMediaStreamFormat = "LTMediaStreamObject";
@@ -116,6 +119,23 @@ public:
     // (mode 1) its sound a new layer of the project's sound from the frame
     // the narration started at. False when no narration ran.
     bool EndNarration();
+
+    // The record command (the Rec button, hot key 2): names the next file,
+    // asks the notice and, when the shown frame is not the last, the
+    // overwrite warning, then records in the mode chosen with the Mode
+    // button (m_iRecModeChoice: 0 overwrite, 1 sound only overwriting, 2 sound
+    // only inserted, 3 inserted). 1 when a recording or narration runs.
+    int OnRecordCommand();
+    // The next free recording file: the project's media prefix ("Recording"
+    // for an untitled project), "_", the first number naming no file in the
+    // folder, ".avi".
+    static CString NextRecordingFile(const CString& folder, const CString& prefix);
+    // A modal dialog of the main window (the notice, the warning).
+    virtual INT_PTR RunModalDialog(CDialog& dialog) { return dialog.DoModal(); }
+    int m_iRecModeChoice = 0;
+    // Hot keys 1 (stop) and 3 (pause): registered exactly while a recording
+    // runs.
+    void RegisterRecordingHotKeys(bool on);
 
     // Sound capture and the cursor track of the recording file.
     virtual int StartAudioCapture();

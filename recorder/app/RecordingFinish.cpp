@@ -4,7 +4,6 @@
 #include "recorder/app/RavloDlg.h"
 #include "recorder/app/RecordingRules.h"
 
-#include "recorder/resources/resource.h"
 #include "recorder/capture/FixAviFile.h"
 #include "recorder/model/AudioStream.h"
 #include "recorder/model/CursorStream.h"
@@ -14,6 +13,7 @@
 #include "recorder/model/VideoStream.h"
 #include "recorder/overlays/GraphicsOverlay.h"
 #include "recorder/overlays/OverlayStream.h"
+#include "recorder/resources/resource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +97,7 @@ LRESULT CRavloDlg::OnStopRecording(WPARAM wParam, LPARAM)
     GetClientRect(&client);
     PostMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
     ::RegisterHotKey(GetSafeHwnd(), kRecordHotKey, m_hotKeys[3], m_hotKeys[2]);
+    RegisterRecordingHotKeys(false);
     UpdateCommandStates();
     return 0;
 }

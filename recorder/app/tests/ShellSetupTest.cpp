@@ -26,6 +26,8 @@ public:
 class HotKeyNotingDlg : public harness::TestRavloDlg {
 public:
     std::vector<WPARAM> hotKeys;
+    // The record key's questions are answered No: nothing is recorded here.
+    INT_PTR RunModalDialog(CDialog&) override { return IDCANCEL; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
