@@ -14,11 +14,6 @@ namespace {
 using harness::Recording;
 namespace ua = lintavo::user::automation;
 
-class ControlApp : public CWinApp {
-public:
-    ControlApp() { SetRegistryKey(("LintavoRecordControlTests" + std::to_string(getpid())).c_str()); }
-};
-
 class ControlDlg : public harness::TestRavloDlg {
 public:
     std::vector<std::string> asked; // "notice" or "warning"
@@ -79,7 +74,7 @@ protected:
         ASSERT_TRUE(Stop());
     }
 
-    ControlApp app;
+    harness::ProfileApp app { "LintavoRecordControlTests" };
     ControlDlg* w = nullptr;
 };
 

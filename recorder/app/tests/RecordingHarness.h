@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -135,6 +136,13 @@ inline std::vector<LONG> SampleIndices(const std::string& path)
         indices.push_back(pos);
     return indices;
 }
+
+// An application whose profile lies under a key of this run's own, so that
+// "not set" holds on every run.
+class ProfileApp : public CWinApp {
+public:
+    explicit ProfileApp(const std::string& name) { SetRegistryKey((name + std::to_string(getpid())).c_str()); }
+};
 
 // Creates the window on a plain captioned popup that stands for the main
 // window's template.

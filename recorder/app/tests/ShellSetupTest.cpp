@@ -17,11 +17,6 @@ namespace {
 
 namespace ua = lintavo::user::automation;
 
-class ShellApp : public CWinApp {
-public:
-    ShellApp() { SetRegistryKey(("LintavoShellTests" + std::to_string(getpid())).c_str()); }
-};
-
 // The main window noting the hot keys that reach it.
 class HotKeyNotingDlg : public harness::TestRavloDlg {
 public:
@@ -89,7 +84,7 @@ protected:
     }
     void Set(const char* entry, const char* value) { app.WriteProfileString("Settings", entry, value); }
 
-    ShellApp app;
+    harness::ProfileApp app { "LintavoShellTests" };
     std::unique_ptr<HotKeyNotingDlg> window;
     ScratchFolder folder { "shell" };
 };
