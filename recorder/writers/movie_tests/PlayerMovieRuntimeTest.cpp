@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 
 using namespace movietest;
@@ -15,7 +17,12 @@ using namespace movietest;
 namespace {
 
 // Where the screenshots are kept beside the test.
-const std::string kPictures = std::string(SWF_TEST_SOURCE_DIR) + "/recorder/writers/movie_tests/pictures/";
+// The screenshots are kept beside the test when LINTAVO_UPDATE_PICTURES is
+// set, else written to the test's scratch folder (a run leaves the source
+// tree as it was).
+const std::string kPictures = std::getenv("LINTAVO_UPDATE_PICTURES")
+    ? std::string(SWF_TEST_SOURCE_DIR) + "/recorder/writers/movie_tests/pictures/"
+    : ::testing::TempDir();
 
 struct PlayerMovie {
     PlayerMovie()

@@ -11,6 +11,7 @@
 #include "testing/SwfPlayer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -119,7 +120,11 @@ TEST(QuizMovieRuntimeTest, AnswersScoreAndScormReport)
 // score card and the cumulative page with the result buttons.
 TEST(QuizMovieRuntimeTest, PagesAsDrawn)
 {
-    const std::string pictures = std::string(SWF_TEST_SOURCE_DIR) + "/recorder/writers/movie_tests/pictures/";
+    // Kept beside the test when LINTAVO_UPDATE_PICTURES is set, else in the
+    // test's scratch folder.
+    const std::string pictures = std::getenv("LINTAVO_UPDATE_PICTURES")
+        ? std::string(SWF_TEST_SOURCE_DIR) + "/recorder/writers/movie_tests/pictures/"
+        : ::testing::TempDir();
     struct Page {
         int nexts;
         const char* picture;
