@@ -5,7 +5,7 @@
 // frame distance) encoding the same 300 frames in the same run. Times are
 // wall-clock time of the whole call or loop. The export reads, renders and
 // compares each frame with the one before; FFmpeg is handed the frames.
-#include "recorder/model/MediaStream.h"
+#include "bench/common/SyntheticVideo.h"
 #include "recorder/writers/MovieWriters.h"
 
 #include <benchmark/benchmark.h>
@@ -54,77 +54,6 @@ void FillFrame(BYTE* bits, int frame)
         }
 }
 
-// The project's picture: frames made on demand.
-class CSyntheticVideo : public IMediaStream {
-public:
-    CSyntheticVideo()
-    {
-        BITMAPINFOHEADER h { 40, kWidth, kHeight, 1, 24, BI_RGB, DWORD(kStride * kHeight), 0, 0, 0, 0 };
-        m_frame.resize(40 + std::size_t(kStride) * kHeight);
-        std::memcpy(m_frame.data(), &h, 40);
-    }
-    BOOL IsValidSample(LONG pos) override { return pos >= 0 && pos < kFrames; }
-    LONG GetLength() override { return kFrames; }
-    LONG GetStart() override { return 0; }
-    LONG GetEnd() override { return kFrames; }
-    LONG GetRate() override { return kRate; }
-    BYTE* GetFormat(LONG pos, LONG* size) override
-    {
-        *size = IsValidSample(pos) ? 40 : 0;
-        return IsValidSample(pos) ? stream_rules::CopyBlock(m_frame.data(), 40) : nullptr;
-    }
-    AVISTREAMINFOA* GetStreamInfo(LONG* size) override
-    {
-        if (size)
-            *size = sizeof(AVISTREAMINFOA);
-        auto* info = new AVISTREAMINFOA {};
-        info->fccType = streamtypeVIDEO;
-        info->dwScale = 1;
-        info->dwRate = kRate;
-        info->dwLength = kFrames;
-        return info;
-    }
-    LONG FindKeySample(LONG pos, BOOL backward) override { return stream_rules::ConstantFormatKey(pos, backward); }
-    LONG GetPrevSample(LONG pos) override { return stream_rules::ConsecutivePrev(pos, kFrames); }
-    LONG GetNextSample(LONG pos) override { return stream_rules::ConsecutiveNext(pos, kFrames); }
-    BYTE* Read(LONG first, LONG, LONG* samples, LONG* bytes) override
-    {
-        stream_rules::ClearOutputs(samples, bytes);
-        if (!IsValidSample(first))
-            return nullptr;
-        FillFrame(m_frame.data() + 40, first);
-        if (samples)
-            *samples = 1;
-        if (bytes)
-            *bytes = LONG(m_frame.size());
-        return m_frame.data();
-    }
-    BYTE* ReadData(LONG, LONG* samples, LONG* bytes) override
-    {
-        stream_rules::ClearOutputs(samples, bytes);
-        return nullptr;
-    }
-    BOOL CanGetMultipleSamples() override { return FALSE; }
-    LONG GetMaxSampleSize() override { return LONG(m_frame.size()); }
-    LONG SampleToTime(LONG n) override { return stream_rules::SampleToTimeByRate(n, kRate); }
-    LONG TimeToSample(LONG ms) override { return stream_rules::TimeToSampleByRate(ms, kRate); }
-    LONG ConvertSampleFrom(IMediaStream* other, LONG pos) override
-    {
-        return stream_rules::ConvertByRates(this, other, pos);
-    }
-    IMediaStream* CreateCopyFrom(LONG) override { return nullptr; }
-    IMediaStream* CreateCopy() override { return nullptr; }
-    IMediaStream* GetSourceStream(LONG&) override { return this; }
-    BOOL IsSame(IMediaStream* other) override { return other == this; }
-    std::set<CString> GetSourceFileNames() override { return {}; }
-    bool Save(CStorage*, bool) override { return false; }
-    bool Load(CStorage*) override { return false; }
-    const char* TypeName() const override { return "CSyntheticVideo"; }
-
-private:
-    std::vector<BYTE> m_frame;
-};
-
 double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -138,7 +67,7 @@ void Report(benchmark::State& state, double seconds, double bytes, int frames)
 
 void WriteFlvMovieExport(benchmark::State& state)
 {
-    CSyntheticVideo video;
+    bench::CSyntheticVideo video(kWidth, kHeight, kFrames, kRate, FillFrame);
     video.AddRef();
     const std::string path = (std::filesystem::temp_directory_path() / "bench_flv_export.flv").string();
     double seconds = 0, bytes = 0;

@@ -6,7 +6,7 @@
 // converted from BGR with libswscale as the writers' encoders get them.
 // Times are wall-clock time of the whole call or loop; the rate reported is
 // frames per second.
-#include "recorder/model/MediaStream.h"
+#include "bench/common/SyntheticVideo.h"
 #include "recorder/overlays/GraphicsOverlay.h"
 #include "recorder/overlays/OverlayStream.h"
 #include "recorder/writers/MovieWriters.h"
@@ -47,79 +47,6 @@ void FillFrame(BYTE* bits, int width, int height, int frame)
     }
 }
 
-// The project's picture: frames made on demand, each read once.
-class CSyntheticVideo : public IMediaStream {
-    ORMET_TYPE(CSyntheticVideo)
-
-public:
-    CSyntheticVideo()
-    {
-        BITMAPINFOHEADER h {
-            40, kSourceWidth, kSourceHeight, 1, 24, BI_RGB, DWORD(kStride * kSourceHeight), 0, 0, 0, 0
-        };
-        m_frame.resize(40 + size_t(kStride) * kSourceHeight);
-        std::memcpy(m_frame.data(), &h, 40);
-    }
-    BOOL IsValidSample(LONG pos) override { return pos >= 0 && pos < kFrames; }
-    LONG GetLength() override { return kFrames; }
-    LONG GetStart() override { return 0; }
-    LONG GetEnd() override { return kFrames; }
-    LONG GetRate() override { return kRate; }
-    BYTE* GetFormat(LONG pos, LONG* size) override
-    {
-        *size = IsValidSample(pos) ? 40 : 0;
-        return IsValidSample(pos) ? stream_rules::CopyBlock(m_frame.data(), 40) : nullptr;
-    }
-    AVISTREAMINFOA* GetStreamInfo(LONG* size) override
-    {
-        if (size)
-            *size = sizeof(AVISTREAMINFOA);
-        auto* info = new AVISTREAMINFOA {};
-        info->fccType = streamtypeVIDEO;
-        info->dwScale = 1;
-        info->dwRate = kRate;
-        info->dwLength = kFrames;
-        return info;
-    }
-    LONG FindKeySample(LONG pos, BOOL backward) override { return stream_rules::ConstantFormatKey(pos, backward); }
-    LONG GetPrevSample(LONG pos) override { return stream_rules::ConsecutivePrev(pos, kFrames); }
-    LONG GetNextSample(LONG pos) override { return stream_rules::ConsecutiveNext(pos, kFrames); }
-    BYTE* Read(LONG first, LONG, LONG* samples, LONG* bytes) override
-    {
-        stream_rules::ClearOutputs(samples, bytes);
-        if (!IsValidSample(first))
-            return nullptr;
-        FillFrame(m_frame.data() + 40, kSourceWidth, kSourceHeight, first);
-        *samples = 1;
-        *bytes = LONG(m_frame.size());
-        return m_frame.data();
-    }
-    BYTE* ReadData(LONG, LONG* samples, LONG* bytes) override
-    {
-        stream_rules::ClearOutputs(samples, bytes);
-        return nullptr;
-    }
-    BOOL CanGetMultipleSamples() override { return FALSE; }
-    LONG GetMaxSampleSize() override { return LONG(m_frame.size()); }
-    LONG SampleToTime(LONG n) override { return stream_rules::SampleToTimeByRate(n, kRate); }
-    LONG TimeToSample(LONG ms) override { return stream_rules::TimeToSampleByRate(ms, kRate); }
-    LONG ConvertSampleFrom(IMediaStream* other, LONG pos) override
-    {
-        return stream_rules::ConvertByRates(this, other, pos);
-    }
-    IMediaStream* CreateCopyFrom(LONG) override { return nullptr; }
-    IMediaStream* CreateCopy() override { return nullptr; }
-    IMediaStream* GetSourceStream(LONG&) override { return this; }
-    BOOL IsSame(IMediaStream* other) override { return other == this; }
-    std::set<CString> GetSourceFileNames() override { return {}; }
-    bool Save(CStorage*, bool) override { return false; }
-    bool Load(CStorage*) override { return false; }
-
-private:
-    static constexpr int kStride = (kSourceWidth * 3 + 3) / 4 * 4;
-    std::vector<BYTE> m_frame;
-};
-
 struct Project {
     Project()
     {
@@ -132,7 +59,8 @@ struct Project {
         callout->SetSize(500, 200);
         overlays.AddOverlay(callout, 0, kFrames, FALSE);
     }
-    CSyntheticVideo video;
+    bench::CSyntheticVideo video { kSourceWidth, kSourceHeight, kFrames, kRate,
+                                   [](BYTE* bits, int frame) { FillFrame(bits, kSourceWidth, kSourceHeight, frame); } };
     COverlayStream overlays;
 };
 
