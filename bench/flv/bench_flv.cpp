@@ -12,9 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
+#include "bench/common/FlashsvPeer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -172,53 +170,18 @@ void FfmpegFlashsv(benchmark::State& state)
 {
     const int which = int(state.range(0));
     const std::vector<Frame>& frames = Sequence(which);
+    std::vector<const uint8_t*> pictures;
+    for (const Frame& f : frames)
+        pictures.push_back(f.topDown.data());
     double seconds = 0, bytes = 0;
     int written = 0;
     for (auto _ : state) {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FLASHSV);
-        AVCodecContext* ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
-        if (!ctx) {
-            state.SkipWithError("flashsv missing");
+        const std::string error = bench::EncodeFlashsv(pictures, kWidth, kHeight, 5, kFrames, Now, seconds, bytes);
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
             return;
         }
-        ctx->width = kWidth;
-        ctx->height = kHeight;
-        ctx->pix_fmt = AV_PIX_FMT_BGR24;
-        ctx->time_base = { 1, 5 };
-        ctx->gop_size = kFrames;
-        ctx->thread_count = 1;
-        if (avcodec_open2(ctx, codec, nullptr) < 0) {
-            avcodec_free_context(&ctx);
-            state.SkipWithError("flashsv did not open");
-            return;
-        }
-        AVFrame* frame = av_frame_alloc();
-        AVPacket* packet = av_packet_alloc();
-        frame->format = ctx->pix_fmt;
-        frame->width = kWidth;
-        frame->height = kHeight;
-        const double t0 = Now();
-        for (int i = 0; i < kFrames; ++i) {
-            frame->data[0] = const_cast<uint8_t*>(frames[i].topDown.data());
-            frame->linesize[0] = kWidth * 3;
-            frame->pts = i;
-            avcodec_send_frame(ctx, frame);
-            while (avcodec_receive_packet(ctx, packet) == 0) {
-                bytes += packet->size;
-                av_packet_unref(packet);
-            }
-        }
-        avcodec_send_frame(ctx, nullptr);
-        while (avcodec_receive_packet(ctx, packet) == 0) {
-            bytes += packet->size;
-            av_packet_unref(packet);
-        }
-        seconds += Now() - t0;
         written += kFrames;
-        frame->data[0] = nullptr;
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&ctx);
     }
     Report(state, seconds, bytes, written);
     state.SetLabel(std::string("FFmpeg flashsv ") + SequenceName(which));

@@ -10,9 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
+#include "bench/common/FlashsvPeer.h"
 
 #include <chrono>
 #include <cstring>
@@ -59,6 +57,11 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+double WallClock()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void Report(benchmark::State& state, double seconds, double bytes, int frames)
 {
     state.counters["frames_per_s"] = frames / seconds;
@@ -101,53 +104,19 @@ void FfmpegFlashsv(benchmark::State& state)
             std::memcpy(&pictures[i][std::size_t(y) * kWidth * 3], &bits[std::size_t(kHeight - 1 - y) * kStride],
                         std::size_t(kWidth) * 3);
     }
+    std::vector<const uint8_t*> frames_top_down;
+    for (const std::vector<uint8_t>& p : pictures)
+        frames_top_down.push_back(p.data());
     double seconds = 0, bytes = 0;
     int frames = 0;
     for (auto _ : state) {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FLASHSV);
-        AVCodecContext* ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
-        if (!ctx) {
-            state.SkipWithError("flashsv missing");
+        const std::string error = bench::EncodeFlashsv(frames_top_down, kWidth, kHeight, kRate,
+                                                       kRate * kKeyFrameMs / 1000, WallClock, seconds, bytes);
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
             return;
         }
-        ctx->width = kWidth;
-        ctx->height = kHeight;
-        ctx->pix_fmt = AV_PIX_FMT_BGR24;
-        ctx->time_base = { 1, kRate };
-        ctx->gop_size = kRate * kKeyFrameMs / 1000;
-        ctx->thread_count = 1;
-        if (avcodec_open2(ctx, codec, nullptr) < 0) {
-            avcodec_free_context(&ctx);
-            state.SkipWithError("flashsv did not open");
-            return;
-        }
-        AVFrame* frame = av_frame_alloc();
-        AVPacket* packet = av_packet_alloc();
-        frame->format = ctx->pix_fmt;
-        frame->width = kWidth;
-        frame->height = kHeight;
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kFrames; ++i) {
-            frame->data[0] = pictures[i].data();
-            frame->linesize[0] = kWidth * 3;
-            frame->pts = i;
-            avcodec_send_frame(ctx, frame);
-            while (avcodec_receive_packet(ctx, packet) == 0) {
-                bytes += packet->size;
-                av_packet_unref(packet);
-            }
-        }
-        avcodec_send_frame(ctx, nullptr);
-        while (avcodec_receive_packet(ctx, packet) == 0) {
-            bytes += packet->size;
-            av_packet_unref(packet);
-        }
-        seconds += Seconds(start);
         frames += kFrames;
-        frame->data[0] = nullptr;
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&ctx);
     }
     Report(state, seconds, bytes, frames);
     state.SetLabel("FFmpeg flashsv");
