@@ -126,19 +126,27 @@ CSize CRecAreaDlg::PushInside(CRect& area, const CRect& bounds)
     return shift;
 }
 
+bool CRecAreaDlg::CoverScreen(CWnd& window, int& left, int& right, int& top, int& bottom)
+{
+    CRect bounds = CaptureScreenBounds();
+    left = bounds.left;
+    right = bounds.right;
+    top = bounds.top;
+    bottom = bounds.bottom;
+    if (!window.m_hWnd)
+        return false;
+    window.SetWindowPos(nullptr, bounds.left, bounds.top, bounds.Width(), bounds.Height(),
+                        SWP_NOACTIVATE | SWP_NOZORDER);
+    return true;
+}
+
 void CRecAreaDlg::SetArea(const CRect& area, const CString& caption)
 {
     m_rcArea = area;
     m_strCaption = caption;
-    CRect bounds = CaptureScreenBounds();
-    m_nScreenLeft = bounds.left;
-    m_nScreenRight = bounds.right;
-    m_nScreenTop = bounds.top;
-    m_nScreenBottom = bounds.bottom;
-    if (!m_hWnd)
+    if (!CoverScreen(*this, m_nScreenLeft, m_nScreenRight, m_nScreenTop, m_nScreenBottom))
         return;
-    SetWindowPos(nullptr, bounds.left, bounds.top, bounds.Width(), bounds.Height(), SWP_NOACTIVATE | SWP_NOZORDER);
-    HRGN region = MakeFrameRegion(m_rcArea, CaptionExtentOf(m_strCaption), bounds.TopLeft());
+    HRGN region = MakeFrameRegion(m_rcArea, CaptionExtentOf(m_strCaption), CPoint(m_nScreenLeft, m_nScreenTop));
     // The window owns the region from here on.
     ::SetWindowRgn(m_hWnd, region, TRUE);
     Invalidate();

@@ -53,6 +53,9 @@ public:
     static void SwitchBlinking(CWnd& window, BOOL on, UINT_PTR& timer, COLORREF& colour);
     // Shifts area back inside bounds, answering the shift.
     static CSize PushInside(CRect& area, const CRect& bounds);
+    // Stores the capture screen's bounds in the four edges and, when the
+    // window exists, covers them with it; answers whether it exists.
+    static bool CoverScreen(CWnd& window, int& left, int& right, int& top, int& bottom);
 
     const CRect& GetArea() const { return m_rcArea; }
     COLORREF GetFrameColor() const { return m_crFrame; }

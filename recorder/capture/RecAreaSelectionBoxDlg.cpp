@@ -97,14 +97,8 @@ void CRecAreaSelectionBoxDlg::SetArea(const CRect& area, const CString& caption)
 {
     m_rcArea = area;
     m_strCaption = caption;
-    CRect bounds = CaptureScreenBounds();
-    m_nScreenLeft = bounds.left;
-    m_nScreenRight = bounds.right;
-    m_nScreenTop = bounds.top;
-    m_nScreenBottom = bounds.bottom;
-    if (!m_hWnd)
+    if (!CRecAreaDlg::CoverScreen(*this, m_nScreenLeft, m_nScreenRight, m_nScreenTop, m_nScreenBottom))
         return;
-    SetWindowPos(nullptr, bounds.left, bounds.top, bounds.Width(), bounds.Height(), SWP_NOACTIVATE | SWP_NOZORDER);
     // The window owns the region from here on.
     ::SetWindowRgn(m_hWnd, MakeRegion(), TRUE);
     Invalidate();
