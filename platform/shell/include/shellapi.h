@@ -44,7 +44,6 @@
 #define SEE_MASK_NOASYNC 0x00000100
 #define SEE_MASK_FLAG_NO_UI 0x00000400
 
-
 typedef struct _SHELLEXECUTEINFOA {
     DWORD cbSize;
     ULONG fMask;
@@ -72,3 +71,62 @@ inline constexpr auto& ShellExecute = ShellExecuteA;
 // "xdg-open" for what it opens), for WaitForSingleObject and CloseHandle.
 BOOL ShellExecuteExA(LPSHELLEXECUTEINFOA info);
 inline constexpr auto& ShellExecuteEx = ShellExecuteExA;
+
+// File operations over lists of paths.
+//
+// pFrom (and pTo) are lists of full paths, each ended by a zero and the
+// whole list by a second one. FO_COPY and FO_MOVE take pTo as one folder for
+// every source, or with FOF_MULTIDESTFILES as one target path per source in
+// the same order. FO_DELETE removes each file of pFrom, and each folder with
+// everything in it, never following a symbolic link (a link is removed
+// itself). Copies and moves take files, not folders. Wildcards are not
+// expanded, and FO_RENAME is not offered (ERROR_INVALID_PARAMETER).
+//
+// Every source and target is checked before the first file moves: a missing
+// source, a missing target folder, a target that exists (unless
+// FOF_NOCONFIRMATION allows replacing it) or two sources with one target
+// fail the whole operation with nothing touched. A move is a rename; onto
+// another file system the file is copied, flushed to the disk and only then
+// removed. A copy is written under a temporary name beside its target,
+// flushed to the disk and then renamed into place, so that a failed copy
+// leaves no partial file. The first
+// failing file ends the operation: the files done so far stay done (the
+// caller undoes them with a second operation), fAnyOperationsAborted is set,
+// and the answer is the Win32 error code of the failure; 0 means every file
+// was done. No dialog is shown: the progress (FOF_SIMPLEPROGRESS,
+// lpszProgressTitle) and the error and confirmation boxes the flags would
+// control have no window here, and FOF_ALLOWUNDO deletes for good.
+#define FO_MOVE 0x0001
+#define FO_COPY 0x0002
+#define FO_DELETE 0x0003
+#define FO_RENAME 0x0004
+
+#define FOF_MULTIDESTFILES 0x0001
+#define FOF_CONFIRMMOUSE 0x0002
+#define FOF_SILENT 0x0004
+#define FOF_RENAMEONCOLLISION 0x0008
+#define FOF_NOCONFIRMATION 0x0010
+#define FOF_WANTMAPPINGHANDLE 0x0020
+#define FOF_ALLOWUNDO 0x0040
+#define FOF_FILESONLY 0x0080
+#define FOF_SIMPLEPROGRESS 0x0100
+#define FOF_NOCONFIRMMKDIR 0x0200
+#define FOF_NOERRORUI 0x0400
+
+typedef WORD FILEOP_FLAGS;
+
+typedef struct _SHFILEOPSTRUCTA {
+    HWND hwnd;
+    UINT wFunc;
+    LPCSTR pFrom;
+    LPCSTR pTo;
+    FILEOP_FLAGS fFlags;
+    BOOL fAnyOperationsAborted;
+    LPVOID hNameMappings;
+    LPCSTR lpszProgressTitle;
+} SHFILEOPSTRUCTA, *LPSHFILEOPSTRUCTA;
+typedef SHFILEOPSTRUCTA SHFILEOPSTRUCT;
+typedef LPSHFILEOPSTRUCTA LPSHFILEOPSTRUCT;
+
+int SHFileOperationA(LPSHFILEOPSTRUCTA operation);
+inline constexpr auto& SHFileOperation = SHFileOperationA;
