@@ -414,6 +414,66 @@ BOOL CreateDirectoryPath(LPCSTR path)
     return TRUE;
 }
 
+BOOL IsPathSeparator(char c)
+{
+    return is_separator(c);
+}
+
+BOOL PathEndsWithSeparator(LPCSTR path)
+{
+    return path && *path && is_separator(path[std::strlen(path) - 1]);
+}
+
+int FindLastPathSeparator(LPCSTR path)
+{
+    if (!path)
+        return -1;
+    int last = -1;
+    for (int i = 0; path[i]; ++i)
+        if (is_separator(path[i]))
+            last = i;
+    return last;
+}
+
+std::string GetPathExtension(LPCSTR path)
+{
+    if (!path)
+        return {};
+    const char* name = path + (FindLastPathSeparator(path) + 1);
+    const char* dot = mbs_rchr(name, '.');
+    return dot ? std::string(dot) : std::string();
+}
+
+BOOL PathHasExtension(LPCSTR path, LPCSTR extension)
+{
+    if (!extension || !*extension)
+        return FALSE;
+    const std::string own = GetPathExtension(path);
+    return !own.empty() && own.size() == std::strlen(extension)
+        && mbs_nbicmp(own.c_str(), extension, own.size() + 1) == 0;
+}
+
+std::string AbbreviatePath(LPCSTR path, int limit)
+{
+    if (!path)
+        return {};
+    const std::string full(path);
+    // Characters, not bytes: a continuation byte of UTF-8 starts none.
+    int characters = 0;
+    for (unsigned char c : full)
+        characters += (c & 0xC0) != 0x80;
+    if (characters <= limit)
+        return full;
+    // The first folder ends at the first separator after a leading one.
+    const char* from = full.c_str() + (is_separator(full[0]) ? 1 : 0);
+    const char* first_end = first_separator(from);
+    const int last = FindLastPathSeparator(path);
+    if (!first_end || int(first_end - full.c_str()) >= last)
+        return full;
+    return full.substr(0, size_t(first_end - full.c_str()))
+        + "/\xE2\x80\xA6/" /* an ellipsis */ + full.substr(size_t(last) + 1);
+}
+
 BOOL SetupForAutoComplete(HWND edit, DWORD flags)
 {
     if (!edit)

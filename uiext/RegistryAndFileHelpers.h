@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 // The open key of the last component, or NULL if any component fails to
 // open (or to be created). The caller closes the key.
 HKEY RegOpenKeyPath(HKEY root, LPCSTR path, REGSAM access);
@@ -68,6 +70,25 @@ inline BOOL CreateFolderPath(LPCSTR path)
 {
     return CreateDirectoryPath(path);
 }
+
+// Paths as the programs show and compare them: "\" and "/" both separate
+// folders, and there are no drives.
+BOOL IsPathSeparator(char c);
+// TRUE if the path's last character is a separator.
+BOOL PathEndsWithSeparator(LPCSTR path);
+// The offset of the last separator, -1 when there is none.
+int FindLastPathSeparator(LPCSTR path);
+// The extension with its dot: from the last "." after the last separator to
+// the end; empty when the file name has no ".".
+std::string GetPathExtension(LPCSTR path);
+// TRUE if the path's extension is the given one (".ltpr"), compared without
+// regard to case.
+BOOL PathHasExtension(LPCSTR path, LPCSTR extension);
+// The path as a menu or a list shows it: in full up to `limit` characters,
+// longer ones as the first folder, "/…/" and the file name
+// ("/home/…/Demo.ltpr"). A path with no folder between those two stays
+// whole.
+std::string AbbreviatePath(LPCSTR path, int limit = 60);
 
 // Turns on auto-completion of file names for an edit control (a list of
 // the matching files and folders drops down as the user types a path).

@@ -182,3 +182,74 @@ TEST_F(FileHelpers, ResolveShortcutFollowsLinks)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PathFunctions, SeparatorsAndExtensions)
+{
+    struct Case {
+        const char* path;
+        BOOL endsWithSeparator;
+        int lastSeparator;
+        const char* extension;
+    };
+    const Case cases[] = {
+        { "/home/user/Demo.ltpr", FALSE, 10, ".ltpr" },
+        { "C:\\Projects\\Demo.LTPR", FALSE, 11, ".LTPR" },     // either separator
+        { "/home/user\\mixed/Demo.tar.gz", FALSE, 16, ".gz" }, // the last dot
+        { "/home/user.d/README", FALSE, 12, "" },              // a dot in a folder is none
+        { "/home/user/", TRUE, 10, "" },
+        { "folder\\", TRUE, 6, "" },
+        { "Demo.ltpr", FALSE, -1, ".ltpr" },
+        { "/home/.hidden", FALSE, 5, ".hidden" },
+        { "", FALSE, -1, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(PathEndsWithSeparator(c.path), c.endsWithSeparator);
+        EXPECT_EQ(FindLastPathSeparator(c.path), c.lastSeparator);
+        EXPECT_EQ(GetPathExtension(c.path), c.extension);
+    }
+    EXPECT_TRUE(PathHasExtension("C:\\Projects\\Demo.LTPR", ".ltpr"));
+    EXPECT_TRUE(PathHasExtension("/a/Demo.ltpr", ".LtPr"));
+    EXPECT_FALSE(PathHasExtension("/a/Demo.ltpr2", ".ltpr"));
+    EXPECT_FALSE(PathHasExtension("/a/Demo.ltp", ".ltpr"));
+    EXPECT_FALSE(PathHasExtension("/a.ltpr/Demo", ".ltpr"));
+    EXPECT_FALSE(PathHasExtension("/a/Demo", ""));
+    EXPECT_FALSE(PathEndsWithSeparator(nullptr));
+    EXPECT_EQ(FindLastPathSeparator(nullptr), -1);
+}
+
+TEST(PathFunctions, AbbreviatedForDisplay)
+{
+    // 60 characters stay whole; 61 lose the folders between the first and
+    // the file's.
+    const std::string sixty = "/home/" + std::string(44, 'f') + "/Demo.ltpr";
+    ASSERT_EQ(sixty.size(), 60u);
+    const std::string sixtyOne = "/home/" + std::string(45, 'f') + "/Demo.ltpr";
+    struct Case {
+        std::string path, shown;
+    };
+    const Case cases[] = {
+        { sixty, sixty },
+        { sixtyOne, "/home/\xE2\x80\xA6/Demo.ltpr" },
+        { "/home/user/" + std::string(60, 'p') + "/Demo.ltpr", "/home/\xE2\x80\xA6/Demo.ltpr" },
+        { "C:\\Users\\" + std::string(60, 'p') + "\\Demo.ltpr", "C:/\xE2\x80\xA6/Demo.ltpr" },
+        { "relative/" + std::string(60, 'p') + "/Demo.ltpr", "relative/\xE2\x80\xA6/Demo.ltpr" },
+        // Nothing between the first folder and the file: nothing to leave out.
+        { "/home/" + std::string(60, 'n') + ".ltpr", "/home/" + std::string(60, 'n') + ".ltpr" },
+        { "/" + std::string(70, 'n'), "/" + std::string(70, 'n') },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AbbreviatePath(c.path.c_str()), c.shown) << c.path;
+    // Characters are counted, not bytes: with 50 two-byte letters the path
+    // has 60 characters in 110 bytes.
+    std::string wide = "/a/";
+    for (int i = 0; i < 50; ++i)
+        wide += "\xC3\xA9";
+    wide += "/x.ltpr";
+    EXPECT_EQ(AbbreviatePath(wide.c_str()), wide);
+    EXPECT_EQ(AbbreviatePath(nullptr), "");
+}
+
+} // namespace
