@@ -216,6 +216,22 @@ BOOL UnregisterHotKey(HWND window, int id)
 
 namespace user {
 
+bool QueryHotKey(HWND window, int id, UINT* modifiers, UINT* virtualKey)
+{
+    KeyboardState& keyboard = state();
+    std::lock_guard<std::mutex> guard(keyboard.lock);
+    const DWORD thread = GetCurrentThreadId();
+    for (const HotKey& key : keyboard.hotKeys)
+        if (sameOwner(key, window, thread) && key.id == id) {
+            if (modifiers)
+                *modifiers = key.modifiers | (key.noRepeat ? MOD_NOREPEAT : 0);
+            if (virtualKey)
+                *virtualKey = key.virtualKey;
+            return true;
+        }
+    return false;
+}
+
 bool TakeKeyInput(const display::InputEvent& event)
 {
     using Kind = display::InputEvent::Kind;

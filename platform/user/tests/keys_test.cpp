@@ -181,6 +181,11 @@ TEST_F(HotKeys, ATakenCombinationFailsAndTheSameIdReplaces)
     // Same id, new combination: the old one is free again.
     ASSERT_TRUE(RegisterHotKey(a, 1, MOD_ALT | MOD_SHIFT, VK_F9));
     ASSERT_TRUE(RegisterHotKey(b, 7, MOD_CONTROL, VK_F9));
+    UINT modifiers = 0, key = 0;
+    EXPECT_TRUE(user::QueryHotKey(a, 1, &modifiers, &key));
+    EXPECT_EQ(modifiers, (UINT)(MOD_ALT | MOD_SHIFT));
+    EXPECT_EQ(key, (UINT)VK_F9);
+    EXPECT_FALSE(user::QueryHotKey(a, 7, &modifiers, &key)); // b's id
 
     Press({ VK_MENU, VK_SHIFT, VK_F9 });
     Press({ VK_CONTROL, VK_F9 });
@@ -197,6 +202,7 @@ TEST_F(HotKeys, ATakenCombinationFailsAndTheSameIdReplaces)
     EXPECT_FALSE(UnregisterHotKey(b, 1));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_HOTKEY_NOT_REGISTERED);
     EXPECT_TRUE(UnregisterHotKey(b, 7));
+    EXPECT_FALSE(user::QueryHotKey(b, 7, nullptr, nullptr));
     user::ForgetHotKeys(a);
     EXPECT_FALSE(UnregisterHotKey(a, 1));
 

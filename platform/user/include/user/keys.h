@@ -170,5 +170,9 @@ void ForgetHotKeys(HWND window);
 // RegisterHotKey refuses a handle that is not a window
 // (ERROR_INVALID_WINDOW_HANDLE). Without a check every handle passes.
 void SetHotKeyWindowCheck(std::function<bool(HWND)> isWindow);
+// The combination registered under `id` for `window` (for a null window,
+// the calling thread): true with its modifiers (MOD_NOREPEAT included when
+// it was asked for) and key, false when nothing is registered there.
+bool QueryHotKey(HWND window, int id, UINT* modifiers, UINT* virtualKey);
 
 } // namespace user
