@@ -1,0 +1,10 @@
+// A string resource with two placeholders filled in.
+#pragma once
+
+#include <afxstr.h>
+
+// The text of string `id`, found as every string is (the language module
+// first, then the module and the program), with every "%s1" replaced by
+// `first` and then every "%s2" by `second`. Empty when no module has the
+// string.
+CString LoadStringWithArgs(UINT id, const char* first, const char* second);

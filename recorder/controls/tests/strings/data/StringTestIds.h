@@ -1,0 +1,6 @@
+#pragma once
+
+#define IDS_TEST_BOTH 101
+#define IDS_TEST_TWICE 102
+#define IDS_TEST_PLAIN 103
+#define IDS_TEST_TRANSLATED 104
