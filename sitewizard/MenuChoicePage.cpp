@@ -243,6 +243,7 @@ BOOL CSelectVideoFileDialog::OnInitDialog()
     m_titleGroup.SubclassDlgItem(IDC_GROUP2, this);
     m_fileGroup.SetColors(CCustomBackgroundDlg::kBackground, 0, TRUE);
     m_titleGroup.SetColors(CCustomBackgroundDlg::kBackground, 0, TRUE);
+    CenterWindow();
     return TRUE;
 }
 

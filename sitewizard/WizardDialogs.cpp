@@ -32,6 +32,7 @@ BOOL CAboutDlg::OnInitDialog()
     CString line;
     GetDlgItemText(IDC_VERSION, line);
     SetDlgItemText(IDC_VERSION, ReplaceFirst(line.str(), "%i", std::to_string(CDoravelDlg::kBuild)).c_str());
+    CenterWindow();
     return TRUE;
 }
 
@@ -45,6 +46,15 @@ END_MESSAGE_MAP()
 CFinishedDialog::CFinishedDialog(CWnd* parent)
     : CCustomBackgroundDlg(IDD, parent)
 {
+}
+
+// The template places the dialog at its owner's top left corner; it opens
+// over the middle of the wizard instead.
+BOOL CFinishedDialog::OnInitDialog()
+{
+    CCustomBackgroundDlg::OnInitDialog();
+    CenterWindow();
+    return TRUE;
 }
 
 BEGIN_MESSAGE_MAP(CVideoDimensionsDlg, CCustomBackgroundDlg)
@@ -64,6 +74,7 @@ BOOL CVideoDimensionsDlg::OnInitDialog()
     CString text;
     GetDlgItemText(IDC_DIMENSIONS_TEXT, text);
     SetDlgItemText(IDC_DIMENSIONS_TEXT, ReplaceFirst(text.str(), "%s", m_strVideoPath).c_str());
+    CenterWindow();
     return TRUE;
 }
 

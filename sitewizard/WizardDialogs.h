@@ -1,6 +1,6 @@
 // The site wizard's small dialogs: the about box, the dialog shown once the
 // site is built, and the question for a video's size when its file does not
-// tell it.
+// tell it. Each opens centred over the window that owns it.
 #pragma once
 
 #include "recorder/controls/CustomBackgroundDlg.h"
@@ -29,6 +29,7 @@ public:
     explicit CFinishedDialog(CWnd* parent = nullptr);
 
 protected:
+    BOOL OnInitDialog() override;
     afx_msg void OnOpenFolder() { EndDialog(OpenFolder); }
     afx_msg void OnViewProject() { EndDialog(ViewProject); }
     afx_msg void OnUpload() { EndDialog(Upload); }

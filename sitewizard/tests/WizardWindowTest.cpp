@@ -7,7 +7,7 @@
 #include "sitewizard/WizardDialogs.h"
 
 #include "sitewizard/tests/Movies.h"
-#include "sitewizard/tests/ProgramFolder.h"
+#include "sitewizard/tests/WizardFixture.h"
 
 #include "testing/ScratchFolder.h"
 
@@ -28,47 +28,17 @@ namespace {
 namespace ua = lintavo::user::automation;
 namespace fs = std::filesystem;
 
-std::string LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text.str();
-}
-
 struct Box {
     std::string text;
     UINT type;
 };
 
-class WizardWindow : public testing::Test {
+class WizardWindow : public WizardFixture {
 protected:
-    void SetUp() override
+    WizardWindow()
+        : WizardFixture("wizard-window")
     {
-        InstallProgramFolder(program);
-        fs::create_directories(videos);
     }
-    void TearDown() override
-    {
-        if (wizard && wizard->m_hWnd)
-            wizard->DestroyWindow();
-    }
-
-    void Open(const char* commandLineProject = "")
-    {
-        wizard = std::make_unique<CDoravelDlg>(program);
-        wizard->SetCommandLineProject(commandLineProject);
-        ASSERT_TRUE(wizard->Create(CDoravelDlg::IDD));
-        ua::Pump();
-    }
-    HWND Wizard() const { return wizard->m_hWnd; }
-    HWND Item(HWND window, int id) const { return ::GetDlgItem(window, id); }
-    HWND PageWindow(int number) const { return wizard->Page(number)->m_hWnd; }
-    void Click(HWND window)
-    {
-        ua::ClickWindow(window);
-        ua::Pump();
-    }
-    void Next() { Click(Item(Wizard(), IDC_NEXT)); }
     void SetText(int page, int id, const std::string& text)
     {
         ::SetWindowTextA(Item(PageWindow(page), id), text.c_str());
@@ -109,12 +79,6 @@ protected:
         ua::Click(ua::ClientPoint(style->m_list.m_hWnd, cell.CenterPoint().x, cell.CenterPoint().y));
         ua::Pump();
     }
-
-    ScratchFolder folder { "wizard-window" };
-    std::string program = folder.path() + "/program/";
-    std::string templates = program + "DoravelTemplates/";
-    std::string videos = folder.path() + "/videos/";
-    std::unique_ptr<CDoravelDlg> wizard;
 };
 
 TEST_F(WizardWindow, EachPageStopsNextWithItsMessage)
