@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <future>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -116,22 +118,35 @@ Browse BrowseSite(const std::string& folder, const std::string& page)
     return result;
 }
 
+// A program folder with the template styles of `templates` and the script
+// of the SWF pages.
+void InstallProgram(const std::string& program, const std::string& templates)
+{
+    fs::create_directories(program + "SwfEmbedFiles");
+    fs::copy(templates, program + "DoravelTemplates");
+    fs::copy_file(SITEWIZARD_EMBED_SCRIPT, program + "SwfEmbedFiles/flash_embed.js");
+}
+
+// An SWF with its FLV and control bar, a 640 x 480 AVI and a GIF.
+void WriteVideos(const std::string& videos)
+{
+    fs::create_directories(videos);
+    ScratchFolder::Write(videos + "intro.swf", SwfBytes(800, 600, false));
+    ScratchFolder::Write(videos + "intro.flv", "FLV\x01");
+    ScratchFolder::Write(videos + "ctrlbar.swf", SwfBytes(200, 20, false));
+    WriteAvi(videos + "screen.avi", 640, 480);
+    WriteGif(videos + "anim.gif", 120, 90);
+}
+
 TEST(SiteInBrowser, ThreeVideosLoadAndReadAsWritten)
 {
     ScratchFolder folder("site-browser");
     std::string program = folder.path() + "/program/";
     std::string videos = folder.path() + "/videos/";
     std::string site = folder.path() + "/site/";
-    fs::create_directories(program + "SwfEmbedFiles");
-    fs::copy(SITEWIZARD_SOURCE_DIR "/tests/templates", program + "DoravelTemplates");
-    fs::copy_file(SITEWIZARD_EMBED_SCRIPT, program + "SwfEmbedFiles/flash_embed.js");
-    fs::create_directories(videos);
+    InstallProgram(program, SITEWIZARD_SOURCE_DIR "/tests/templates");
+    WriteVideos(videos);
     fs::create_directories(site);
-    ScratchFolder::Write(videos + "intro.swf", SwfBytes(800, 600, false));
-    ScratchFolder::Write(videos + "intro.flv", "FLV\x01");
-    ScratchFolder::Write(videos + "ctrlbar.swf", SwfBytes(200, 20, false));
-    WriteAvi(videos + "screen.avi", 640, 480);
-    WriteGif(videos + "anim.gif", 120, 90);
 
     CDoravelDlg wizard(program);
     wizard.m_wndPage2.SetPageWidth(800);
@@ -210,6 +225,69 @@ TEST(SiteInBrowser, ThreeVideosLoadAndReadAsWritten)
     const Document& gif = browse.documents["/anim_2.htm"];
     ASSERT_EQ(gif.sizes.size(), 1u);
     EXPECT_EQ(gif.sizes[0], std::make_pair(120.0, 90.0));
+}
+
+// Each installed style builds, from a project that also lists a key file,
+// a site that loads without a failed request or a console message, and the
+// key file is named to the user and stays out of the site.
+TEST(SiteInBrowser, TheInstalledStylesLoadAndAProjectsKeyFileStaysOut)
+{
+    ScratchFolder folder("site-browser-styles");
+    std::string program = folder.path() + "/program/";
+    std::string videos = folder.path() + "/videos/";
+    InstallProgram(program, SITEWIZARD_TEMPLATES);
+    WriteVideos(videos);
+    std::string key = folder.path() + "/.ssh/id_rsa";
+    ScratchFolder::Write(key, "-----BEGIN OPENSSH PRIVATE KEY-----\nsecret\n");
+
+    const char* styles[] = { "template1_800", "template2_800", "template1_1024", "template2_1024" };
+    std::vector<std::future<Browse>> browses;
+    std::vector<std::string> sites;
+    for (const char* style : styles) {
+        SCOPED_TRACE(style);
+        std::string width = std::strstr(style, "1024") ? "1024" : "800";
+        std::string project = folder.path() + "/" + style + ".rvq";
+        ScratchFolder::Write(project,
+                             "[TemplateDesign]\r\nPageWidth=" + width + "\r\nTemplateName=" + style
+                                 + "\r\n[TitlePage]\r\nTitleText=My videos\r\n[VideoFiles]\r\n"
+                                   "VideoFile1="
+                                 + videos + "intro.swf\r\nVideoTitle1=Intro\r\nVideoFile2=" + key
+                                 + "\r\nVideoTitle2=Holiday\r\nVideoFile3=" + videos
+                                 + "screen.avi\r\nVideoTitle3=Screen\r\nVideoFile4=" + videos
+                                 + "anim.gif\r\nVideoTitle4=Animation\r\n");
+        CDoravelDlg wizard(program);
+        std::vector<std::string> skipped;
+        wizard.LoadProject(project.c_str(), &skipped);
+        EXPECT_EQ(skipped, std::vector<std::string> { key });
+        EXPECT_EQ(wizard.m_wndPage2.GetPageWidth(), std::stoi(width));
+        // The style page selects the remembered style by its thumbnail.
+        wizard.m_wndPage3.SetSelectedThumbnail(program + "DoravelTemplates/" + style + ".page_tn.gif");
+        ASSERT_EQ(wizard.m_wndPage3.GetTemplateName(), style);
+        wizard.m_wndPage7.EnableGetFlashOption(true);
+        std::string site = folder.path() + "/" + style + "/";
+        fs::create_directories(site);
+        ASSERT_TRUE(wizard.GenerateVideoPages(site.c_str()));
+        ASSERT_TRUE(wizard.GenerateMenuFrames(site.c_str()));
+        for (const auto& entry : fs::directory_iterator(site))
+            EXPECT_EQ(ScratchFolder::Read(entry.path().string()).find("PRIVATE KEY"), std::string::npos)
+                << entry.path();
+        sites.push_back(site);
+        browses.push_back(std::async(std::launch::async, BrowseSite, site, std::string("index.htm")));
+    }
+    for (size_t i = 0; i < browses.size(); ++i) {
+        SCOPED_TRACE(styles[i]);
+        Browse browse = browses[i].get();
+        ASSERT_EQ(browse.status, 0) << browse.errors << testing::PrintToString(browse.problems);
+        EXPECT_TRUE(browse.problems.empty()) << testing::PrintToString(browse.problems);
+        std::string prefix = std::string("/") + styles[i];
+        EXPECT_EQ(browse.documents[prefix + "_topframe.htm"].text, "My videos");
+        const Document& side = browse.documents[prefix + "_sideframe.htm"];
+        EXPECT_EQ(side.text, "Home\nIntro\nScreen\nAnimation\nGet Flash Player");
+        for (const std::string& link : side.links)
+            EXPECT_TRUE(browse.documents.count(link)) << link;
+        EXPECT_TRUE(browse.documents.count("/intro_0.htm"));
+        EXPECT_TRUE(browse.documents.count("/anim_2.htm"));
+    }
 }
 
 } // namespace
