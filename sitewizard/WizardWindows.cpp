@@ -32,6 +32,27 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value)
         value = text.str();
 }
 
+// The space left and right of a page tab's title.
+constexpr int kTabMargin = 10;
+
+// The width of `text` in the bold weight of the font a device context of
+// the window starts with, as the tab's owner drawing shows the selected
+// tab's title.
+int BoldTextWidth(CWnd& window, const std::string& text)
+{
+    CClientDC dc(&window);
+    LOGFONTA description {};
+    if (CFont* base = dc.GetCurrentFont())
+        base->GetLogFont(&description);
+    description.lfWeight = FW_BOLD;
+    CFont bold;
+    bold.CreateFontIndirect(&description);
+    CFont* old = dc.SelectObject(&bold);
+    int width = dc.GetTextExtent(text.c_str(), int(text.size())).cx;
+    dc.SelectObject(old);
+    return width;
+}
+
 std::string WithSeparator(std::string folder)
 {
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
@@ -54,12 +75,15 @@ BOOL CWizPageBase::OnInitDialog()
 {
     CCustomBackgroundDlg::OnInitDialog();
     if (m_tab.SubclassDlgItem(UINT(m_nTabId), this)) {
-        // Owner-drawn tabs 20 pixels high; the tab takes the width of its
-        // title (a fixed width of 20 would cut the title off).
-        m_tab.ModifyStyle(0, TCS_OWNERDRAWFIXED);
+        // Owner-drawn tabs 20 pixels high. The selected tab draws its title
+        // in bold, so the tab is as wide as the bold title with a margin on
+        // either side: measured in the normal weight, the title ran over
+        // both ends of the tab.
+        std::string title = LoadText(m_nTitleId);
+        m_tab.ModifyStyle(0, TCS_OWNERDRAWFIXED | TCS_FIXEDWIDTH);
         m_tab.SetPadding(CSize(20, 20));
-        m_tab.SetItemSize(CSize(20, 20));
-        m_tab.InsertItem(0, LoadText(m_nTitleId).c_str());
+        m_tab.SetItemSize(CSize(BoldTextWidth(m_tab, title) + 2 * kTabMargin, 20));
+        m_tab.InsertItem(0, title.c_str());
     }
     for (int id : m_groupIds) {
         auto group = std::make_unique<CStaticWithColor>();
