@@ -1,7 +1,10 @@
-// Internet handles: the table, closing, options and the FTP calls.
+// Internet handles: the table, closing, options and the FTP and HTTP calls.
 #include <net/wininet.h>
 
 #include "ftp_session.h"
+#include "http_client.h"
+
+#include <strings.h>
 
 #include <algorithm>
 #include <map>
@@ -11,7 +14,7 @@ namespace lintavo::net {
 
 namespace {
 
-enum class Kind { Root, FtpConnection, FtpFind, FtpFile };
+enum class Kind { Root, FtpConnection, FtpFind, FtpFile, HttpConnection, HttpRequest };
 
 struct InternetObject {
     explicit InternetObject(Kind kind)
@@ -27,10 +30,14 @@ struct InternetObject {
 };
 
 struct RootObject : InternetObject {
-    RootObject()
+    RootObject(std::string agent, bool proxy_from_environment)
         : InternetObject(Kind::Root)
+        , agent(std::move(agent))
+        , proxy_from_environment(proxy_from_environment)
     {
     }
+    const std::string agent;
+    const bool proxy_from_environment;
 };
 
 struct FtpConnectionObject : InternetObject {
@@ -63,6 +70,36 @@ struct FtpFileObject : InternetObject {
     std::shared_ptr<FtpConnectionObject> connection;
     Socket data;
     DWORD failure { 0 }; // a failed write leaves the transfer broken
+};
+
+struct HttpConnectionObject : InternetObject {
+    HttpConnectionObject(const RootObject& root, std::string host, INTERNET_PORT port)
+        : InternetObject(Kind::HttpConnection)
+        , host(std::move(host))
+        , port(port)
+        , client(CancelEvents { root.cancel, cancel }, &timeouts, root.agent, root.proxy_from_environment)
+    {
+        timeouts = root.timeouts;
+    }
+    const std::string host;
+    const INTERNET_PORT port; // 0: the scheme's
+    std::mutex operation;     // one exchange at a time
+    HttpClient client;
+};
+
+struct HttpRequestObject : InternetObject {
+    explicit HttpRequestObject(std::shared_ptr<HttpConnectionObject> connection)
+        : InternetObject(Kind::HttpRequest)
+        , connection(std::move(connection))
+    {
+    }
+    std::shared_ptr<HttpConnectionObject> connection;
+    std::mutex lock; // the request's own state
+    HttpRequestData request;
+    bool secure { false };
+    bool sent { false };
+    HttpResponse response;
+    size_t read_at { 0 };
 };
 
 std::mutex g_table_lock;
@@ -237,13 +274,14 @@ BOOL InternetAttemptConnect(DWORD)
     return TRUE;
 }
 
-HINTERNET InternetOpenA(LPCSTR, DWORD access_type, LPCSTR proxy, LPCSTR, DWORD flags)
+HINTERNET InternetOpenA(LPCSTR agent, DWORD access_type, LPCSTR, LPCSTR, DWORD flags)
 {
     if (access_type == INTERNET_OPEN_TYPE_PROXY || (flags & INTERNET_FLAG_ASYNC)) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return nullptr;
     }
-    return Register(std::make_shared<RootObject>(), nullptr);
+    const bool proxy_from_environment = access_type != INTERNET_OPEN_TYPE_DIRECT;
+    return Register(std::make_shared<RootObject>(agent ? agent : "", proxy_from_environment), nullptr);
 }
 
 HINTERNET InternetConnectA(HINTERNET internet, LPCSTR server_name, INTERNET_PORT server_port, LPCSTR user_name,
@@ -252,6 +290,16 @@ HINTERNET InternetConnectA(HINTERNET internet, LPCSTR server_name, INTERNET_PORT
     auto root = Lookup<RootObject>(internet, Kind::Root);
     if (!root)
         return nullptr;
+    if (service == INTERNET_SERVICE_HTTP) {
+        // Names the server only: each request connects (or reuses the
+        // connection kept alive).
+        if (!server_name || !*server_name || std::strpbrk(server_name, "\r\n /?#@")) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        SetLastError(ERROR_SUCCESS);
+        return Register(std::make_shared<HttpConnectionObject>(*root, server_name, server_port), root.get());
+    }
     if (service != INTERNET_SERVICE_FTP) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return nullptr;
@@ -329,6 +377,10 @@ BOOL InternetSetOptionA(HINTERNET handle, DWORD option, LPVOID buffer, DWORD buf
         auto connection = std::static_pointer_cast<FtpConnectionObject>(object);
         std::lock_guard lock(connection->operation);
         std::memcpy(target, buffer, sizeof(DWORD));
+    } else if (object->kind == Kind::HttpConnection) {
+        auto connection = std::static_pointer_cast<HttpConnectionObject>(object);
+        std::lock_guard lock(connection->operation);
+        std::memcpy(target, buffer, sizeof(DWORD));
     } else {
         std::memcpy(target, buffer, sizeof(DWORD));
     }
@@ -344,8 +396,9 @@ BOOL InternetQueryOptionA(HINTERNET handle, DWORD option, LPVOID buffer, LPDWORD
         return Fail(ERROR_INVALID_PARAMETER);
     DWORD value;
     if (option == INTERNET_OPTION_HANDLE_TYPE) {
-        static constexpr DWORD kTypes[] = { INTERNET_HANDLE_TYPE_INTERNET, INTERNET_HANDLE_TYPE_CONNECT_FTP,
-                                            INTERNET_HANDLE_TYPE_FTP_FIND, INTERNET_HANDLE_TYPE_FTP_FILE };
+        static constexpr DWORD kTypes[]
+            = { INTERNET_HANDLE_TYPE_INTERNET, INTERNET_HANDLE_TYPE_CONNECT_FTP,  INTERNET_HANDLE_TYPE_FTP_FIND,
+                INTERNET_HANDLE_TYPE_FTP_FILE, INTERNET_HANDLE_TYPE_CONNECT_HTTP, INTERNET_HANDLE_TYPE_HTTP_REQUEST };
         value = kTypes[int(object->kind)];
     } else if (DWORD* timeout = TimeoutOption(*object, option)) {
         value = *timeout;
@@ -523,5 +576,278 @@ BOOL InternetWriteFile(HINTERNET handle, LPCVOID buffer, DWORD bytes_to_write, L
     }
     if (bytes_written)
         *bytes_written = bytes_to_write;
+    return Result(0);
+}
+
+// HTTP -----------------------------------------------------------------------
+
+namespace {
+
+bool SameName(const std::string& header, const std::string& name)
+{
+    return header.size() > name.size() && header[name.size()] == ':'
+        && strncasecmp(header.c_str(), name.c_str(), name.size()) == 0;
+}
+
+// Adds header lines to a request under the modifiers' rules; 0 or the error.
+DWORD AddHeaders(HttpRequestData& request, std::string_view text, DWORD modifiers)
+{
+    std::vector<std::pair<std::string, std::string>> lines;
+    while (!text.empty()) {
+        const size_t end = text.find("\r\n");
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 2);
+        if (line.empty())
+            continue;
+        const size_t colon = line.find(':');
+        if (colon == 0 || colon == std::string_view::npos || line.find_first_of("\r\n") != std::string_view::npos)
+            return ERROR_HTTP_INVALID_HEADER;
+        std::string name(line.substr(0, colon));
+        if (name.find_first_of(" \t") != std::string::npos)
+            return ERROR_HTTP_INVALID_HEADER;
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove_prefix(1);
+        lines.emplace_back(std::move(name), std::string(value));
+    }
+    for (auto& [name, value] : lines) {
+        auto existing = std::find_if(request.headers.begin(), request.headers.end(),
+                                     [&](const std::string& header) { return SameName(header, name); });
+        const bool present = existing != request.headers.end();
+        if ((modifiers & HTTP_ADDREQ_FLAG_ADD_IF_NEW) && present)
+            return ERROR_HTTP_HEADER_ALREADY_EXISTS;
+        if (modifiers & HTTP_ADDREQ_FLAG_REPLACE) {
+            if (present) {
+                if (value.empty())
+                    request.headers.erase(existing);
+                else
+                    *existing = name + ": " + value;
+                continue;
+            }
+            if (!(modifiers & HTTP_ADDREQ_FLAG_ADD) || value.empty())
+                continue;
+        }
+        request.headers.push_back(name + ": " + value);
+    }
+    return 0;
+}
+
+// The text that an information level asks for; false when there is none.
+bool InformationText(const HttpRequestObject& request, DWORD level, const char* custom, DWORD* index, std::string& text)
+{
+    const DWORD what = level & HTTP_QUERY_HEADER_MASK;
+    const bool of_request = level & HTTP_QUERY_FLAG_REQUEST_HEADERS;
+    if (!of_request) {
+        switch (what) {
+        case HTTP_QUERY_STATUS_CODE:
+            text = std::to_string(request.response.status);
+            return true;
+        case HTTP_QUERY_STATUS_TEXT:
+            text = request.response.status_text;
+            return true;
+        case HTTP_QUERY_VERSION:
+            text = request.response.version;
+            return true;
+        case HTTP_QUERY_RAW_HEADERS_CRLF:
+            text = request.response.raw_headers;
+            return true;
+        default:
+            break;
+        }
+    }
+    std::string name;
+    switch (what) {
+    case HTTP_QUERY_CONTENT_TYPE:
+        name = "Content-Type";
+        break;
+    case HTTP_QUERY_CONTENT_LENGTH:
+        name = "Content-Length";
+        break;
+    case HTTP_QUERY_LOCATION:
+        name = "Location";
+        break;
+    case HTTP_QUERY_CUSTOM:
+        name = custom ? custom : "";
+        break;
+    default:
+        return false;
+    }
+    std::vector<std::string> values;
+    if (of_request) {
+        for (const std::string& header : request.request.headers)
+            if (SameName(header, name))
+                values.push_back(header.substr(name.size() + 2));
+    } else {
+        for (const auto& [key, value] : request.response.headers)
+            if (strcasecmp(key.c_str(), name.c_str()) == 0)
+                values.push_back(value);
+    }
+    const DWORD wanted = index ? *index : 0;
+    if (name.empty() || wanted >= values.size())
+        return false;
+    text = values[wanted];
+    if (index)
+        *index = wanted + 1;
+    return true;
+}
+
+} // namespace
+
+HINTERNET HttpOpenRequestA(HINTERNET connect, LPCSTR verb, LPCSTR object_name, LPCSTR version, LPCSTR, LPCSTR*,
+                           DWORD flags, DWORD_PTR)
+{
+    auto connection = Lookup<HttpConnectionObject>(connect, Kind::HttpConnection);
+    if (!connection)
+        return nullptr;
+    const std::string method = verb && *verb ? verb : "GET";
+    const std::string path = object_name && *object_name ? object_name : "/";
+    const std::string protocol = version && *version ? version : "HTTP/1.1";
+    // A blank or a line end would change the request line.
+    if (method.find_first_of(" \t\r\n") != std::string::npos || path.find_first_of(" \t\r\n") != std::string::npos) {
+        SetLastError(ERROR_INTERNET_INVALID_URL);
+        return nullptr;
+    }
+    if (protocol != "HTTP/1.0" && protocol != "HTTP/1.1") {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (flags & INTERNET_FLAG_ASYNC) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    auto request = std::make_shared<HttpRequestObject>(connection);
+    request->request.verb = method;
+    request->request.path = path;
+    request->request.version = protocol;
+    request->request.keep_alive = flags & INTERNET_FLAG_KEEP_CONNECTION;
+    request->secure = flags & INTERNET_FLAG_SECURE;
+    SetLastError(ERROR_SUCCESS);
+    return Register(request, connection.get());
+}
+
+BOOL HttpAddRequestHeadersA(HINTERNET handle, LPCSTR headers, DWORD headers_length, DWORD modifiers)
+{
+    auto request = Lookup<HttpRequestObject>(handle, Kind::HttpRequest);
+    if (!request)
+        return FALSE;
+    if (!headers)
+        return Fail(ERROR_INVALID_PARAMETER);
+    const size_t length = headers_length == DWORD(-1) ? std::strlen(headers) : headers_length;
+    std::lock_guard lock(request->lock);
+    return Result(AddHeaders(request->request, std::string_view(headers, length), modifiers));
+}
+
+BOOL HttpSendRequestA(HINTERNET handle, LPCSTR headers, DWORD headers_length, LPVOID optional, DWORD optional_length)
+{
+    auto request = Lookup<HttpRequestObject>(handle, Kind::HttpRequest);
+    if (!request)
+        return FALSE;
+    if (!optional && optional_length)
+        return Fail(ERROR_INVALID_PARAMETER);
+    std::lock_guard lock(request->lock);
+    if (headers) {
+        const size_t length = headers_length == DWORD(-1) ? std::strlen(headers) : headers_length;
+        if (DWORD error = AddHeaders(request->request, std::string_view(headers, length),
+                                     HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE))
+            return Fail(error);
+    }
+    request->request.body.assign(static_cast<const char*>(optional), optional ? optional_length : 0);
+    request->sent = false;
+    request->read_at = 0;
+    HttpConnectionObject& connection = *request->connection;
+    const uint16_t port = connection.port
+        ? connection.port
+        : (request->secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT);
+    DWORD error;
+    {
+        std::lock_guard exchange(connection.operation);
+        error = connection.client.Exchange(connection.host, port, request->secure, request->request, request->response);
+    }
+    if (error)
+        return Fail(error);
+    request->sent = true;
+    return Result(0);
+}
+
+BOOL HttpQueryInfoA(HINTERNET handle, DWORD info_level, LPVOID buffer, LPDWORD buffer_length, LPDWORD index)
+{
+    auto request = Lookup<HttpRequestObject>(handle, Kind::HttpRequest);
+    if (!request)
+        return FALSE;
+    if (!buffer_length)
+        return Fail(ERROR_INVALID_PARAMETER);
+    std::lock_guard lock(request->lock);
+    if (!request->sent && !(info_level & HTTP_QUERY_FLAG_REQUEST_HEADERS))
+        return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    // A custom header's name comes in the buffer.
+    std::string custom;
+    if ((info_level & HTTP_QUERY_HEADER_MASK) == HTTP_QUERY_CUSTOM && buffer)
+        custom.assign(static_cast<const char*>(buffer), strnlen(static_cast<const char*>(buffer), *buffer_length));
+    DWORD probe = index ? *index : 0;
+    std::string text;
+    if (!InformationText(*request, info_level, custom.c_str(), index ? &probe : nullptr, text))
+        return Fail(ERROR_HTTP_HEADER_NOT_FOUND);
+    if (info_level & HTTP_QUERY_FLAG_NUMBER) {
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(text.c_str(), &end, 10);
+        if (text.empty() || *end)
+            return Fail(ERROR_HTTP_INVALID_HEADER);
+        if (!buffer || *buffer_length < sizeof(DWORD)) {
+            *buffer_length = sizeof(DWORD);
+            return Fail(ERROR_INSUFFICIENT_BUFFER);
+        }
+        const DWORD value = DWORD(number);
+        std::memcpy(buffer, &value, sizeof value);
+        *buffer_length = sizeof value;
+    } else {
+        if (!buffer || *buffer_length < text.size() + 1) {
+            *buffer_length = DWORD(text.size() + 1);
+            return Fail(ERROR_INSUFFICIENT_BUFFER);
+        }
+        std::memcpy(buffer, text.c_str(), text.size() + 1);
+        *buffer_length = DWORD(text.size());
+    }
+    if (index)
+        *index = probe;
+    return Result(0);
+}
+
+BOOL InternetReadFile(HINTERNET handle, LPVOID buffer, DWORD bytes_to_read, LPDWORD bytes_read)
+{
+    if (!bytes_read)
+        return Fail(ERROR_INVALID_PARAMETER);
+    *bytes_read = 0;
+    auto object = Find(handle);
+    if (!object)
+        return Fail(ERROR_INVALID_HANDLE);
+    if (object->kind == Kind::FtpFile)
+        return Fail(ERROR_NOT_SUPPORTED);
+    if (object->kind != Kind::HttpRequest)
+        return Fail(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+    if (!buffer && bytes_to_read)
+        return Fail(ERROR_INVALID_PARAMETER);
+    auto request = std::static_pointer_cast<HttpRequestObject>(object);
+    std::lock_guard lock(request->lock);
+    if (!request->sent)
+        return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    const std::string& body = request->response.body;
+    const size_t count = std::min<size_t>(bytes_to_read, body.size() - request->read_at);
+    std::memcpy(buffer, body.data() + request->read_at, count);
+    request->read_at += count;
+    *bytes_read = DWORD(count);
+    return Result(0);
+}
+
+BOOL InternetQueryDataAvailable(HINTERNET handle, LPDWORD bytes_available, DWORD, DWORD_PTR)
+{
+    if (!bytes_available)
+        return Fail(ERROR_INVALID_PARAMETER);
+    auto request = Lookup<HttpRequestObject>(handle, Kind::HttpRequest);
+    if (!request)
+        return FALSE;
+    std::lock_guard lock(request->lock);
+    if (!request->sent)
+        return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    *bytes_available = DWORD(std::min<size_t>(request->response.body.size() - request->read_at, 0xFFFFFFFFu));
     return Result(0);
 }

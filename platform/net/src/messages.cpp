@@ -16,6 +16,7 @@ constexpr ErrorText kTexts[] = {
     { ERROR_INTERNET_EXTENDED_ERROR, "The server returned extended information." },
     { ERROR_INTERNET_INTERNAL_ERROR, "An internal error occurred in the Internet functions." },
     { ERROR_INTERNET_INVALID_URL, "The URL is invalid." },
+    { ERROR_INTERNET_UNRECOGNIZED_SCHEME, "The URL scheme could not be recognized or is not supported." },
     { ERROR_INTERNET_NAME_NOT_RESOLVED, "The server name or address could not be resolved." },
     { ERROR_INTERNET_PROTOCOL_NOT_FOUND, "A protocol with the required capabilities was not found." },
     { ERROR_INTERNET_INVALID_OPTION, "The option is invalid." },
@@ -33,10 +34,16 @@ constexpr ErrorText kTexts[] = {
     { ERROR_INTERNET_CANNOT_CONNECT, "A connection with the server could not be established." },
     { ERROR_INTERNET_CONNECTION_ABORTED, "The connection with the server was terminated abnormally." },
     { ERROR_INTERNET_CONNECTION_RESET, "The connection with the server was reset." },
+    { ERROR_INTERNET_INVALID_CA, "The certificate authority is invalid or incorrect." },
+    { ERROR_INTERNET_SECURE_FAILURE, "A security error occurred on the secure channel." },
     { ERROR_FTP_TRANSFER_IN_PROGRESS, "There is already an FTP request in progress on this session." },
     { ERROR_FTP_DROPPED, "The FTP session was terminated." },
     { ERROR_FTP_NO_PASSIVE_MODE, "FTP passive mode is not available on this server." },
+    { ERROR_HTTP_HEADER_NOT_FOUND, "The requested header could not be located." },
     { ERROR_HTTP_INVALID_SERVER_RESPONSE, "The server response could not be parsed." },
+    { ERROR_HTTP_INVALID_HEADER, "The supplied header is invalid." },
+    { ERROR_HTTP_INVALID_QUERY_REQUEST, "The request made to HttpQueryInfo is invalid." },
+    { ERROR_HTTP_HEADER_ALREADY_EXISTS, "The header could not be added because it already exists." },
 };
 
 const char* TextOf(DWORD code)
