@@ -287,8 +287,8 @@ void CRavloDlg::OnDestroy()
 {
     SetMainWindowPoster({});
     SetMainWindowHandle(nullptr);
-    // A running narration is finished before the window goes.
-    EndNarration();
+    // A running recording or narration is finished before the window goes.
+    FinishBeforeClose();
     if (m_hIcon) {
         ::DestroyIcon(m_hIcon);
         m_hIcon = nullptr;

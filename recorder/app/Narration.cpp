@@ -8,13 +8,39 @@
 #include "recorder/model/EditStream.h"
 #include "recorder/model/LayeredStream.h"
 #include "recorder/model/Registration.h"
+#include "recorder/model/SilenceStream.h"
+#include "recorder/overlays/OverlayStream.h"
+#include "recorder/resources/MainWindowResources.h"
 #include "recorder/resources/resource.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace {
 
 // The peak graph's titles: "Dubbing Audio" and "Inserting Audio".
-constexpr UINT kDubbingTitle = 178;
-constexpr UINT kInsertingTitle = 248;
+constexpr UINT kDubbingTitle = IDS_DUBBING_AUDIO;
+constexpr UINT kInsertingTitle = IDS_INSERTING_AUDIO;
+
+// A stream held for the scope, released unless the project took it over.
+template <typename T>
+class Held {
+public:
+    explicit Held(T* stream)
+        : m_stream(stream)
+    {
+        m_stream->AddRef();
+    }
+    ~Held() { m_stream->Release(); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    T* get() const { return m_stream; }
+    T* operator->() const { return m_stream; }
+
+private:
+    T* m_stream;
+};
 
 } // namespace
 
@@ -66,25 +92,13 @@ bool CRavloDlg::EndNarration()
     m_bPlaybackStopped = 1;
 
     bool added = false;
-    if (m_iRecordMode == 1 && m_pVideoEditStream) {
+    if ((m_iRecordMode == 1 || m_iRecordMode == 2) && m_pVideoEditStream) {
         CPOM& pom = GetGlobalPOM();
-        auto* sound = new CAudioStream(&pom);
-        sound->AddRef();
+        Held<CAudioStream> sound(new CAudioStream(&pom));
         // Project streams name their files within the media folder.
         SetStreamFolder(m_strRecFolder);
-        if (sound->Open(m_strRecFile, 0, -1, FALSE) && sound->GetLength() > 0) {
-            auto* layer = new CEditStream(&pom);
-            layer->AddRef();
-            layer->Append(sound);
-            if (!m_pAudioLayers) {
-                m_pAudioLayers = new CLayeredStream(&pom);
-                m_pAudioLayers->AddRef();
-            }
-            const LONG begin = sound->ConvertSampleFrom(m_pVideoEditStream, m_nDubStartFrame);
-            added = m_pAudioLayers->AddLayer(layer, begin > 0 ? begin : 0, -1) != FALSE;
-            layer->Release();
-        }
-        sound->Release();
+        if (sound->Open(m_strRecFile, 0, -1, FALSE) && sound->GetLength() > 0)
+            added = m_iRecordMode == 1 ? AddDubbedSound(sound.get()) : InsertNarration(sound.get());
     }
     if (added) {
         m_bProjectSaved = 0;
@@ -94,4 +108,81 @@ bool CRavloDlg::EndNarration()
     EnableEditingControls(TRUE);
     UpdateCommandStates();
     return added;
+}
+
+bool CRavloDlg::AddDubbedSound(IMediaStream* sound)
+{
+    CPOM& pom = GetGlobalPOM();
+    Held<CEditStream> layer(new CEditStream(&pom));
+    layer->Append(sound);
+    if (!m_pAudioLayers) {
+        m_pAudioLayers = new CLayeredStream(&pom);
+        m_pAudioLayers->AddRef();
+    }
+    const LONG begin = sound->ConvertSampleFrom(m_pVideoEditStream, m_nDubStartFrame);
+    return m_pAudioLayers->AddLayer(layer.get(), begin > 0 ? begin : 0, -1) != FALSE;
+}
+
+bool CRavloDlg::InsertNarration(IMediaStream* sound)
+{
+    CPOM& pom = GetGlobalPOM();
+    CEditStream* video = m_pVideoEditStream;
+    const LONG length = video->GetLength();
+    if (length < 1)
+        return false;
+    // The frame that stood while the narration was spoken is held for as
+    // long as the sound lasts.
+    const LONG at = std::clamp<LONG>(m_nDubStartFrame, 0, length - 1);
+    const LONG frames = std::max<LONG>(1, video->ConvertSampleFrom(sound, sound->GetLength()));
+    Held<CStillStream> still(new CStillStream(&pom));
+    if (!still->Init(video, at, frames))
+        return false;
+
+    // The cursor track gets a stretch without records of the same length.
+    std::unique_ptr<Held<CSilenceStream>> emptyCursor;
+    if (m_pCursorEditStream && m_pCursorEditStream->GetLength() > 0) {
+        LONG formatSize = 0, infoSize = 0;
+        std::unique_ptr<BYTE[]> format(m_pCursorEditStream->GetFormat(0, &formatSize));
+        std::unique_ptr<AVISTREAMINFOA> info(m_pCursorEditStream->GetStreamInfo(&infoSize));
+        DWORD word = 0;
+        if (format && formatSize >= 4)
+            std::memcpy(&word, format.get(), 4);
+        emptyCursor = std::make_unique<Held<CSilenceStream>>(new CSilenceStream(&pom));
+        if (!info || !(*emptyCursor)->InitCursor(frames, word, *info))
+            return false;
+    }
+
+    if (!video->Insert(still.get(), at, FALSE))
+        return false;
+    if (emptyCursor)
+        m_pCursorEditStream->Insert(emptyCursor->get(), std::min(at, m_pCursorEditStream->GetLength()), FALSE);
+    if (m_pOverlayTrack)
+        m_pOverlayTrack->ShiftOverlaysFrom(at, frames);
+    std::set<LONG> snapshots;
+    for (LONG frame : m_snapshotFrames)
+        snapshots.insert(frame >= at ? frame + frames : frame);
+    m_snapshotFrames = std::move(snapshots);
+
+    // The sound goes in at the sample of that frame: into the first layer
+    // when the frame lies inside it, the later layers moving by its length;
+    // otherwise as a layer of its own there.
+    Held<CEditStream> narration(new CEditStream(&pom));
+    narration->Append(sound);
+    if (!m_pAudioLayers) {
+        m_pAudioLayers = new CLayeredStream(&pom);
+        m_pAudioLayers->AddRef();
+    }
+    const LONG sample = std::max<LONG>(0, sound->ConvertSampleFrom(video, at));
+    const auto& layers = m_pAudioLayers->GetLayers();
+    auto* first = layers.empty() ? nullptr : dynamic_cast<CEditStream*>(layers.front().pStream);
+    const LONG begin = first ? layers.front().lBeginPos : 0;
+    if (first && sample >= begin && sample <= begin + first->GetLength()) {
+        first->Insert(narration.get(), sample - begin, FALSE);
+        m_pAudioLayers->ShiftLayersFrom(sample, sound->GetLength());
+    } else {
+        m_pAudioLayers->ShiftLayersFrom(sample, sound->GetLength());
+        m_pAudioLayers->AddLayer(narration.get(), sample, -1);
+    }
+    m_lCurrentFrame = at + frames;
+    return true;
 }

@@ -6,14 +6,22 @@
 #include "recorder/model/Registration.h"
 #include "recorder/overlays/OverlayStream.h"
 #include "recorder/quiz/ProjectClasses.h"
+#include "recorder/resources/resource.h"
 
 BEGIN_MESSAGE_MAP(CRavloDlg, CBitmapBackgroundDialog)
 ON_WM_CREATE()
 ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
 ON_WM_TIMER()
 ON_MESSAGE(MM_WIM_DATA, OnWaveInData)
 ON_WM_HOTKEY()
 ON_MESSAGE(CRavloDlg::kRecordingEnded, OnStopRecording)
+ON_MESSAGE(CRavloDlg::kAreaMoved, OnAreaMoved)
+ON_MESSAGE(CRavloDlg::kAddMarker, OnAddMarker)
+ON_MESSAGE(CRavloDlg::kAddSnapshot, OnAddSnapshot)
+ON_BN_CLICKED(IDC_REC, OnRecButton)
+ON_BN_CLICKED(IDC_MODE, OnModeButton)
 END_MESSAGE_MAP()
 
 CRavloDlg::CRavloDlg(CWnd* pParent)
@@ -28,6 +36,23 @@ CRavloDlg::CRavloDlg(CWnd* pParent)
     m_pLabelFont = new CFont;
     m_pLabelFont->CreateFont(14, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "Arial");
+    m_hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_PROGRAM));
+    const std::pair<CExploreButton*, UINT> pictures[] = {
+        { &m_btnGotoEnd, IDB_BUTTON_GOTO_END },
+        { &m_btnGotoBeginning, IDB_BUTTON_GOTO_BEGINNING },
+        { &m_btnStepFwd, IDB_BUTTON_STEP_FORWARD },
+        { &m_btnStepBack, IDB_BUTTON_STEP_BACK },
+        { &m_btnMode, IDB_BUTTON_MODE },
+        { &m_btnStop, IDB_BUTTON_STOP },
+        { &m_btnRec, IDB_BUTTON_REC },
+        { &m_btnPlay, IDB_BUTTON_PLAY },
+        { &m_btnCatalogue, IDB_BUTTON_CATALOGUE },
+        { &m_btnWebcam, IDB_BUTTON_WEBCAM },
+        { &m_btnQuiz, IDB_BUTTON_QUIZ },
+    };
+    for (auto [button, picture] : pictures)
+        button->SetBitmap(picture);
+    m_sliderPosition.Init(IDB_SLIDER_TRACK, IDB_SLIDER_THUMB);
 }
 
 CRavloDlg::~CRavloDlg()
@@ -58,6 +83,7 @@ BOOL CRavloDlg::OnInitDialog()
 {
     SetUpShell();
     CBitmapBackgroundDialog::OnInitDialog();
+    InitMainWindow();
     return TRUE;
 }
 
@@ -69,20 +95,6 @@ void CRavloDlg::OnTimer(UINT_PTR nIDEvent)
         PlaybackStep();
     else if (nIDEvent == kPositionTimer)
         PositionStep();
-}
-
-void CRavloDlg::OnHotKey(UINT nHotKeyId, UINT, UINT)
-{
-    if (nHotKeyId == kStopHotKey && IsRecording())
-        RequestStopRecording();
-    else if (nHotKeyId == kStopHotKey && m_bDubbing)
-        EndNarration();
-    else if (nHotKeyId == kRecordHotKey && !IsRecording() && !m_bDubbing && !m_pWriterThread)
-        OnRecordCommand();
-    else if (nHotKeyId == kMarkerHotKey)
-        PostMessage(kAddMarker, 0, -1);
-    else if (nHotKeyId == kSnapshotHotKey)
-        PostMessage(kAddSnapshot, 0, -1);
 }
 
 int CRavloDlg::MessageBoxFromResources(UINT textId, UINT captionId, UINT flags)

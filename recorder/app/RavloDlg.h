@@ -19,9 +19,14 @@
 #include "recorder/capture/RecAreaDlg.h"
 #include "recorder/capture/SettingsDialog.h"
 #include "recorder/controls/BitmapBackgroundDialog.h"
+#include "recorder/controls/GradientMenu.h"
+#include "recorder/controls/SliderCtrlCustom.h"
+#include "recorder/controls/StaticWithColor.h"
 #include "recorder/model/PersistentSet.h"
+#include "uiext/ExploreButton.h"
 
 #include <afxcoll.h>
+#include <afxole.h>
 #include <afxwin.h>
 #include <media/wave.h>
 #include <vfw.h>
@@ -31,11 +36,13 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class CBufferUsageDialog;
 class CEditStream;
 class CLayeredStream;
+class CRecModePopupMenu;
 class COverlayStream;
 class IMediaStream;
 
@@ -355,4 +362,101 @@ protected:
     void PlaceBufferUsageWindow(const CRect& area);
     static UINT WriterThread(LPVOID parameter);
     UINT RunWriter();
+
+    // ---- The window's controls and its dialog initialisation.
+public:
+    // The labels, buttons and slider of template 102, bound by the dialog
+    // initialisation when the template has them.
+    CStaticWithColor m_lblPosition;
+    CStaticWithColor m_lblCurrentTime;
+    CStaticWithColor m_lblDuration;
+    CStaticWithColor m_lblTotalTime;
+    CExploreButton m_btnGotoEnd;
+    CExploreButton m_btnGotoBeginning;
+    CExploreButton m_btnStepFwd;
+    CExploreButton m_btnStepBack;
+    CSliderCtrlCustom m_sliderPosition;
+    CExploreButton m_btnMode;
+    CExploreButton m_btnStop;
+    CExploreButton m_btnRec;
+    CExploreButton m_btnPlay;
+    CExploreButton m_btnCatalogue;
+    CExploreButton m_btnWebcam;
+    CExploreButton m_btnQuiz;
+    // The peak graph (1142) and the editing picture (1114), made by the
+    // factories below and bound to their controls.
+    std::unique_ptr<CWnd> m_pPeakGraph;
+    std::unique_ptr<CWnd> m_pEditingPicture;
+    std::unique_ptr<COleDropTarget> m_pPictureDropTarget;
+    CGradientMenu m_menu;
+    HACCEL m_hAccel = nullptr;
+    // The window's place for a remembered place (left, top, width, height;
+    // empty when not remembered) on a screen and its work area.
+    static CRect InitialPlacement(const CRect& remembered, CSize screen, const CRect& workArea);
+
+protected:
+    virtual CWnd* MakePeakGraph();
+    virtual CWnd* MakeEditingPicture();
+    virtual COleDropTarget* MakePictureDropTarget();
+    // Called with the program's command line, blanks and double quotes
+    // trimmed away: empty, it runs the start-up dialog when "ShowDialog" is
+    // "On", else it opens the project it names.
+    virtual void RunStartupDialog() { }
+    virtual void OpenCommandLineProject(const CString& /*path*/) { }
+    // The dialog initialisation after the base's.
+    void InitMainWindow();
+    void BindControls();
+    void SetUpMenu();
+    void PlaceInitialWindow();
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+
+    // ---- The recording's pause and continue, and the marks noted while it
+    // runs.
+public:
+    // The pause key ends the part recorded so far through the finish; the
+    // recording frame then shows "Recording Paused" and offers to continue
+    // or stop. Continuing records the next part into the next file, placed
+    // directly after the part before.
+    bool IsRecordingPaused() const { return m_bRecordingPaused != 0; }
+    // A recording, a paused one or a narration is stopped as by the stop
+    // key and finished, so that the project holds what was recorded.
+    void FinishBeforeClose();
+    int m_bPauseRequested = 0;
+    int m_bRecordingPaused = 0;
+    // Frames of the running part (from its first frame) at which the marker
+    // and snapshot keys were pressed; they join the project at the finish.
+    std::vector<LONG> m_recordedMarkers;
+    std::vector<LONG> m_recordedSnapshots;
+    // The frames marked as snapshots.
+    std::set<LONG> m_snapshotFrames;
+
+protected:
+    // Names the next recording file in the project's folder.
+    void NameNextRecording();
+    void PauseRecording();
+    // After the finish of a paused part.
+    void EnterPause();
+    int ContinueRecording();
+    void StopPausedRecording();
+    // The end of a narration: a dubbing's sound a new layer from the frame
+    // it started at; an inserted narration's sound inserted there with a
+    // still of that frame as long as the sound, the later cursor records,
+    // overlays, markers and snapshots moving behind it.
+    bool AddDubbedSound(IMediaStream* sound);
+    bool InsertNarration(IMediaStream* sound);
+    // The Rec button records; the Mode button's popup chooses the mode of
+    // the next recording (m_iRecModeChoice), which the button's caption
+    // names.
+    afx_msg void OnRecButton();
+    afx_msg void OnModeButton();
+    virtual INT_PTR RunModePopup(CRecModePopupMenu& popup, int x, int y);
+    void ShowRecordMode();
+    // The noted marks at the frames of the part that starts at firstFrame.
+    void AddNotedMarks(LONG firstFrame);
+    // The recording frame's "top, left" while paused; the marker and
+    // snapshot messages while a recording runs.
+    afx_msg LRESULT OnAreaMoved(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAddMarker(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAddSnapshot(WPARAM wParam, LPARAM lParam);
 };

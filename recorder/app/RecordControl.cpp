@@ -4,11 +4,14 @@
 #include "recorder/app/RavloDlg.h"
 
 #include "recorder/capture/Notices.h"
+#include "recorder/capture/RecModePopupMenu.h"
 #include "recorder/controls/SmallDialogs.h"
 #include "recorder/model/CursorStream.h"
 #include "recorder/model/EditStream.h"
 #include "recorder/model/LayeredStream.h"
 #include "recorder/overlays/OverlayStream.h"
+#include "recorder/resources/MainWindowResources.h"
+#include "recorder/resources/resource.h"
 
 #include <sys/stat.h>
 
@@ -34,18 +37,47 @@ void CRavloDlg::RegisterRecordingHotKeys(bool on)
     }
 }
 
-int CRavloDlg::OnRecordCommand()
+void CRavloDlg::OnHotKey(UINT nHotKeyId, UINT, UINT)
 {
-    if (IsRecording() || m_bDubbing || m_pWriterThread)
-        return 0;
-    // The questions run with hot key 2 away; it comes back however they end.
-    CRecordHotKeyGuard guard(*this);
+    if (nHotKeyId == kStopHotKey && IsRecording()) {
+        // A stop before a pending pause has taken effect ends the recording.
+        m_bPauseRequested = 0;
+        RequestStopRecording();
+    } else if (nHotKeyId == kStopHotKey && m_bRecordingPaused) {
+        StopPausedRecording();
+    } else if (nHotKeyId == kStopHotKey && m_bDubbing) {
+        EndNarration();
+    } else if (nHotKeyId == kPauseHotKey && IsRecording()) {
+        PauseRecording();
+    } else if (nHotKeyId == kRecordHotKey && !IsRecording() && !m_bDubbing && !m_pWriterThread) {
+        OnRecordCommand();
+    } else if (nHotKeyId == kMarkerHotKey) {
+        PostMessage(kAddMarker, 0, -1);
+    } else if (nHotKeyId == kSnapshotHotKey) {
+        PostMessage(kAddSnapshot, 0, -1);
+    }
+}
+
+void CRavloDlg::NameNextRecording()
+{
     const bool untitled = m_strProjectPath.IsEmpty();
     m_strRecFolder = untitled || m_strMediaFolder.IsEmpty() ? m_strTempFolder : m_strMediaFolder;
     if (!m_strRecFolder.IsEmpty() && m_strRecFolder[m_strRecFolder.GetLength() - 1] != '/')
         m_strRecFolder += "/";
     m_strRecFile = NextRecordingFile(m_strRecFolder,
                                      untitled || m_strMediaPrefix.IsEmpty() ? CString("Recording") : m_strMediaPrefix);
+}
+
+int CRavloDlg::OnRecordCommand()
+{
+    if (IsRecording() || m_bDubbing || m_pWriterThread)
+        return 0;
+    // A paused recording goes on without the questions.
+    if (m_bRecordingPaused)
+        return ContinueRecording();
+    // The questions run with hot key 2 away; it comes back however they end.
+    CRecordHotKeyGuard guard(*this);
+    NameNextRecording();
     const int mode = m_iRecModeChoice;
 
     if (CRecordingNotice::IsSwitchOn(CBeginRecordingInfoDialog::kSwitch)) {
@@ -83,8 +115,64 @@ int CRavloDlg::OnRecordCommand()
     }
     m_iRecordMode = mode == 3 ? 3 : 0;
     m_nInsertFrame = mode == 3 ? m_lCurrentFrame : 0;
+    m_recordedMarkers.clear();
+    m_recordedSnapshots.clear();
     if (StartRecording() != 1 || !IsRecording())
         return 0;
     RegisterRecordingHotKeys(true);
     return 1;
+}
+
+void CRavloDlg::OnRecButton()
+{
+    OnRecordCommand();
+}
+
+INT_PTR CRavloDlg::RunModePopup(CRecModePopupMenu& popup, int x, int y)
+{
+    return popup.TrackAt(x, y);
+}
+
+void CRavloDlg::OnModeButton()
+{
+    if (!m_btnMode.GetSafeHwnd())
+        return;
+    CRecordHotKeyGuard guard(*this);
+    // The sound rows only when the project has sound.
+    const BOOL sound = m_pAudioLayers && m_pAudioLayers->GetLength() > 0;
+    CRecModePopupMenu popup(sound, this);
+    CRect button;
+    m_btnMode.GetWindowRect(&button);
+    if (RunModePopup(popup, button.left, button.top) != IDOK || popup.GetChosenItem() < 0)
+        return;
+    m_iRecModeChoice = popup.GetChosenItem();
+    ShowRecordMode();
+}
+
+void CRavloDlg::ShowRecordMode()
+{
+    const bool sound = m_settings.m_bAudioOn == 1;
+    UINT text = IDS_MODE_AV_OVERWRITE;
+    switch (m_iRecModeChoice) {
+    case 1:
+        text = IDS_MODE_AUDIO_OVERWRITE;
+        break;
+    case 2:
+        text = IDS_MODE_AUDIO_INSERT;
+        break;
+    case 3:
+        text = sound ? IDS_MODE_AV_INSERT : IDS_MODE_VIDEO_INSERT;
+        break;
+    default:
+        text = sound ? IDS_MODE_AV_OVERWRITE : IDS_MODE_VIDEO_OVERWRITE;
+        break;
+    }
+    CString title, mode;
+    title.LoadString(IDS_TIP_MODE);
+    mode.LoadString(text);
+    const CString caption = title + " (" + mode + ")";
+    if (m_btnMode.GetSafeHwnd()) {
+        m_btnMode.SetWindowText(caption);
+        m_btnMode.SetToolTipText(caption);
+    }
 }

@@ -85,6 +85,15 @@ LRESULT CRavloDlg::OnStopRecording(WPARAM wParam, LPARAM)
         SetHardwareAccelerationLevel(m_nSavedHwAcc);
         m_bHwAccChanged = 0;
     }
+    // A paused recording keeps the window hidden and waits in its frame;
+    // a part that failed ends the recording instead.
+    const bool pausing = m_bPauseRequested && !writeFailed && !m_bSoundWriteFailed && !unreadable;
+    m_bPauseRequested = 0;
+    if (pausing) {
+        UpdateCommandStates();
+        EnterPause();
+        return 0;
+    }
     ::SetForegroundWindow(GetSafeHwnd());
     ShowWindow(SW_SHOW);
     EnableEditingPicture(TRUE);
@@ -154,6 +163,7 @@ bool CRavloDlg::AddRecordingToProject()
         m_pOverlayTrack->ShiftOverlaysFrom(at, frames);
     if (m_bAddAutoCallouts)
         AddAutoCallouts(at);
+    AddNotedMarks(at);
 
     if (m_settings.m_bAudioOn == 1) {
         Pending<CAudioStream> sound(new CAudioStream(&pom));

@@ -4,6 +4,8 @@
 // sound into the project as a new layer from the frame it started at.
 #include "RecordingHarness.h"
 
+#include "recorder/overlays/GraphicsOverlay.h"
+
 #include <media/fake_audio.h>
 
 namespace {
@@ -28,6 +30,16 @@ protected:
         window->EndNarration();
         Recording::TearDown();
         fake_audio::Uninstall();
+    }
+    // Waits (within a bound of real time) until the device has delivered
+    // this many bytes of sound.
+    void AwaitSound(unsigned bytes)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (window->m_nSoundBytes < bytes && std::chrono::steady_clock::now() < until) {
+            lintavo::user::automation::Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
     static fake_audio::Config Device(fake_audio::Caps caps = fake_audio::Caps::Full)
     {
@@ -106,6 +118,76 @@ TEST_F(Narration, TheStopKeyEndsADubbingAsANewSoundLayerFromItsStartFrame)
     EXPECT_GT(layers[0].pStream->GetLength(), 22050 / 4);
     EXPECT_EQ(window->m_arrRecordedFiles.GetAt(window->m_arrRecordedFiles.GetSize() - 1),
               window->m_strRecFolder + "narration_1.avi");
+}
+
+TEST_F(Narration, EachModeEndsInTheProjectAsItsRowSays)
+{
+    fake_audio::Install(Device());
+    struct Row {
+        int mode;
+        bool inserted; // a still and the shifts
+    };
+    for (const Row& row : { Row { 1, false }, Row { 2, true } }) {
+        SCOPED_TRACE(row.mode);
+        if (row.mode == 2) {
+            TearDown();
+            SetUp();
+            fake_audio::Install(Device());
+        }
+        // The small project: 11 frames, a marker, an overlay and a snapshot
+        // after frame 4, a snapshot before it.
+        CEditStream* video = window->m_pVideoEditStream;
+        ASSERT_EQ(video->GetLength(), 11);
+        const LONG cursorBefore = window->m_pCursorEditStream->GetLength();
+        video->AddMarker(6, "Later");
+        auto* overlay = new CGraphicsOverlay(&GetGlobalPOM());
+        ASSERT_TRUE(window->m_pOverlayTrack->AddOverlay(overlay, 6, 2, FALSE));
+        window->m_snapshotFrames = { 1, 6 };
+        window->m_bProjectSaved = 1;
+
+        window->m_iRecordMode = row.mode;
+        window->m_lCurrentFrame = 4;
+        window->m_strRecFile.Format("narration_%d.avi", row.mode);
+        ASSERT_EQ(window->StartAudioDubbing(), 1);
+        for (int i = 0; i < 6; ++i)
+            Advance(100);
+        AwaitSound(22050);
+        window->SendMessage(WM_HOTKEY, CRavloDlg::kStopHotKey, 0);
+        ASSERT_EQ(window->m_bDubbing, 0);
+
+        ASSERT_NE(window->m_pAudioLayers, nullptr);
+        const auto& layers = window->m_pAudioLayers->GetLayers();
+        ASSERT_EQ(layers.size(), 1u);
+        EXPECT_EQ(layers[0].lBeginPos, 8820); // frame 4 at 22050 Hz
+        const LONG sound = layers[0].pStream->GetLength();
+        EXPECT_GE(sound, 22050 / 2);
+        const LONG held = video->GetLength() - 11;
+        LONG begin = 0, count = 0;
+        ASSERT_TRUE(window->m_pOverlayTrack->GetOverlayFrameRange(overlay, &begin, &count));
+        if (!row.inserted) {
+            EXPECT_EQ(held, 0);
+            EXPECT_EQ(video->FindMarker("Later"), 6);
+            EXPECT_EQ(begin, 6);
+            EXPECT_EQ(window->m_snapshotFrames, (std::set<LONG> { 1, 6 }));
+            EXPECT_EQ(window->m_pCursorEditStream->GetLength(), cursorBefore);
+        } else {
+            // As many frames as the sound lasts at 10 fps, standing on frame 4.
+            EXPECT_EQ(held, video->ConvertSampleFrom(layers[0].pStream, sound));
+            EXPECT_GE(held, 5);
+            EXPECT_EQ(video->GetClipLength(4), held);
+            LONG pos = 4 + held - 1;
+            ASSERT_NE(video->GetSourceStream(pos), nullptr);
+            EXPECT_EQ(pos, 4) << "the last held frame is frame 4";
+            EXPECT_EQ(video->GetClipLength(4 + held), 11 - 4);
+            EXPECT_EQ(video->FindMarker("Later"), 6 + held);
+            EXPECT_EQ(begin, 6 + held);
+            EXPECT_EQ(count, 2);
+            EXPECT_EQ(window->m_snapshotFrames, (std::set<LONG> { 1, 6 + held }));
+            EXPECT_EQ(window->m_pCursorEditStream->GetLength(), cursorBefore + held);
+            EXPECT_EQ(window->m_lCurrentFrame, 4 + held);
+        }
+        EXPECT_EQ(window->m_bProjectSaved, 0);
+    }
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+// Numbers of the main window's menu, accelerators and texts. The tips of
+// Record (1145) and Stop (1147) are the webcam bar's texts too.
+#pragma once
+
+#define IDR_MAIN_MENU 128
+#define IDS_UNTITLED 168
+#define IDS_RECORDING_PAUSED 171
+#define IDS_CONTINUE_RECORDING_ITEM 172
+#define IDS_STOP_RECORDING_ITEM 173
+#define IDS_DUBBING_AUDIO 178
+#define IDS_INSERTING_AUDIO 248
+#define IDS_TIP_RECORD 1145
+#define IDS_TIP_PLAY 1146
+#define IDS_TIP_STOP 1147
+#define IDS_TIP_GOTO_BEGINNING 1148
+#define IDS_TIP_GOTO_END 1149
+#define IDS_TIP_STEP_BACK 1150
+#define IDS_TIP_STEP_FORWARD 1151
+#define IDS_TIP_MODE 1152
