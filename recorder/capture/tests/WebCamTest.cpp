@@ -87,7 +87,7 @@ public:
 
     HostWnd()
     {
-        CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(500, 400, 700, 500), nullptr, 0);
+        CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(500, 300, 900, 600), nullptr, 0);
     }
     ~HostWnd() override { DestroyWindow(); }
 
@@ -472,9 +472,10 @@ public:
 
 TEST_F(WebCam, TheRecordingBorderBlinksEveryOddHalfSecond)
 {
-    DrawingPreview preview;
-    ASSERT_TRUE(preview.Create(nullptr));
-    preview.SetWindowPos(nullptr, 100, 100, 80, 60, SWP_NOZORDER | SWP_SHOWWINDOW);
+    HostWnd host;
+    DrawingPreview preview(&host);
+    ASSERT_TRUE(preview.Create(&host));
+    preview.SetWindowPos(nullptr, 20, 20, 80, 60, SWP_NOZORDER | SWP_SHOWWINDOW);
     ua::Pump();
     // A blue 40 x 30 frame.
     BITMAPINFOHEADER format {};
@@ -580,7 +581,7 @@ protected:
         host.length = length;
         preview = std::make_unique<CWebCamPreviewDlg>(&host);
         ASSERT_TRUE(preview->Create(&host));
-        preview->SetWindowPos(nullptr, 520, 60, 160, 120, SWP_NOZORDER | SWP_SHOWWINDOW);
+        preview->SetWindowPos(nullptr, 10, 10, 160, 120, SWP_NOZORDER | SWP_SHOWWINDOW);
         preview->m_strFolder = CString(folder.path().c_str()) + "/";
         preview->m_strPrefix = "Project";
         preview->m_nFrameRate = 10;
@@ -591,7 +592,7 @@ protected:
         preview->SetCaptureWindow(ConnectedCaptureWindow(host.m_hWnd));
         bar = std::make_unique<CWebCamRecorderCtrlBar>(&host);
         ASSERT_TRUE(bar->Create(&host));
-        bar->SetWindowPos(nullptr, 520, 190, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+        bar->SetWindowPos(nullptr, 510, 440, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
         bar->SetPreview(preview.get());
         ua::Pump();
     }
