@@ -61,10 +61,18 @@ CWebCamPreviewDlg::~CWebCamPreviewDlg()
     s_pCurrent.compare_exchange_strong(self, nullptr);
     if (m_hDrawDib)
         DrawDibClose(m_hDrawDib);
+    ForgetVideoFormat();
+}
+
+void CWebCamPreviewDlg::ForgetVideoFormat()
+{
     if (m_hVideoFormat) {
         ::GlobalUnlock(m_hVideoFormat);
         ::GlobalFree(m_hVideoFormat);
     }
+    m_hVideoFormat = nullptr;
+    m_pVideoFormat = nullptr;
+    m_dwVideoFormatSize = 0;
 }
 
 BOOL CWebCamPreviewDlg::OnInitDialog()

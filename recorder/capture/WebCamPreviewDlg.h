@@ -39,6 +39,9 @@ public:
     // Binds and configures a connected capture window and starts its
     // preview; the window becomes a child of the preview.
     void SetCaptureWindow(HWND capture);
+    // Forgets the video format kept between the takes of one capture
+    // window's device, so that the next SetCaptureWindow reads its own.
+    void ForgetVideoFormat();
     // Starts a clip: the capture's result, 0 when already recording.
     BOOL StartRecording();
     // Ends the clip, releases the driver, hides the preview and tells the
