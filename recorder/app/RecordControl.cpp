@@ -152,19 +152,22 @@ void CRavloDlg::OnModeButton()
 void CRavloDlg::ShowRecordMode()
 {
     const bool sound = m_settings.m_bAudioOn == 1;
-    UINT text = IDS_MODE_AV_OVERWRITE;
+    UINT text = sound ? IDS_MODE_AV_OVERWRITE : IDS_MODE_VIDEO_OVERWRITE;
+    UINT picture = IDB_BUTTON_MODE;
     switch (m_iRecModeChoice) {
     case 1:
         text = IDS_MODE_AUDIO_OVERWRITE;
+        picture = IDB_BUTTON_MODE_SOUND_OVERWRITE;
         break;
     case 2:
         text = IDS_MODE_AUDIO_INSERT;
+        picture = IDB_BUTTON_MODE_SOUND_INSERT;
         break;
     case 3:
         text = sound ? IDS_MODE_AV_INSERT : IDS_MODE_VIDEO_INSERT;
+        picture = IDB_BUTTON_MODE_INSERT;
         break;
     default:
-        text = sound ? IDS_MODE_AV_OVERWRITE : IDS_MODE_VIDEO_OVERWRITE;
         break;
     }
     CString title, mode;
@@ -172,6 +175,7 @@ void CRavloDlg::ShowRecordMode()
     mode.LoadString(text);
     const CString caption = title + " (" + mode + ")";
     if (m_btnMode.GetSafeHwnd()) {
+        m_btnMode.SetBitmap(picture);
         m_btnMode.SetWindowText(caption);
         m_btnMode.SetToolTipText(caption);
     }

@@ -17,3 +17,8 @@
 #define IDS_TIP_STEP_BACK 1150
 #define IDS_TIP_STEP_FORWARD 1151
 #define IDS_TIP_MODE 1152
+// The Mode button's pictures in the modes other than overwriting with
+// pictures and sound (which is IDB_BUTTON_MODE).
+#define IDB_BUTTON_MODE_SOUND_INSERT 323
+#define IDB_BUTTON_MODE_SOUND_OVERWRITE 324
+#define IDB_BUTTON_MODE_INSERT 326

@@ -353,6 +353,41 @@ Registration stripStepForward { { "ravlo_step_forward.bmp",
 Registration stripEnd { { "ravlo_goto_end.bmp", [] { return std::vector<Picture> { Strip(32, 32, kGotoEnd) }; } } };
 Registration stripStop { { "ravlo_stop.bmp", [] { return std::vector<Picture> { Strip(32, 32, kStop) }; } } };
 Registration stripMode { { "ravlo_mode.bmp", [] { return std::vector<Picture> { Strip(40, 28, kMode) }; } } };
+
+// The Mode button in the other recording modes: the chooser with sound
+// bars (sound only) and with a plus (inserting).
+void SoundBars(Picture& p, double cx, double cy, double s, Color ink)
+{
+    for (int i = 0; i < 3; ++i) {
+        const int x = int(cx + s * 0.34) + 3 * i, height = int(s * (0.1 + 0.06 * i));
+        p.FillRect(x, int(cy + s * 0.3) - height, x + 2, int(cy + s * 0.3), ink);
+    }
+}
+void InsertPlus(Picture& p, double cx, double cy, double s, Color ink)
+{
+    const int x = int(cx - s * 0.42), y = int(cy + s * 0.2), arm = std::max(2, int(s * 0.1));
+    p.FillRect(x - arm, y - 1, x + arm + 1, y + 1, ink);
+    p.FillRect(x - 1, y - arm, x + 1, y + arm + 1, ink);
+}
+Registration stripModeSoundOverwrite { { "ravlo_mode_sound_overwrite.bmp", [] {
+    return std::vector<Picture> { Strip(40, 28, [](Picture& p, double cx, double cy, double s, Color ink) {
+        kMode(p, cx, cy, s, ink);
+        SoundBars(p, cx, cy, s, ink);
+    }) };
+} } };
+Registration stripModeSoundInsert { { "ravlo_mode_sound_insert.bmp", [] {
+    return std::vector<Picture> { Strip(40, 28, [](Picture& p, double cx, double cy, double s, Color ink) {
+        kMode(p, cx, cy, s, ink);
+        SoundBars(p, cx, cy, s, ink);
+        InsertPlus(p, cx, cy, s, ink);
+    }) };
+} } };
+Registration stripModeInsert { { "ravlo_mode_insert.bmp", [] {
+    return std::vector<Picture> { Strip(40, 28, [](Picture& p, double cx, double cy, double s, Color ink) {
+        kMode(p, cx, cy, s, ink);
+        InsertPlus(p, cx, cy, s, ink);
+    }) };
+} } };
 Registration stripCatalogue { { "ravlo_catalogue.bmp",
                                 [] { return std::vector<Picture> { Strip(28, 28, kCatalogue) }; } } };
 Registration stripWebcam { { "ravlo_webcam.bmp", [] { return std::vector<Picture> { Strip(28, 28, kWebcam) }; } } };

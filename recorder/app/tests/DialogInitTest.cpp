@@ -280,6 +280,7 @@ TEST_F(DialogInit, TheModeButtonChoosesTheNextRecordingsMode)
         { 0, 0, 0, "Recording Mode (Video Overwrite)" },
         { -1, 1, 0, "Recording Mode (Video Overwrite)" }, // a click beside the rows
     };
+    std::map<int, std::vector<BYTE>> pictures; // by mode
     for (const Row& row : rows) {
         SCOPED_TRACE(row.caption);
         w->modeChoice = row.choice;
@@ -292,10 +293,23 @@ TEST_F(DialogInit, TheModeButtonChoosesTheNextRecordingsMode)
         w->m_btnMode.GetWindowText(caption);
         EXPECT_EQ(std::string(caption), row.caption);
         EXPECT_TRUE(w->recordKeyFreeUnderPopup);
+        // The picture of the mode: four states of 40 x 28.
+        BITMAP picture {};
+        ASSERT_NE(w->m_btnMode.m_hBitmap, nullptr);
+        ASSERT_TRUE(::GetObjectA(w->m_btnMode.m_hBitmap, sizeof picture, &picture));
+        EXPECT_EQ(CSize(picture.bmWidth, picture.bmHeight), CSize(160, 28));
+        std::vector<BYTE> bits(static_cast<size_t>(picture.bmWidthBytes) * picture.bmHeight);
+        ::GetBitmapBits(w->m_btnMode.m_hBitmap, static_cast<LONG>(bits.size()), bits.data());
+        pictures[row.mode] = bits;
         // The project has no sound: the popup offers the video rows alone.
         EXPECT_FALSE(w->modeOfferedSound);
         EXPECT_FALSE(::RegisterHotKey(w->GetSafeHwnd(), 99, 0, VK_F2)) << "the record key is back";
     }
+    // One picture for each mode, the sound modes' alike with and without sound.
+    ASSERT_EQ(pictures.size(), 4u);
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+            EXPECT_NE(pictures[a], pictures[b]) << a << " " << b;
 }
 
 } // namespace
