@@ -86,6 +86,7 @@ void CWebCamSettingsDlg::DoDataExchange(CDataExchange* pDX)
         DDX_Control(pDX, kOptionRows[i].label, m_labels[i]);
     DDX_Control(pDX, IDC_WEBCAM_COLOR, m_colour);
     DDX_Control(pDX, IDC_WEBCAM_BROWSE, m_browse);
+    DDX_Control(pDX, IDC_WEBCAM_HELP, m_help);
 }
 
 BOOL CWebCamSettingsDlg::OnInitDialog()
@@ -102,6 +103,7 @@ BOOL CWebCamSettingsDlg::OnInitDialog()
     }
     for (CStaticWithColor& label : m_labels)
         label.SetColors(kBackground, RGB(0, 0, 0), TRUE);
+    m_help.SetIcon(kHelpIcon, 16, 16, CNewIconButton::ICON_LEFT);
     ::ShowWindow(::GetDlgItem(m_hWnd, IDC_WEBCAM_NONE), SW_HIDE);
     ::CheckRadioButton(m_hWnd, IDC_WEBCAM_SOLID, IDC_WEBCAM_IMAGE, IDC_WEBCAM_SOLID);
     UpdateBackgroundChoices();

@@ -9,6 +9,7 @@
 #include "recorder/controls/ColorPickButton.h"
 #include "recorder/controls/CustomBackgroundDlg.h"
 #include "recorder/controls/StaticWithColor.h"
+#include "uiext/NewIconButton.h"
 
 #include <afxwin.h>
 #include <vfw.h>
@@ -20,6 +21,7 @@ public:
     static constexpr int kCaptureWindowId = 6543;
     static constexpr UINT kPreviewRateMs = 20;
     static constexpr DWORD kHelpTopic = 9;
+    static constexpr UINT kHelpIcon = 457;
     static constexpr const char* kImageFilter = "*.bmp;*.jpg;*.jpeg;*.gif;*.png|*.bmp;*.jpg;*.jpeg;*.gif;*.png||";
     // The blue of the two headings.
     static constexpr COLORREF kHeadingColour = RGB(0, 70, 213);
@@ -101,6 +103,8 @@ protected:
     CStaticWithColor m_labels[6];
     CColorPickButton m_colour { FALSE };
     CButtonCustom m_browse;
+    // "   Help" with the recording dialogs' help icon at its left.
+    CNewIconButton m_help;
     CFont m_boldFont;
     bool m_bNoCamera = false;
     bool m_bClosing = false;
