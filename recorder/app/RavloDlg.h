@@ -22,7 +22,9 @@
 #include "recorder/controls/GradientMenu.h"
 #include "recorder/controls/SliderCtrlCustom.h"
 #include "recorder/controls/StaticWithColor.h"
+#include "recorder/model/CursorPainter.h"
 #include "recorder/model/PersistentSet.h"
+#include "recorder/readers/MediaFileReaders.h"
 #include "uiext/ExploreButton.h"
 
 #include <afxcoll.h>
@@ -45,6 +47,7 @@ class CLayeredStream;
 class CRecModePopupMenu;
 class COverlayStream;
 class IMediaStream;
+class IOverlay;
 
 // One click the capture timer kept for the automatic callouts.
 struct ClickRecord {
@@ -176,7 +179,8 @@ public:
     void ShowTotalTime(int frames);
 
     // Operations of the editor's shell.
-    virtual void DrawFrame(LONG /*frame*/) { }
+    // Timer 2's picture: DrawFrame(frame, picture's context, FALSE).
+    virtual void DrawFrame(LONG frame);
     virtual void SetPeakGraphFrame(LONG /*frame*/) { }
     virtual void SetPeakGraphPlayMark(LONG /*sample*/) { }
     // The peak graph's title (a string id) and whether it, the slider and the
@@ -185,10 +189,105 @@ public:
     virtual void EnableEditingControls(BOOL /*enable*/) { }
     // The position slider (1107) on a frame.
     virtual void SetSliderPosition(LONG frame);
-    virtual BOOL InitPlayback() { return m_pVideoEditStream != nullptr; }
-    virtual void ReleasePlayback() { }
+    virtual BOOL InitPlayback();
+    virtual void ReleasePlayback();
     virtual void UpdateCommandStates() { }
-    virtual void EnableEditingPicture(BOOL /*enable*/) { }
+    // Whether the editing picture (1114) takes input.
+    virtual void EnableEditingPicture(BOOL enable);
+
+    // ---- The preview picture and the editor's refresh after project changes.
+    // Redraw the preview: lParam the frame (-1 the current one; a frame
+    // given also becomes the current one), wParam non-zero without the
+    // selection frame.
+    static constexpr UINT kRedrawFrame = 0x8003;
+    // The quiz score in per cent over every quiz of the track.
+    static constexpr UINT kQuizScore = 0x8013;
+    // Composes frame n (at or past the end: the last frame) into dc, the
+    // editing picture's context: the frame, the recorded cursor and the
+    // overlays stretched to the shown size, black margins, the selection
+    // handed to the picture unless keepSelection, the webcam preview placed
+    // over it. Without a project, or while one loads, the placeholder on
+    // gray. 1 when a frame was drawn.
+    int DrawFrame(LONG frame, CDC* dc, BOOL keepSelection);
+    // Frame n with cursor and overlays as they play, scaled into the box
+    // with its aspect kept and saved by the path's extension (.jpg, .jpeg,
+    // .bmp, .png). 1 when the file was written.
+    int RenderSnapshotImage(LONG frame, const CString& path, int boxWidth, int boxHeight);
+    // Stops playback, then shows frame f; with updateButtons the stepping
+    // buttons, Rec and Play follow the new position.
+    void SeekToFrame(LONG frame, BOOL updateButtons);
+    // Command 1109: stops a recording as the stop key does, else playback.
+    afx_msg void OnStop();
+    // Editing on or off while the webcam records.
+    void EnableEditing(BOOL enable);
+    // The quizzes' order on the track: their indices by start frame and the
+    // last one as the final quiz.
+    void UpdateQuizOverlays();
+    int QuizScorePercent();
+    // Kills the frame and position timers of playback; the sound output is
+    // reset (its returned buffers taken at once) when playback ran or
+    // resetSound asks it.
+    void StopPlaybackTimers(bool resetSound);
+    // The click sound's file in the program's "ClickSnd" folder for a sound
+    // format, e.g. "16BitM22.wav"; no rate part for other rates.
+    static CString ClickSoundName(int bitsPerSample, int channels, int samplesPerSecond);
+    static CString ClickSoundPath(int bitsPerSample, int channels, int samplesPerSecond);
+    // The preview's messages and the picture's owner drawing.
+    afx_msg LRESULT OnRedrawFrame(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnQuizScore(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+
+    // What the editor asks of the editing picture: the selected object's
+    // outline in picture pixels (corners top-left, top-right, bottom-left,
+    // bottom-right; tip (-9999, -9999) without a pointer), drawn at once,
+    // and its removal.
+    virtual void SetPictureSelection(const POINT* /*corners*/, BOOL /*movable*/, BOOL /*hasPointer*/, POINT /*tip*/) { }
+    virtual void DrawPictureSelection() { }
+    virtual void ClearPictureSelection() { }
+    // And of the peak graph: emptied; its sound (with its end sample) and
+    // video streams and the snapshot set bound (null unbinds); the sample
+    // format (3 16-bit mono, 4 16-bit stereo) over a span of samples; the
+    // frames it shows; the sample at its centre. SetPeakGraphFrame places
+    // its cursor, SetPeakGraphTitle(0) takes its caption away.
+    virtual void ClearPeakGraph() { }
+    virtual void SetPeakGraphSound(IMediaStream* /*sound*/, LONG /*endSample*/) { }
+    virtual void SetPeakGraphVideo(CEditStream* /*video*/) { }
+    virtual void SetPeakGraphSnapshots(std::set<LONG>* /*snapshots*/) { }
+    virtual void SetPeakGraphSampleFormat(int /*format*/, LONG /*spanSamples*/) { }
+    virtual void SetPeakGraphVisibleSpan(LONG /*frames*/) { }
+    virtual void SetPeakGraphViewPosition(LONG /*sample*/) { }
+    virtual void EnablePeakGraph(BOOL enable);
+    // The Mode button (1113): picture 301 and its caption.
+    virtual void SetModeButton(const CString& caption);
+    // The webcam recorder bar is open; the webcam preview records sound.
+    virtual bool IsWebcamBarOpen() const { return false; }
+    virtual bool WebcamPreviewRecordsSound() const { return false; }
+
+    IOverlay* m_pSelectedOverlay = nullptr;
+    IMediaStream* m_pSelectedStream = nullptr;
+    LONG m_lSelStartFrame = 0;
+    LONG m_lSelFrameCount = 0;
+    // Top-left, top-right, bottom-left, bottom-right in frame pixels.
+    POINT m_selCorners[4] {};
+    // The recorded cursor of the preview: the last icon and where it goes.
+    CCursorPainter m_cursorPainter;
+    // The webcam preview over the picture while a webcam take is set up, and
+    // the webcam picture's place in frame pixels.
+    CWnd* m_pWebcamPreview = nullptr;
+    struct WebcamPlace {
+        int x = 0, y = 0, width = 0, height = 0;
+    } m_rcWebcamInFrame;
+    // Playback's sound: its end sample, the two play buffers of two seconds
+    // each and the click sound's samples.
+    LONG m_lAudioEnd = 0;
+    int m_iPlayBufferSamples = 0;
+    int m_iPlayBufferBytes = 0;
+    std::vector<BYTE> m_pPlayBuffer[2];
+    struct ClickSoundFree {
+        void operator()(BYTE* samples) const { SafeFree(samples); }
+    };
+    std::unique_ptr<BYTE, ClickSoundFree> m_pClickSound;
+    DWORD m_iClickSoundBytes = 0;
 
     // Display acceleration: this display offers no level to change, so the
     // answers are "cannot" and nothing is touched.

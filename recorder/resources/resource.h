@@ -241,6 +241,9 @@
 #define IDC_WEBCAM 1254
 #define IDC_QUIZ 1255
 
+// The editor preview (recorder/app/FrameDisplay.cpp, PlaybackSetup.cpp).
+#include "PreviewResources.h"
+
 // The webcam recorder: the settings dialog (292), the control bar (293) and
 // the preview (294), their texts and pictures.
 #define IDD_WEBCAM_SETTINGS 292

@@ -396,5 +396,35 @@ Registration sliderTrack { { "ravlo_slider_track.bmp", [] { return std::vector<P
 Registration sliderThumb { { "ravlo_slider_thumb.bmp", [] { return std::vector<Picture> { SliderThumb() }; } } };
 Registration programIcon { { "ravlo.ico", [] { return std::vector<Picture> { ProgramIcon(32), ProgramIcon(16) }; } } };
 
+// The editor's picture without a project (377 x 243), shown centred on gray:
+// a strip of film on a dark panel, the middle frame holding the record dot
+// beside a play triangle.
+Picture NoProject()
+{
+    constexpr int w = 377, h = 243;
+    Picture p(w, h, Rgb(0x4A, 0x52, 0x66));
+    p.FillGradient(0, 0, w, h, Rgb(0x5A, 0x64, 0x7C), Rgb(0x32, 0x38, 0x48), true);
+    p.FillRect(0, 0, w, 2, Rgb(0x8A, 0x93, 0xAB));
+    p.FillRect(0, h - 2, w, h, Rgb(0x22, 0x26, 0x30));
+    // The film: a dark band with perforations above and below three frames.
+    constexpr int top = 56, bottom = 188;
+    p.FillRect(18, top, w - 18, bottom, Rgb(0x1C, 0x1F, 0x26));
+    for (int x = 26; x + 10 < w - 18; x += 22) {
+        p.FillRect(x, top + 7, x + 10, top + 15, Rgb(0xD8, 0xDA, 0xE0));
+        p.FillRect(x, bottom - 15, x + 10, bottom - 7, Rgb(0xD8, 0xDA, 0xE0));
+    }
+    const int frameTop = top + 24, frameBottom = bottom - 24;
+    const int frames[3][2] = { { 30, 130 }, { 139, 238 }, { 247, 347 } };
+    for (const auto& f : frames)
+        p.FillGradient(f[0], frameTop, f[1], frameBottom, Rgb(0x6C, 0x7F, 0xA8), Rgb(0x3E, 0x4C, 0x6E), true);
+    const double cy = (frameTop + frameBottom) / 2.0;
+    p.FillDisc(170, cy, 17, Rgb(0xF4, 0xF5, 0xF8));
+    p.FillDisc(170, cy, 13, Rgb(0xD2, 0x32, 0x28));
+    p.FillPolygon({ { 196, cy - 16 }, { 196, cy + 16 }, { 222, cy } }, Rgb(0xF4, 0xF5, 0xF8));
+    return p;
+}
+
+Registration noProject { { "ravlo_no_project.bmp", [] { return std::vector<Picture> { NoProject() }; } } };
+
 } // namespace
 } // namespace pictures
