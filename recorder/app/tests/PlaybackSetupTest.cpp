@@ -164,4 +164,50 @@ TEST_F(Setup, ABusySoundOutputAsksRetryOrCancel)
     }
 }
 
+TEST_F(Setup, SeekingAndStoppingKeepTheButtonsInStepWithThePosition)
+{
+    Project(40, 30, 20);
+    dlg->m_settings.m_bAudioOn = 0;
+    ASSERT_TRUE(dlg->InitPlayback());
+    struct Row {
+        LONG frame;
+        bool back, forward; // Step Back and Go to Beginning; Step Forward and Go to End
+    };
+    for (const Row& row : { Row { 0, false, true }, Row { 7, true, true }, Row { 20, true, false } }) {
+        SCOPED_TRACE(row.frame);
+        // Playing: the seek stops timer 2.
+        dlg->m_bPlaybackStopped = 0;
+        dlg->m_nFrameTimer = dlg->SetTimer(CRavloDlg::kPlaybackTimer, 100, nullptr);
+        dlg->SeekToFrame(row.frame, TRUE);
+        EXPECT_EQ(dlg->m_nFrameTimer, 0u);
+        EXPECT_EQ(dlg->m_bPlaybackStopped, 1);
+        EXPECT_EQ(dlg->m_lCurrentFrame, row.frame);
+        EXPECT_EQ(SendMessageA(Item(IDC_POSITION_SLIDER), TBM_GETPOS, 0, 0), row.frame);
+        EXPECT_EQ(IsWindowEnabled(Item(IDC_STEP_BACK)) != FALSE, row.back);
+        EXPECT_EQ(IsWindowEnabled(Item(IDC_GOTO_BEGINNING)) != FALSE, row.back);
+        EXPECT_EQ(IsWindowEnabled(Item(IDC_STEP_FORWARD)) != FALSE, row.forward);
+        EXPECT_EQ(IsWindowEnabled(Item(IDC_GOTO_END)) != FALSE, row.forward);
+        EXPECT_TRUE(IsWindowEnabled(Item(IDC_PLAY)));
+    }
+
+    // Stop (command 1109) ends playback; with editing off during a webcam
+    // take the transport is off, and on again after it.
+    dlg->m_bPlaybackStopped = 0;
+    dlg->m_nFrameTimer = dlg->SetTimer(CRavloDlg::kPlaybackTimer, 100, nullptr);
+    SendMessageA(dlg->GetSafeHwnd(), WM_COMMAND, IDC_STOP, 0);
+    EXPECT_EQ(dlg->m_nFrameTimer, 0u);
+    EXPECT_EQ(dlg->m_bPlaybackStopped, 1);
+    dlg->EnableEditing(FALSE);
+    for (int id : { IDC_MODE, IDC_REC, IDC_PLAY, IDC_STOP, IDC_POSITION_SLIDER, IDC_VIDEO_PICTURE })
+        EXPECT_FALSE(IsWindowEnabled(Item(id))) << id;
+    dlg->EnableEditing(TRUE);
+    for (int id : { IDC_PLAY, IDC_STOP, IDC_POSITION_SLIDER, IDC_VIDEO_PICTURE })
+        EXPECT_TRUE(IsWindowEnabled(Item(id))) << id;
+    EXPECT_FALSE(IsWindowEnabled(Item(IDC_REC)));
+
+    dlg->ReleasePlayback();
+    for (int id : { IDC_PLAY, IDC_STOP, IDC_POSITION_SLIDER, IDC_VIDEO_PICTURE })
+        EXPECT_FALSE(IsWindowEnabled(Item(id))) << id;
+}
+
 } // namespace
