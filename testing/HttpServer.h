@@ -14,9 +14,10 @@ class PyHttpServer : public TestServerProcess {
 public:
     struct Reply {
         int status { 200 };
-        std::vector<std::string> pieces; // the body, sent one after another
-        double pause { 0 };              // seconds between the pieces
-        bool silent { false };           // reads the request, never answers
+        // The body, sent one after another; "{BASE}" stands for base().
+        std::vector<std::string> pieces;
+        double pause { 0 };    // seconds between the pieces
+        bool silent { false }; // reads the request, never answers
     };
     struct Request {
         std::string line;                 // "POST /path HTTP/1.0"

@@ -9,8 +9,9 @@ reply per line, taken in turn (the last one repeats):
 
 The pieces are the body, sent one after another with the pause between them
 and without a Content-Length (the end of the body is the end of the
-connection, as HTTP/1.0 allows). A line "silent" reads the request and never
-answers.
+connection, as HTTP/1.0 allows); "{BASE}" in a piece stands for the server's
+own address, "http://127.0.0.1:<port>". A line "silent" reads the request
+and never answers.
 """
 
 import argparse
@@ -57,7 +58,8 @@ def main():
             self.send_response(int(status))
             self.send_header("Content-Type", "text/plain")
             self.end_headers()
-            chunks = [binascii.unhexlify(piece) for piece in pieces.split(",") if piece]
+            base = ("http://127.0.0.1:%d" % self.server.server_address[1]).encode()
+            chunks = [binascii.unhexlify(piece).replace(b"{BASE}", base) for piece in pieces.split(",") if piece]
             for i, chunk in enumerate(chunks):
                 if i:
                     time.sleep(float(pause))
