@@ -228,6 +228,10 @@ std::uint16_t QuizSpriteWriter::WriteSprite(std::uint16_t checkBox)
         }
         ShowFrame();
     }
+    // The end frames, where the final page leaves the quiz: without a score
+    // card or cumulative page the last question's fields and the previous
+    // button would still stand there.
+    leaveQuestions();
     for (int i = 0; i < 3; ++i) {
         Stop();
         ShowFrame();

@@ -1,7 +1,6 @@
 // The player movie of a Flash export played in the Flash runtime with its
 // FLV and the control bar, all served from 127.0.0.1 by the player harness.
-#include "recorder/writers/MovieWriters.h"
-#include "recorder/writers/tests/MovieFixture.h"
+#include "recorder/writers/movie_tests/FlashExport.h"
 
 #include "recorder/model/Action.h"
 #include "testing/SwfPlayer.h"
@@ -52,21 +51,9 @@ struct PlayerMovie {
         shown->GetOnShowActions().push_back(again);
         EXPECT_TRUE(project.overlays()->AddOverlay(shown, 16, 8, FALSE));
 
-        const MoviePlan& plan = project.plan();
-        const std::string flv = project.file("movie.flv");
-        // Every frame a key frame: the runtime's screen-video decoder
-        // refuses the inter frames of our files (which ffmpeg decodes frame
-        // for frame), saying "Not all blocks were updated by a supposed
-        // keyframe", and reports that as an error.
-        EXPECT_EQ(WriteFlvMovie(flv.c_str(), 1, 11.0, plan.width, plan.height, 0, nullptr, 0, 1, 1, 1, 0,
-                                project.video(), project.audio(), project.cursor(), TRUE, project.overlays(), nullptr,
-                                nullptr),
-                  plan.frames);
-        movie = project.file("movie.swf");
-        EXPECT_EQ(SwfMovieBuilder(movie.c_str(), flv.c_str(), plan.width, plan.height, plan.width, plan.height, 0, 0.1,
-                                  project.video(), project.overlays(), true, true, false),
-                  1);
-        std::filesystem::copy_file(LINTAVO_CONTROL_BAR_MOVIE, project.file("ctrlbar.swf"));
+        LONG frames = 0;
+        movie = WriteFlashExport(project, &frames);
+        EXPECT_EQ(frames, project.plan().frames);
     }
 
     swfplayer::Result Play(swfplayer::Options options)

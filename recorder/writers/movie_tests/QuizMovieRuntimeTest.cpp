@@ -1,6 +1,7 @@
 // Quiz clips played in the Flash runtime: answers clicked at the layout's
 // places, the SCORM host's FSCommand calls, the pass and fail actions, the
 // time limit, and the score code the movie makes.
+#include "recorder/writers/movie_tests/FlashExport.h"
 #include "recorder/writers/movie_tests/SwfReading.h"
 
 #include "recorder/model/Action.h"
@@ -12,62 +13,154 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <set>
 
 namespace {
 
+// Three questions whose right answers are the first, the second and the
+// first, shown from frame 0 on a stage of 320 x 240, with a pass mark of 80
+// and an open-address action for passing and one for failing.
+CQuizOverlay* AddQuiz(CPOM* pom, COverlayStream* overlays, LONG points0, LONG points1, LONG points2)
+{
+    auto* quiz = new CQuizOverlay(pom);
+    quiz->ResetRuntimeState();
+    quiz->SetSize(320, 240);
+    quiz->SetBackgroundColor(RGB(255, 255, 255));
+    quiz->SetQuizIndex(0);
+    quiz->SetQuizProjectUID(4711);
+    quiz->SetMinPercentageToPass(80);
+    quiz->AddQuestion({ "First?", points0 }, { { "right", 1 }, { "wrong", 0 } });
+    quiz->AddQuestion({ "Second?", points1 }, { { "wrong", 0 }, { "right", 1 } });
+    quiz->AddQuestion({ "Third?", points2 }, { { "right", 1 }, { "wrong", 0 } });
+    auto* passed = new CActionOpenURL(pom);
+    passed->SetURL("http://127.0.0.1/passed.html");
+    quiz->GetOnQuizPassedActions().push_back(passed);
+    auto* failed = new CActionOpenURL(pom);
+    failed->SetURL("http://127.0.0.1/failed.html");
+    quiz->GetOnQuizFailedActions().push_back(failed);
+    EXPECT_TRUE(overlays->AddOverlay(quiz, 0, 40, FALSE));
+    return quiz;
+}
+
+// Where to click: an answer's box, the Next button, a blank place (the
+// first clicks may come before the scheduler has shown the quiz).
+swfplayer::Point AnswerSpot(const CQuizOverlay& quiz, int question, int answer)
+{
+    const RECT& r = quiz.m_answerRects.at(question).at(answer);
+    return { static_cast<int>(r.left) + 11, static_cast<int>(r.top) + 11 };
+}
+
+// The movie's bytes with a looping clip of the test's own on the main
+// timeline's first frame, which traces `expression` on every other frame.
+std::string WithTracer(const std::string& bytes, const char* expression)
+{
+    std::ostringstream tags;
+    FlashIDEnabled::SetIDCounter(60000);
+    CActionSequence script;
+    script.AddAction(new FlashActionPushEx(expression), true);
+    script.AddAction(new FlashActionGetVariable, true);
+    script.AddAction(new FlashActionTrace, true);
+    FlashTagDoAction action;
+    script.AppendToDoAction(action);
+    FlashTagShowFrame first, second;
+    FlashTagSprite tracer;
+    tracer.AddFlashTag(&action);
+    tracer.AddFlashTag(&first);
+    tracer.AddFlashTag(&second);
+    tags << tracer;
+    FlashMatrix origin;
+    origin.SetTranslate(0, 0);
+    FlashTagPlaceObject2ex place(60000, tracer.GetID(), origin);
+    tags << place;
+
+    // Before the first ShowFrame: the tags start after the header's
+    // rectangle (5 + 4 x Nbits bits), rate and frame count.
+    EXPECT_EQ(bytes.substr(0, 3), "FWS");
+    const std::size_t rectBits = 5 + 4 * (static_cast<unsigned char>(bytes[8]) >> 3);
+    std::size_t at = 8 + (rectBits + 7) / 8 + 4;
+    while (at + 2 <= bytes.size()) {
+        const unsigned header = static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+        if (header >> 6 == 1)
+            break;
+        std::size_t length = header & 0x3F, size = 2;
+        if (length == 0x3F) {
+            std::uint32_t longLength = 0;
+            std::memcpy(&longLength, bytes.data() + at + 2, 4);
+            length = longLength;
+            size = 6;
+        }
+        at += size + length;
+    }
+    std::string out = bytes.substr(0, at) + tags.str() + bytes.substr(at);
+    const auto length = static_cast<std::uint32_t>(out.size());
+    std::memcpy(out.data() + 4, &length, 4);
+    return out;
+}
+
 struct QuizPlay {
     explicit QuizPlay(LONG points0, LONG points1, LONG points2)
+        : quiz(AddQuiz(&p.project.pom, p.overlays, points0, points1, points2))
     {
-        quiz = new CQuizOverlay(&p.project.pom);
-        quiz->ResetRuntimeState();
-        quiz->SetSize(320, 240);
-        quiz->SetBackgroundColor(RGB(255, 255, 255));
-        quiz->SetQuizIndex(0);
-        quiz->SetQuizProjectUID(4711);
-        quiz->SetMinPercentageToPass(80);
-        quiz->AddQuestion({ "First?", points0 }, { { "right", 1 }, { "wrong", 0 } });
-        quiz->AddQuestion({ "Second?", points1 }, { { "wrong", 0 }, { "right", 1 } });
-        quiz->AddQuestion({ "Third?", points2 }, { { "right", 1 }, { "wrong", 0 } });
-        auto* passed = new CActionOpenURL(&p.project.pom);
-        passed->SetURL("http://127.0.0.1/passed.html");
-        quiz->GetOnQuizPassedActions().push_back(passed);
-        auto* failed = new CActionOpenURL(&p.project.pom);
-        failed->SetURL("http://127.0.0.1/failed.html");
-        quiz->GetOnQuizFailedActions().push_back(failed);
-        EXPECT_TRUE(p.overlays->AddOverlay(quiz, 0, 40, FALSE));
     }
 
-    std::vector<std::string> Play(const std::vector<swfplayer::Point>& clicks, int lines, int waitMs,
-                                  const std::string& screenshot = {})
+    // Writes the movie (into the play's own folder) and answers its path.
+    std::string Build()
     {
         const std::string movie = folder / "quiz.swf";
         EXPECT_EQ(
             SwfMovieBuilder(movie.c_str(), "", 320, 240, 320, 240, 0, 0.1, p.video, p.overlays, false, true, true), 1);
+        return movie;
+    }
+    static swfplayer::Options Options(const std::vector<swfplayer::Point>& clicks, int lines, int waitMs,
+                                      const std::string& screenshot = {})
+    {
         swfplayer::Options options;
         options.clicks = clicks;
         options.lines = lines;
         options.waitMs = waitMs;
         options.screenshot = screenshot;
-        const swfplayer::Result result = swfplayer::Play(movie, options);
+        return options;
+    }
+    std::vector<std::string> Play(const std::vector<swfplayer::Point>& clicks, int lines, int waitMs,
+                                  const std::string& screenshot = {})
+    {
+        const swfplayer::Result result = swfplayer::Play(Build(), Options(clicks, lines, waitMs, screenshot));
         EXPECT_EQ(result.status, 0) << result.errors;
         return result.lines;
     }
 
-    // Where to click: an answer's box, the Next button, a blank place (the
-    // first clicks may come before the scheduler has shown the quiz).
-    swfplayer::Point Answer(int question, int answer) const
+    // Plays the movie with a tracer of one of the quiz clip's variables.
+    std::vector<std::string> PlayTraced(const char* variable, const swfplayer::Options& options)
     {
-        const RECT& r = quiz->m_answerRects.at(question).at(answer);
-        return { static_cast<int>(r.left) + 11, static_cast<int>(r.top) + 11 };
+        const std::string movie = Build();
+        const std::string expression
+            = "_root." + std::string(static_cast<const char*>(quiz->GetName())) + "." + variable;
+        ScratchFolder::Write(movie, WithTracer(ReadAll(movie), expression.c_str()));
+        const swfplayer::Result result = swfplayer::Play(movie, options);
+        EXPECT_EQ(result.status, 0) << result.errors;
+        return result.lines;
     }
+    swfplayer::Point Answer(int question, int answer) const { return AnswerSpot(*quiz, question, answer); }
     // On the disc beside its arrow.
     swfplayer::Point Next() const { return { 320 - 83, 240 - 50 }; }
     static swfplayer::Point Blank() { return { 160, 120 }; }
 
     ScratchFolder folder;
     SwfProject p;
-    CQuizOverlay* quiz = nullptr;
+    CQuizOverlay* quiz;
 };
+
+// Where the pictures go: beside the test when LINTAVO_UPDATE_PICTURES is
+// set, else into the test's scratch folder.
+std::string Pictures()
+{
+    return std::getenv("LINTAVO_UPDATE_PICTURES")
+        ? std::string(SWF_TEST_SOURCE_DIR) + "/recorder/writers/movie_tests/pictures/"
+        : ::testing::TempDir();
+}
 
 std::vector<std::string> FsCommands(const std::vector<std::string>& lines)
 {
@@ -117,27 +210,24 @@ TEST(QuizMovieRuntimeTest, AnswersScoreAndScormReport)
 
 // Each page as the runtime draws it, kept beside the test: the first
 // question with the title and the remaining time, a feedback page, the
-// score card and the cumulative page with the result buttons.
+// score card, the cumulative page with the result buttons and the final
+// page after it. The movies are written one after the other and played side
+// by side.
 TEST(QuizMovieRuntimeTest, PagesAsDrawn)
 {
-    // Kept beside the test when LINTAVO_UPDATE_PICTURES is set, else in the
-    // test's scratch folder.
-    const std::string pictures = std::getenv("LINTAVO_UPDATE_PICTURES")
-        ? std::string(SWF_TEST_SOURCE_DIR) + "/recorder/writers/movie_tests/pictures/"
-        : ::testing::TempDir();
+    const std::string pictures = Pictures();
     struct Page {
         int nexts;
         const char* picture;
     };
     const Page pages[] = {
-        { 0, "quiz_question.png" },
-        { 1, "quiz_feedback.png" },
-        { 6, "quiz_score_card.png" },
-        { 7, "quiz_cumulative.png" },
+        { 0, "quiz_question.png" },   { 1, "quiz_feedback.png" }, { 6, "quiz_score_card.png" },
+        { 7, "quiz_cumulative.png" }, { 8, "quiz_final.png" },
     };
+    std::vector<std::unique_ptr<QuizPlay>> plays;
+    std::vector<std::future<swfplayer::Result>> results;
     for (const Page& page : pages) {
-        SCOPED_TRACE(page.picture);
-        QuizPlay play(1, 2, 2);
+        auto& play = *plays.emplace_back(std::make_unique<QuizPlay>(1, 2, 2));
         play.quiz->SetInformIfAnswerIsCorrect(1)
             .SetShowCorrectAnswer(1)
             .SetShowScoreCardAfterQuiz(1)
@@ -154,8 +244,14 @@ TEST(QuizMovieRuntimeTest, PagesAsDrawn)
                                                play.Answer(0, 1) };
         for (int i = 0; i < page.nexts; ++i)
             clicks.push_back(play.Next());
-        play.Play(clicks, 0, 500, pictures + page.picture);
-        const swfplayer::Picture picture = swfplayer::ReadPng(pictures + page.picture);
+        results.push_back(std::async(std::launch::async, swfplayer::Play, play.Build(),
+                                     QuizPlay::Options(clicks, 0, 500, pictures + page.picture)));
+    }
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(pages[i].picture);
+        const swfplayer::Result result = results[i].get();
+        EXPECT_EQ(result.status, 0) << result.errors;
+        const swfplayer::Picture picture = swfplayer::ReadPng(pictures + pages[i].picture);
         EXPECT_EQ(picture.width, 320u);
         EXPECT_EQ(picture.height, 240u);
     }
@@ -193,19 +289,108 @@ TEST(QuizMovieRuntimeTest, EmailButtonSendsAVerifiableCode)
     EXPECT_EQ(check.score, 80);
 }
 
-// A timed quiz left alone ends at its time limit and reports its score; its
-// questions carry no points, which gives 0 and not a division by zero.
+// A timed quiz left alone ends at its time limit: the remaining time counts
+// down to "0:00", the first page after the questions shows, and the score
+// is reported; its questions carry no points, which gives 0 and not a
+// division by zero.
 TEST(QuizMovieRuntimeTest, TimeLimitAndNoPoints)
 {
     QuizPlay play(0, 0, 0);
     play.quiz->SetUseMaxQuizTime(1).SetMaxQuizTimeSeconds(3);
-    const std::vector<std::string> lines = play.Play({}, 16, 300);
-    const std::vector<std::string> commands = FsCommands(lines);
-    ASSERT_GE(commands.size(), 2u);
-    EXPECT_EQ(commands[commands.size() - 2], "LMSSetValue 'cmi.core.score.raw', '0'");
-    EXPECT_EQ(commands.back(), "LMSCommit ''");
-    // No points: not passed at a pass mark of 80.
+    play.quiz->SetTitle("Timed");
+    const std::vector<std::string> lines
+        = play.PlayTraced("remainingTimeVar", QuizPlay::Options({}, 0, 5000, Pictures() + "quiz_time_out.png"));
+    EXPECT_EQ(swfplayer::ReadPng(Pictures() + "quiz_time_out.png").width, 320u);
+
+    // The timer's texts in the order shown (the first, the limit itself,
+    // may be gone before the tracer's frame comes).
+    std::vector<std::string> shown;
+    for (const std::string& line : lines)
+        if (line.size() == 4 && line[1] == ':' && (shown.empty() || shown.back() != line))
+            shown.push_back(line);
+    EXPECT_EQ(shown, (std::vector<std::string> { "0:02", "0:01", "0:00" })) << testing::PrintToString(lines);
+    const auto zero = std::find(lines.begin(), lines.end(), "0:00");
+    const auto score = std::find(lines.begin(), lines.end(), "fscommand LMSSetValue 'cmi.core.score.raw', '0'");
+    EXPECT_NE(score, lines.end()) << testing::PrintToString(lines);
+    EXPECT_NE(std::find(score, lines.end(), "fscommand LMSCommit ''"), lines.end());
+    // The time ran out before the score went out; no points: not passed at
+    // a pass mark of 80.
+    EXPECT_LT(zero, score);
     EXPECT_TRUE(std::count(lines.begin(), lines.end(), "getURL http://127.0.0.1/failed.html _blank"));
+    EXPECT_FALSE(std::count(lines.begin(), lines.end(), "getURL http://127.0.0.1/passed.html _blank"));
+}
+
+// A timed quiz finished before its limit keeps the time it showed: the
+// clock stops with the quiz (were it running on, the limit passing later
+// would send the finished quiz back to its score page).
+TEST(QuizMovieRuntimeTest, AFinishedQuizStopsItsClock)
+{
+    QuizPlay play(1, 2, 2);
+    play.quiz->SetUseMaxQuizTime(1).SetMaxQuizTimeSeconds(5).SetShowScoreCardAfterQuiz(1);
+    play.quiz->SetTitle("Timed");
+    play.quiz->PrecomputeLayout();
+    const std::vector<swfplayer::Point> clicks { QuizPlay::Blank(), QuizPlay::Blank(), QuizPlay::Blank(),
+                                                 play.Answer(0, 0), play.Next(),       play.Answer(1, 1),
+                                                 play.Next(),       play.Answer(2, 0), play.Next(),
+                                                 play.Next() };
+    const std::vector<std::string> lines = play.PlayTraced("remainingTimeVar", QuizPlay::Options(clicks, 0, 1500));
+    const auto score = std::find(lines.begin(), lines.end(), "fscommand LMSSetValue 'cmi.core.score.raw', '100'");
+    ASSERT_NE(score, lines.end()) << testing::PrintToString(lines);
+    // From the score page on the timer reads "0:00" and stays so.
+    std::set<std::string> after;
+    for (auto line = score; line != lines.end(); ++line)
+        if (line->size() == 4 && (*line)[1] == ':')
+            after.insert(*line);
+    EXPECT_EQ(after, std::set<std::string> { "0:00" }) << testing::PrintToString(lines);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "getURL http://127.0.0.1/passed.html _blank"), 1);
+}
+
+// In a Flash export with its FLV, a pass action that goes to a marker: the
+// stream, held while the quiz shows, goes on from the marker's cue point.
+TEST(QuizMovieRuntimeTest, PassActionGoesToTheMarkerInTheStream)
+{
+    movietest::MoviePlan plan;
+    plan.callout = false;
+    movietest::MovieProject project(plan);
+    CPOM* pom = project.video()->GetPOM();
+    ASSERT_TRUE(project.video()->AddMarker(40, "Summary"));
+    CQuizOverlay* quiz = AddQuiz(pom, project.overlays(), 1, 2, 2);
+    auto* marker = new CActionGotoMarker(pom);
+    marker->SetMarkerName("Summary");
+    quiz->GetOnQuizPassedActions().push_back(marker);
+    quiz->PrecomputeLayout();
+    const std::string movie = movietest::WriteFlashExport(project);
+    // All three right.
+    const swfplayer::Point next { 320 - 83, 240 - 50 };
+    swfplayer::Options options;
+    options.clicks = { QuizPlay::Blank(),
+                       QuizPlay::Blank(),
+                       QuizPlay::Blank(),
+                       AnswerSpot(*quiz, 0, 0),
+                       next,
+                       AnswerSpot(*quiz, 1, 1),
+                       next,
+                       AnswerSpot(*quiz, 2, 0),
+                       next };
+    options.waitMs = 2000;
+    const swfplayer::Result result = swfplayer::Play(movie, options);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const std::vector<std::string>& lines = result.lines;
+    const auto passed = std::find(lines.begin(), lines.end(), "getURL http://127.0.0.1/passed.html _blank");
+    ASSERT_NE(passed, lines.end()) << testing::PrintToString(lines);
+    // Before the pass the stream stood in its first seconds; the first cue
+    // point after it is the marker's, past 5 s (frame 40 at 8 a second).
+    double before = 0;
+    for (auto line = lines.begin(); line != passed; ++line)
+        if (line->rfind("Cuepoint time: ", 0) == 0)
+            before = std::stod(line->substr(15));
+    EXPECT_LT(before, 2.0);
+    const auto cue = std::find_if(passed, lines.end(),
+                                  [](const std::string& line) { return line.rfind("Cuepoint time: ", 0) == 0; });
+    ASSERT_NE(cue, lines.end());
+    ASSERT_NE(cue + 1, lines.end());
+    EXPECT_GE(std::stod(cue->substr(15)), 5.0) << *cue;
+    EXPECT_EQ(*(cue + 1), "object instance name: Summary");
 }
 
 // The score-code function's bytes in a movie of their own, traced for a

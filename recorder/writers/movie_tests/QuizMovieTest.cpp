@@ -45,8 +45,25 @@ CQuizOverlay* AddQuiz(SwfProject& p, UINT index, const QuizSetup& setup)
 struct Frame {
     std::vector<std::string> placedNames;
     std::vector<std::uint16_t> placedCharacters;
+    // The frame's changes of the display list in order: depth and the
+    // character placed there, 0 for a removal.
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> changes;
     bool stops = false;
 };
+
+// The characters on display in frame `f` (from 0), by depth.
+std::map<std::uint16_t, std::uint16_t> DisplayedAt(const std::vector<Frame>& frames, std::size_t f)
+{
+    std::map<std::uint16_t, std::uint16_t> shown;
+    for (std::size_t i = 0; i <= f; ++i)
+        for (const auto& [depth, character] : frames[i].changes) {
+            if (character)
+                shown[depth] = character;
+            else
+                shown.erase(depth);
+        }
+    return shown;
+}
 
 struct QuizMovie {
     Movie movie;
@@ -96,6 +113,9 @@ struct QuizMovie {
             if (auto* place = dynamic_cast<FlashTagPlaceObject2*>(tag)) {
                 frames.back().placedNames.push_back(place->GetName());
                 frames.back().placedCharacters.push_back(place->GetCharacterId());
+                frames.back().changes.push_back({ place->GetDepth(), place->GetCharacterId() });
+            } else if (auto* removal = dynamic_cast<FlashTagRemoveObject2*>(tag)) {
+                frames.back().changes.push_back({ removal->GetDepth(), 0 });
             } else if (auto* action = dynamic_cast<FlashTagDoAction*>(tag)) {
                 for (FlashActionRecord* record : action->GetActions())
                     frames.back().stops |= dynamic_cast<FlashActionStop*>(record) != nullptr;
@@ -193,6 +213,16 @@ TEST(QuizMovieTest, PagesAreFramesInTheOrderTheScriptReads)
                 EXPECT_TRUE(std::count(feedback.begin(), feedback.end(), "q_" + std::to_string(k)));
                 EXPECT_FALSE(std::count(feedback.begin(), feedback.end(), "a_" + std::to_string(k) + "_0"));
             }
+        }
+
+        // The end frames show no question: the last page's question and
+        // answers and the previous button are gone, whichever page the
+        // questions were left from.
+        for (const auto& [depth, character] : DisplayedAt(frames, frames.size() - 3)) {
+            const std::string var = m.fieldOf.count(character) ? m.fieldOf[character] : "";
+            EXPECT_NE(var.rfind("q_", 0), 0u) << var;
+            EXPECT_NE(var.rfind("a_", 0), 0u) << var;
+            EXPECT_NE(var, "prevButtonTextVar");
         }
 
         // The cumulative variables only on a final quiz with the card.

@@ -31,8 +31,9 @@
 //         less), 'cmi.core.score.raw' and LMSCommit.
 //     the page from cf, then per page: the cumulative page's title, score
 //     and buttons; the title; the time limit (running from question 0's
-//     page; at its end "0:00" and a jump to the first after-page); the score
-//     page's score and pass mark; the final page's pass or fail actions;
+//     page until the quiz is completed; at its end "0:00" and a jump to the
+//     first after-page); the score page's score and pass mark; the final
+//     page's pass or fail actions;
 //     the check boxes shown only on their question's page, in tab order
 //     with their accessible names; the feedback text, the score text; the
 //     buttons' tab order and Accessibility.updateProperties().
@@ -579,13 +580,19 @@ void TimeLimit(A& s)
             t.SetVar("remainingTimeVar", [](A& v) { v.Get("iMaxQuizTimeSeconds").Do<FlashActionToString>(); });
         },
         [](A& e) {
-            // The clock runs once it has started, until it ran out.
+            // The clock runs once it has started, until it ran out or the
+            // quiz was completed: a finished quiz keeps the time it showed,
+            // and its limit running out later does not send it back to its
+            // first page after the questions.
             auto running = [](A& c) {
                 c.Get("bTimeExpired").Do<FlashActionTypeOf>().Str("undefined");
                 Equals(c);
                 c.Get("quizStartTime").Do<FlashActionTypeOf>().Str("number");
                 Equals(c);
                 c.Do<FlashActionAnd>();
+                c.Get("bQuizCompleted").Bool(true);
+                Equals(c);
+                c.Do<FlashActionNot>().Do<FlashActionAnd>();
             };
             When(e, running, [](A& r) {
                 r.SetVar("qzLeft", [](A& v) {
