@@ -1,5 +1,7 @@
 #include "recorder/app/UpdateReply.h"
 
+#include <arpa/inet.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -11,6 +13,19 @@ namespace {
 bool IsControlOrBlank(unsigned char c)
 {
     return c <= 0x20 || c == 0x7F;
+}
+
+// "localhost", ::1 or a numeric address of 127.0.0.0/8 ("127.example.org"
+// is a name like any other).
+bool IsLoopbackAddress(const std::string& host)
+{
+    if (strcasecmp(host.c_str(), "localhost") == 0)
+        return true;
+    in_addr v4 {};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6 {};
+    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
 } // namespace
@@ -141,9 +156,7 @@ bool ParseServer(const std::string& address, Server& server)
     }
     // Plain http would let anyone on the way answer for the server.
     if (!parsed.secure) {
-        const std::string& h = parsed.host;
-        const bool loopback = strcasecmp(h.c_str(), "localhost") == 0 || h == "::1" || h.rfind("127.", 0) == 0;
-        if (!loopback)
+        if (!IsLoopbackAddress(parsed.host))
             return false;
     }
     server = parsed;

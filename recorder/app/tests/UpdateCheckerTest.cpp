@@ -244,7 +244,11 @@ TEST_F(UpdateCheck, ServerSetting)
         { "HTTP://127.0.0.1:8080", true, "127.0.0.1", 8080, false, "" },
         { "http://localhost/x", true, "localhost", 80, false, "/x" },
         { "http://[::1]:81", true, "::1", 81, false, "" },
+        { "http://127.1.2.3:8080", true, "127.1.2.3", 8080, false, "" },
         { "http://www.quorvane.com", false }, // plain http to anyone else
+        { "http://127.0.0.1.example.org", false },
+        { "http://127.example.org", false },
+        { "http://[::2]", false },
         { "ftp://127.0.0.1", false },
         { "https://user@host", false },
         { "https://host:0", false },
