@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -199,6 +200,67 @@ TEST_F(Http, SilentServer)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INTERNET_OPERATION_CANCELLED));
     closer.join();
     root = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The environment's proxy for a moment.
+class ProxySetting {
+public:
+    explicit ProxySetting(const std::string& proxy)
+    {
+        for (const char* name : { "http_proxy", "no_proxy", "NO_PROXY" }) {
+            const char* old = std::getenv(name);
+            m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        }
+        setenv("http_proxy", proxy.c_str(), 1);
+        unsetenv("no_proxy");
+        unsetenv("NO_PROXY");
+    }
+    ~ProxySetting()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+TEST_F(Http, ProxyFromTheEnvironment)
+{
+    Start({ { 200, { "via the proxy" } } });
+    ProxySetting proxy(server->base());
+    // Another host goes through the proxy (the test server stands for it);
+    // the loopback address never does.
+    HINTERNET remote = InternetConnectA(root, "update.example", 0, "", "", INTERNET_SERVICE_HTTP, 0, 0);
+    ASSERT_NE(remote, nullptr);
+    HINTERNET request = HttpOpenRequestA(remote, "POST", "/update/check.asp", "HTTP/1.0", nullptr, nullptr, 0, 0);
+    ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, const_cast<char*>("a=1"), 3)) << GetLastError();
+    EXPECT_EQ(ReadAll(request, 100), "via the proxy");
+    HINTERNET direct = Post("b=2");
+    EXPECT_EQ(Query(direct, HTTP_QUERY_STATUS_CODE), "200");
+
+    const auto requests = server->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].line, "POST http://update.example/update/check.asp HTTP/1.0");
+    EXPECT_EQ(requests[0].body, "a=1");
+    EXPECT_EQ(requests[1].line, "POST /update/check.asp HTTP/1.0");
+
+    // A root opened for direct access ignores the environment.
+    HINTERNET plain = InternetOpenA("AutoUpdate", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    HINTERNET own
+        = InternetConnectA(plain, "127.0.0.1", INTERNET_PORT(server->port()), "", "", INTERNET_SERVICE_HTTP, 0, 0);
+    request = HttpOpenRequestA(own, "GET", "/direct", nullptr, nullptr, nullptr, 0, 0);
+    ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(server->Requests().back().line, "GET /direct HTTP/1.1");
+    InternetCloseHandle(plain);
 }
 
 } // namespace
