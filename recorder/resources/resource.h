@@ -308,3 +308,6 @@
 #define IDC_WEBCAM_BAR_CANCEL 1104
 #define IDC_WEBCAM_BAR_OK 1105
 #define IDC_WEBCAM_BAR_REDO 1108
+
+// The program shell: the application, the start-up dialog, project properties.
+#include "ShellResources.h"
