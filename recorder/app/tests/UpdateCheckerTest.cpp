@@ -273,6 +273,36 @@ TEST_F(UpdateCheck, ServerSetting)
     EXPECT_TRUE(update_check::WaitForWorker(0));
 }
 
+TEST_F(UpdateCheck, QueryHttpInfoAllocatesWhatTheReplyHolds)
+{
+    Serve({ { 404, { "missing" } } });
+    HINTERNET session = InternetOpenA("AutoUpdate", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    HINTERNET connection
+        = InternetConnectA(session, "127.0.0.1", INTERNET_PORT(server->port()), "", "", INTERNET_SERVICE_HTTP, 0, 0);
+    HINTERNET request = HttpOpenRequestA(connection, "GET", "/", nullptr, nullptr, nullptr, 0, 0);
+    // Nothing to ask before the request went.
+    EXPECT_EQ(QueryHttpInfo(request, HTTP_QUERY_STATUS_CODE), nullptr);
+    ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, nullptr, 0));
+    struct Row {
+        DWORD level;
+        const char* text; // null: none
+    };
+    const Row rows[] = {
+        { HTTP_QUERY_STATUS_CODE, "404" },
+        { HTTP_QUERY_CONTENT_TYPE, "text/plain" },
+        { HTTP_QUERY_LOCATION, nullptr }, // a header the reply lacks
+    };
+    for (const Row& row : rows) {
+        char* text = QueryHttpInfo(request, row.level);
+        if (row.text)
+            EXPECT_STREQ(text, row.text) << row.level;
+        else
+            EXPECT_EQ(text, nullptr) << row.level;
+        delete[] text;
+    }
+    InternetCloseHandle(session);
+}
+
 TEST_F(UpdateCheck, SilentServerDoesNotHoldTheExit)
 {
     Serve({ { .silent = true } });
