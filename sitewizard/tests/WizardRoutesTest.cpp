@@ -107,7 +107,21 @@ TEST_F(WizardRoutes, TheSystemMenuOpensTheAboutBoxAndTheMinimisedWindowShowsTheI
         line = ua::TextOf(::GetDlgItem(dialog, IDC_VERSION));
         ua::PressKey(VK_RETURN);
     });
-    ::SendMessageA(Wizard(), WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+    // Alt+Space opens the system menu; its item opens the about box.
+    bool listed = false;
+    ua::WhileMenuOpen([&](const std::vector<ua::OpenMenuView>& menus) {
+        for (const ua::OpenMenuView& open : menus)
+            for (const ua::MenuItemView& item : open.items)
+                listed = listed || item.id == IDM_ABOUTBOX;
+        EXPECT_TRUE(ua::ClickMenuItem("About Pellicade..."));
+        return false;
+    });
+    ::SetFocus(Item(Wizard(), IDC_NEXT));
+    ua::KeyDown(VK_MENU);
+    ua::PressKey(VK_SPACE);
+    ua::KeyUp(VK_MENU);
+    ua::Pump();
+    EXPECT_TRUE(listed);
     EXPECT_EQ(caption, "About Pellicade");
     EXPECT_EQ(line, "Pellicade Version 2.0 (build 54)");
 
