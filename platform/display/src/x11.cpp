@@ -264,15 +264,20 @@ void X11Presenter::SetCapture(uint64_t window)
     if (window == m_capture)
         return;
     m_capture = window;
-    if (!grabPointer() && window) {
-        m_capture = 0;
-        InputEvent lost;
-        lost.kind = InputEvent::Kind::CaptureLost;
-        lost.window = window;
-        lost.point = HeadlessPresenter::CursorPos();
-        Inject(lost);
-    }
+    if (!grabPointer() && window)
+        loseCapture();
     XFlush(m_display);
+}
+
+void X11Presenter::loseCapture()
+{
+    InputEvent lost;
+    lost.kind = InputEvent::Kind::CaptureLost;
+    lost.window = m_capture;
+    lost.point = HeadlessPresenter::CursorPos();
+    m_capture = 0;
+    m_captureGrabPending = false;
+    Inject(lost);
 }
 
 void X11Presenter::ConfineCursor(const RECT* area)
@@ -311,10 +316,17 @@ bool X11Presenter::grabPointer()
 {
     const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     auto it = m_capture ? m_windows.find(m_capture) : m_windows.end();
-    if (it != m_windows.end())
-        return XGrabPointer(m_display, x11::XWindowOf(*it->second), False, mask, GrabModeAsync, GrabModeAsync,
-                            m_confine, 0, CurrentTime)
-            == GrabSuccess;
+    m_captureGrabPending = m_capture && (it == m_windows.end() || !it->second->mapped);
+    if (m_captureGrabPending)
+        return true;
+    if (it != m_windows.end()) {
+        const int status = XGrabPointer(m_display, x11::XWindowOf(*it->second), False, mask, GrabModeAsync,
+                                        GrabModeAsync, m_confine, 0, CurrentTime);
+        // Mapped but not viewable yet (a window manager has not shown it):
+        // the next presentation tries again.
+        m_captureGrabPending = status == GrabNotViewable;
+        return status == GrabSuccess || m_captureGrabPending;
+    }
     if (m_confine)
         return XGrabPointer(m_display, m_confine, True, mask, GrabModeAsync, GrabModeAsync, m_confine, 0, CurrentTime)
             == GrabSuccess;

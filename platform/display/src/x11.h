@@ -85,6 +85,8 @@ private:
     void handleEvent(void* event);
     void wakeEventLoop();
     bool grabPointer();
+    // The capture ends: another program holds the pointer.
+    void loseCapture();
 
     // x11_windows.cpp
     Shown* createWindow(const TopLevelWindow& window);
@@ -134,6 +136,10 @@ private:
     std::vector<uint64_t> m_stack; // topmost first, as last restacked
     uint64_t m_focused = 0;
     uint64_t m_capture = 0;
+    // The capture's window is not on the server yet (a window captures the
+    // mouse while it initialises, before it shows): its grab is taken when
+    // the window is mapped.
+    bool m_captureGrabPending = false;
     unsigned long m_confine = 0;                 // the window ClipCursor confines the pointer to
     std::map<uint64_t, unsigned long> m_cursors; // ours, by handle; 0: hidden
     uint64_t m_cursor = ~0ull;                   // shown now; ~0: the server's own

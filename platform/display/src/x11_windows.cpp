@@ -143,6 +143,9 @@ void X11Presenter::PresentWindows(const std::vector<TopLevelWindow>& windows, co
     }
     if (active && active != m_focused)
         Activate(active);
+    // A capture taken before its window showed grabs the pointer now.
+    if (m_captureGrabPending && !grabPointer())
+        loseCapture();
     XFlush(m_display);
 }
 
