@@ -46,6 +46,11 @@ CRect ChildRect(CWnd& parent, int id)
     return r;
 }
 
+// The buttons' width at the bottom, and the margin right of the browse
+// button.
+constexpr int kButtonWidth = 80;
+constexpr int kRightMargin = 8;
+
 // Moves a child to (x, y), keeping its size unless a width or height is given.
 void Place(CWnd& parent, int id, int x, int y, int width = -1, int height = -1)
 {
@@ -245,12 +250,17 @@ void CWebCamSettingsDlg::ResizeToVideoFormat()
         Place(*this, row.label, x + 18, b + row.offset);
     }
     Place(*this, IDC_WEBCAM_COLOR, left(IDC_WEBCAM_COLOR), b + 138);
-    Place(*this, IDC_WEBCAM_IMAGE_PATH, left(IDC_WEBCAM_IMAGE_PATH), b + 164, -1, 18);
-    Place(*this, IDC_WEBCAM_BROWSE, left(IDC_WEBCAM_BROWSE), b + 164);
+    // The browse button at the right margin, the edit up to it.
+    const CRect browse = ChildRect(*this, IDC_WEBCAM_BROWSE);
+    const int browseLeft = client.right - kRightMargin - browse.Width();
+    const int editLeft = left(IDC_WEBCAM_IMAGE_PATH);
+    Place(*this, IDC_WEBCAM_IMAGE_PATH, editLeft, b + 164, std::max(20, browseLeft - 4 - editLeft), 18);
+    Place(*this, IDC_WEBCAM_BROWSE, browseLeft, b + 164);
     Place(*this, IDC_WEBCAM_SEPARATOR, left(IDC_WEBCAM_SEPARATOR), b + 250, client.Width() - 4);
-    Place(*this, IDC_WEBCAM_INSERT, client.right - 180, b + 262);
-    Place(*this, IDCANCEL, client.right - 90, b + 262);
-    Place(*this, IDC_WEBCAM_HELP, left(IDC_WEBCAM_HELP), b + 262);
+    // Insert and Cancel 90 pixels apart: each a little narrower.
+    Place(*this, IDC_WEBCAM_INSERT, client.right - 180, b + 262, kButtonWidth);
+    Place(*this, IDCANCEL, client.right - 90, b + 262, kButtonWidth);
+    Place(*this, IDC_WEBCAM_HELP, left(IDC_WEBCAM_HELP), b + 262, kButtonWidth);
     Invalidate();
 }
 

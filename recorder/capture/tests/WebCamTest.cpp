@@ -349,14 +349,14 @@ TEST_F(WebCam, TheLayoutFollowsTheVideoFormat)
         { IDC_WEBCAM_IMAGE, -1, b + 164, -1, -1 },
         { IDC_WEBCAM_IMAGE_LABEL, rect(IDC_WEBCAM_IMAGE).left + 18, b + 164, -1, -1 },
         { IDC_WEBCAM_IMAGE_PATH, -1, b + 164, -1, 18 },
-        { IDC_WEBCAM_BROWSE, -1, b + 164, 20, 18 },
+        { IDC_WEBCAM_BROWSE, W - 28, b + 164, 20, 18 },
         { IDC_WEBCAM_FADE, -1, b + 187, -1, -1 },
         { IDC_WEBCAM_FADE_LABEL, rect(IDC_WEBCAM_FADE).left + 18, b + 187, -1, -1 },
         { IDC_WEBCAM_RECORD_AUDIO, -1, b + 210, -1, -1 },
         { IDC_WEBCAM_RECORD_AUDIO_LABEL, rect(IDC_WEBCAM_RECORD_AUDIO).left + 18, b + 210, -1, -1 },
         { IDC_WEBCAM_SEPARATOR, -1, b + 250, W - 4, -1 },
-        { IDC_WEBCAM_INSERT, W - 180, b + 262, -1, -1 },
-        { IDCANCEL, W - 90, b + 262, -1, -1 },
+        { IDC_WEBCAM_INSERT, W - 180, b + 262, 80, -1 },
+        { IDCANCEL, W - 90, b + 262, 80, -1 },
         { IDC_WEBCAM_HELP, -1, b + 262, -1, -1 },
     };
     for (const Row& row : rows) {
