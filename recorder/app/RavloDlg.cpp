@@ -17,6 +17,10 @@ ON_WM_TIMER()
 ON_MESSAGE(MM_WIM_DATA, OnWaveInData)
 ON_WM_HOTKEY()
 ON_MESSAGE(CRavloDlg::kRecordingEnded, OnStopRecording)
+ON_MESSAGE(webcam::kTakeCaptureWindow, OnWebcamTakeCaptureWindow)
+ON_MESSAGE(webcam::kClipDone, OnWebcamClipDone)
+ON_MESSAGE(webcam::kPreviewDragged, OnWebcamPreviewDragged)
+ON_MESSAGE(webcam::kHostCall, OnWebcamHostCall)
 ON_WM_DRAWITEM()
 ON_MESSAGE(CRavloDlg::kRedrawFrame, OnRedrawFrame)
 ON_MESSAGE(CRavloDlg::kQuizScore, OnQuizScore)
@@ -79,6 +83,7 @@ CRavloDlg::~CRavloDlg()
     }
     ReleaseRecording();
     UnloadClickwell();
+    ReleaseWebcamWindows();
     delete m_pLabelFont;
     m_pLabelFont = nullptr;
 }

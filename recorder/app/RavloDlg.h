@@ -18,6 +18,7 @@
 #include "recorder/capture/FifoFrameBuffer.h"
 #include "recorder/capture/RecAreaDlg.h"
 #include "recorder/capture/SettingsDialog.h"
+#include "recorder/capture/WebCamHost.h"
 #include "recorder/controls/BitmapBackgroundDialog.h"
 #include "recorder/controls/GradientMenu.h"
 #include "recorder/controls/SliderCtrlCustom.h"
@@ -48,6 +49,8 @@ class CRecModePopupMenu;
 class COverlayStream;
 class IMediaStream;
 class IOverlay;
+class CWebCamRecorderCtrlBar;
+class CWebCamPreviewDlg;
 
 // One click the capture timer kept for the automatic callouts.
 struct ClickRecord {
@@ -58,7 +61,7 @@ struct ClickRecord {
     CPoint point; // relative to the recorded area
 };
 
-class CRavloDlg : public CBitmapBackgroundDialog {
+class CRavloDlg : public CBitmapBackgroundDialog, public IWebCamHost {
 public:
     static constexpr UINT IDD = 102;
     // Timers of the window.
@@ -260,8 +263,8 @@ public:
     // The Mode button (1113): picture 301 and its caption.
     virtual void SetModeButton(const CString& caption);
     // The webcam recorder bar is open; the webcam preview records sound.
-    virtual bool IsWebcamBarOpen() const { return false; }
-    virtual bool WebcamPreviewRecordsSound() const { return false; }
+    virtual bool IsWebcamBarOpen() const;
+    virtual bool WebcamPreviewRecordsSound() const;
 
     IOverlay* m_pSelectedOverlay = nullptr;
     IMediaStream* m_pSelectedStream = nullptr;
@@ -408,6 +411,39 @@ public:
     CRect m_rcInitialPlace;
     UINT m_cfOverlayObject = 0;
     UINT m_cfMediaStreamObject = 0;
+
+    // ---- A webcam take: the preview (m_pWebcamPreview) and the control bar,
+    // the options read from the settings dialog, the recorder's messages.
+    CWebCamPreviewDlg* WebcamPreview() const;
+    CWebCamRecorderCtrlBar* m_pWebcamBar = nullptr;
+    // Set from the settings dialog's Insert until the take is accepted or
+    // discarded: editing stays off meanwhile.
+    int m_bWebcamRecording = 0;
+    struct WebcamOptions {
+        BOOL bRecordAudio = FALSE, bFreeze = FALSE, bGrayOut = FALSE, bFade = FALSE, bImage = FALSE;
+        COLORREF crColour = RGB(255, 255, 255);
+        CString strImagePath;
+    } m_webcamOptions;
+    // The project's length in frames; the preview back over the picture at
+    // m_rcWebcamInFrame, its size kept.
+    LONG GetProjectLength() override;
+    void PositionWebCamPreview() override;
+    // The shown picture's top-left in the client area.
+    POINT WebcamPictureOrigin() const;
+    // Playback of the project (command 1034); the editor's shell fills it in.
+    void OnPlay() override { }
+    // The accepted clip as a video-clip overlay at the take's start frame for
+    // its length; FALSE when it cannot be read.
+    virtual BOOL InsertWebcamClip(const CString& path);
+    // Hot keys 1 and 2 go to the bar while it is open: true when taken.
+    bool RouteHotKeyToWebcamBar(UINT id);
+    // The preview and the bar hidden, the stop key released, editing on.
+    void EndWebcamTake();
+    void ReleaseWebcamWindows();
+    afx_msg LRESULT OnWebcamTakeCaptureWindow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnWebcamClipDone(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnWebcamPreviewDragged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnWebcamHostCall(WPARAM wParam, LPARAM lParam);
 
 protected:
     BOOL OnInitDialog() override;

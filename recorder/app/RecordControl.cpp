@@ -39,6 +39,8 @@ void CRavloDlg::RegisterRecordingHotKeys(bool on)
 
 void CRavloDlg::OnHotKey(UINT nHotKeyId, UINT, UINT)
 {
+    if (RouteHotKeyToWebcamBar(nHotKeyId))
+        return;
     if (nHotKeyId == kStopHotKey && IsRecording()) {
         // A stop before a pending pause has taken effect ends the recording.
         m_bPauseRequested = 0;
