@@ -224,8 +224,12 @@ TEST_F(ShellSetup, TheMainWindowLinkAndTheClipboardFormats)
     EXPECT_TRUE(w->GetExStyle() & WS_EX_APPWINDOW);
     EXPECT_TRUE(w->m_settings.GetSafeHwnd() != nullptr);
     EXPECT_TRUE(w->m_recAreaDlg.GetSafeHwnd() != nullptr);
-    // The project classes are in the global factory.
-    for (const char* name : { "CVideoStream", "CEditStream", "COverlayStream", "CLayeredStream" }) {
+    // The nineteen project classes are in the global factory.
+    for (const char* name :
+         { "CVideoStream", "CAudioStream", "CCursorStream", "CEditStream", "CStillStream", "CSolidBackgroundStream",
+           "CSilenceStream", "COverlayStream", "CLayeredStream", "CVideoClipOverlay", "CBitmapOverlay",
+           "CGraphicsOverlay", "CQuizOverlay", "CActionGotoMarker", "CActionOpenURL", "CActionPause", "CActionPlay",
+           "CActionEmail", "CPersistentSet" }) {
         std::unique_ptr<CCreatableObject> made(GetGlobalFactory().CreateObject(name));
         EXPECT_NE(made, nullptr) << name;
     }
