@@ -24,6 +24,13 @@ public:
     int modeChoice = -1;
     BOOL modeOfferedSound = FALSE;
     bool recordKeyFreeUnderPopup = false;
+    // The Rec button's questions are answered No.
+    int questions = 0;
+    INT_PTR RunModalDialog(CDialog&) override
+    {
+        ++questions;
+        return IDCANCEL;
+    }
     INT_PTR RunModePopup(CRecModePopupMenu& popup, int, int) override
     {
         modeOfferedSound = popup.m_bAudio;
@@ -310,6 +317,15 @@ TEST_F(DialogInit, TheModeButtonChoosesTheNextRecordingsMode)
     for (int a = 0; a < 4; ++a)
         for (int b = a + 1; b < 4; ++b)
             EXPECT_NE(pictures[a], pictures[b]) << a << " " << b;
+}
+
+TEST_F(DialogInit, TheRecButtonAsksBeforeRecording)
+{
+    InitNotingDlg* w = Open();
+    w->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_REC, BN_CLICKED), reinterpret_cast<LPARAM>(w->m_btnRec.m_hWnd));
+    EXPECT_EQ(w->questions, 1) << "the begin-recording notice";
+    EXPECT_FALSE(w->IsRecording());
+    EXPECT_FALSE(::RegisterHotKey(w->GetSafeHwnd(), 99, 0, VK_F2)) << "the record key is back";
 }
 
 } // namespace
