@@ -30,6 +30,7 @@ ON_MESSAGE(CRavloDlg::kAddMarker, OnAddMarker)
 ON_MESSAGE(CRavloDlg::kAddSnapshot, OnAddSnapshot)
 ON_BN_CLICKED(IDC_REC, OnRecButton)
 ON_BN_CLICKED(IDC_MODE, OnModeButton)
+ON_COMMAND(32816, OnProjectProperties)
 END_MESSAGE_MAP()
 
 CRavloDlg::CRavloDlg(CWnd* pParent)

@@ -536,8 +536,8 @@ protected:
     // Called with the program's command line, blanks and double quotes
     // trimmed away: empty, it runs the start-up dialog when "ShowDialog" is
     // "On", else it opens the project it names.
-    virtual void RunStartupDialog() { }
-    virtual void OpenCommandLineProject(const CString& /*path*/) { }
+    virtual void RunStartupDialog();
+    virtual void OpenCommandLineProject(const CString& path);
     // The dialog initialisation after the base's.
     void InitMainWindow();
     void BindControls();
@@ -594,4 +594,11 @@ protected:
     afx_msg LRESULT OnAreaMoved(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnAddMarker(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnAddSnapshot(WPARAM wParam, LPARAM lParam);
+
+    // ---- The start-up chooser, the command line and the project properties.
+public:
+    // The project named on the command line, for the opening.
+    CString m_strCommandLineProject;
+    // Properties (32816): the recording settings, read-only.
+    afx_msg void OnProjectProperties();
 };

@@ -17,7 +17,8 @@
 #define IDI_ABOUT_PROGRAM 1208
 
 // The start-up dialog: its background, the three spots' highlights, the
-// recent list, the check box and its label, and the spots' captions.
+// recent list, the check box and its label, the spots' captions and the
+// title over the picture's band.
 #define IDD_STARTUP 221
 #define IDB_STARTUP_BACKGROUND 226
 #define IDB_STARTUP_NEW 227
@@ -29,6 +30,7 @@
 #define IDC_STARTUP_NEW_CAPTION 1290
 #define IDC_STARTUP_OPEN_CAPTION 1291
 #define IDC_STARTUP_RECENT_CAPTION 1292
+#define IDC_STARTUP_TITLE 1293
 
 // The project properties dialog and its texts.
 #define IDD_PROJECT_PROPERTIES 299
