@@ -93,9 +93,12 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    // Enter presses Next (the default button); Escape does nothing.
+    // Enter presses Next (the default button); Escape (the dialog manager's
+    // IDCANCEL) does nothing. The painted caption's close box cancels
+    // through OnCancel, which ends the wizard at once.
     void OnOK() override { }
-    void OnCancel() override { }
+    void OnCancel() override { EndDialog(IDCANCEL); }
+    afx_msg void OnEscape() { }
     afx_msg void OnSysCommand(UINT id, LPARAM lParam);
     afx_msg void OnPaint();
     afx_msg HCURSOR OnQueryDragIcon();

@@ -138,6 +138,20 @@ TEST_F(WizardRoutes, TheSystemMenuOpensTheAboutBoxAndTheMinimisedWindowShowsTheI
     EXPECT_FALSE(::IsIconic(Wizard()));
 }
 
+// The close box at the right end of the painted caption ends the wizard at
+// once, from any page.
+TEST_F(WizardRoutes, TheCaptionsCloseBoxEndsTheWizard)
+{
+    Next();
+    RECT r {};
+    ::GetWindowRect(Wizard(), &r);
+    POINT box { r.right - 8, r.top + 11 };
+    ASSERT_EQ(::SendMessageA(Wizard(), WM_NCHITTEST, 0, MAKELPARAM(box.x, box.y)), HTCLOSE);
+    ua::Click(box);
+    ua::Pump();
+    EXPECT_FALSE(::IsWindowVisible(Wizard()));
+}
+
 TEST_F(WizardRoutes, EachPageTakesItsFileOrFolderFromItsDialog)
 {
     std::string project = folder.path() + "/old.rvq";
