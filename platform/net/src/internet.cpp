@@ -610,7 +610,9 @@ DWORD AddHeaders(HttpRequestData& request, std::string_view text, DWORD modifier
             value.remove_prefix(1);
         lines.emplace_back(std::move(name), std::string(value));
     }
-    for (auto& [name, value] : lines) {
+    for (auto& line : lines) {
+        const std::string& name = line.first;
+        std::string& value = line.second;
         auto existing = std::find_if(request.headers.begin(), request.headers.end(),
                                      [&](const std::string& header) { return SameName(header, name); });
         const bool present = existing != request.headers.end();
