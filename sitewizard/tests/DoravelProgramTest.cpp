@@ -31,6 +31,7 @@ struct Spot {
     int x, y;
 };
 constexpr Spot kNext { 530, 371 };
+constexpr Spot kCancel { 633, 371 };
 constexpr Spot kSize800 { 255, 102 };
 constexpr Spot kFirstThumbnail { 444, 130 };
 constexpr Spot kTitleField { 440, 95 };
@@ -220,6 +221,22 @@ TEST_F(DoravelProgram, SevenPagesToASiteAndTheUploaderGetsItsFolderAsOneArgument
     EXPECT_EQ(AwaitEnd(), 0);
     std::string arguments = ScratchFolder::Read(program + "arguments");
     EXPECT_EQ(arguments, destination + "\\" + std::string(1, '\0'));
+}
+
+// A project named on the command line (a blank in its path) opens page 1
+// on "Open existing project"; Enter loads it, and the caption names it.
+TEST_F(DoravelProgram, AProjectOnTheCommandLineLoadsOnEnter)
+{
+    std::string project = folder.path() + "/my project.rvq";
+    ScratchFolder::Write(project, "[TemplateDesign]\r\nPageWidth=800\r\n[TitlePage]\r\nTitleText=Loaded\r\n");
+    Start(DORAVEL_PATH, { project });
+    std::vector<std::string> windows = AwaitWindows("Pellicade", 1);
+    ASSERT_EQ(windows.size(), 1u);
+    XdoTool({ "key", "Return" });
+    EXPECT_EQ(AwaitWindows("Pellicade - my project.rvq", 1).size(), 1u);
+    // Cancel ends the program.
+    Click(windows[0], kCancel);
+    EXPECT_EQ(AwaitEnd(), 0);
 }
 
 TEST_F(DoravelProgram, TheRealUploaderStartsOnTheBuiltSite)
