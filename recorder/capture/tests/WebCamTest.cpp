@@ -788,6 +788,45 @@ TEST_F(Take, TheCaptureThreadReachesTheMainWindowOnlyByMessages)
     }
 }
 
+TEST_F(Take, TheBarLaysOutItsButtonsAndPaintsItsBand)
+{
+    Open(FALSE, TRUE);
+    auto place = [this](const CButtonCustom& button) {
+        CRect r;
+        button.GetWindowRect(&r);
+        ::MapWindowPoints(nullptr, bar->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    EXPECT_EQ(place(bar->m_stop), CRect(9, 3, 33, 27));
+    EXPECT_EQ(place(bar->m_record), CRect(39, 3, 63, 27));
+    EXPECT_EQ(place(bar->m_redo).TopLeft(), CPoint(300 - 99, 3));
+    EXPECT_EQ(place(bar->m_ok).TopLeft(), CPoint(300 - 69, 3));
+    EXPECT_EQ(place(bar->m_cancel).TopLeft(), CPoint(300 - 39, 3));
+    // The band: picture 395 at the left, its last column over the middle,
+    // picture 397 at the right end.
+    ::RedrawWindow(bar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ua::Pump();
+    CBitmap left, right;
+    ASSERT_TRUE(left.LoadBitmap(IDB_WEBCAM_BAR_LEFT));
+    ASSERT_TRUE(right.LoadBitmap(IDB_WEBCAM_BAR_RIGHT));
+    BITMAP l {}, r {};
+    left.GetBitmap(&l);
+    right.GetBitmap(&r);
+    ASSERT_EQ(l.bmHeight, 30);
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    CClientDC dc(bar.get());
+    CBitmap* old = memory.SelectObject(&left);
+    for (int y : { 1, 15, 28 }) {
+        EXPECT_EQ(dc.GetPixel(5, y), memory.GetPixel(5, y)) << y;
+        EXPECT_EQ(dc.GetPixel(150, y), memory.GetPixel(l.bmWidth - 1, y)) << y;
+    }
+    memory.SelectObject(&right);
+    for (int y : { 1, 15, 28 })
+        EXPECT_EQ(dc.GetPixel(300 - r.bmWidth + 5, y), memory.GetPixel(5, y)) << y;
+    memory.SelectObject(old);
+}
+
 TEST_F(Take, DraggingThePreviewTellsTheMainWindowItsNewCorner)
 {
     Open(FALSE, TRUE);
