@@ -3,6 +3,8 @@
 // formats and the tool windows.
 #include "recorder/app/RavloDlg.h"
 
+#include "recorder/app/RavloApp.h"
+
 #include "recorder/capture/RecordingFormat.h"
 #include "recorder/capture/SettingsKeys.h"
 #include "recorder/model/Action.h"
@@ -260,6 +262,7 @@ void CRavloDlg::SetUpShell()
     m_bShellSetUp = true;
     SetUpTempFolder();
     m_strTempFolderCopy = m_strTempFolder;
+    SetUpProjectFiles(CRavloApp::AnotherInstanceRunning());
     ReadProfileSettings();
 
     m_strStopKey = HotKeyText(m_hotKeys[0], m_hotKeys[1]);

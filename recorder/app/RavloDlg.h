@@ -601,4 +601,80 @@ public:
     CString m_strCommandLineProject;
     // Properties (32816): the recording settings, read-only.
     afx_msg void OnProjectProperties();
+
+    // ---- Project files: the open project's roots, loading and saving, the
+    // file commands, the recent projects and the start-up clean-up.
+public:
+    // The fixed ids of the project's objects: the stored objects with these
+    // ids are read into the objects the window holds under them. (The
+    // settings' id is CSettingsDialog::kObjectId.)
+    static const GUID kVideoStreamId;
+    static const GUID kSoundTrackId;
+    static const GUID kCursorStreamId;
+    static const GUID kOverlayTrackId;
+    static const GUID kProjectSetId;
+    // Commands of the File menu.
+    static constexpr UINT kNewCommand = 57600;
+    static constexpr UINT kOpenCommand = 210;
+    static constexpr UINT kSaveCommand = 211;
+    static constexpr UINT kSaveAsCommand = 32815;
+    static constexpr UINT kDeleteProjectCommand = 220;
+    static constexpr UINT kPropertiesCommand = 32816;
+    static constexpr UINT kExitCommand = 57665;
+    // The recent projects n = 1 to 4 are 57616 + n.
+    static constexpr UINT kRecentProjectBase = 57616;
+
+    // Releases the four roots and sets them to null.
+    void ReleaseProject();
+    // Reads a project file into fresh roots, its media looked for in
+    // mediaFolder (empty: the file's folder). False leaves no project.
+    bool LoadProject(const CString& path, const CString& mediaFolder);
+    // Writes the project file and its thumbnail (".bmp" beside it).
+    bool SaveProjectFile(const CString& path);
+    // The Save (saveAs FALSE) and Save As commands with the media files.
+    bool SaveProject(BOOL saveAs);
+    void OpenProject(const CString& path);
+    // Asks before the open project is discarded: false when the command is
+    // to end (Cancel, or a failed save).
+    bool AskToSaveChanges();
+    // Releases playback and project and deletes the files made since the
+    // last save; forgetOrphans also forgets the orphaned files.
+    void DiscardProject(bool forgetOrphans);
+    void UpdateRecentProjects(const CString& added, const CString& removed);
+    void UpdateRecentProjectsMenu();
+    // A recent project's menu text: a path over 60 characters shortened to
+    // its root, "...", and its file name.
+    static CString RecentProjectMenuText(const CString& path);
+    // Empties the temporary folder unless another copy of the program runs
+    // and may still be using it.
+    void CleanUpTempFolder(bool anotherInstanceRunning);
+    // The start-up's part: the clean-up, dropped files, the image dialog.
+    void SetUpProjectFiles(bool anotherInstanceRunning);
+
+    afx_msg void OnFileNew();
+    afx_msg void OnFileOpen();
+    afx_msg void OnFileSave();
+    afx_msg void OnFileSaveAs();
+    afx_msg void OnDeleteProject();
+    afx_msg void OnRecentProject(UINT id);
+    afx_msg void OnDropFiles(HDROP drop);
+    afx_msg void OnClose();
+
+protected:
+    // The window's state as after New: untitled, the project commands off,
+    // frame 0.
+    void ShowUntitled();
+    // The title "<name> - <program>" on this and the full-screen window.
+    void SetProjectTitle(const CString& name);
+    void EnableProjectCommand(UINT id, bool enable);
+    // The roots under their fixed ids; false when another object holds one.
+    bool BindFixedIds();
+    bool WriteProjectStore(const CString& path);
+    // Frame 0 alone scaled into the thumbnail's box, as a 24-bit BMP.
+    bool WriteThumbnail(const CString& path);
+    bool RelocatingSave(const CString& path, const CString& newName, bool copy);
+    void StopPlaybackForFiles();
+    // The media file names of the streams (and of the overlays).
+    std::set<CString> ProjectMediaNames(bool withOverlays);
+
 };

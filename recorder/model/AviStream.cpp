@@ -7,6 +7,7 @@ namespace {
 
 CString g_streamFolder;
 CString g_streamFilePrefix;
+std::map<CString, CString> g_streamFileRenames;
 
 } // namespace
 
@@ -25,6 +26,11 @@ CString GetStreamFolder()
 void SetStreamFilePrefix(const char* prefix)
 {
     g_streamFilePrefix = prefix ? prefix : "";
+}
+
+void SetStreamFileRenames(const std::map<CString, CString>& renames)
+{
+    g_streamFileRenames = renames;
 }
 
 CString GetStreamFilePrefix()
@@ -254,6 +260,9 @@ bool CAviStream::LoadFileName(CStorage* storage, CString& name)
     CString safe;
     if (!SanitizeStoredMediaName(stored, safe))
         return false;
+    const auto renamed = g_streamFileRenames.find(safe);
+    if (renamed != g_streamFileRenames.end())
+        return SanitizeStoredMediaName(renamed->second, name);
     return SanitizeStoredMediaName(ApplyStreamFilePrefix(safe, g_streamFilePrefix), name);
 }
 

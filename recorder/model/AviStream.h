@@ -6,6 +6,8 @@
 
 #include "recorder/model/MediaStream.h"
 
+#include <map>
+
 // The folder every file stream resolves its name against: empty, or ending
 // in a backslash (one is added). Main thread only.
 void SetStreamFolder(const char* folder);
@@ -14,6 +16,10 @@ CString GetStreamFolder();
 // ApplyStreamFilePrefix); empty for none.
 void SetStreamFilePrefix(const char* prefix);
 CString GetStreamFilePrefix();
+// Stored names that loads open under another name, ahead of the prefix:
+// the stored name (as SanitizeStoredMediaName gives it) to the new one.
+// Empty for none; set and cleared around a load, like the prefix.
+void SetStreamFileRenames(const std::map<CString, CString>& renames);
 
 // The name of a media file as a project stores it, made safe to open in the
 // project folder: a legacy name with backslashes keeps its last component;

@@ -311,3 +311,6 @@
 
 // The program shell: the application, the start-up dialog, project properties.
 #include "ShellResources.h"
+
+// The project files (recorder/app/ProjectFiles.cpp).
+#include "ProjectFilesResources.h"
