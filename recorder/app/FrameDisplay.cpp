@@ -16,6 +16,7 @@
 #include <gdiplus.h>
 #include <win32/unicode.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -68,6 +69,50 @@ bool CopyFrame(IMediaStream* video, LONG frame, HDC dc)
     const LONG width = info->bmiHeader.biWidth;
     const LONG height = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
     SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, pixels, info, DIB_RGB_COLORS);
+    return true;
+}
+
+// Copies the frame one to one into the canvas, the rest of the canvas black
+// when the frame is smaller. Uncompressed 24 and 32-bit frames, what
+// recordings hold, are copied row by row; other depths go through the
+// device-independent bitmap call.
+bool CopyFrameToCanvas(IMediaStream* video, LONG frame, CFrameCanvas& canvas)
+{
+    LONG samples = 0, bytes = 0;
+    const BYTE* dib = video->Read(frame, 1, &samples, &bytes);
+    const BYTE* pixels = DibPixels(dib, bytes);
+    if (!pixels)
+        return false;
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, dib, sizeof header);
+    const int width = header.biWidth;
+    const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    const bool bottomUp = header.biHeight > 0;
+    const int shownWidth = std::min(width, canvas.Width()), shownHeight = std::min(height, canvas.Height());
+    if (shownWidth < canvas.Width() || shownHeight < canvas.Height())
+        for (int y = 0; y < canvas.Height(); ++y)
+            std::memset(canvas.Row(y), 0, static_cast<size_t>(canvas.Stride()));
+    const WORD bits = header.biBitCount;
+    if (header.biCompression != BI_RGB || (bits != 24 && bits != 32)) {
+        SetDIBitsToDevice(canvas.Dc(), 0, 0, width, height, 0, 0, 0, height, pixels,
+                          reinterpret_cast<const BITMAPINFO*>(dib), DIB_RGB_COLORS);
+        return true;
+    }
+    const size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+    for (int y = 0; y < shownHeight; ++y) {
+        const BYTE* from = pixels + static_cast<size_t>(bottomUp ? height - 1 - y : y) * stride;
+        BYTE* to = canvas.Row(y);
+        if (bits == 32) {
+            std::memcpy(to, from, static_cast<size_t>(shownWidth) * 4);
+            continue;
+        }
+        for (int x = 0; x < shownWidth; ++x, from += 3, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 0;
+        }
+    }
     return true;
 }
 
@@ -213,13 +258,13 @@ int CRavloDlg::DrawFrame(LONG frame, CDC* dc, BOOL keepSelection)
     if (frame < 0)
         return 0;
 
-    CDC memory;
-    memory.CreateCompatibleDC(dc);
-    CBitmap composed;
-    composed.CreateCompatibleBitmap(dc, m_iFrameWidth, m_iFrameHeight);
-    CBitmap* old = memory.SelectObject(&composed);
-    if (!CopyFrame(m_pVideoEditStream, frame, memory.GetSafeHdc())) {
-        memory.SelectObject(old);
+    if (m_iFrameWidth <= 0 || m_iFrameHeight <= 0 || !m_frameCanvas.Ensure(m_iFrameWidth, m_iFrameHeight))
+        return 0;
+    CDC& memory = *CDC::FromHandle(m_frameCanvas.Dc());
+    // What the drawing below selects or clips stays in this frame.
+    const int saved = memory.SaveDC();
+    if (!CopyFrameToCanvas(m_pVideoEditStream, frame, m_frameCanvas)) {
+        memory.RestoreDC(saved);
         return 0;
     }
 
@@ -263,9 +308,7 @@ int CRavloDlg::DrawFrame(LONG frame, CDC* dc, BOOL keepSelection)
         DrawPictureSelection();
     }
 
-    memory.SelectObject(old);
-    memory.DeleteDC();
-    composed.DeleteObject();
+    memory.RestoreDC(saved);
 
     // The margins around the shown frame.
     const HDC target = dc->GetSafeHdc();

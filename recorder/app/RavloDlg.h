@@ -15,6 +15,7 @@
 // nothing here; the editor's shell fills them in.
 #pragma once
 
+#include "recorder/app/FrameCanvas.h"
 #include "recorder/capture/FifoFrameBuffer.h"
 #include "recorder/capture/RecAreaDlg.h"
 #include "recorder/capture/SettingsDialog.h"
@@ -274,6 +275,8 @@ public:
     POINT m_selCorners[4] {};
     // The recorded cursor of the preview: the last icon and where it goes.
     CCursorPainter m_cursorPainter;
+    // The frame-sized surface the preview composes on.
+    CFrameCanvas m_frameCanvas;
     // The webcam preview over the picture while a webcam take is set up, and
     // the webcam picture's place in frame pixels.
     CWnd* m_pWebcamPreview = nullptr;
