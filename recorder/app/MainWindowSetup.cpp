@@ -296,9 +296,18 @@ void CRavloDlg::OnDestroy()
         ::DestroyIcon(m_hIcon);
         m_hIcon = nullptr;
     }
+    if (m_menu.m_hMenu) {
+        ::SetMenu(GetSafeHwnd(), nullptr);
+        m_menu.DestroyMenu();
+    }
     if (m_settings.GetSafeHwnd())
         m_settings.DestroyWindow();
     WriteProfileSettings();
+    ReleaseWebcamWindows();
+    if (m_pPictureDropTarget) {
+        m_pPictureDropTarget->Revoke();
+        m_pPictureDropTarget.reset();
+    }
 
     for (CWnd** tool : { &m_pCatalogDlg, &m_pWebcamDlg, &m_pQuizWizard }) {
         if (*tool) {

@@ -187,6 +187,11 @@ TEST_F(DialogInit, TheMenuIsCheckedFromTheProfile)
         // The bar's items are drawn by the gradient menu.
         EXPECT_EQ(window->m_menu.m_hMenu, ::GetMenu(window->GetSafeHwnd()));
         EXPECT_TRUE(::GetMenuState(window->m_menu.m_hMenu, 0, MF_BYPOSITION) & MF_OWNERDRAW);
+        // The window's end takes the menu with it.
+        const HMENU bar = window->m_menu.m_hMenu;
+        window->DestroyWindow();
+        EXPECT_FALSE(::IsMenu(bar));
+        EXPECT_EQ(window->m_menu.m_hMenu, nullptr);
         Close();
     }
 }
