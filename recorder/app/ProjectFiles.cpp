@@ -848,6 +848,7 @@ void CRavloDlg::SetUpProjectFiles(bool anotherInstanceRunning)
     if (m_strMediaFolder.IsEmpty() && m_strProjectPath.IsEmpty())
         m_strMediaFolder = m_strTempFolder;
     ::DragAcceptFiles(GetSafeHwnd(), TRUE);
+    PostMessage(kOpenStartProject);
     // A project's missing picture can be looked for.
     SetImageFileBrowser([](const char* initialFile, const char* filter, CString& chosen) {
         CImageFileBrowseDialog dialog(initialFile, filter);
@@ -856,4 +857,15 @@ void CRavloDlg::SetUpProjectFiles(bool anotherInstanceRunning)
         chosen = dialog.GetPathName();
         return ImageBrowseResult::Chosen;
     });
+}
+
+LRESULT CRavloDlg::OnOpenStartProject(WPARAM, LPARAM)
+{
+    UpdateRecentProjectsMenu();
+    if (!m_strCommandLineProject.IsEmpty()) {
+        const CString path = m_strCommandLineProject;
+        m_strCommandLineProject.Empty();
+        OpenProject(path);
+    }
+    return 0;
 }

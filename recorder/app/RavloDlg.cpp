@@ -39,6 +39,7 @@ ON_COMMAND(CRavloDlg::kDeleteProjectCommand, OnDeleteProject)
 ON_COMMAND_RANGE(CRavloDlg::kRecentProjectBase, CRavloDlg::kRecentProjectBase + 15, OnRecentProject)
 ON_WM_DROPFILES()
 ON_WM_CLOSE()
+ON_MESSAGE(CRavloDlg::kOpenStartProject, OnOpenStartProject)
 END_MESSAGE_MAP()
 
 CRavloDlg::CRavloDlg(CWnd* pParent)

@@ -651,8 +651,13 @@ public:
     // Empties the temporary folder unless another copy of the program runs
     // and may still be using it.
     void CleanUpTempFolder(bool anotherInstanceRunning);
-    // The start-up's part: the clean-up, dropped files, the image dialog.
+    // The start-up's part: the clean-up, dropped files, the image dialog,
+    // and kOpenStartProject posted for when the window is up.
     void SetUpProjectFiles(bool anotherInstanceRunning);
+    // Posted by the start-up: the recent projects into the File menu, then
+    // the project the command line named (m_strCommandLineProject) opened.
+    static constexpr UINT kOpenStartProject = 0x8040;
+    afx_msg LRESULT OnOpenStartProject(WPARAM wParam, LPARAM lParam);
 
     afx_msg void OnFileNew();
     afx_msg void OnFileOpen();

@@ -575,6 +575,31 @@ TEST_F(ProjectFiles, TheRecentListKeepsFiveAndTheMenuFour)
     EXPECT_EQ(FileMenu(), (std::vector<std::string> { "&New...", "&Open Project...", "&Properties...", "-", "E&xit" }));
 }
 
+TEST_F(ProjectFiles, TheStartOpensTheCommandLinesProjectAndListsTheRecentOnes)
+{
+    SavedProject(folder / "Demo.ltpr");
+    // A File menu without the list, as the window's start makes it.
+    HMENU old = menu;
+    menu = ::CreateMenu();
+    HMENU file = ::CreatePopupMenu();
+    ::AppendMenuA(file, MF_STRING, CRavloDlg::kPropertiesCommand, "&Properties...");
+    ::AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(file, MF_STRING, CRavloDlg::kExitCommand, "E&xit");
+    ::AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    ::SetMenu(window->GetSafeHwnd(), menu);
+    ::DestroyMenu(old);
+    window->m_strCommandLineProject = (folder / "Demo.ltpr").c_str();
+    window->SendMessage(CRavloDlg::kOpenStartProject);
+    ASSERT_NE(window->m_pVideoEditStream, nullptr);
+    EXPECT_EQ(std::string(window->m_strProjectPath), folder / "Demo.ltpr");
+    EXPECT_EQ(window->m_lCurrentFrame, window->m_pVideoEditStream->GetEnd());
+    EXPECT_TRUE(window->m_strCommandLineProject.IsEmpty());
+    EXPECT_EQ(FileMenu(),
+              (std::vector<std::string> { "&Properties...", "-",
+                                          std::string(CRavloDlg::RecentProjectMenuText((folder / "Demo.ltpr").c_str())),
+                                          "-", "E&xit" }));
+}
+
 TEST_F(ProjectFiles, DroppedFilesOpenOneProjectAtATime)
 {
     SavedProject(folder / "Demo.ltpr");
