@@ -135,8 +135,10 @@ void CWebCamPreviewDlg::SetCaptureWindow(HWND capture)
         }
     }
 
+    // The preview draws the frames itself; the capture window, 1 x 1 in its
+    // corner, would only cover a pixel of the picture, so it stays hidden.
     ::MoveWindow(capture, 0, 0, 1, 1, FALSE);
-    ::ShowWindow(capture, SW_SHOW);
+    ::ShowWindow(capture, SW_HIDE);
     if (m_bSound)
         capSetAudioFormat(capture, &m_audioFormat, sizeof m_audioFormat);
     if (!m_hDrawDib)

@@ -723,6 +723,15 @@ TEST_F(Take, OkHandsTheClipOverAndTheNamesSkipFilesThatExist)
     std::fclose(earlier);
     Command(IDC_WEBCAM_BAR_RECORD);
     RecordFrames(20);
+    // The last frame came at 1,900 ms: drawn inside the red border.
+    ::RedrawWindow(preview->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ua::Pump();
+    {
+        CClientDC dc(preview.get());
+        EXPECT_EQ(dc.GetPixel(0, 0), RGB(255, 0, 0));
+        EXPECT_EQ(dc.GetPixel(1, 60), RGB(255, 0, 0));
+        EXPECT_NE(dc.GetPixel(2, 60), RGB(255, 0, 0));
+    }
     Command(IDC_WEBCAM_BAR_OK);
     const std::string clip = std::string(preview->ClipPath());
     EXPECT_NE(clip, taken);
