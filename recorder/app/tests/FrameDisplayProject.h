@@ -126,6 +126,38 @@ private:
     std::vector<BYTE> m_frame;
 };
 
+// A video of one frame whose stored bytes the test gives, damaged or not.
+class CStoredFrame : public CMemoryStream {
+    ORMET_TYPE(CStoredFrame)
+
+public:
+    explicit CStoredFrame(std::vector<BYTE> bytes)
+        : CMemoryStream(1, 10, 1, streamtypeVIDEO)
+        , m_bytes(std::move(bytes))
+    {
+    }
+    BYTE* GetFormat(LONG, LONG* size) override
+    {
+        *size = 0;
+        return nullptr;
+    }
+    BYTE* Read(LONG first, LONG, LONG* samples, LONG* bytes) override
+    {
+        stream_rules::ClearOutputs(samples, bytes);
+        if (first != 0)
+            return nullptr;
+        if (samples)
+            *samples = 1;
+        if (bytes)
+            *bytes = LONG(m_bytes.size());
+        return m_bytes.data();
+    }
+    LONG GetMaxSampleSize() override { return LONG(m_bytes.size()); }
+
+private:
+    std::vector<BYTE> m_bytes;
+};
+
 // A cursor track: record i as the test set it, empty where it set none.
 class CCursorRecords : public CMemoryStream {
     ORMET_TYPE(CCursorRecords)

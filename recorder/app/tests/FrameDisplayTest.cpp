@@ -98,6 +98,73 @@ TEST_F(Preview, PositionsAtOrPastTheEndShowTheLastFrame)
     }
 }
 
+// A stored 4 x 4 frame: header, palette (8 bits: entry 0 red, 1 blue) and
+// rows, the first stored row red and the others blue, or a damaged variant.
+std::vector<BYTE> StoredFrame(LONG width, LONG height, WORD bits, DWORD compression = BI_RGB, DWORD headerSize = 40,
+                              size_t cut = 0)
+{
+    BITMAPINFOHEADER h { headerSize, width, height, 1, bits, compression, 0, 0, 0, 0, 0 };
+    std::vector<BYTE> out(sizeof h);
+    std::memcpy(out.data(), &h, sizeof h);
+    if (bits == 8) {
+        for (int i = 0; i < 256; ++i) {
+            const BYTE entry[4] = { BYTE(i == 1 ? 255 : 0), 0, BYTE(i == 0 ? 255 : 0), 0 };
+            out.insert(out.end(), entry, entry + 4);
+        }
+    }
+    const LONG rows = height < 0 ? -height : height;
+    const size_t stride = (size_t(width > 0 ? width : 0) * bits + 31) / 32 * 4;
+    for (LONG y = 0; y < rows && y < 4; ++y)
+        for (size_t x = 0; x < stride; ++x) {
+            const bool red = y == 0;
+            if (bits == 8)
+                out.push_back(red ? 0 : 1);
+            else
+                out.push_back(BYTE((x % (bits / 8)) == (red ? 2u : 0u) ? 255 : 0));
+        }
+    out.resize(out.size() - std::min(cut, out.size()));
+    return out;
+}
+
+TEST_F(Preview, StoredFramesAreDrawnTheRightWayUpAndDamagedOnesNotAtAll)
+{
+    const COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255);
+    struct Row {
+        const char* name;
+        std::vector<BYTE> frame;
+        int drawn;
+        COLORREF top, bottom; // rows 0 and 3 of the picture when drawn
+    };
+    for (const Row& row : {
+             Row { "bottom-up 24 bits", StoredFrame(4, 4, 24), 1, kBlue, kRed },
+             Row { "top-down 24 bits", StoredFrame(4, -4, 24), 1, kRed, kBlue },
+             Row { "bottom-up 32 bits", StoredFrame(4, 4, 32), 1, kBlue, kRed },
+             Row { "top-down 8 bits", StoredFrame(4, -4, 8), 1, kRed, kBlue },
+             Row { "pixels cut short", StoredFrame(4, 4, 24, BI_RGB, 40, 1), 0, 0, 0 },
+             Row { "more rows than stored", StoredFrame(4, 1000, 24), 0, 0, 0 },
+             Row { "palette missing", StoredFrame(4, 4, 8, BI_RGB, 40, 1024), 0, 0, 0 },
+             Row { "negative width", StoredFrame(-4, 4, 24), 0, 0, 0 },
+             Row { "header past the sample", StoredFrame(4, 4, 24, BI_RGB, 4000), 0, 0, 0 },
+             Row { "compressed", StoredFrame(4, 4, 8, BI_RLE8), 0, 0, 0 },
+             Row { "header cut", std::vector<BYTE>(20, 0), 0, 0, 0 },
+         }) {
+        SCOPED_TRACE(row.name);
+        Project(4, 4, 1);
+        dlg->m_pVideoEditStream->Release();
+        auto* video = new CEditStream;
+        video->AddRef();
+        video->Append(new preview::CStoredFrame(row.frame));
+        dlg->m_pVideoEditStream = video;
+        Canvas canvas(120, 90, RGB(1, 2, 3));
+        ASSERT_EQ(Draw(canvas, 0), row.drawn);
+        if (row.drawn) {
+            EXPECT_EQ(canvas.color(1, 0), row.top);
+            EXPECT_EQ(canvas.color(1, 3), row.bottom);
+        }
+        Renew();
+    }
+}
+
 TEST_F(Preview, OwnerDrawOfThePictureDrawsTheCurrentFrame)
 {
     Project(40, 30, 6);
