@@ -189,8 +189,9 @@ LRESULT CRavloDlg::OnWebcamClipDone(WPARAM wParam, LPARAM lParam)
         EnableEditing(FALSE);
         return 0;
     }
-    if (!path.IsEmpty())
-        InsertWebcamClip(path);
+    // A clip that cannot be read back is left out, and the user told.
+    if (!path.IsEmpty() && !InsertWebcamClip(path))
+        MessageBoxFromResources(IDS_RECORDING_UNREADABLE, IDS_ERROR, MB_OK | MB_ICONERROR);
     EndWebcamTake();
     return 0;
 }

@@ -327,6 +327,26 @@ TEST_F(WebcamTake, RedoKeepsTheFirstFileAndCancelLeavesTheProjectAsItWas)
     EXPECT_EQ(clips, 1);
 }
 
+TEST_F(WebcamTake, AClipThatCannotBeReadIsLeftOutWithAMessage)
+{
+    const size_t overlays = dlg->m_pOverlayTrack->GetOverlaySet().size();
+    Insert();
+    const std::string damaged = folder / "small_camclip_7.avi";
+    std::FILE* f = std::fopen(damaged.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs("RIFF....AVI LIST", f);
+    std::fclose(f);
+    Preview().DiscardTake();
+    dlg->messages.clear();
+    dlg->SendMessage(webcam::kClipDone, 0, reinterpret_cast<LPARAM>(damaged.c_str()));
+    ASSERT_EQ(dlg->messages.size(), 1u);
+    EXPECT_EQ(dlg->messages[0].text,
+              "The recording could not be read back from its file, so it was not added to the project.");
+    EXPECT_EQ(dlg->m_pOverlayTrack->GetOverlaySet().size(), overlays);
+    EXPECT_EQ(dlg->m_bWebcamRecording, 0);
+    EXPECT_TRUE(Exists(damaged)) << "the file is the user's to keep";
+}
+
 // The settings dialog, the preview and the bar over the test project, kept
 // beside this test (drawn again with LINTAVO_UPDATE_PICTURES set, else into
 // the test's folder).
