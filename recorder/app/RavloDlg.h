@@ -685,4 +685,79 @@ protected:
     // The media file names of the streams (and of the overlays).
     std::set<CString> ProjectMediaNames(bool withOverlays);
 
+    // ---- Layout, full-screen mode, keys and the options commands.
+public:
+    // Menu commands of the window's own.
+    static constexpr UINT kFullScreenCommand = 32781;
+    static constexpr UINT kNonFullScreenCommand = 32782;
+    static constexpr UINT kDeleteSelectionCommand = 32807;
+    // The smallest window the user can size, and the client height of the
+    // strip under the picture (from the peak graph's top down).
+    static constexpr int kMinTrackWidth = 500;
+    static constexpr int kMinTrackHeight = 470;
+    static constexpr int kControlStripHeight = 94;
+    // A child's place in the client area.
+    struct ChildPlace {
+        UINT id;
+        CRect rect;
+    };
+    // Where the children go in a client area of width x height.
+    static std::vector<ChildPlace> ChildLayout(int width, int height);
+    // The shown size and origin of the frame in the editing picture: 1:1
+    // and centred when it fits, else scaled down with its aspect ratio.
+    void FitFrameToPicture();
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Full-screen mode on and off.
+    void SetFullScreen(bool on);
+    // The editing picture wherever it is (the main window or the
+    // full-screen window); null when there is none.
+    CWnd* EditingPictureWindow();
+    // The window's rectangle and styles before full-screen mode.
+    CRect m_rcBeforeFullScreen;
+    DWORD m_dwStyleBeforeFullScreen = 0;
+    DWORD m_dwExStyleBeforeFullScreen = 0;
+    HWND m_hFullScreenPicture = nullptr;
+    bool m_bWasMinimized = false;
+    // A folder chooser over the window: false when the user cancelled.
+    virtual bool BrowseForFolder(UINT titleId, CString& folder);
+
+protected:
+    // The peak graph deletes its selected marker or snapshot: false when it
+    // has none selected (or there is no peak graph).
+    virtual bool DeletePeakGraphSelection() { return false; }
+    // Moves the selected overlay for an arrow key.
+    void NudgeSelectedOverlay(UINT key);
+    // Whether the key rules (Delete, arrows) apply: the focus is this window
+    // or one of its children that is not an edit.
+    bool KeyRulesApply() const;
+    // Hides the full-screen window with the minimised window and shows it
+    // again when the window comes back; true when the state changed.
+    bool FollowMinimizedState(bool minimized);
+    // The height of the window with only its caption, menu and control strip.
+    int ControlStripWindowHeight();
+    // One on/off setting of "Settings": toggles the value (missing counts as
+    // the default), sets the item's check mark and answers the new value.
+    int ToggleSetting(UINT command, const char* entry, int missing);
+    void CheckCommand(UINT command, bool checked);
+    // Replaces a menu item's command and text.
+    void ReplaceMenuItem(UINT oldCommand, UINT newCommand, UINT textId);
+
+    afx_msg void OnMoving(UINT side, LPRECT rect);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
+    afx_msg void OnShowWindow(BOOL show, UINT status);
+    afx_msg void OnInitMenu(CMenu* menu);
+    afx_msg void OnFullScreen();
+    afx_msg void OnNonFullScreen();
+    afx_msg void OnBufferSize();
+    afx_msg void OnTempFilesFolder();
+    afx_msg void OnShortcutKeys();
+    afx_msg void OnAddAutoCallouts();
+    afx_msg void OnAutoDisableHwAcc();
+    afx_msg void OnShowCaptureTip();
+    afx_msg void OnShowFlashingFrame();
+    afx_msg void OnCaptureLayeredWindows();
+    afx_msg void OnShortcutsHelp();
+    // File > Exit: as the window's close button.
+    afx_msg void OnExit();
 };

@@ -22,3 +22,15 @@
 #define IDB_BUTTON_MODE_SOUND_INSERT 323
 #define IDB_BUTTON_MODE_SOUND_OVERWRITE 324
 #define IDB_BUTTON_MODE_INSERT 326
+// The full-screen menu item's two texts.
+#define IDS_FULL_SCREEN 141
+#define IDS_NON_FULL_SCREEN 142
+// The advice before capturing layered windows, and its caption.
+#define IDS_LAYERED_ADVICE 174
+#define IDS_ADVICE 175
+// The temporary files folder: the notice, its caption, the folder
+// chooser's title and the refusal.
+#define IDS_TEMP_FOLDER_INFO 1131
+#define IDS_TEMP_FOLDER_CAPTION 1132
+#define IDS_TEMP_FOLDER_TITLE 1133
+#define IDS_TEMP_FOLDER_REFUSED 1134
