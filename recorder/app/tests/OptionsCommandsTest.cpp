@@ -339,6 +339,7 @@ TEST_F(OptionsCommands, TemporaryFilesFolderTakesOnlyAFolderTheStartUpAccepts)
                       "folder may be read-only, or "
                       "inaccessible.");
             EXPECT_EQ(boxes[1].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+            EXPECT_FALSE(boxes[1].recordKeyHeld);
         }
         EXPECT_TRUE(RecordKeyHeld());
     }
