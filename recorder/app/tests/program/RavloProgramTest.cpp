@@ -1,7 +1,8 @@
 // The program itself, as a user starts it: under an X server of the test's
 // own, driven with xdotool (the start-up chooser without arguments; with
 // the chooser switched off, the empty main window, F2's begin-recording
-// notice), and without any display, where it says so once.
+// notice; a project on the command line opened, several arguments
+// refused), and without any display, where it says so once.
 #include "testing/ScratchFolder.h"
 #include "testing/Xvfb.h"
 
@@ -86,7 +87,7 @@ protected:
     // Starts the program with the environment's display variables replaced
     // by `display` (none: no display at all); its standard error goes to
     // a pipe when `errors` is given.
-    void Start(const std::vector<std::string>& display, int* errors = nullptr)
+    void Start(const std::vector<std::string>& display, int* errors = nullptr, std::vector<std::string> arguments = {})
     {
         std::vector<std::string> environment;
         for (char** entry = environ; *entry; ++entry) {
@@ -108,7 +109,10 @@ protected:
             posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
         }
         std::string program = RAVLO_PATH;
-        std::vector<char*> argv { program.data(), nullptr };
+        std::vector<char*> argv { program.data() };
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
         ASSERT_EQ(posix_spawn(&m_child, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
         if (errors) {
@@ -163,6 +167,35 @@ TEST_F(RavloProgram, WithoutArgumentsTheStartupChooserGreetsTheUser)
     XdoTool(server, "key Escape");
     EXPECT_FALSE(XdoTool(server, "search --sync --onlyvisible --name '^Untitled - Quorvane Lintavo$'").empty());
     EXPECT_FALSE(chooserUp());
+}
+
+TEST_F(RavloProgram, OneArgumentIsTheProjectToOpenAndSeveralOpenNothing)
+{
+    testkit::Xvfb server;
+    ASSERT_TRUE(server.Started());
+    // The chooser is on, yet a command line never shows it.
+    ProgramProfile profile("On");
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* box; // the caption of the box that answers
+    };
+    const Row rows[] = {
+        { "a project that is not there: its opening fails", { "/nowhere/My Lessons/Demo.ltpr" }, "Error" },
+        { "two arguments: nothing is opened", { "/nowhere/My", "Lessons/Demo.ltpr" }, "Quorvane Lintavo" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Start(server.Environment(), nullptr, row.arguments);
+        std::string box
+            = FirstLine(XdoTool(server, std::string("search --sync --onlyvisible --name '^") + row.box + "$'"));
+        EXPECT_FALSE(box.empty());
+        for (auto& [name, size] : VisibleWindows(server)) {
+            EXPECT_NE(size, "440x320") << "the chooser showed";
+            EXPECT_NE(name, std::string(row.box) == "Error" ? "Quorvane Lintavo" : "Error");
+        }
+        Stop();
+    }
 }
 
 TEST_F(RavloProgram, WithTheChooserOffTheEmptyMainWindowTakesF2)
