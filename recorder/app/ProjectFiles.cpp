@@ -24,7 +24,6 @@
 #include <afxdlgs.h>
 #include <shellapi.h>
 #include <user/dropfiles.h>
-#include <win32/atomic_file.h>
 #include <win32/file.h>
 
 #include <sys/stat.h>
@@ -292,79 +291,15 @@ bool CRavloDlg::WriteProjectStore(const CString& path)
     return handler.SaveFile(path, &manager) == 0;
 }
 
-bool CRavloDlg::WriteThumbnail(const CString& path)
-{
-    // Frame 0 scaled into the box with its aspect kept, as a 24-bit BMP.
-    LONG samples = 0, bytes = 0;
-    const BYTE* data = m_pVideoEditStream ? m_pVideoEditStream->Read(0, 1, &samples, &bytes) : nullptr;
-    if (!data || bytes < static_cast<LONG>(sizeof(BITMAPINFOHEADER)))
-        return false;
-    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(data);
-    const LONG sourceWidth = header->biWidth, sourceHeight = std::abs(header->biHeight);
-    if (sourceWidth <= 0 || sourceHeight <= 0)
-        return false;
-    int width = kThumbnailWidth, height = static_cast<int>(int64_t(sourceHeight) * kThumbnailWidth / sourceWidth);
-    if (height > kThumbnailHeight) {
-        height = kThumbnailHeight;
-        width = static_cast<int>(int64_t(sourceWidth) * kThumbnailHeight / sourceHeight);
-    }
-    width = std::max(width, 1), height = std::max(height, 1);
-    const int colours = header->biBitCount <= 8 ? (header->biClrUsed ? int(header->biClrUsed) : 1 << header->biBitCount)
-                                                : (header->biCompression == BI_BITFIELDS ? 3 : 0);
-    const LONG bitsOffset = static_cast<LONG>(header->biSize) + colours * 4;
-    if (bitsOffset >= bytes)
-        return false;
-
-    BITMAPINFO info {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool drawn = false;
-    if (dc && bitmap && bits) {
-        HGDIOBJ old = ::SelectObject(dc, bitmap);
-        ::SetStretchBltMode(dc, HALFTONE);
-        drawn = ::StretchDIBits(dc, 0, 0, width, height, 0, 0, sourceWidth, sourceHeight, data + bitsOffset,
-                                reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS, SRCCOPY)
-            != 0;
-        ::SelectObject(dc, old);
-    }
-    std::string file;
-    if (drawn) {
-        const DWORD row = static_cast<DWORD>((width * 3 + 3) & ~3);
-        const DWORD imageBytes = row * static_cast<DWORD>(height);
-        BITMAPFILEHEADER fileHeader {};
-        fileHeader.bfType = 0x4d42; // "BM"
-        fileHeader.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-        fileHeader.bfSize = fileHeader.bfOffBits + imageBytes;
-        info.bmiHeader.biSizeImage = imageBytes;
-        file.append(reinterpret_cast<const char*>(&fileHeader), sizeof fileHeader);
-        file.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-        file.append(static_cast<const char*>(bits), imageBytes);
-    }
-    if (bitmap)
-        ::DeleteObject(bitmap);
-    if (dc)
-        ::DeleteDC(dc);
-    return drawn && WriteFileAtomically(path, file.data(), file.size());
-}
-
 bool CRavloDlg::SaveProjectFile(const CString& path)
 {
     if (!m_pVideoEditStream || !WriteProjectStore(path))
         return false;
     const int dot = path.ReverseFind('.');
     const CString thumbnail = (dot > FolderOf(path).GetLength() ? path.Left(dot) : path) + ".bmp";
-    // The thumbnail as a snapshot shows the frame; before the editor knows
-    // the frame's size (a project just recorded) the picture alone. It is an
-    // extra of the file browser: the project is saved without it.
-    if (!RenderSnapshotImage(0, thumbnail, kThumbnailWidth, kThumbnailHeight))
-        WriteThumbnail(thumbnail);
+    // Frame 0 as a snapshot shows it. The thumbnail is an extra of the file
+    // browser: the project is saved without it.
+    RenderSnapshotImage(0, thumbnail, kThumbnailWidth, kThumbnailHeight);
     return true;
 }
 
@@ -512,6 +447,10 @@ bool CRavloDlg::RelocatingSave(const CString& path, const CString& newName, bool
     m_strMediaFolder = targetFolder;
     m_strProjectPath = path;
     m_strMediaPrefix = TitleOf(path);
+    // The editor is prepared before the second save, whose thumbnail it
+    // draws.
+    InitPlayback();
+    SeekToFrame(m_lCurrentFrame, TRUE);
     const bool written = SaveProjectFile(path);
     ::DeleteFileA(store);
     // After a copy the files left without a user still belong to the
@@ -523,8 +462,6 @@ bool CRavloDlg::RelocatingSave(const CString& path, const CString& newName, bool
     m_newMediaFiles.RemoveAll();
     UpdateRecentProjects(path, "");
     UpdateRecentProjectsMenu();
-    InitPlayback();
-    SeekToFrame(m_lCurrentFrame, TRUE);
     SetProjectTitle(m_strMediaPrefix);
     if (!written)
         MessageBoxFromResources(IDS_PROJECT_SAVE_FAILED, IDS_ERROR, MB_OK | MB_ICONERROR);

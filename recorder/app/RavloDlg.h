@@ -678,8 +678,6 @@ protected:
     // The roots under their fixed ids; false when another object holds one.
     bool BindFixedIds();
     bool WriteProjectStore(const CString& path);
-    // Frame 0 alone scaled into the thumbnail's box, as a 24-bit BMP.
-    bool WriteThumbnail(const CString& path);
     bool RelocatingSave(const CString& path, const CString& newName, bool copy);
     void StopPlaybackForFiles();
     // The media file names of the streams (and of the overlays).
