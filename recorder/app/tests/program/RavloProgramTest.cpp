@@ -2,7 +2,8 @@
 // own, driven with xdotool (the start-up chooser without arguments; with
 // the chooser switched off, the empty main window, F2's begin-recording
 // notice; a project on the command line opened, several arguments
-// refused), and without any display, where it says so once.
+// refused; a second copy refused unless D is held), and without any
+// display, where it says so once.
 #include "testing/ScratchFolder.h"
 #include "testing/Xvfb.h"
 
@@ -122,11 +123,26 @@ protected:
     }
     void Stop()
     {
+        for (pid_t child : m_others) {
+            kill(child, SIGTERM);
+            waitpid(child, nullptr, 0);
+        }
+        m_others.clear();
         if (m_child > 0) {
             kill(m_child, SIGTERM);
             waitpid(m_child, nullptr, 0);
             m_child = -1;
         }
+    }
+    // Whether the child ends by itself within the bound.
+    bool Ends(pid_t child, int* status)
+    {
+        for (int i = 0; i < 300; ++i) {
+            if (waitpid(child, status, WNOHANG) == child)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
     }
     // A picture of a window into the scratch folder, or with
     // LINTAVO_UPDATE_PICTURES beside this test.
@@ -141,6 +157,8 @@ protected:
     }
 
     pid_t m_child = -1;
+    // Further copies started while m_child runs.
+    std::vector<pid_t> m_others;
     ScratchFolder m_folder { "ravlo-program" };
 };
 
@@ -224,6 +242,49 @@ TEST_F(RavloProgram, WithTheChooserOffTheEmptyMainWindowTakesF2)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(XdoTool(server, "search --onlyvisible --name '^Information$'").empty());
     EXPECT_EQ(waitpid(m_child, nullptr, WNOHANG), 0) << "the program ended";
+}
+
+TEST_F(RavloProgram, ASecondCopyIsRefusedUnlessDIsHeldWhileItStarts)
+{
+    testkit::Xvfb server;
+    ASSERT_TRUE(server.Started());
+    ProgramProfile profile("Off");
+    const std::string mainWindows = "search --onlyvisible --name '^Untitled - Quorvane Lintavo$'";
+    Start(server.Environment());
+    ASSERT_FALSE(XdoTool(server, "search --sync --onlyvisible --name '^Untitled - Quorvane Lintavo$'").empty());
+    const pid_t first = m_child;
+
+    // A second copy says that one runs and ends without a window once the
+    // message is answered.
+    Start(server.Environment());
+    const pid_t second = m_child;
+    m_child = first;
+    std::string box = FirstLine(XdoTool(server, "search --sync --onlyvisible --name '^Quorvane Lintavo$'"));
+    ASSERT_FALSE(box.empty());
+    XdoTool(server, "key --window " + box + " Return");
+    int status = -1;
+    ASSERT_TRUE(Ends(second, &status));
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    std::istringstream shown(XdoTool(server, mainWindows));
+    int count = 0;
+    for (std::string line; std::getline(shown, line);)
+        ++count;
+    EXPECT_EQ(count, 1);
+
+    // With D held down while it starts, a third copy opens its own window.
+    XdoTool(server, "keydown d");
+    Start(server.Environment());
+    m_others.push_back(m_child);
+    m_child = first;
+    for (int i = 0; i < 150 && count < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::istringstream both(XdoTool(server, mainWindows));
+        count = 0;
+        for (std::string line; std::getline(both, line);)
+            ++count;
+    }
+    XdoTool(server, "keyup d");
+    EXPECT_EQ(count, 2);
 }
 
 TEST_F(RavloProgram, WithoutADisplayItRunsHeadlessAndSaysSoOnce)
