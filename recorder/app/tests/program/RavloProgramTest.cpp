@@ -1,9 +1,9 @@
 // The program itself, as a user starts it: under an X server of the test's
 // own, driven with xdotool (the start-up chooser without arguments; with
 // the chooser switched off, the empty main window, F2's begin-recording
-// notice; a project on the command line opened, several arguments
-// refused; a second copy refused unless D is held), and without any
-// display, where it says so once.
+// notice and Ctrl+O's open dialog; a project on the command line opened,
+// several arguments refused; a second copy refused unless D is held), and
+// without any display, where it says so once.
 #include "testing/ScratchFolder.h"
 #include "testing/Xvfb.h"
 
@@ -241,6 +241,26 @@ TEST_F(RavloProgram, WithTheChooserOffTheEmptyMainWindowTakesF2)
     for (int i = 0; i < 100 && !XdoTool(server, "search --onlyvisible --name '^Information$'").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(XdoTool(server, "search --onlyvisible --name '^Information$'").empty());
+    EXPECT_EQ(waitpid(m_child, nullptr, WNOHANG), 0) << "the program ended";
+}
+
+TEST_F(RavloProgram, CtrlOInTheMainWindowBringsTheOpenDialog)
+{
+    testkit::Xvfb server;
+    ASSERT_TRUE(server.Started());
+    ProgramProfile profile("Off");
+    Start(server.Environment());
+    std::string window
+        = FirstLine(XdoTool(server, "search --sync --onlyvisible --name '^Untitled - Quorvane Lintavo$'"));
+    ASSERT_FALSE(window.empty());
+    XdoTool(server, "windowactivate --sync " + window);
+    XdoTool(server, "key ctrl+o");
+    std::string open = FirstLine(XdoTool(server, "search --sync --onlyvisible --name '^Open$'"));
+    ASSERT_FALSE(open.empty());
+    XdoTool(server, "key --window " + open + " Escape");
+    for (int i = 0; i < 100 && !XdoTool(server, "search --onlyvisible --name '^Open$'").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(XdoTool(server, "search --onlyvisible --name '^Open$'").empty());
     EXPECT_EQ(waitpid(m_child, nullptr, WNOHANG), 0) << "the program ended";
 }
 
