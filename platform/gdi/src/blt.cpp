@@ -1042,6 +1042,41 @@ void blendPremultipliedRow(const uint32_t* __restrict src, uint32_t* __restrict 
     }
 }
 
+// D = S * sca / 255 + D * (255 - sca) / 255 per channel of 0xAARRGGBB
+// pixels whose alpha counts as 255 (a source without its own alpha), rounded
+// as the per-pixel rule does: v = S * sca + D * inv + 127, (v + (v >> 8) + 1)
+// >> 8. Every step stays below 65536, so eight 16-bit lanes give the same
+// bytes as the plain loop.
+void blendConstantRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, uint32_t sca)
+{
+    const uint32_t inv = 255 - sca;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32((int)0xFF000000u),
+                  sa = _mm_set1_epi16((short)sca), ia = _mm_set1_epi16((short)inv), round = _mm_set1_epi16(127),
+                  one = _mm_set1_epi16(1);
+    auto mix8 = [&](__m128i s16, __m128i d16) {
+        __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s16, sa), _mm_mullo_epi16(d16, ia)), round);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), one), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        __m128i sv = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), opaque);
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i lo = mix8(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+        __m128i hi = mix8(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        uint32_t sv = src[i] | 0xFF000000u, dv = dst[i], out = 0;
+        for (int k = 0; k < 32; k += 8) {
+            uint32_t v = ((sv >> k) & 0xFF) * sca + ((dv >> k) & 0xFF) * inv + 127;
+            out |= std::min<uint32_t>(255, (v + (v >> 8) + 1) >> 8) << k;
+        }
+        dst[i] = out;
+    }
+}
+
 // Rows of 0xRRGGBB values (24-bit pixels) in and out of 32-bit buffers.
 void read24(const BYTE* p, int n, uint32_t* out)
 {
@@ -1143,13 +1178,29 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, i
         return TRUE;
     }
     if (argb(s) && argb(t.surface)) {
-        // Both sides 0xAARRGGBB: the same formula on the bytes directly.
+        // Both sides 0xAARRGGBB: the same formula on the bytes directly; a
+        // source without its own alpha (a dimming layer, a faded picture)
+        // whole rows at a time.
+        bool scaled = b.sw != b.w || b.sh != b.h;
+        std::vector<uint32_t> gathered;
         for (const RECT& c : t.clip) {
             RECT r { std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
                      std::min(c.bottom, dr.bottom) };
             for (int yy = r.top; yy < r.bottom; ++yy) {
                 const uint32_t* srow = reinterpret_cast<const uint32_t*>(s.px.row(rows.startAt(yy - dr.top)));
                 uint32_t* drow = reinterpret_cast<uint32_t*>(t.surface.px.row(yy));
+                if (!perPixel && r.right > r.left) {
+                    int n = r.right - r.left;
+                    const uint32_t* sp = srow + cols.startAt(r.left - dr.left);
+                    if (scaled) {
+                        gathered.resize(n);
+                        for (int i = 0; i < n; ++i)
+                            gathered[i] = srow[cols.startAt(r.left - dr.left + i)];
+                        sp = gathered.data();
+                    }
+                    blendConstantRow(sp, drow + r.left, n, sca);
+                    continue;
+                }
                 for (int xx = r.left; xx < r.right; ++xx) {
                     uint32_t sv = srow[cols.startAt(xx - dr.left)], dv = drow[xx];
                     if (perPixel && sv == 0)

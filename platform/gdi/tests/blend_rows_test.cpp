@@ -65,6 +65,41 @@ TEST(BlendRows, AlphaBlendRowsFollowThePerPixelRule)
             }
 }
 
+// A source without its own alpha under a constant below 255 (the dimming
+// layer over a preview, a fading picture): every channel, alpha included as
+// 255, mixed by the constant, for shrunk, enlarged and unscaled sources.
+TEST(BlendRows, ConstantAlphaRowsFollowThePerPixelRule)
+{
+    std::mt19937 rng(11);
+    const int sw = 37, sh = 5;
+    for (int constant : { 0, 1, 77, 128, 254 })
+        for (int dw : { 37, 23, 61 }) {
+            Canvas s(sw, sh), d(dw + 2, sh, RGB(0, 0, 0), 32);
+            fillRandom(s, rng, 4);
+            fillRandom(d, rng, 4);
+            std::vector<uint32_t> before(d.bits, d.bits + (dw + 2) * sh);
+            BLENDFUNCTION bf { AC_SRC_OVER, 0, (BYTE)constant, 0 };
+            ASSERT_TRUE(AlphaBlend(d.dc, 1, 0, dw, sh, s.dc, 0, 0, sw, sh, bf));
+            for (int y = 0; y < sh; ++y)
+                for (int x = 0; x < dw + 2; ++x) {
+                    uint32_t old = before[y * (dw + 2) + x], got = d.bits[y * (dw + 2) + x];
+                    if (x == 0 || x == dw + 1) {
+                        ASSERT_EQ(got, old) << "outside the target at " << x;
+                        continue;
+                    }
+                    int k = x - 1, sx = (int)(((2 * (int64_t)k + 1) * sw) / (2 * (int64_t)dw));
+                    uint32_t sv = s.bits[y * sw + sx] | 0xFF000000u;
+                    for (int ch = 0; ch < 4; ++ch) {
+                        uint32_t v = ((sv >> (8 * ch)) & 0xFF) * constant
+                            + ((old >> (8 * ch)) & 0xFF) * (255 - constant) + 127;
+                        uint32_t want = std::min<uint32_t>(255, (v + (v >> 8) + 1) >> 8);
+                        ASSERT_EQ((got >> (8 * ch)) & 0xFF, want) << "constant " << constant << " width " << dw
+                                                                  << " at " << x << "," << y << " channel " << ch;
+                    }
+                }
+        }
+}
+
 // Halftone weights per axis: area coverage when shrinking, linear
 // interpolation when enlarging.
 std::vector<std::vector<std::pair<int, double>>> taps(int destCount, int srcOrigin, int srcCount)
