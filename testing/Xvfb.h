@@ -69,6 +69,20 @@ public:
     }
     // The same two variables for a child's environment.
     std::vector<std::string> Environment() const { return { "DISPLAY=" + m_display, "LINTAVO_DISPLAY=x11" }; }
+    // This process's environment with those two variables in place of its
+    // own, whole, for a child started with posix_spawn.
+    std::vector<std::string> ChildEnvironment() const
+    {
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text = *entry;
+            if (text.rfind("DISPLAY=", 0) != 0 && text.rfind("LINTAVO_DISPLAY=", 0) != 0)
+                environment.push_back(text);
+        }
+        for (const std::string& entry : Environment())
+            environment.push_back(entry);
+        return environment;
+    }
 
     // What Xvfb wrote to its error output so far.
     std::string Log() const
