@@ -2,9 +2,12 @@
 // main window run (and are answered) in turn, the project classes are there
 // when the main window initialises, ExitInstance runs once whatever
 // happened; the single-instance guard against another process holding the
-// program's mutex (held, with D down, and killed); the first-run notice.
+// program's mutex (held, with D down, and killed); the first-run notice and
+// the update check it sets up; the help pages and the web page commands.
 #include "recorder/app/RavloApp.h"
 #include "recorder/app/RavloDlg.h"
+#include "recorder/app/UpdateChecker.h"
+#include "recorder/app/tests/WebAccessHarness.h"
 #include "recorder/controls/Copyright.h"
 #include "recorder/model/Registration.h"
 #include "recorder/resources/resource.h"
@@ -15,8 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -348,6 +355,47 @@ TEST_F(AppStart, TheWebPageCommandsOpenTheirAddressesInTheBrowser)
         ASSERT_EQ(started.size(), 1u);
         EXPECT_EQ(started[0], (std::vector<std::string> { "/usr/bin/xdg-open", address }));
     }
+}
+
+TEST_F(AppStart, TheSetUpStartsADueCheckOnlyWhenUpdatesAreEnabled)
+{
+    // A server on the loopback address that only notes connections, named
+    // as the machine's update server in a profile of the test's own.
+    web_harness::ConfigFolder config;
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 8), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    config.WriteHive("machine.reg",
+                     { { "Software\\Quorvane\\Lintavo 5.0\\AutoUpdate", "" },
+                       { "Server", "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) } });
+    for (int enabled : { 0, 1 }) {
+        SCOPED_TRACE(enabled);
+        TestRavloApp app;
+        app.UseProgramProfile();
+        // Checked long ago: a check is due, and no notice shows.
+        app.WriteProfileString("AutoUpdate", "LastCheck", "2026 1 1");
+        app.WriteProfileInt("AutoUpdate", "CheckInterval", 7);
+        app.WriteProfileInt("AutoUpdate", "ProgramUpdateEnabled", enabled);
+        app.SetUpUpdateCheck();
+        pollfd waiting { listener, POLLIN, 0 };
+        if (enabled) {
+            ASSERT_EQ(poll(&waiting, 1, 20000), 1);
+            int connection = accept(listener, nullptr, nullptr);
+            EXPECT_GE(connection, 0);
+            close(connection);
+        }
+        EXPECT_TRUE(EndUpdateCheck());
+        // Switched off, nothing connected.
+        if (!enabled)
+            EXPECT_EQ(poll(&waiting, 1, 0), 0);
+    }
+    close(listener);
 }
 
 } // namespace
