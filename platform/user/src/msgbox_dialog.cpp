@@ -166,7 +166,6 @@ int ShowBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     int icon_room = box.icon ? kIconRoom : 0;
     // Lay out in dialog units: the text above, the buttons centred below.
     std::string message = text ? text : "";
-    int lines = 1 + int(std::count(message.begin(), message.end(), '\n'));
     size_t longest = 0, start = 0;
     for (size_t i = 0; i <= message.size(); ++i)
         if (i == message.size() || message[i] == '\n') {
@@ -176,6 +175,28 @@ int ShowBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     int button_width = 50, gap = 6;
     int row = count * button_width + (count - 1) * gap;
     int width = std::clamp(int(longest) * 4 + 2 * kMargin + icon_room, row + 2 * kMargin, 360);
+    // A line longer than the box is wide wraps at its blanks (as the static
+    // text does): count the lines it takes, at about 4 units a character.
+    const size_t per_line = size_t(std::max(1, (width - 2 * kMargin - icon_room) / 4));
+    int lines = 0;
+    start = 0;
+    for (size_t i = 0; i <= message.size(); ++i) {
+        if (i < message.size() && message[i] != '\n')
+            continue;
+        ++lines;
+        size_t used = 0;
+        for (size_t at = start; at < i;) {
+            size_t blank = std::min(message.find(' ', at), i);
+            size_t word = blank - at;
+            if (used > 0 && used + 1 + word > per_line) {
+                ++lines;
+                used = 0;
+            }
+            used += (used > 0 ? 1 : 0) + word;
+            at = blank + 1;
+        }
+        start = i + 1;
+    }
     int text_height = std::max(lines * 8, box.icon ? kIconHeight : 0);
     int height = 10 + text_height + 10 + 14 + 7;
     Writer w;

@@ -1,6 +1,7 @@
 // Message boxes as dialogs: every button set answers the right ids when
 // driven by the automation API, and a test's responder still comes first;
-// icons shown and sounded, and the indirect form.
+// icons shown and sounded, the indirect form, and long lines wrapped inside
+// the box.
 #include <display/presenter.h>
 #include <user/automation.h>
 #include <windows.h>
@@ -139,6 +140,35 @@ TEST(MessageBoxDialog, TheIndirectFormTakesItsParameters)
     params.cbSize = 4;
     EXPECT_EQ(MessageBoxIndirectA(&params), 0);
     EXPECT_EQ(MessageBoxIndirectA(nullptr), 0);
+}
+
+TEST(MessageBoxDialog, ALongLineWrapsWithinTheBoxAndNothingIsCut)
+{
+    const char* texts[] = {
+        "Short.",
+        "A first line.\nWe strongly advise you to let the program check for updates, as this will ensure you always "
+        "work with the latest version. It checks for updates by looking up the following information: product name, "
+        "version number, build number and language version.",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        RECT shown {}, needed {};
+        ua::AnswerNextModal([&](HWND box) {
+            HWND label = ua::FindDescendant(box, "Static", text);
+            ASSERT_TRUE(label);
+            GetClientRect(label, &shown);
+            needed = shown;
+            HDC dc = GetDC(label);
+            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
+            DrawTextA(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK);
+            SelectObject(dc, old);
+            ReleaseDC(label, dc);
+            ua::PressKey(VK_RETURN);
+        });
+        MessageBoxA(nullptr, text, "Recorder", MB_OK);
+        EXPECT_LE(needed.bottom - needed.top, shown.bottom - shown.top);
+        EXPECT_LE(needed.right - needed.left, shown.right - shown.left);
+    }
 }
 
 } // namespace
