@@ -679,9 +679,11 @@ void CRavloDlg::OnDropFiles(HDROP drop)
 
 void CRavloDlg::OnClose()
 {
-    // A running recording is finished first; the window closes when asked
-    // again.
+    // A running recording is finished first, as the stop key finishes it;
+    // its end closes the window.
     if (IsRecording()) {
+        m_bCloseAfterRecording = 1;
+        m_bPauseRequested = 0;
         RequestStopRecording();
         return;
     }

@@ -657,6 +657,9 @@ public:
     // Posted by the start-up: the recent projects into the File menu, then
     // the project the command line named (m_strCommandLineProject) opened.
     static constexpr UINT kOpenStartProject = 0x8040;
+    // Set by a close during a recording: the window closes once the
+    // recording has finished.
+    int m_bCloseAfterRecording = 0;
     afx_msg LRESULT OnOpenStartProject(WPARAM wParam, LPARAM lParam);
 
     afx_msg void OnFileNew();

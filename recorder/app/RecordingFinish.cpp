@@ -108,6 +108,11 @@ LRESULT CRavloDlg::OnStopRecording(WPARAM wParam, LPARAM)
     ::RegisterHotKey(GetSafeHwnd(), kRecordHotKey, m_hotKeys[3], m_hotKeys[2]);
     RegisterRecordingHotKeys(false);
     UpdateCommandStates();
+    // A close that waited for the recording's end goes on now.
+    if (m_bCloseAfterRecording) {
+        m_bCloseAfterRecording = 0;
+        PostMessage(WM_CLOSE);
+    }
     return 0;
 }
 

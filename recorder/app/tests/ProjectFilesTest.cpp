@@ -529,6 +529,24 @@ TEST_F(ProjectFiles, ClosingAsksFirstAndDropsTheUnsavedRecordings)
     EXPECT_EQ(window->m_newMediaFiles.GetSize(), 0);
 }
 
+TEST_F(ProjectFiles, ClosingDuringARecordingFinishesItAndThenCloses)
+{
+    window->m_strRecFile = "rec_1.avi";
+    ASSERT_EQ(window->StartRecording(), 1);
+    Advance(100);
+    window->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(window->m_bStopRequested);
+    EXPECT_TRUE(window->IsRecording() || window->m_pWriterThread);
+    for (int i = 0; i < 20 && window->m_nFrameTimer == CRavloDlg::kCaptureTimer; ++i)
+        Advance(100);
+    ASSERT_TRUE(WaitForFinish());
+    // The recording joined the project, then the close released it.
+    Window().answers = { IDNO };
+    lintavo::user::automation::Pump();
+    EXPECT_EQ(window->m_pVideoEditStream, nullptr);
+    EXPECT_EQ(window->m_bCloseAfterRecording, 0);
+}
+
 TEST_F(ProjectFiles, TheRecentListKeepsFiveAndTheMenuFour)
 {
     SavedProject(folder / "p0.ltpr");
