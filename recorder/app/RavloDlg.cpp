@@ -57,6 +57,7 @@ ON_WM_CLOSE()
 ON_MESSAGE(CRavloDlg::kOpenStartProject, OnOpenStartProject)
 ON_COMMAND(32862, OnShortcutsHelp)
 ON_COMMAND(57665, OnExit)
+ON_COMMAND(32813, OnInteractivity)
 END_MESSAGE_MAP()
 
 CRavloDlg::CRavloDlg(CWnd* pParent)

@@ -761,4 +761,11 @@ protected:
     afx_msg void OnShortcutsHelp();
     // File > Exit: as the window's close button.
     afx_msg void OnExit();
+
+    // ---- The overlay editors opened on the selection (Interactivity...).
+protected:
+    // The overlay the interactivity dialog edits: the selected overlay, or
+    // the first overlay of the selected still image that is no video clip.
+    IOverlay* InteractivityTarget();
+    afx_msg void OnInteractivity();
 };
