@@ -768,4 +768,6 @@ protected:
     // the first overlay of the selected still image that is no video clip.
     IOverlay* InteractivityTarget();
     afx_msg void OnInteractivity();
+    // Help > About...
+    afx_msg void OnAbout();
 };
