@@ -141,6 +141,7 @@ TEST_F(ExportSettings, FirstRunGivesTheDefaultsAndCancellingWritesNothing)
     ASSERT_TRUE(settings.m_aviSoundFormatTag);
     EXPECT_EQ(*settings.m_aviSoundFormatTag, es::kPcm);
     ASSERT_TRUE(settings.m_aviVideoFourCC);
+    EXPECT_EQ(*settings.m_aviVideoFourCC, es::kDefaultAviCompressor);
     // The titles come from the string table.
     EXPECT_STREQ(settings.m_strScormCourseTitle, "Course title");
     EXPECT_STREQ(settings.m_strScormMovieTitle, "Movie title");
