@@ -43,16 +43,6 @@ CWnd* CRavloDlg::MakePeakGraph()
     return new CStatic;
 }
 
-CWnd* CRavloDlg::MakeEditingPicture()
-{
-    return new CButton;
-}
-
-COleDropTarget* CRavloDlg::MakePictureDropTarget()
-{
-    return new COleDropTarget;
-}
-
 void CRavloDlg::InitMainWindow()
 {
     BindControls();

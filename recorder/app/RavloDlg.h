@@ -245,9 +245,9 @@ public:
     // outline in picture pixels (corners top-left, top-right, bottom-left,
     // bottom-right; tip (-9999, -9999) without a pointer), drawn at once,
     // and its removal.
-    virtual void SetPictureSelection(const POINT* /*corners*/, BOOL /*movable*/, BOOL /*hasPointer*/, POINT /*tip*/) { }
-    virtual void DrawPictureSelection() { }
-    virtual void ClearPictureSelection() { }
+    virtual void SetPictureSelection(const POINT* corners, BOOL movable, BOOL hasPointer, POINT tip);
+    virtual void DrawPictureSelection();
+    virtual void ClearPictureSelection();
     // And of the peak graph: emptied; its sound (with its end sample) and
     // video streams and the snapshot set bound (null unbinds); the sample
     // format (3 16-bit mono, 4 16-bit stereo) over a span of samples; the
