@@ -428,3 +428,97 @@ Registration noProject { { "ravlo_no_project.bmp", [] { return std::vector<Pictu
 
 } // namespace
 } // namespace pictures
+
+namespace pictures {
+namespace {
+
+// The peak graph under the editing picture: two caps 10 x 42 whose last
+// column is stretched between them, the centre cursor (11 x 40), the marker
+// glyphs (7 x 9) and the snapshot glyph (7 x 9). Pure red is the cursor's
+// and markers' transparent colour, pure blue the snapshot glyph's.
+constexpr Color kGraphFrame = Rgb(0x2B, 0x33, 0x47);
+constexpr Color kGraphTrack = Rgb(0x10, 0x14, 0x1E);
+constexpr Color kGraphGloss = Rgb(0x4A, 0x55, 0x70);
+constexpr Color kKeyRed = Rgb(255, 0, 0);
+constexpr Color kKeyBlue = Rgb(0, 0, 255);
+
+// A cap: the dark track with a rounded rim towards the outer side.
+Picture GraphCap(bool left)
+{
+    Picture p(10, 42, kGraphTrack);
+    p.FillRect(0, 0, 10, 2, kGraphFrame);
+    p.FillRect(0, 40, 10, 42, kGraphFrame);
+    p.FillRect(0, 2, 10, 3, kGraphGloss);
+    const int rim = left ? 0 : 7;
+    p.FillRect(rim, 0, rim + 3, 42, kGraphFrame);
+    p.FillRect(left ? 3 : 6, 3, left ? 4 : 7, 39, kGraphGloss);
+    return p;
+}
+
+// Pixels whose centres lie inside, in one colour: no blended edge that would
+// mix with the transparent colour.
+void GraphFill(Picture& p, const std::function<bool(double, double)>& inside, Color color)
+{
+    for (int y = 0; y < p.Height(); ++y)
+        for (int x = 0; x < p.Width(); ++x)
+            if (inside(x + 0.5, y + 0.5))
+                p.Set(x, y, color);
+}
+
+// A slim yellow needle with a triangular handle at the top and bottom.
+Picture GraphCursor()
+{
+    Picture p(11, 40, kKeyRed);
+    const Color needle = Rgb(0xFF, 0xD8, 0x40);
+    const Color edge = Rgb(0x80, 0x60, 0x10);
+    auto handle = [](double x, double y, double inset) { return y >= 0 && std::fabs(x - 5.5) <= 5.5 - inset - y; };
+    GraphFill(
+        p, [&](double x, double y) { return handle(x, y, 0) || handle(x, 40 - y, 0); }, edge);
+    GraphFill(
+        p, [&](double x, double y) { return handle(x, y, 1.2) || handle(x, 40 - y, 1.2); }, needle);
+    p.FillRect(5, 4, 6, 36, needle);
+    return p;
+}
+
+// A downward flag.
+Picture GraphMarker(Color face, Color rim)
+{
+    Picture p(7, 9, kKeyRed);
+    auto flag = [](double x, double y, double inset) {
+        return x >= inset && x <= 7 - inset && y >= inset && (y <= 5 || std::fabs(x - 3.5) <= 9 - inset * 1.5 - y);
+    };
+    GraphFill(
+        p, [&](double x, double y) { return flag(x, y, 0); }, rim);
+    GraphFill(
+        p, [&](double x, double y) { return flag(x, y, 1); }, face);
+    return p;
+}
+
+// A small camera.
+Picture GraphSnapshot()
+{
+    Picture p(7, 9, kKeyBlue);
+    const Color body = Rgb(0xF0, 0xF0, 0xF0);
+    const Color lens = Rgb(0x30, 0x30, 0x30);
+    p.FillRect(2, 1, 5, 3, body);
+    p.FillRect(0, 3, 7, 8, body);
+    GraphFill(
+        p, [](double x, double y) { return (x - 3.5) * (x - 3.5) + (y - 5.5) * (y - 5.5) <= 2.6; }, lens);
+    return p;
+}
+
+Registration graphLeft { { "ravlo_graph_left.bmp", [] { return std::vector<Picture> { GraphCap(true) }; } } };
+Registration graphRight { { "ravlo_graph_right.bmp", [] { return std::vector<Picture> { GraphCap(false) }; } } };
+Registration graphCursor { { "ravlo_graph_cursor.bmp", [] { return std::vector<Picture> { GraphCursor() }; } } };
+Registration graphMarker { { "ravlo_graph_marker.bmp", [] {
+                                return std::vector<Picture> { GraphMarker(Rgb(0xF2, 0xC0, 0x30),
+                                                                          Rgb(0x7A, 0x58, 0x08)) };
+                            } } };
+Registration graphMarkerSelected { { "ravlo_graph_marker_selected.bmp", [] {
+                                        return std::vector<Picture> { GraphMarker(Rgb(0x40, 0xE8, 0xFF),
+                                                                                  Rgb(0x08, 0x50, 0x80)) };
+                                    } } };
+Registration graphSnapshot { { "ravlo_graph_snapshot.bmp", [] { return std::vector<Picture> { GraphSnapshot() }; } } };
+
+} // namespace
+} // namespace pictures
