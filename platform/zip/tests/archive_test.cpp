@@ -1,5 +1,6 @@
 #include "zip/archive.h"
 
+#include "testing/CommandOutput.h"
 #include "testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <sys/stat.h>
 #include <utime.h>
 
-#include <array>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -31,17 +31,8 @@ std::string ReadWithPython(const std::string& archive)
                           "    print(\"%s|%d|%d-%d-%d %d:%d:%d|%s\" % ((i.filename, i.compress_type) + d"
                           " + (z.read(i).decode(),)))\n"
                           "' '"
-        + archive + "' 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return "no python";
-    std::array<char, 4096> buffer {};
-    size_t got = 0;
-    while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), got);
-    pclose(pipe);
-    return output;
+        + archive + "'";
+    return CommandOutput(command);
 }
 
 // Writes a file and gives it a fixed modification time; answers the time as
