@@ -158,6 +158,50 @@ TEST_F(WordExportTest, LibreOfficeReadsTheTitleHeadingsDescriptionsAndCaptions)
     }
 }
 
+TEST_F(WordExportTest, PythonDocxReadsTheStylesAndInlineShapes)
+{
+    // Debian's python3-docx, for the system's interpreter.
+    if (CommandOutput("/usr/bin/python3 -c 'import docx'") != "")
+        GTEST_SKIP() << "no python3-docx";
+    for (const char* name : { "one.bmp", "two.bmp", "three.bmp" })
+        WriteBmp(folder / name, 16, 12, Color(255, 90, 90, 90));
+    std::string document = folder / "Manual.doc";
+    ASSERT_TRUE(ExportToWord(document, Template(), "Setting up",
+                             { folder / "one.bmp", folder / "two.bmp", folder / "three.bmp" }));
+    EXPECT_EQ(CommandOutput("/usr/bin/python3 -c '"
+                            "import sys, docx\n"
+                            "d = docx.Document(sys.argv[1])\n"
+                            "print(\" \".join(p.style.name for p in d.paragraphs if p.text))\n"
+                            "print(len(d.inline_shapes))\n"
+                            "' '"
+                            + document + "'"),
+              "Title Heading 1 Normal Caption Heading 1 Normal Caption Heading 1 Normal Caption\n3\n");
+}
+
+TEST_F(WordExportTest, ATemplateLackingStylesKeepsItsOwnAndGetsTheMissingOnes)
+{
+    std::string parts = folder / "template";
+    ASSERT_EQ(CommandOutput("mkdir -p '" + parts + "/word' && cd '" + parts
+                            + "' && cat > word/styles.xml <<'XML'\n"
+                              "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                              "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
+                              "<w:name w:val=\"Normal\"/><w:rPr><w:rFonts w:ascii=\"DejaVu Serif\"/></w:rPr>"
+                              "</w:style></w:styles>\nXML\n"
+                              "python3 -m zipfile -c ../own.dot word"),
+              "");
+    std::string document = folder / "Own.docx";
+    ASSERT_TRUE(ExportToWord(document, folder / "own.dot", "Title", {}));
+    std::string styles = CommandOutput("python3 -c 'import sys, zipfile; print(zipfile.ZipFile(sys.argv[1]).read("
+                                       "\"word/styles.xml\").decode())' '"
+                                       + document + "'");
+    EXPECT_NE(styles.find("DejaVu Serif"), std::string::npos) << styles;
+    for (const char* id : { "\"Normal\"", "\"Title\"", "\"Heading1\"", "\"Caption\"" }) {
+        size_t first = styles.find(std::string("w:styleId=") + id);
+        EXPECT_NE(first, std::string::npos) << id;
+        EXPECT_EQ(styles.find(std::string("w:styleId=") + id, first + 1), std::string::npos) << id;
+    }
+}
+
 TEST_F(WordExportTest, NoPicturesAndNoTemplateGiveTheTitleInBuiltInStyles)
 {
     std::string document = folder / "Empty.docx";
