@@ -1,5 +1,7 @@
 #include "office/word.h"
 
+#include "template_styles.h"
+
 #include <gdiplus.h>
 #include <shellapi.h>
 #include <win32/file.h>
@@ -10,7 +12,6 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,10 @@
 #include <sstream>
 
 namespace {
+
+using lintavo::office::kBuiltInStyles;
+using lintavo::office::StylesOfTemplate;
+using lintavo::office::ToString;
 
 // The program's string table holds these; a program without them (a test)
 // gets the same texts from here.
@@ -63,77 +68,6 @@ std::string NativePath(const std::string& path)
 constexpr const char* kMain = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 constexpr const char* kRelationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr const char* kPackageRelationships = "http://schemas.openxmlformats.org/package/2006/relationships";
-
-// The styles the document uses, for a document without a template and for
-// a template that lacks some of them.
-constexpr const char* kBuiltInStyles = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">
-<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="22"/><w:lang w:val="en-US"/></w:rPr></w:rPrDefault>
-<w:pPrDefault><w:pPr><w:spacing w:after="160"/></w:pPr></w:pPrDefault></w:docDefaults>
-<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/><w:qFormat/></w:style>
-<w:style w:type="paragraph" w:styleId="Title"><w:name w:val="Title"/><w:basedOn w:val="Normal"/>
-<w:next w:val="Normal"/><w:qFormat/><w:rPr><w:sz w:val="56"/></w:rPr></w:style>
-<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/>
-<w:next w:val="Normal"/><w:qFormat/><w:pPr><w:keepNext/><w:spacing w:before="240"/><w:outlineLvl w:val="0"/></w:pPr>
-<w:rPr><w:b/><w:sz w:val="32"/></w:rPr></w:style>
-<w:style w:type="paragraph" w:styleId="Caption"><w:name w:val="caption"/><w:basedOn w:val="Normal"/>
-<w:next w:val="Normal"/><w:qFormat/><w:rPr><w:b/><w:sz w:val="18"/></w:rPr></w:style>
-</w:styles>
-)";
-
-const char* const kUsedStyles[] = { "Normal", "Title", "Heading1", "Caption" };
-
-std::string ToString(const pugi::xml_document& document)
-{
-    std::ostringstream out;
-    document.save(out, "", pugi::format_raw);
-    return out.str();
-}
-
-pugi::xml_node StyleById(pugi::xml_node styles, const char* id)
-{
-    for (pugi::xml_node style : styles.children("w:style"))
-        if (std::string(style.attribute("w:styleId").value()) == id)
-            return style;
-    return {};
-}
-
-// The styles part of a template package, with the styles the document uses
-// added where it lacks them; empty when the file is no package or has no
-// well-formed styles part.
-std::string StylesOfTemplate(const std::string& path)
-{
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
-    if (!archive)
-        return {};
-    std::string text;
-    zip_stat_t info;
-    zip_stat_init(&info);
-    if (zip_stat(archive, "word/styles.xml", 0, &info) == 0 && (info.valid & ZIP_STAT_SIZE)
-        && info.size < (64u << 20)) {
-        if (zip_file_t* part = zip_fopen(archive, "word/styles.xml", 0)) {
-            text.resize(info.size);
-            if (zip_fread(part, text.data(), info.size) != static_cast<zip_int64_t>(info.size))
-                text.clear();
-            zip_fclose(part);
-        }
-    }
-    zip_discard(archive);
-    if (text.empty())
-        return {};
-
-    pugi::xml_document styles;
-    pugi::xml_document builtIn;
-    builtIn.load_string(kBuiltInStyles);
-    if (!styles.load_buffer(text.data(), text.size()) || !styles.child("w:styles"))
-        return {};
-    pugi::xml_node root = styles.child("w:styles");
-    for (const char* id : kUsedStyles)
-        if (!StyleById(root, id))
-            root.append_copy(StyleById(builtIn.child("w:styles"), id));
-    return ToString(styles);
-}
 
 struct Picture {
     std::string png;
@@ -395,12 +329,12 @@ bool ExportToWord(const std::string& documentPath, const std::string& templatePa
 
     std::string styles = kBuiltInStyles;
     if (!templatePath.empty()) {
-        struct stat info { };
-        std::string native = NativePath(templatePath);
-        if (stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            styles = StylesOfTemplate(native);
-        else
-            styles.clear();
+        // A template is a few kilobytes; anything far larger is not one.
+        std::ifstream in(NativePath(templatePath), std::ios::binary);
+        std::string package;
+        if (in)
+            package.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        styles = package.size() < (64u << 20) ? StylesOfTemplate(package) : std::string();
         if (styles.empty()) {
             Tell(Fill(LoadText(kBadTemplate, "The Microsoft Word template file '%s' was not found or is invalid."),
                       templatePath),
