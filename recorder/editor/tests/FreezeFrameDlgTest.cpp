@@ -2,6 +2,7 @@
 // separator, the refused durations and the largest one taken.
 #include "recorder/editor/FreezeFrameDlg.h"
 
+#include "recorder/editor/tests/MessageBoxAnswer.h"
 #include "testing/DialogPump.h"
 
 #include <user/automation.h>
@@ -15,17 +16,6 @@
 namespace ua = lintavo::user::automation;
 
 namespace {
-
-// The message box's text, answered with Enter.
-std::string AnswerBox(HWND box)
-{
-    std::string text;
-    for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-        if (ua::TextOf(child).size() > text.size())
-            text = ua::TextOf(child);
-    ua::PressKey(VK_RETURN);
-    return text;
-}
 
 // A comma as the user's decimal separator for one test.
 struct CommaSeparator {
@@ -61,7 +51,7 @@ TEST(FreezeFrameDlg, SecondsWithTheUsersSeparator)
             ::SetWindowTextA(edit, row.typed);
             if (!row.accepted) {
                 ua::AnswerNextModal([&](HWND box) {
-                    warning = AnswerBox(box);
+                    warning = AnswerMessageBox(box);
                     char caption[64] = "";
                     ::GetWindowTextA(box, caption, sizeof caption);
                     EXPECT_STREQ(caption, "Quorvane Lintavo");
