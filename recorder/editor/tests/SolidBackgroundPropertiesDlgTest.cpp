@@ -8,6 +8,9 @@
 
 #include "persist/Factory.h"
 #include "persist/POM.h"
+#include "testing/ScratchFolder.h"
+
+#include <gdi/imagefile.h>
 
 #include <user/automation.h>
 
@@ -129,4 +132,44 @@ TEST(SolidBackgroundPropertiesDlg, RowsChangesAndClosing)
     EXPECT_EQ(y, 0);
     EXPECT_EQ(width, 64);
     EXPECT_EQ(height, 48);
+}
+
+TEST(SolidBackgroundPropertiesDlg, APictureOverlayTakesANewFile)
+{
+    CWinApp app("StillImageTest");
+    ScratchFolder folder("still");
+    auto picture = [&](const char* name, uint32_t argb) {
+        gdi::ImageData image;
+        image.width = 4;
+        image.height = 2;
+        image.pixels.assign(8, argb);
+        const std::string path = folder / name;
+        EXPECT_TRUE(gdi::WritePngFile(path.c_str(), image));
+        return path;
+    };
+    const std::string red = picture("red.png", 0xFFFF0000), blue = picture("blue.png", 0xFF0000FF);
+    StillImage still;
+    ASSERT_TRUE(still.overlay->LoadImage(red.c_str()));
+    still.overlay->SetPosition(5, 6);
+    still.overlay->SetSize(30, 20);
+    Dlg dialog(&still.stream, still.overlay, nullptr);
+    EXPECT_EQ(dialog.m_bShowImage, 1);
+    EXPECT_EQ(std::string(dialog.m_strImageFile), red);
+    bool fileEnabled = false;
+    ua::AnswerNextModal([&](HWND window) {
+        ShowGeneral(window);
+        CPropItemWnd* file = Row(dialog, "Image file");
+        fileEnabled = file && file->GetItem()->m_pValueLabel->IsWindowEnabled();
+        Type(file, blue.c_str());
+        ::SendMessageA(window, WM_COMMAND, Dlg::kClose, 0);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(fileEnabled);
+    EXPECT_EQ(std::string(still.overlay->GetImageFile()), blue);
+    EXPECT_TRUE(still.overlay->HasRasterPicture());
+    // Already placed: where it was.
+    LONG x = 0, y = 0, width = 0, height = 0;
+    still.overlay->GetPosition(x, y);
+    still.overlay->GetSize(width, height);
+    EXPECT_EQ(CRect(x, y, x + width, y + height), CRect(5, 6, 35, 26));
 }
