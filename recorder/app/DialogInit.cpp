@@ -38,11 +38,6 @@ constexpr COLORREF kTimeBack = RGB(1, 112, 186);
 
 } // namespace
 
-CWnd* CRavloDlg::MakePeakGraph()
-{
-    return new CStatic;
-}
-
 void CRavloDlg::InitMainWindow()
 {
     BindControls();
@@ -167,6 +162,8 @@ void CRavloDlg::BindControls()
         m_pPeakGraph.reset(MakePeakGraph());
         if (m_pPeakGraph && !m_pPeakGraph->SubclassDlgItem(IDC_PEAK_GRAPH, this))
             m_pPeakGraph.reset();
+        else if (m_pPeakGraph)
+            SetUpPeakGraph();
     }
     for (const Binding& binding : bindings)
         if (::GetDlgItem(GetSafeHwnd(), static_cast<int>(binding.id)) && !binding.control->GetSafeHwnd())

@@ -185,11 +185,11 @@ public:
     // Operations of the editor's shell.
     // Timer 2's picture: DrawFrame(frame, picture's context, FALSE).
     virtual void DrawFrame(LONG frame);
-    virtual void SetPeakGraphFrame(LONG /*frame*/) { }
-    virtual void SetPeakGraphPlayMark(LONG /*sample*/) { }
+    virtual void SetPeakGraphFrame(LONG frame);
+    virtual void SetPeakGraphPlayMark(LONG sample);
     // The peak graph's title (a string id) and whether it, the slider and the
     // editing buttons take input.
-    virtual void SetPeakGraphTitle(UINT /*stringId*/) { }
+    virtual void SetPeakGraphTitle(UINT stringId);
     virtual void EnableEditingControls(BOOL /*enable*/) { }
     // The position slider (1107) on a frame.
     virtual void SetSliderPosition(LONG frame);
@@ -253,13 +253,13 @@ public:
     // format (3 16-bit mono, 4 16-bit stereo) over a span of samples; the
     // frames it shows; the sample at its centre. SetPeakGraphFrame places
     // its cursor, SetPeakGraphTitle(0) takes its caption away.
-    virtual void ClearPeakGraph() { }
-    virtual void SetPeakGraphSound(IMediaStream* /*sound*/, LONG /*endSample*/) { }
-    virtual void SetPeakGraphVideo(CEditStream* /*video*/) { }
-    virtual void SetPeakGraphSnapshots(std::set<LONG>* /*snapshots*/) { }
-    virtual void SetPeakGraphSampleFormat(int /*format*/, LONG /*spanSamples*/) { }
-    virtual void SetPeakGraphVisibleSpan(LONG /*frames*/) { }
-    virtual void SetPeakGraphViewPosition(LONG /*sample*/) { }
+    virtual void ClearPeakGraph();
+    virtual void SetPeakGraphSound(IMediaStream* sound, LONG endSample);
+    virtual void SetPeakGraphVideo(CEditStream* video);
+    virtual void SetPeakGraphSnapshots(std::set<LONG>* snapshots);
+    virtual void SetPeakGraphSampleFormat(int format, LONG spanSamples);
+    virtual void SetPeakGraphVisibleSpan(LONG frames);
+    virtual void SetPeakGraphViewPosition(LONG sample);
     virtual void EnablePeakGraph(BOOL enable);
     // The Mode button (1113): picture 301 and its caption.
     virtual void SetModeButton(const CString& caption);
@@ -770,4 +770,8 @@ protected:
     afx_msg void OnInteractivity();
     // Help > About...
     afx_msg void OnAbout();
+
+    // ---- The peak graph's set-up: its colours, pictures and canvas.
+protected:
+    void SetUpPeakGraph();
 };
