@@ -147,6 +147,7 @@ void CVideoPicture::SetSelection(POINT tl, POINT tr, POINT bl, POINT br, BOOL mo
     m_corners = { PointF(float(tl.x), float(tl.y)), PointF(float(tr.x), float(tr.y)), PointF(float(bl.x), float(bl.y)),
                   PointF(float(br.x), float(br.y)) };
     m_bSelection = true;
+    m_bCornersKnown = true;
     m_bMovable = movable;
     m_bHasPointer = hasPointer;
     m_tip = CPoint(tipX, tipY);
@@ -205,7 +206,9 @@ void CVideoPicture::DrawSelection()
 
 void CVideoPicture::DrawSelectionOn(HDC dc, const RECT& clip)
 {
-    if (!m_bSelection)
+    // The outline last set is drawn even after the main window cleared the
+    // selection to redraw the frame under a drag.
+    if (!m_bCornersKnown)
         return;
     const int saved = ::SaveDC(dc);
     ::IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);

@@ -79,7 +79,7 @@ public:
     // bottom-right), whether the mouse may move and size it, and its pointer
     // tip when it has one.
     void SetSelection(POINT tl, POINT tr, POINT bl, POINT br, BOOL movable, BOOL hasPointer, int tipX, int tipY);
-    // Draws the outline and the handles straight onto the window.
+    // Draws the last outline set and its handles straight onto the window.
     void DrawSelection();
     // The same onto any context, clipped to clip.
     void DrawSelectionOn(HDC dc, const RECT& clip);
@@ -135,6 +135,7 @@ private:
     HWND m_hMainWnd = nullptr;
     HCURSOR m_hCursor = nullptr;
     bool m_bSelection = false;
+    bool m_bCornersKnown = false;
     BOOL m_bMovable = FALSE;
     BOOL m_bHasPointer = FALSE;
     std::array<Gdiplus::PointF, 4> m_corners {};

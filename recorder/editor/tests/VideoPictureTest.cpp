@@ -81,6 +81,14 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == CVideoPicture::kRedrawFrame || message == CVideoPicture::kMouseResult) {
         results.push_back(
             { message, wParam, lParam, picture && picture->depth > 0, picture && picture->HasSelection() });
+        // As the editor does: the frame painted again without the selection.
+        if (message == CVideoPicture::kRedrawFrame && picture) {
+            picture->ClearSelection();
+            HDC dc = ::GetDC(picture->m_hWnd);
+            RECT all { 0, 0, 400, 300 };
+            ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+            ::ReleaseDC(picture->m_hWnd, dc);
+        }
         return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);
@@ -316,6 +324,20 @@ TEST(VideoPicture, MovesReportTheirDistanceOrAPlainClick)
     EXPECT_EQ(got.back().value, 0);
     EXPECT_FALSE(got.back().sent);
     EXPECT_EQ(host.picture.Corner(0).X, 100) << "a click moves nothing";
+
+    // Held within the rectangle, the outline stays drawn over the frame
+    // the main window painted again.
+    host.SelectBox();
+    host.Take();
+    ua::Press(host.At(150, 125));
+    ua::MoveMouse(host.At(151, 126));
+    ua::Pump();
+    HDC dc = ::GetDC(host.picture.m_hWnd);
+    EXPECT_EQ(::GetPixel(dc, 150, 100), RGB(0, 0, 255));
+    EXPECT_EQ(::GetPixel(dc, 150, 125), RGB(0, 0, 0));
+    ::ReleaseDC(host.picture.m_hWnd, dc);
+    ua::Release(host.At(151, 126));
+    host.Take();
 
     // Away and back to the press point: a started drag of (0, 0).
     host.SelectBox();
