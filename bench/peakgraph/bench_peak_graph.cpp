@@ -62,10 +62,11 @@ struct Graph {
     CWnd parent;
     CPeakGraph graph;
     CWaveSound sound;
-    Graph()
+    // A hidden graph is not painted: the step's peak work alone.
+    explicit Graph(bool shown = true)
     {
-        parent.CreateEx(0, AfxRegisterWndClass(0), "bench", WS_POPUP | WS_VISIBLE, CRect(0, 0, kWidth, kHeight),
-                        nullptr, 0);
+        parent.CreateEx(0, AfxRegisterWndClass(0), "bench", WS_POPUP | (shown ? WS_VISIBLE : 0),
+                        CRect(0, 0, kWidth, kHeight), nullptr, 0);
         graph.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, kWidth, kHeight), &parent, 1142);
         graph.SetBackColor(RGB(75, 118, 173), RGB(255, 0, 0));
         graph.CreateCanvas(0x8002);
@@ -81,9 +82,9 @@ struct Graph {
     }
 };
 
-void TimerStep(benchmark::State& state)
+void Step(benchmark::State& state, bool shown)
 {
-    Graph g;
+    Graph g(shown);
     LONG position = 10 * kRate;
     g.graph.SetViewPosition(position);
     for (auto _ : state) {
@@ -99,11 +100,23 @@ void TimerStep(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+// The step with the window's immediate repaint, as playback runs it.
+void TimerStep(benchmark::State& state)
+{
+    Step(state, true);
+}
 BENCHMARK(TimerStep)->Unit(benchmark::kMicrosecond);
 
-void FullReload(benchmark::State& state)
+void TimerStepUnpainted(benchmark::State& state)
 {
-    Graph g;
+    Step(state, false);
+}
+BENCHMARK(TimerStepUnpainted)->Unit(benchmark::kMicrosecond);
+
+void Reload(benchmark::State& state, bool shown)
+{
+    Graph g(shown);
     LONG position = 10 * kRate;
     for (auto _ : state) {
         // A jump of a minute: more than half the window, so all is read.
@@ -112,7 +125,18 @@ void FullReload(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void FullReload(benchmark::State& state)
+{
+    Reload(state, true);
+}
 BENCHMARK(FullReload)->Unit(benchmark::kMicrosecond);
+
+void FullReloadUnpainted(benchmark::State& state)
+{
+    Reload(state, false);
+}
+BENCHMARK(FullReloadUnpainted)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
