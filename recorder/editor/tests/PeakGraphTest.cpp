@@ -524,3 +524,27 @@ TEST_F(Marked, FramesOutsideTheVideoAreBlank)
     EXPECT_EQ(ticksLeft, 0);
     EXPECT_GT(ticksRight, 15);
 }
+
+TEST(PeakGraph, TheGlideAndAResizeFollowTheView)
+{
+    GraphHost host(200);
+    SoundRef sound = LoudFrom(100000, 0);
+    host.graph.SetSampleFormat(4, 800);
+    host.graph.SetSoundStream(sound.get(), 100000);
+    host.graph.SetViewPosition(10000);
+    // A glide of 100 columns scrolls a column at a time: only the 400 new
+    // samples are read, and it ends on the position asked.
+    sound->reads.clear();
+    host.graph.AnimateToPosition(10400);
+    EXPECT_EQ(sound->SamplesRead(), 400);
+    EXPECT_EQ(host.graph.GetViewPosition(), 10400);
+    EXPECT_EQ(host.graph.GetWindowStart(), 10000);
+    // A new width: even columns, the samples per column kept from the span
+    // and the window read again around the same view.
+    host.graph.MoveWindow(10, 10, 161, 44);
+    EXPECT_EQ(host.graph.GetColumnCount(), 160);
+    EXPECT_EQ(host.graph.GetSamplesPerColumn(), 5);
+    EXPECT_TRUE(host.graph.IsLoaded());
+    EXPECT_EQ(host.graph.GetWindowStart(), 10400 - 400);
+    EXPECT_EQ(host.graph.PeakPixel(100, 22), 0x4B76ADu);
+}
