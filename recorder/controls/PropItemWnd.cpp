@@ -3,6 +3,7 @@
 
 #include "recorder/controls/ButtonCustom.h"
 #include "recorder/controls/ColorPickButton.h"
+#include "recorder/controls/DecimalText.h"
 #include "recorder/controls/FontComboBoxes.h"
 #include "recorder/controls/ImageFileBrowseDialog.h"
 
@@ -232,11 +233,7 @@ CPropItemWnd::CPropItemWnd(int kind, CString name, CString* text, int* number, d
     , m_pReal(real)
     , m_pColor(color)
 {
-    char separator[2] = "";
-    if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator) > 0 && separator[0])
-        m_decimalSeparator = separator;
-    else
-        m_decimalSeparator = ".";
+    m_decimalSeparator = UserDecimalSeparator();
 }
 
 CPropItemWnd::~CPropItemWnd()
@@ -256,10 +253,7 @@ BOOL CPropItemWnd::Create(CWnd* parent)
 
 CString CPropItemWnd::FormatReal(double value) const
 {
-    CString text;
-    text.Format("%.3f", value);
-    text.Replace(".", m_decimalSeparator);
-    return text;
+    return FormatDecimal(value, m_decimalSeparator);
 }
 
 void CPropItemWnd::SetSuffix(CString suffix)

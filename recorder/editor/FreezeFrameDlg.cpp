@@ -1,6 +1,6 @@
 #include "recorder/editor/FreezeFrameDlg.h"
 
-#include <win32/locale_info.h>
+#include "recorder/controls/DecimalText.h"
 
 #include <cstdlib>
 
@@ -15,35 +15,19 @@ CFreezeFrameDlg::CFreezeFrameDlg(CWnd* pParent)
     : CCustomBackgroundDlg(IDD, pParent)
 {
     // Read as the property list's rows read it.
-    char separator[2] = "";
-    if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator) > 0 && separator[0])
-        m_strDecimalSeparator = separator;
-    else
-        m_strDecimalSeparator = ".";
+    m_strDecimalSeparator = UserDecimalSeparator();
 }
 
 CFreezeFrameDlg::~CFreezeFrameDlg() = default;
 
 CString CFreezeFrameDlg::SecondsText(double seconds) const
 {
-    CString text;
-    text.Format("%.3f", seconds);
-    text.Replace(".", m_strDecimalSeparator);
-    return text;
+    return FormatDecimal(seconds, m_strDecimalSeparator);
 }
 
 bool CFreezeFrameDlg::ReadSeconds(const CString& text, double& seconds) const
 {
-    CString plain = text;
-    plain.Replace(m_strDecimalSeparator, ".");
-    plain.Trim();
-    const char* begin = plain;
-    char* end = nullptr;
-    const double value = std::strtod(begin, &end);
-    if (end == begin)
-        return false;
-    seconds = value;
-    return true;
+    return ReadLeadingDecimal(text, m_strDecimalSeparator, seconds);
 }
 
 BOOL CFreezeFrameDlg::OnInitDialog()

@@ -1,6 +1,7 @@
 #include "recorder/export/MovieSettingsDlgs.h"
 
-#include <win32/locale_info.h>
+#include "recorder/controls/DecimalText.h"
+
 #include <win32/module.h>
 
 #include <cstdlib>
@@ -44,10 +45,7 @@ bool IsCheckOrRadio(HWND control)
 
 CString UserDecimalPoint()
 {
-    char separator[2] = "";
-    if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator) > 0 && separator[0])
-        return separator;
-    return ".";
+    return UserDecimalSeparator();
 }
 
 // ---------------------------------------------------------------------------
@@ -146,24 +144,12 @@ CMovieVideoSettingsDlg::CMovieVideoSettingsDlg(UINT nIDTemplate, BOOL ctrlBar, B
 
 CString CMovieVideoSettingsDlg::IntervalText(double seconds) const
 {
-    CString text;
-    text.Format("%.3f", seconds);
-    text.Replace(".", m_strDecimalPoint);
-    return text;
+    return FormatDecimal(seconds, m_strDecimalPoint);
 }
 
 bool CMovieVideoSettingsDlg::ReadInterval(const CString& text, double& seconds) const
 {
-    CString plain = text;
-    plain.Replace(m_strDecimalPoint, ".");
-    plain.Trim();
-    const char* begin = plain;
-    char* end = nullptr;
-    const double value = std::strtod(begin, &end);
-    if (end == begin)
-        return false;
-    seconds = value;
-    return true;
+    return ReadLeadingDecimal(text, m_strDecimalPoint, seconds);
 }
 
 void CMovieVideoSettingsDlg::RefuseDuration(CDataExchange* pDX, int id)
