@@ -135,18 +135,22 @@ LRESULT CRavloDlg::OnAreaMoved(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-LRESULT CRavloDlg::OnAddMarker(WPARAM, LPARAM)
+LRESULT CRavloDlg::OnAddMarker(WPARAM, LPARAM lParam)
 {
     // While recording, the mark is noted at the frame being recorded; the
     // editor's own marker command names markers outside a recording.
     if (IsRecording())
         m_recordedMarkers.push_back(m_nLastFrame > 0 ? m_nLastFrame : 0);
+    else
+        AddMarkerAt(FrameArgument(lParam));
     return 0;
 }
 
-LRESULT CRavloDlg::OnAddSnapshot(WPARAM, LPARAM)
+LRESULT CRavloDlg::OnAddSnapshot(WPARAM, LPARAM lParam)
 {
     if (IsRecording())
         m_recordedSnapshots.push_back(m_nLastFrame > 0 ? m_nLastFrame : 0);
+    else
+        AddSnapshotAt(FrameArgument(lParam));
     return 0;
 }

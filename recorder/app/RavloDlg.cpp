@@ -59,6 +59,35 @@ ON_COMMAND(32862, OnShortcutsHelp)
 ON_COMMAND(57665, OnExit)
 ON_COMMAND(32813, OnInteractivity)
 ON_COMMAND(57664, OnAbout)
+// Playback controls, the play buffers, markers and snapshots.
+ON_MESSAGE(MM_WOM_DONE, OnWaveOutDone)
+ON_BN_CLICKED(IDC_PLAY, OnPlay)
+ON_BN_CLICKED(IDC_GOTO_BEGINNING, OnGotoBeginning)
+ON_BN_CLICKED(IDC_GOTO_END, OnGotoEnd)
+ON_BN_CLICKED(IDC_STEP_BACK, OnStepBack)
+ON_BN_CLICKED(IDC_STEP_FORWARD, OnStepForward)
+ON_WM_HSCROLL()
+ON_BN_CLICKED(1101, FocusSlider)
+ON_BN_CLICKED(IDC_VIDEO_PICTURE, FocusSlider)
+ON_BN_CLICKED(IDC_CATALOGUE, OnCatalogueButton)
+ON_BN_CLICKED(IDC_WEBCAM, OnWebcamButton)
+ON_BN_CLICKED(IDC_QUIZ, OnQuizButton)
+ON_MESSAGE(CRavloDlg::kPeakGraphNotify, OnPeakGraphNotify)
+ON_MESSAGE(CRavloDlg::kPauseAt, OnPauseAt)
+ON_MESSAGE(CRavloDlg::kPlayFrom, OnPlayFrom)
+ON_MESSAGE(CRavloDlg::kDeleteMarker, OnDeleteMarker)
+ON_MESSAGE(CRavloDlg::kRenameMarker, OnRenameMarker)
+ON_MESSAGE(CRavloDlg::kMoveMarker, OnMoveMarker)
+ON_MESSAGE(CRavloDlg::kGotoNamedMarker, OnGotoNamedMarker)
+ON_MESSAGE(CRavloDlg::kGotoMarkerAndPlay, OnGotoMarkerAndPlay)
+ON_MESSAGE(CRavloDlg::kDeleteSelectedMarkers, OnDeleteSelectedMarkers)
+ON_MESSAGE(CRavloDlg::kRemoveSnapshot, OnRemoveSnapshot)
+ON_MESSAGE(CRavloDlg::kClearSnapshots, OnClearSnapshots)
+ON_COMMAND(32792, OnAddMarkerCommand)
+ON_COMMAND(32812, OnDeleteSelectedCommand)
+ON_COMMAND(32858, OnPreviousMarker)
+ON_COMMAND(32859, OnNextMarker)
+ON_COMMAND(32844, OnAddSnapshotCommand)
 END_MESSAGE_MAP()
 
 CRavloDlg::CRavloDlg(CWnd* pParent)
@@ -68,6 +97,7 @@ CRavloDlg::CRavloDlg(CWnd* pParent)
 {
     // Project files read into the global manager find every class.
     RegisterAllProjectClasses(GetGlobalFactory());
+    SetUpMarkerDisplayNames();
     m_dcScreen.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
     m_dcMem.CreateCompatibleDC(&m_dcScreen);
     m_pLabelFont = new CFont;

@@ -433,8 +433,9 @@ public:
     void PositionWebCamPreview() override;
     // The shown picture's top-left in the client area.
     POINT WebcamPictureOrigin() const;
-    // Playback of the project (command 1034); the editor's shell fills it in.
-    void OnPlay() override { }
+    // Playback of the project (command 1034) from the current frame, from
+    // frame 0 when at the end.
+    void OnPlay() override;
     // The accepted clip as a video-clip overlay at the take's start frame for
     // its length; FALSE when it cannot be read.
     virtual BOOL InsertWebcamClip(const CString& path);
@@ -774,4 +775,92 @@ protected:
     // ---- The peak graph's set-up: its colours, pictures and canvas.
 protected:
     void SetUpPeakGraph();
+
+    // ---- Playback controls, the play buffers with their clicks, and the
+    // marker and snapshot commands and messages.
+public:
+    // Messages of the peak graph, the lists and the preview's actions:
+    // lParam a frame (-1 the current one) or a marker's name.
+    static constexpr UINT kPeakGraphNotify = 0x8002;
+    static constexpr UINT kPauseAt = 0x8008;
+    static constexpr UINT kPlayFrom = 0x8009;
+    static constexpr UINT kDeleteMarker = 0x800b;
+    static constexpr UINT kRenameMarker = 0x800c;
+    static constexpr UINT kMoveMarker = 0x800d;
+    static constexpr UINT kGotoNamedMarker = 0x8011;
+    static constexpr UINT kGotoMarkerAndPlay = 0x8012;
+    static constexpr UINT kDeleteSelectedMarkers = 0x8014;
+    static constexpr UINT kRemoveSnapshot = 0x8016;
+    static constexpr UINT kClearSnapshots = 0x8017;
+    static constexpr UINT kInsertQuizCommand = 32872;
+    // Adds the click sound into `samples` samples of a play buffer of that
+    // format (8-bit unsigned or 16-bit signed, the click in the same
+    // format): first the click carried over from the buffer before from
+    // value `pending` (-1: none), then one from its start at each press
+    // offset, a newer press restarting it. Sums are clamped and nothing is
+    // written past the samples given. Answers the value a click reaching
+    // the buffer's end goes on from in the next buffer, or -1.
+    static int MixClickSound(BYTE* buffer, int samples, int channels, int bits, const BYTE* click, int clickBytes,
+                             int pending, const std::vector<int>& presses);
+    // The sound output from this sample on: both buffers written (the
+    // second when the sound goes on). FALSE without sound, or after the
+    // failure's message with playback stopped.
+    BOOL StartWaveOut(LONG startSample);
+    afx_msg LRESULT OnWaveOutDone(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnGotoBeginning();
+    afx_msg void OnGotoEnd();
+    afx_msg void OnStepBack();
+    afx_msg void OnStepForward();
+    afx_msg void OnHScroll(UINT code, UINT position, CScrollBar* bar);
+    afx_msg void FocusSlider();
+    afx_msg void OnCatalogueButton();
+    afx_msg void OnWebcamButton();
+    afx_msg void OnQuizButton();
+    // Whether the open quiz wizard holds changes not yet inserted.
+    virtual bool QuizWizardHasChanges() { return false; }
+    // The names "[Start]" and "[End]" of the string table for the special
+    // markers.
+    static void SetUpMarkerDisplayNames();
+    // The marker name dialog on a name: IDOK when the user accepted it.
+    virtual INT_PTR RunMarkerNameDialog(CString& /*name*/) { return IDCANCEL; }
+    void AddMarkerAt(LONG frame);
+    void AddSnapshotAt(LONG frame);
+    afx_msg LRESULT OnPeakGraphNotify(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPauseAt(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPlayFrom(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDeleteMarker(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRenameMarker(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMoveMarker(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGotoNamedMarker(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGotoMarkerAndPlay(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDeleteSelectedMarkers(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRemoveSnapshot(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnClearSnapshots(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnAddMarkerCommand();
+    afx_msg void OnDeleteSelectedCommand();
+    afx_msg void OnPreviousMarker();
+    afx_msg void OnNextMarker();
+    afx_msg void OnAddSnapshotCommand();
+    // Playback's sound: where it started, the first sample not yet written,
+    // the click value the next buffer goes on from (-1 none) and the two
+    // buffers' headers.
+    LONG m_lPlayStartSample = 0;
+    LONG m_lNextSample = 0;
+    int m_iClickPos = -1;
+    WAVEHDR m_playHeaders[2] {};
+
+protected:
+    bool QueuePlayBuffer(int index, LONG firstSample);
+    // The press offsets of the cursor track within samples of the sound.
+    std::vector<int> PressOffsets(LONG firstSample, LONG samples);
+    // The sound's PCM bits per sample and channels; 0 for other formats.
+    int PlayFormatBits(int* channels);
+    static CString ProgramCaption();
+    LONG FrameArgument(LPARAM lParam) const;
+    void GoToFrame(LONG frame);
+    void MarkersChanged();
+    // A quiz, or an overlay pausing on its first frame, at the frame.
+    bool HoldsPlaybackAt(LONG frame);
+    bool ActionsGoToMarker(const CString& name);
+    bool AskMarkerName(CString& name);
 };
