@@ -1126,6 +1126,19 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, i
     RECT vis = visiblePart(t, dr);
     AxisMap cols = mapAxis(b.w, vis.left - dr.left, vis.right - vis.left, b.sx, b.sw, false, false);
     AxisMap rows = mapAxis(b.h, vis.top - dr.top, vis.bottom - vis.top, b.sy, b.sh, false, false);
+    // A source row's pixels for the columns of r: the row itself, or for a
+    // scaled source its nearest pixels gathered into `gathered`.
+    const bool scaled = b.sw != b.w || b.sh != b.h;
+    std::vector<uint32_t> gathered;
+    auto sourceRow = [&](const uint32_t* srow, const RECT& r) {
+        const int n = r.right - r.left;
+        if (!scaled)
+            return srow + cols.startAt(r.left - dr.left);
+        gathered.resize(n);
+        for (int i = 0; i < n; ++i)
+            gathered[i] = srow[cols.startAt(r.left - dr.left + i)];
+        return static_cast<const uint32_t*>(gathered.data());
+    };
     auto mix = [](uint32_t s, uint32_t d, uint32_t sa, uint32_t inv) {
         // s * sa / 255 + d * inv / 255, rounded
         uint32_t v = s * sa + d * inv + 127;
@@ -1138,8 +1151,7 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, i
         // The common cases, whole rows at a time: a premultiplied source, or
         // an opaque one (D = S with alpha 255), onto 32-bit or 24-bit pixels.
         // A scaled source is first gathered into a row of nearest pixels.
-        bool scaled = b.sw != b.w || b.sh != b.h;
-        std::vector<uint32_t> gathered, dest24;
+        std::vector<uint32_t> dest24;
         for (const RECT& c : t.clip) {
             RECT r { std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
                      std::min(c.bottom, dr.bottom) };
@@ -1148,13 +1160,7 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, i
                 continue;
             for (int yy = r.top; yy < r.bottom; ++yy) {
                 const uint32_t* srow = reinterpret_cast<const uint32_t*>(s.px.row(rows.startAt(yy - dr.top)));
-                const uint32_t* sp = srow + cols.startAt(r.left - dr.left);
-                if (scaled) {
-                    gathered.resize(n);
-                    for (int i = 0; i < n; ++i)
-                        gathered[i] = srow[cols.startAt(r.left - dr.left + i)];
-                    sp = gathered.data();
-                }
+                const uint32_t* sp = sourceRow(srow, r);
                 BYTE* drow = t.surface.px.row(yy);
                 if (t.surface.px.bitCount == 32) {
                     uint32_t* dp = reinterpret_cast<uint32_t*>(drow) + r.left;
@@ -1181,8 +1187,6 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, i
         // Both sides 0xAARRGGBB: the same formula on the bytes directly; a
         // source without its own alpha (a dimming layer, a faded picture)
         // whole rows at a time.
-        bool scaled = b.sw != b.w || b.sh != b.h;
-        std::vector<uint32_t> gathered;
         for (const RECT& c : t.clip) {
             RECT r { std::max(c.left, dr.left), std::max(c.top, dr.top), std::min(c.right, dr.right),
                      std::min(c.bottom, dr.bottom) };
@@ -1190,15 +1194,7 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int xs, int ys, i
                 const uint32_t* srow = reinterpret_cast<const uint32_t*>(s.px.row(rows.startAt(yy - dr.top)));
                 uint32_t* drow = reinterpret_cast<uint32_t*>(t.surface.px.row(yy));
                 if (!perPixel && r.right > r.left) {
-                    int n = r.right - r.left;
-                    const uint32_t* sp = srow + cols.startAt(r.left - dr.left);
-                    if (scaled) {
-                        gathered.resize(n);
-                        for (int i = 0; i < n; ++i)
-                            gathered[i] = srow[cols.startAt(r.left - dr.left + i)];
-                        sp = gathered.data();
-                    }
-                    blendConstantRow(sp, drow + r.left, n, sca);
+                    blendConstantRow(sourceRow(srow, r), drow + r.left, r.right - r.left, sca);
                     continue;
                 }
                 for (int xx = r.left; xx < r.right; ++xx) {

@@ -5,6 +5,7 @@
 // which leaving the compression page writes each type's values.
 #include "recorder/export/ExportSettings.h"
 
+#include "GermanLocale.h"
 #include "testing/ScratchFolder.h"
 #include "uiext/Application.h"
 
@@ -288,11 +289,8 @@ TEST_F(ExportSettings, DecimalsUseAPointInTheCLocale)
 TEST_F(ExportSettings, DecimalsUseAPointInAGermanLocale)
 {
     const std::string locales = scratch / "locales";
-    std::filesystem::create_directories(locales);
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0 || !std::filesystem::exists(locales + "/de_DE.UTF-8/LC_NUMERIC"))
+    if (!BuildGermanLocale(locales))
         GTEST_SKIP() << "localedef cannot build de_DE here";
-    setenv("LOCPATH", locales.c_str(), 1);
     ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 12.5);

@@ -6,6 +6,7 @@
 
 #include "SettingsDialogDriver.h"
 
+#include "GermanLocale.h"
 #include "testing/ScratchFolder.h"
 
 #include <win32/locale_info.h>
@@ -330,11 +331,8 @@ TEST(MovieVideoSettings, SeparatorFromAGermanLocale)
 {
     ScratchFolder scratch("movie-locale");
     const std::string locales = scratch / "locales";
-    std::filesystem::create_directories(locales);
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0 || !std::filesystem::exists(locales + "/de_DE.UTF-8/LC_NUMERIC"))
+    if (!BuildGermanLocale(locales))
         GTEST_SKIP() << "localedef cannot build de_DE here";
-    setenv("LOCPATH", locales.c_str(), 1);
     const char* all = std::getenv("LC_ALL");
     const std::string previousAll = all ? all : "";
     unsetenv("LC_ALL");
