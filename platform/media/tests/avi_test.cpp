@@ -481,10 +481,19 @@ TEST(LargeFiles, ContinuationRiffsAreIndexed)
     EXPECT_EQ(Probe(path, "stream=nb_read_packets", "-count_packets"), std::to_string(frames) + "\n");
 }
 
+// Written with the real RIFF limit, so the file needs more than a gigabyte
+// of disk. A machine without that much room (a small CI disk) skips it and
+// says so, rather than failing on a full disk; the continuation test above
+// covers the same structure in small.
 TEST(LargeFiles, OverOneGigabyte)
 {
     ScratchFolder dir;
     std::string path = dir / "large.avi";
+    std::error_code error;
+    uint64_t available = std::filesystem::space(dir.path(), error).available;
+    const uint64_t needed = (1100ull << 20) + (1ull << 30); // the file and a gigabyte for the other tests
+    if (error || available < needed)
+        GTEST_SKIP() << "needs " << (needed >> 20) << " MB free in " << dir.path() << ", has " << (available >> 20);
     LONG frames = WriteLargeFile(path, 1920, 1080, 1100ull << 20);
     ExpectFrameNumbers(path, frames);
     EXPECT_GT(std::filesystem::file_size(path), 1100ull << 20);
