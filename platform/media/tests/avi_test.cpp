@@ -151,8 +151,9 @@ std::vector<uint8_t> ReadSample(PAVISTREAM s, LONG pos)
     LONG bytes = -1, samples = -1;
     EXPECT_EQ(AVIStreamRead(s, pos, 1, nullptr, 0, &bytes, &samples), AVIERR_OK);
     std::vector<uint8_t> data(size_t(std::max<LONG>(bytes, 0)));
-    if (bytes > 0)
+    if (bytes > 0) {
         EXPECT_EQ(AVIStreamRead(s, pos, 1, data.data(), bytes, &bytes, &samples), AVIERR_OK);
+    }
     return data;
 }
 
