@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <list>
 #include <mutex>
+#include <string>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -38,6 +40,25 @@ namespace {
 std::mutex g_hidden_lock;
 std::vector<DWORD> g_hidden; // upper-case handlers a test hid
 
+// Compressors a test registered under FourCCs of their own, each working as
+// the registered one it names.
+struct StandIn {
+    CodecInfo info;
+    DWORD like;
+    std::string description;
+};
+std::mutex g_stand_in_lock;
+std::list<StandIn> g_stand_ins;
+
+const StandIn* stand_in(DWORD handler)
+{
+    std::lock_guard guard(g_stand_in_lock);
+    for (const auto& s : g_stand_ins)
+        if (fourcc_upper(s.info.handler) == fourcc_upper(handler))
+            return &s;
+    return nullptr;
+}
+
 bool is_hidden(DWORD handler)
 {
     std::lock_guard guard(g_hidden_lock);
@@ -55,6 +76,20 @@ void SetCodecHidden(DWORD handler, bool hidden)
         g_hidden.push_back(up);
 }
 
+void SetCodecStandIn(DWORD handler, DWORD like, const char* description)
+{
+    std::lock_guard guard(g_stand_in_lock);
+    g_stand_ins.remove_if([&](const StandIn& s) { return fourcc_upper(s.info.handler) == fourcc_upper(handler); });
+    if (!like)
+        return;
+    StandIn& s = g_stand_ins.emplace_back();
+    s.like = like;
+    s.description = description ? description : "";
+    s.info = { handler, "stand-in", s.description.c_str(), true, true };
+    if (const CodecInfo* original = codec_info(like))
+        s.info.temporal = original->temporal;
+}
+
 const CodecInfo* codec_info(DWORD handler)
 {
     DWORD up = fourcc_upper(handler);
@@ -62,12 +97,16 @@ const CodecInfo* codec_info(DWORD handler)
         if (fourcc_upper(c.handler) == up)
             return is_hidden(up) ? nullptr : &c;
     }
+    if (const StandIn* s = stand_in(handler))
+        return &s->info;
     return nullptr;
 }
 
 std::unique_ptr<Codec> make_compressor(DWORD handler)
 {
     codec_list();
+    if (const StandIn* s = stand_in(handler))
+        return make_compressor(s->like);
     if (handler == fourcc("DIB ") || fourcc_upper(handler) == fourcc("DIB ") || handler == 0)
         return make_dib_codec();
     if (handler == fourcc("qvlt") || fourcc_upper(handler) == fourcc_upper(fourcc("qvlt")))
@@ -146,7 +185,12 @@ BOOL ICInfo(DWORD fccType, DWORD fccHandler, ICINFO* info)
     if (fccType != ICTYPE_VIDEO && fccType != 0 && fccType != streamtypeVIDEO)
         return FALSE;
     const auto& list = codec_list();
-    if (fccHandler < list.size()) {
+    size_t stand_ins = 0;
+    {
+        std::lock_guard guard(g_stand_in_lock);
+        stand_ins = g_stand_ins.size();
+    }
+    if (fccHandler < list.size() + stand_ins) {
         // By index, counting only the handlers that are not hidden.
         DWORD index = fccHandler;
         for (const auto& c : list) {
@@ -154,6 +198,13 @@ BOOL ICInfo(DWORD fccType, DWORD fccHandler, ICINFO* info)
                 continue;
             if (index-- == 0) {
                 fill_info(c, info);
+                return TRUE;
+            }
+        }
+        std::lock_guard guard(g_stand_in_lock);
+        for (const auto& s : g_stand_ins) {
+            if (index-- == 0) {
+                fill_info(s.info, info);
                 return TRUE;
             }
         }

@@ -287,3 +287,40 @@ TEST(Compressors, HiddenHandlerIsMissing)
 }
 
 } // namespace
+
+// A stand-in registered under a FourCC of its own is listed last, opens,
+// describes itself and compresses as the codec it stands in for; taken away,
+// it is gone.
+TEST(Compressors, StandInWorksAsItsCodec)
+{
+    const DWORD iv50 = mmioFOURCC('i', 'v', '5', '0');
+    const DWORD qvlt = mmioFOURCC('q', 'v', 'l', 't');
+    auto count = [] {
+        DWORD n = 0;
+        ICINFO info {};
+        while (ICInfo(ICTYPE_VIDEO, n, &info))
+            ++n;
+        return n;
+    };
+    const DWORD before = count();
+    ASSERT_EQ(ICOpen(ICTYPE_VIDEO, iv50, ICMODE_COMPRESS), nullptr);
+
+    lintavo::media::SetCodecStandIn(iv50, qvlt, "Stand-in codec");
+    ASSERT_EQ(count(), before + 1);
+    ICINFO last {};
+    ASSERT_TRUE(ICInfo(ICTYPE_VIDEO, before, &last));
+    EXPECT_EQ(Name(last.fccHandler), "iv50");
+    HIC c = ICOpen(ICTYPE_VIDEO, iv50, ICMODE_COMPRESS);
+    ASSERT_NE(c, nullptr);
+    ICINFO info {};
+    ASSERT_EQ(ICGetInfo(c, &info, sizeof info), LRESULT(sizeof info));
+    EXPECT_EQ(info.szDescription[0], WCHAR('S'));
+    EXPECT_EQ(info.szDescription[13], WCHAR('c'));
+    BITMAPINFOHEADER h { 40, 30, 20, 1, 24, BI_RGB, 0, 0, 0, 0, 0 };
+    EXPECT_EQ(ICCompressQuery(c, &h, nullptr), ICERR_OK);
+    ICClose(c);
+
+    lintavo::media::SetCodecStandIn(iv50, 0, nullptr);
+    EXPECT_EQ(count(), before);
+    EXPECT_EQ(ICOpen(ICTYPE_VIDEO, iv50, ICMODE_COMPRESS), nullptr);
+}
