@@ -1,5 +1,7 @@
 #include "recorder/editor/SolidBackgroundPropertiesDlg.h"
 
+#include "recorder/editor/PropertyPages.h"
+
 #include "recorder/model/Action.h"
 #include "recorder/overlays/BitmapOverlay.h"
 
@@ -18,15 +20,8 @@ constexpr UINT kFont = 282;
 constexpr UINT kFontSize = 283;
 constexpr UINT kFontStyle = 301;
 constexpr UINT kTextColor = 284;
-constexpr UINT kGeneral = 273;
-constexpr UINT kText = 274;
 
-CString Text(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
+using property_pages::Text;
 
 } // namespace
 
@@ -74,29 +69,12 @@ void CSolidBackgroundStreamPropertiesDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CSolidBackgroundStreamPropertiesDlg::OnInitDialog()
 {
     CPropertyListDialog::OnInitDialog();
-    // Owner-drawn, with the property dialogs' tab colours.
-    m_tabs.ModifyStyle(0, 0x2000);
-    m_tabs.SetGradientColors(0xCDCAC6, 0xCDCAC6, 0xB4A694, 0xB4A694);
-    m_tabs.SendMessage(TCM_SETPADDING, 0, MAKELPARAM(20, 0));
-    m_tabs.SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(20, 16));
-    m_tabs.InsertItem(kGeneralPage, Text(kGeneral));
-    m_tabs.InsertItem(kTextPage, Text(kText));
+    property_pages::SetUpTabs(m_tabs);
     m_tabs.SetCurSel(kTextPage);
     // The rows start under the tab strip.
-    CRect strip;
-    m_tabs.GetWindowRect(&strip);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(&strip), 2);
-    m_firstRowTop = strip.bottom;
+    m_firstRowTop = property_pages::ChildBottom(*this, m_tabs);
     ShowPage(kTextPage);
-
-    CRect client, close;
-    GetClientRect(&client);
-    if (CWnd* button = GetDlgItem(kClose)) {
-        button->GetWindowRect(&close);
-        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(&close), 2);
-        m_closeMargin = CSize(client.right - close.right, client.bottom - close.bottom);
-        m_measured = true;
-    }
+    m_closePlace.Measure(*this, kClose);
     return TRUE;
 }
 
@@ -190,12 +168,5 @@ void CSolidBackgroundStreamPropertiesDlg::Finish()
 void CSolidBackgroundStreamPropertiesDlg::OnSize(UINT type, int cx, int cy)
 {
     CPropertyListDialog::OnSize(type, cx, cy);
-    CWnd* button = m_measured ? GetDlgItem(kClose) : nullptr;
-    if (!button)
-        return;
-    CRect close;
-    button->GetWindowRect(&close);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(&close), 2);
-    button->SetWindowPos(nullptr, cx - m_closeMargin.cx - close.Width(), cy - m_closeMargin.cy - close.Height(), 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER);
+    m_closePlace.Keep(*this, kClose, cx, cy);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "recorder/controls/PropertyListDialog.h"
+#include "recorder/editor/PropertyPages.h"
 #include "recorder/model/SolidBackgroundStream.h"
 #include "recorder/overlays/Overlay.h"
 #include "uiext/TabCtrlCustom.h"
@@ -59,6 +60,5 @@ private:
 
     CTabCtrlCustom m_tabs;
     int m_page = kTextPage;
-    CSize m_closeMargin;
-    bool m_measured = false;
+    property_pages::CloseButtonPlace m_closePlace;
 };

@@ -15,6 +15,10 @@
 #define IDC_INTERACTIVITY_SUBJECT 1244
 #define IDC_INTERACTIVITY_HELP 5
 
+// The overlay properties dialog (its tab strip and Close button are those
+// of the still-image properties below).
+#define IDD_OVERLAY_PROPERTIES 328
+
 // The still-image properties dialog.
 #define IDD_STILL_IMAGE_PROPERTIES 338
 #define IDC_PROPERTIES_TABS 1168
