@@ -55,7 +55,7 @@ struct ExportFrameStatistics {
 };
 
 // The chosen recordings joined into one set of streams. Each stream is
-// held (one reference) by the structure until CExportProjects::Release.
+// held until CExportProjects::Release.
 struct ExportJoinedProject {
     IMediaStream* video = nullptr;
     IMediaStream* audio = nullptr;
