@@ -58,6 +58,7 @@ ON_MESSAGE(CRavloDlg::kOpenStartProject, OnOpenStartProject)
 ON_COMMAND(32862, OnShortcutsHelp)
 ON_COMMAND(57665, OnExit)
 ON_COMMAND(32813, OnInteractivity)
+ON_COMMAND(32809, OnObjectProperties)
 ON_COMMAND(57664, OnAbout)
 // Playback controls, the play buffers, markers and snapshots.
 ON_MESSAGE(MM_WOM_DONE, OnWaveOutDone)

@@ -763,12 +763,28 @@ protected:
     // File > Exit: as the window's close button.
     afx_msg void OnExit();
 
-    // ---- The overlay editors opened on the selection (Interactivity...).
+    // ---- The overlay editors opened on the selection (Interactivity...,
+    // Properties...).
 protected:
     // The overlay the interactivity dialog edits: the selected overlay, or
     // the first overlay of the selected still image that is no video clip.
     IOverlay* InteractivityTarget();
     afx_msg void OnInteractivity();
+    // Properties... (32809): the editor that fits the selection; the
+    // overlay's new duration goes to the track.
+    afx_msg void OnObjectProperties();
+
+public:
+    // An overlay's display duration in seconds from its frame count on the
+    // track (-1.0 for -1), and back (truncated, at least 1 frame).
+    static double FramesToSeconds(LONG frames, int msPerFrame);
+    static LONG SecondsToFrames(double seconds, int msPerFrame);
+
+protected:
+    // A still image of the edit list at `start` that was `oldLength` frames
+    // long and now has its new length: its clip, the cursor track, the
+    // sound, the overlay track and the snapshots after it follow.
+    void ResizeStillImage(class CSolidBackgroundStream* still, LONG start, LONG oldLength);
     // Help > About...
     afx_msg void OnAbout();
 
