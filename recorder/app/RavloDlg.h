@@ -24,6 +24,7 @@
 #include "recorder/controls/GradientMenu.h"
 #include "recorder/controls/SliderCtrlCustom.h"
 #include "recorder/controls/StaticWithColor.h"
+#include "recorder/editor/VideoPicture.h"
 #include "recorder/model/CursorPainter.h"
 #include "recorder/model/PersistentSet.h"
 #include "recorder/readers/MediaFileReaders.h"
@@ -46,6 +47,7 @@
 class CBufferUsageDialog;
 class CEditStream;
 class CLayeredStream;
+class CSolidBackgroundStream;
 class CRecModePopupMenu;
 class COverlayStream;
 class IMediaStream;
@@ -62,7 +64,7 @@ struct ClickRecord {
     CPoint point; // relative to the recorded area
 };
 
-class CRavloDlg : public CBitmapBackgroundDialog, public IWebCamHost {
+class CRavloDlg : public CBitmapBackgroundDialog, public IWebCamHost, public IPictureDropHandler {
 public:
     static constexpr UINT IDD = 102;
     // Timers of the window.
@@ -879,4 +881,161 @@ protected:
     bool HoldsPlaybackAt(LONG frame);
     bool ActionsGoToMarker(const CString& name);
     bool AskMarkerName(CString& name);
+
+    // ---- Editing the project: the editing picture's mouse results and its
+    // context menu, the Selection menu, the overlay clipboard, dropped and
+    // inserted media, the cut-aways and the freeze frame.
+public:
+    static constexpr UINT kMouseResult = 0x8004;
+    static constexpr UINT kSelectionMenu = 235;
+    // A moved overlay's edge this close to a frame edge (frame pixels) lies
+    // on it.
+    static constexpr int kSnapDistance = 8;
+    // A pasted or dropped object keeps this much of itself inside the frame.
+    static constexpr int kPasteMargin = 10;
+    // A dropped picture or clip is scaled to this width.
+    static constexpr int kDroppedWidth = 200;
+    static constexpr UINT kCutCommand = 32829;
+    static constexpr UINT kCopyCommand = 32806;
+    static constexpr UINT kPasteCommand = 32805;
+    static constexpr UINT kEndAtCurrentFrameCommand = 32808;
+    static constexpr UINT kSelectionPropertiesCommand = 32809;
+    static constexpr UINT kRotateClockwiseCommand = 32820;
+    static constexpr UINT kRotateAntiClockwiseCommand = 32821;
+    static constexpr UINT kOriginalSizeCommand = 32873;
+    static constexpr UINT kSaveVideoObjectCommand = 32828;
+    static constexpr UINT kCutAwayBeginningCommand = 217;
+    static constexpr UINT kCutAwayEndCommand = 218;
+    static constexpr UINT kCutAwayIntervalCommand = 32804;
+    static constexpr UINT kFreezeFrameCommand = 32817;
+
+    // A dropped picture or AVI file at a screen point; TRUE when an object
+    // was inserted.
+    BOOL InsertMediaFile(const CString& path, CPoint screenPoint) override;
+    // Pastes an overlay block: at the drop point when pointGiven, else as
+    // Paste does. The caller keeps and frees the block.
+    BOOL InsertObjectsFromMemory(HGLOBAL block, BOOL pointGiven, CPoint screenPoint) override;
+    // A still image of `frames` frames (at least 1) at a frame: a solid
+    // background of the frame size with a picture (when a path is given) or
+    // the text in its font, then inserted as a pasted still image is. The
+    // project's streams are made when it has none. TRUE when inserted.
+    BOOL InsertStillImage(LONG position, LONG frames, const CString& picturePath, COLORREF background,
+                          COLORREF fontColour, const CString& fontName, LONG fontSize, const CString& text, BOOL bold,
+                          BOOL italic, BOOL underline);
+    // A clip file of the project's as a video-clip overlay from frame start
+    // for its length at place (an empty place: the clip's own size at the
+    // top-left), its sound a new layer, the file among the new media files;
+    // the clip becomes the selection.
+    BOOL InsertVideoClipOverlay(const CString& path, LONG start, const RECT& place);
+    // Removes [first, end) (end -1: to the end) from every track in step.
+    void CutAway(LONG first, LONG end);
+    // Go-to-marker actions aiming inside [first, end) aim at the label's
+    // marker ("[Start]" and "[End]" for the special ones).
+    void RetargetMarkerActions(LONG first, LONG end, const CString& label);
+    // Holds the current frame for that many seconds; false when that is
+    // less than one frame or the project cannot take it.
+    bool FreezeFrame(double seconds);
+    // The cut between the first and the last selected marker.
+    void CutBetweenSelectedMarkers();
+    // The paste cascade: pastes since the last copy.
+    int m_iPasteCount = 0;
+
+    afx_msg LRESULT OnMouseResult(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnCut();
+    afx_msg void OnCopy();
+    afx_msg void OnPaste();
+    afx_msg void OnDeleteSelection();
+    afx_msg void OnEndAtCurrentFrame();
+    afx_msg void OnRotateClockwise();
+    afx_msg void OnRotateAntiClockwise();
+    afx_msg void OnOriginalSize();
+    afx_msg void OnSaveVideoObject();
+    afx_msg void OnCutAwayBeginning();
+    afx_msg void OnCutAwayEnd();
+    afx_msg void OnCutAwayInterval();
+    afx_msg void OnFreezeFrame();
+
+protected:
+    // The context menu at a screen point: the command chosen, 0 for none.
+    virtual UINT RunSelectionMenu(CMenu& popup, CPoint screen);
+    // The target of Save Video Object as AVI; false on Cancel.
+    virtual bool ChooseVideoObjectTarget(CString& path);
+    // The Windows-style yes/no questions of these commands (caption 101 or
+    // the one given).
+    int AskEditQuestion(UINT textId, UINT captionId, UINT icon);
+    // While the webcam records: message 250, true.
+    bool RefuseWhileWebcamRecords();
+    void SelectOverlay(IOverlay* overlay, LONG start, LONG count);
+    void SelectStream(IMediaStream* stream, LONG start, LONG count);
+    void ClearEditSelection();
+    // A client point of the editing picture in frame pixels.
+    POINT PictureToFrame(POINT client) const;
+    // A screen point of the editing picture in frame pixels.
+    POINT ScreenToFrame(CPoint screen);
+    // The current frame, or the last one when it is at the end.
+    LONG InsertionFrame() const;
+    // A video-clip overlay on a file, its sound checked against the
+    // project's (message 337); null when it cannot be used.
+    IOverlay* OpenClipOverlay(const CString& path);
+    // The sound of a project made from nothing: silence of that many frames.
+    bool StartSilentSound(LONG frames, const AVISTREAMINFOA& video);
+    // The overlay's sound as a new layer at the sample of the frame.
+    void AddOverlaySound(IOverlay* overlay, LONG frame);
+    // A block of either clipboard format into the project: the overlays at
+    // the drop point (pointGiven) or cascaded, the still image at the
+    // current frame. False when nothing was pasted.
+    bool PasteOverlayBlock(const void* data, size_t size, bool pointGiven, CPoint screenPoint);
+    bool PasteStreamBlock(const void* data, size_t size);
+    // A still image stream with its overlays inserted at frame P.
+    bool InsertStillStream(CSolidBackgroundStream* stream, LONG at);
+    // Generated silence of `frames` frames into the cursor track and layer
+    // 0 at a frame; the later sound layers move with it when asked.
+    void InsertSilence(LONG at, LONG frames, bool shiftLayers);
+    // Frames [first, first + count) out of video, cursor and sound.
+    void RemoveStreamFrames(LONG first, LONG count, bool removeFromTrack);
+    // Deletes the selected still image stream.
+    void DeleteSelectedStream();
+    // After an edit left no video: the project closed and its commands off.
+    void CloseEmptyProject();
+    // The view rebuilt after a change of length.
+    void RefreshAfterEdit();
+    void RotateSelection(bool clockwise);
+    // The mouse results.
+    void PressAt(POINT frame, bool control);
+    void MoveSelectionBy(int dx, int dy);
+    void ResizeSelection(int width, int height);
+    void ShowSelectionMenu(POINT client);
+
+    // ---- The quiz commands: inserting, editing, listing and verifying quizzes.
+public:
+    static constexpr UINT kListQuizzesCommand = 32825;
+    static constexpr UINT kVerifyQuizCodeCommand = 32870;
+    // Insert Quiz opens the modeless wizard for a new quiz (the texts of the
+    // project's first quiz lent to it); List Quizzes moves to the chosen
+    // quiz and, for Edit, edits it; Verify checks a score code against the
+    // project's quiz identifier.
+    afx_msg void OnInsertQuiz();
+    afx_msg void OnListQuizzes();
+    afx_msg void OnVerifyQuizCode();
+    // Sent by the open wizard: whether the current frame shows a quiz, and
+    // the new quiz from its pages at the current frame.
+    afx_msg LRESULT OnQuizWizardFrameHasQuiz(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnQuizWizardCreateQuiz(WPARAM wParam, LPARAM lParam);
+    // The quiz wizard modal on a quiz of the track; on OK every page value
+    // goes back into the quiz. The properties command of a selected quiz
+    // comes here. IDOK when the quiz was changed.
+    INT_PTR EditQuiz(class CQuizOverlay* quiz);
+    // The quiz that starts first on the overlay track, or null.
+    class CQuizOverlay* FirstQuiz() const;
+    // The open modeless wizard, or null.
+    class CQuizWizardDlg* OpenQuizWizard() const;
+
+protected:
+    // A quiz's values into the wizard's pages, and the pages' values into a
+    // quiz (with its pass and fail actions made anew).
+    void LoadQuizIntoWizard(class CQuizOverlay& quiz, class CQuizWizardDlg& wizard);
+    void StoreWizardIntoQuiz(class CQuizWizardDlg& wizard, class CQuizOverlay& quiz);
+    // After a quiz was added or changed: the quizzes' order, the project
+    // unsaved, the picture and the commands refreshed.
+    void QuizzesChanged();
 };
