@@ -24,6 +24,8 @@ std::atomic<HINSTANCE> g_instance { nullptr };
 const ReportContext* g_report = nullptr;
 // Set when the dialog's one timer was started; never cleared.
 bool g_timer_started = false;
+std::atomic<UINT> g_generating_id { IDS_GENERATING_REPORT };
+std::atomic<UINT> g_address_id { IDS_REPORT_ADDRESS };
 
 std::string LoadText(UINT id)
 {
@@ -56,6 +58,12 @@ HINSTANCE ReportInstance()
     return g_instance.load();
 }
 
+void SetReportTextIds(UINT generating, UINT address)
+{
+    g_generating_id = generating;
+    g_address_id = address;
+}
+
 std::string ReportPagePath()
 {
     char folder[MAX_PATH + 1] = {};
@@ -72,7 +80,7 @@ bool WriteReportPage()
     bool written = false;
     if (block && !path.empty()) {
         FillApplicationFields(block, ValueForm::Html);
-        ReplacePlaceholder(block, "##ReportAddress##", LoadText(IDS_REPORT_ADDRESS).c_str(), ValueForm::Html);
+        ReplacePlaceholder(block, "##ReportAddress##", LoadText(g_address_id).c_str(), ValueForm::Html);
         std::string page = BlockText(block);
         written = WriteFileAtomically(path.c_str(), page.data(), page.size());
     }
@@ -100,7 +108,7 @@ INT_PTR CALLBACK CrashDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARA
     switch (message) {
     case WM_INITDIALOG:
         g_report = reinterpret_cast<const ReportContext*>(lparam);
-        SetDlgItemTextA(dialog, IDC_REPORT_TEXT, LoadText(IDS_GENERATING_REPORT).substr(0, 79).c_str());
+        SetDlgItemTextA(dialog, IDC_REPORT_TEXT, LoadText(g_generating_id).substr(0, 79).c_str());
         return TRUE;
     case WM_PAINT:
         if (!g_timer_started) {

@@ -19,6 +19,10 @@ namespace lintavo::fennick {
 // The module whose resources (dialog, strings, templates) the report uses.
 void SetReportInstance(HINSTANCE instance);
 HINSTANCE ReportInstance();
+// The ids of that module's "Generating crash report..." text and of the
+// address the page's form posts to; Fennick's own until a program with a
+// string table of its own sets them.
+void SetReportTextIds(UINT generating, UINT address);
 
 // The dialog procedure; WM_INITDIALOG's parameter is the ReportContext.
 INT_PTR CALLBACK CrashDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);

@@ -104,9 +104,10 @@ void CRavloApp::SetUpUpdateCheck()
 
 void CRavloApp::InstallCrashFilter()
 {
-    // The reporter is a program of its own: it gets the texts as arguments.
-    lintavo::fennick::InstallCrashFilter(m_hInstance, lintavo::fennick::kReporterProgram,
-                                         { kProgramName, "5.0", std::to_string(kBuildNumber) });
+    // The report is shown by the program's own reporter beside it, with the
+    // program's fatal-error dialog; this process waits for it and then ends
+    // by the signal it took.
+    lintavo::fennick::InstallCrashFilter(m_hInstance, kCrashReporterProgram);
 }
 
 void CRavloApp::RunMainWindow()

@@ -20,6 +20,8 @@ public:
     static constexpr const char* kInstanceMutex = "Quorvane Lintavo";
     static constexpr const char* kProgramName = "Lintavo 5.0";
     static constexpr int kBuildNumber = 54;
+    // The crash reporter program beside the program.
+    static constexpr const char* kCrashReporterProgram = "ravlo_reporter";
     static constexpr UINT kRecentFiles = 4;
     // The help page of Help Contents and F1.
     static constexpr DWORD kContentsHelp = 12;
