@@ -9,6 +9,7 @@
 
 #include "recorder/controls/DialogLayout.h"
 #include "recorder/controls/ImageFileBrowseDialog.h"
+#include "uiext/BoldTextWidth.h"
 #include "uiext/RegistryAndFileHelpers.h"
 
 #include <afxdlgs.h>
@@ -34,24 +35,6 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value)
 
 // The space left and right of a page tab's title.
 constexpr int kTabMargin = 10;
-
-// The width of `text` in the bold weight of the font a device context of
-// the window starts with, as the tab's owner drawing shows the selected
-// tab's title.
-int BoldTextWidth(CWnd& window, const std::string& text)
-{
-    CClientDC dc(&window);
-    LOGFONTA description {};
-    if (CFont* base = dc.GetCurrentFont())
-        base->GetLogFont(&description);
-    description.lfWeight = FW_BOLD;
-    CFont bold;
-    bold.CreateFontIndirect(&description);
-    CFont* old = dc.SelectObject(&bold);
-    int width = dc.GetTextExtent(text.c_str(), int(text.size())).cx;
-    dc.SelectObject(old);
-    return width;
-}
 
 std::string WithSeparator(std::string folder)
 {
@@ -82,7 +65,7 @@ BOOL CWizPageBase::OnInitDialog()
         std::string title = LoadText(m_nTitleId);
         m_tab.ModifyStyle(0, TCS_OWNERDRAWFIXED | TCS_FIXEDWIDTH);
         m_tab.SetPadding(CSize(20, 20));
-        m_tab.SetItemSize(CSize(BoldTextWidth(m_tab, title) + 2 * kTabMargin, 20));
+        m_tab.SetItemSize(CSize(BoldTextWidth(m_tab, title.c_str()) + 2 * kTabMargin, 20));
         m_tab.InsertItem(0, title.c_str());
     }
     for (int id : m_groupIds) {

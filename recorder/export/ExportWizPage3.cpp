@@ -3,6 +3,7 @@
 #include "recorder/export/MovieSettingsDlgs.h"
 #include "recorder/export/ScormSettingsDlg.h"
 #include "recorder/writers/WmSettingsDlgs.h"
+#include "uiext/BoldTextWidth.h"
 
 #include <wmsdk.h>
 
@@ -36,6 +37,9 @@ CString FormatText(UINT id, Args... args)
     text.Format(id, args...);
     return text;
 }
+
+// The space either side of the tab's title.
+constexpr int kTabMargin = 10;
 
 DWORD Upper(DWORD fourcc)
 {
@@ -121,10 +125,15 @@ BOOL CExportWizPage3::OnInitDialog()
 {
     CCustomBackgroundDlg::OnInitDialog();
     if (m_tab.SubclassDlgItem(kTab, this)) {
-        m_tab.ModifyStyle(0, TCS_OWNERDRAWFIXED);
+        // One owner-drawn tab 20 pixels high naming the page. The tab draws
+        // its title in bold, so it is made as wide as the bold title with a
+        // margin on either side (measured in the normal weight, the title
+        // ran over both ends).
+        const CString title = LoadText(IDS_PAGE3_TAB);
+        m_tab.ModifyStyle(0, TCS_OWNERDRAWFIXED | TCS_FIXEDWIDTH);
         m_tab.SetPadding(CSize(20, 20));
-        m_tab.SetItemSize(CSize(20, 20));
-        m_tab.InsertItem(0, LoadText(IDS_PAGE3_TAB));
+        m_tab.SetItemSize(CSize(BoldTextWidth(m_tab, title) + 2 * kTabMargin, 20));
+        m_tab.InsertItem(0, title);
     }
     const int groups[] = { kAudioGroup, kVideoGroup, kScormGroup };
     const int summaries[] = { kAudioSummary, kVideoSummary, kScormSummary };
