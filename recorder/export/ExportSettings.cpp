@@ -125,15 +125,19 @@ DWORD UsableCompressor(DWORD fourcc)
 
 namespace export_settings {
 
-CString DefaultExportFilePath()
+CString DefaultExportFolder()
 {
     char folder[MAX_PATH] = {};
     if (SHGetSpecialFolderPathA(nullptr, folder, CSIDL_MYVIDEO, TRUE)
-        || SHGetSpecialFolderPathA(nullptr, folder, CSIDL_PERSONAL, TRUE)) {
-        CString path = folder;
-        return path + "/" + kDefaultFileName;
-    }
-    return kDefaultFileName;
+        || SHGetSpecialFolderPathA(nullptr, folder, CSIDL_PERSONAL, TRUE))
+        return folder;
+    return "";
+}
+
+CString DefaultExportFilePath()
+{
+    const CString folder = DefaultExportFolder();
+    return folder.IsEmpty() ? CString(kDefaultFileName) : folder + "/" + kDefaultFileName;
 }
 
 CString WithoutExtension(const CString& path)
@@ -290,10 +294,15 @@ void CExportSettings::ReadScorm()
     m_strScormManifestId = ReadString(kScormManifestId, "MY_MANIFEST_ID");
 }
 
-void CExportSettings::WriteOnLeavingCompression() const
+void CExportSettings::WriteTypeChoice() const
 {
     WriteInt(kExportFileType, m_iExportType);
     WriteInt(kPackageSwfForScorm, m_bPackageForScorm);
+}
+
+void CExportSettings::WriteOnLeavingCompression() const
+{
+    WriteTypeChoice();
     switch (m_iExportType) {
     case kWmv: {
         WriteInt(kWmvAudioSetting, m_iWmvAudioSetting);

@@ -43,8 +43,10 @@ inline constexpr UINT kDefaultMovieTitle = 464;
 // The file name the destination starts with in the user's videos folder.
 inline constexpr const char* kDefaultFileName = "capture";
 
-// The user's My Videos folder, else My Documents (each made when missing),
-// followed by "/capture"; "capture" alone when neither can be had.
+// The user's My Videos folder, else My Documents (each made when missing);
+// "" when neither can be had.
+CString DefaultExportFolder();
+// That folder followed by "/capture"; "capture" alone without a folder.
 CString DefaultExportFilePath();
 
 // The path without everything from its last point on, when that point
@@ -119,6 +121,8 @@ public:
     // The SCORM settings dialog and the course package: the five texts.
     void ReadScorm();
 
+    // Page 2's part of leaving page 3: the type and the SCORM switch.
+    void WriteTypeChoice() const;
     // Leaving page 3 with Next: the type choice, then the current type's
     // values.
     void WriteOnLeavingCompression() const;
