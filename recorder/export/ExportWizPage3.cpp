@@ -117,6 +117,9 @@ CExportWizPage3::CExportWizPage3(CExportSettings* settings)
 
 CExportWizPage3::~CExportWizPage3()
 {
+    // The controls go before the members that subclass them.
+    if (m_hWnd)
+        DestroyWindow();
     FreeAudioFormat();
     FreeCompVars();
 }

@@ -684,6 +684,19 @@ TEST_F(ExportWizPage3Test, LeavingWritesTheTypeCancellingWritesNothing)
     EXPECT_EQ(StoredString("FlvkeyFrameIntervalSec"), "7.500");
     EXPECT_EQ(StoredInt("FLVAudioChannels"), 2);
 
+    // Through the store the sheet shares with the type page: the course
+    // choice made there is written with the type.
+    CExportSettings shared;
+    shared.m_bPackageForScorm = 1;
+    {
+        Sheet swf(&shared);
+        swf.Enter(es::kSwf, 2, true);
+        ASSERT_TRUE(swf.Leave());
+    }
+    EXPECT_EQ(StoredInt("ExportFileType"), es::kSwf);
+    EXPECT_EQ(StoredInt("PackageSWFForSCORM"), 1);
+    EXPECT_EQ(StoredString("SwfkeyFrameIntervalSec"), "10.000");
+
     // Windows Media with the automatic bit rate: the estimate is stored.
     Sheet wmv;
     wmv.page.m_statistics.width = 1024;
