@@ -156,6 +156,10 @@ void CExportWizard::OnNext()
             BYTE* block = new BYTE[std::max(facts.sound.size(), sizeof(WAVEFORMATEX))]();
             std::copy(facts.sound.begin(), facts.sound.end(), block);
             m_pSoundFormat = reinterpret_cast<WAVEFORMATEX*>(block);
+            // The extra bytes the block claims are at most those it holds.
+            const size_t extra
+                = facts.sound.size() > sizeof(WAVEFORMATEX) ? facts.sound.size() - sizeof(WAVEFORMATEX) : 0;
+            m_pSoundFormat->cbSize = WORD(std::min<size_t>(m_pSoundFormat->cbSize, extra));
         }
         m_iSourceWidth = m_pVideoFormat->biWidth;
         m_iSourceHeight = std::abs(m_pVideoFormat->biHeight);

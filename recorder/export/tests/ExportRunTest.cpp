@@ -88,18 +88,20 @@ struct Export {
 
 TEST(ExportRun, FlvWritesTheVideoThePlayerMovieAndItsPage)
 {
-    Export e(export_settings::kFlv, "movie.flv");
-    ScratchFolder::Write(e.folder / "movie.swf", "old movie");
+    // A name with a blank and "#" stands in the page as it is.
+    Export e(export_settings::kFlv, "movie #1.flv");
+    ScratchFolder::Write(e.folder / "movie #1.swf", "old movie");
     EXPECT_EQ(e.Run(), IDOK);
     EXPECT_EQ(e.closing.messages, (std::vector<std::string> { "Your video has been created successfully." }));
     EXPECT_EQ(e.projects.joins, 1);
     EXPECT_EQ(e.projects.releases, 1);
     EXPECT_EQ(e.pages.lastProgress, e.projects.plan.frames - 1);
     EXPECT_EQ(e.pages.progressCount, e.projects.plan.frames);
-    EXPECT_EQ(Entries(e.folder.path()),
-              (std::vector<std::string> { "ctrlbar.swf", "flash_embed.js", "movie.flv", "movie.htm", "movie.swf" }));
+    EXPECT_EQ(
+        Entries(e.folder.path()),
+        (std::vector<std::string> { "ctrlbar.swf", "flash_embed.js", "movie #1.flv", "movie #1.htm", "movie #1.swf" }));
 
-    const std::string flv = e.File("movie.flv");
+    const std::string flv = e.File("movie #1.flv");
     EXPECT_EQ(Probe("-show_entries stream=codec_name -of csv=p=0", flv), "mp3\nflashsv\ntext\n");
     EXPECT_EQ(Probe("-count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0", flv), "24\n");
     int status = -1;
@@ -112,13 +114,13 @@ TEST(ExportRun, FlvWritesTheVideoThePlayerMovieAndItsPage)
 
     // The page names the movie without its extension, its height with the
     // control bar; the script and the control bar are the installation's.
-    const std::string page = ScratchFolder::Read(e.folder / "movie.htm");
-    EXPECT_NE(page.find("\"movie\""), std::string::npos);
+    const std::string page = ScratchFolder::Read(e.folder / "movie #1.htm");
+    EXPECT_NE(page.find("\"movie #1\""), std::string::npos);
     EXPECT_NE(page.find("\"160\""), std::string::npos);
     EXPECT_EQ(page.find("SWF_EMBED_FILE"), std::string::npos);
     EXPECT_EQ(ScratchFolder::Read(e.folder / "flash_embed.js"), ScratchFolder::Read(EmbedFile("flash_embed.js")));
     EXPECT_EQ(ScratchFolder::Read(e.folder / "ctrlbar.swf"), ScratchFolder::Read(EmbedFile("ctrlbar.swf")));
-    EXPECT_EQ(ScratchFolder::Read(e.folder / "movie.swf").substr(0, 3), "FWS");
+    EXPECT_EQ(ScratchFolder::Read(e.folder / "movie #1.swf").substr(0, 3), "FWS");
 }
 
 // A Flash export without a course: the movie, its video and page, the
@@ -318,6 +320,48 @@ TEST(ExportRun, ClosingDialogActions)
     EXPECT_EQ(started[0].back(), e.File("movie.htm"));
     EXPECT_EQ(started[1].back(), e.folder.path());
     EXPECT_TRUE(e.boxes.Saw("The Pellicade utility could not be found. The installation may be corrupt."));
+}
+
+// After an AVI export: Play shows the movie in the viewer at the output
+// size; Open Folder shows the sound card notice first (its switch is on
+// by default), then opens the folder.
+TEST(ExportRun, ClosingDialogAfterAnAvi)
+{
+    Export e(export_settings::kAvi, "movie.avi");
+    std::vector<std::vector<std::string>> started;
+    lintavo::win32::ScopedSpawnHook hook([&](const std::vector<std::string>& argv) -> DWORD {
+        started.push_back(argv);
+        return ERROR_SUCCESS;
+    });
+    std::vector<std::string> shown;
+    auto note = [&](HWND window) {
+        char caption[128] = {};
+        ::GetWindowTextA(window, caption, sizeof caption);
+        shown.push_back(caption);
+    };
+    auto click = [&](int id) {
+        return [&, id](HWND window) {
+            note(window);
+            ua::ClickWindow(::GetDlgItem(window, id));
+        };
+    };
+    auto wizard = e.Make();
+    RunSheet(*wizard, [&](HWND sheet) {
+        for (int step = 1; step <= 3; ++step)
+            Click(sheet, CExportWizard::kNext);
+        AnswerModals({ click(IDC_EXPORTED_PLAY_VIDEO),
+                       [&](HWND window) {
+                           note(window);
+                           ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+                       },
+                       click(IDC_EXPORTED_OPEN_FOLDER), click(IDOK), click(kClose) });
+        Click(sheet, CExportWizard::kNext);
+    });
+    EXPECT_EQ(shown,
+              (std::vector<std::string> { "Export Wizard", "Windows Media Player 9", "Export Wizard",
+                                          "Quorvane Lintavo", "Export Wizard" }));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].back(), e.folder.path());
 }
 
 TEST(ExportRun, ClickSoundFile)

@@ -336,6 +336,17 @@ inline void AnswerClosingDialog(Closing& closing, std::vector<int> actions)
     });
 }
 
+// Answers the next modal windows in turn, each with its own step.
+inline void AnswerModals(std::vector<std::function<void(HWND)>> steps)
+{
+    if (steps.empty())
+        return;
+    ua::AnswerNextModal([steps](HWND window) {
+        AnswerModals(std::vector<std::function<void(HWND)>>(steps.begin() + 1, steps.end()));
+        steps.front()(window);
+    });
+}
+
 // Next through the four steps and Export, with the closing dialog answered
 // by `actions`; ends the sheet with Cancel (Yes) when it stays open.
 inline INT_PTR ExportThroughSheet(CExportWizard& wizard, Closing& closing, std::vector<int> actions = { 1203 })
