@@ -5,7 +5,6 @@
 // 1's strip (drags, scrolling, Delete, the compatibility check, thumbnails,
 // tooltip texts), and a picture of each page.
 #include "ProjectFixture.h"
-#include "SettingsDialogDriver.h"
 
 #include "recorder/export/ExportWizPages.h"
 #include "recorder/resources/ExportWizardResources.h"
@@ -99,10 +98,19 @@ protected:
         ua::Type(text);
         ua::Pump();
     }
-    void ExpectPicture(CDialog& page, const char* name)
+    // The page where the sheet puts it, compared with its picture beside
+    // this test (drawn again with LINTAVO_UPDATE_PICTURES set).
+    void ExpectPicture(CWnd& page, const char* name)
     {
         ::RedrawWindow(host.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        settings_dialogs::ExpectPicture(page, name);
+        ua::Pump();
+        CRect area;
+        page.GetWindowRect(&area);
+        const std::string picture = std::string(std::getenv("LINTAVO_SOURCE_DIR")) + "/recorder/export/tests/" + name;
+        if (std::getenv("LINTAVO_UPDATE_PICTURES"))
+            display::Current().SaveScreenshot(picture.c_str(), &area);
+        std::string difference;
+        EXPECT_TRUE(display::Current().MatchesPicture(picture.c_str(), &area, 8, &difference)) << difference;
     }
 
     ScratchFolder scratch { "export-pages" };
@@ -282,6 +290,13 @@ TEST_F(ExportWizPages, DestinationPageTakesTheTypesExtension)
     EXPECT_EQ(TextOf(page, IDC_PAGE4_PATH), scratch / "out/demo.flv");
     page.SaveFilePath();
     EXPECT_EQ(std::string(app->GetProfileString(kSection, "ExportFilePath", "")), scratch / "out/demo");
+
+    // Enter and Escape on a page leave it open.
+    for (WPARAM command : { WPARAM(IDOK), WPARAM(IDCANCEL) }) {
+        ::SendMessageA(page.m_hWnd, WM_COMMAND, command, 0);
+        ua::Pump();
+        EXPECT_TRUE(::IsWindow(page.m_hWnd) && ::IsWindowVisible(page.m_hWnd));
+    }
 
     page.EnableDestination(FALSE);
     EXPECT_FALSE(Enabled(page, IDC_PAGE4_PATH) || Enabled(page, IDC_PAGE4_BROWSE) || page.IsWindowEnabled());
