@@ -144,9 +144,11 @@ inline std::string WriteProject(const ScratchFolder& scratch, const std::string&
 
     CBinStorageManager manager(&pom);
     CPersistentObject* const roots[] = { &settings, video, sound, cursor, track, &frames };
-    for (CPersistentObject* root : roots)
-        if (root)
+    for (CPersistentObject* root : roots) {
+        if (root) {
             EXPECT_TRUE(root->Save(manager.CreateStorage(root), true));
+        }
+    }
     const std::string path = folder + "/" + name + ".ltpr";
     EXPECT_EQ(CFileHandler().SaveFile(path.c_str(), &manager), 0);
 
