@@ -297,7 +297,7 @@ void CBinStoragePool::Reset()
     }
     m_next = m_end = nullptr;
     m_blockSize = 512;
-    m_lastEntries = nullptr;
+    m_lastKeys = nullptr;
     m_lastCount = 0;
     m_lastType = nullptr;
     std::fill(std::begin(m_savedKeys), std::end(m_savedKeys), SavedKey {});
@@ -405,7 +405,7 @@ uint32_t CBinStorage::Position(const char* name, size_t length, bool& found) con
     uint32_t low = 0, high = m_count;
     while (low < high) {
         uint32_t middle = (low + high) / 2;
-        const BYTE* key = m_entries[middle].key;
+        const BYTE* key = m_keys[middle];
         int order = compare_names(key_name(key), key_length(key), name, length);
         if (order == 0) {
             found = true;
@@ -420,33 +420,54 @@ uint32_t CBinStorage::Position(const char* name, size_t length, bool& found) con
     return low;
 }
 
-CBinStorage::Entry* CBinStorage::Insert(uint32_t position, const BYTE* key)
+bool CBinStorage::OwnKeys()
+{
+    if (!m_sharedKeys)
+        return true;
+    auto* keys = static_cast<const BYTE**>(m_pool->Allocate(m_capacity * sizeof(BYTE*), alignof(BYTE*)));
+    if (!keys)
+        return false;
+    if (m_count)
+        std::memcpy(keys, m_keys, m_count * sizeof(BYTE*));
+    m_keys = keys;
+    m_sharedKeys = false;
+    return true;
+}
+
+CBinStorage::Value* CBinStorage::Insert(uint32_t position, const BYTE* key)
 {
     if (m_count == m_capacity) {
         uint32_t capacity = m_capacity ? m_capacity * 2 : std::max<uint32_t>(m_pool->m_listHint, 4);
         if (m_capacity > UINT32_MAX / 4)
             return nullptr;
-        auto* grown = static_cast<Entry*>(m_pool->Allocate(capacity * sizeof(Entry), alignof(Entry)));
-        if (!grown)
+        auto* keys = static_cast<const BYTE**>(m_pool->Allocate(capacity * sizeof(BYTE*), alignof(BYTE*)));
+        auto* values = keys ? static_cast<Value*>(m_pool->Allocate(capacity * sizeof(Value), alignof(Value))) : nullptr;
+        if (!values)
             return nullptr;
-        if (m_count)
-            std::memcpy(grown, m_entries, m_count * sizeof(Entry));
-        m_entries = grown;
+        if (m_count) {
+            std::memcpy(keys, m_keys, m_count * sizeof(BYTE*));
+            std::memcpy(values, m_values, m_count * sizeof(Value));
+        }
+        m_keys = keys;
+        m_values = values;
         m_capacity = capacity;
+        m_sharedKeys = false;
+    } else if (!OwnKeys()) {
+        return nullptr;
     }
-    std::memmove(m_entries + position + 1, m_entries + position, (m_count - position) * sizeof(Entry));
+    std::memmove(m_keys + position + 1, m_keys + position, (m_count - position) * sizeof(BYTE*));
+    std::memmove(m_values + position + 1, m_values + position, (m_count - position) * sizeof(Value));
     ++m_count;
     m_pool->m_listHint = std::max(m_pool->m_listHint, m_count);
-    Entry* entry = m_entries + position;
-    entry->key = key;
-    entry->m_double = 0;
-    return entry;
+    m_keys[position] = key;
+    m_values[position].m_double = 0;
+    return m_values + position;
 }
 
-uint64_t CBinStorage::WrittenSize(const Entry& entry)
+uint64_t CBinStorage::WrittenSize(const BYTE* key, const Value& value)
 {
-    uint64_t size = key_size(entry.key);
-    switch (key_type(entry.key)) {
+    uint64_t size = key_size(key);
+    switch (key_type(key)) {
     case kLong:
         return size + 4;
     case kDouble:
@@ -455,13 +476,13 @@ uint64_t CBinStorage::WrittenSize(const Entry& entry)
         return size + 1;
     case kString:
         // A UTF-16 unit per byte at most, and the terminator.
-        return size + 4 + 2 * (uint64_t(block_size(entry.m_block)) + 1);
+        return size + 4 + 2 * (uint64_t(block_size(value.m_block)) + 1);
     default:
-        return size + 4 + block_size(entry.m_block);
+        return size + 4 + block_size(value.m_block);
     }
 }
 
-CBinStorage::Entry* CBinStorage::SaveProperty(const char* name, WORD type)
+CBinStorage::Value* CBinStorage::SaveProperty(const char* name, WORD type)
 {
     if (!name)
         return nullptr;
@@ -469,16 +490,17 @@ CBinStorage::Entry* CBinStorage::SaveProperty(const char* name, WORD type)
     bool found;
     uint32_t position = Position(name, length, found);
     if (found) {
-        Entry* entry = m_entries + position;
-        const BYTE* key = entry->key;
-        if (key_type(key) != type && !(key = SavedKey(name, length, type)))
+        Value* value = m_values + position;
+        const BYTE* key = m_keys[position];
+        if (key_type(key) != type && (!(key = SavedKey(name, length, type)) || !OwnKeys()))
             return nullptr;
         // The old value's bytes leave the record's size; the caller's
         // Commit adds the new one's.
-        Uncommit(entry);
-        entry->key = key;
-        entry->m_double = 0;
-        return entry;
+        Uncommit(value);
+        if (m_keys[position] != key)
+            m_keys[position] = key;
+        value->m_double = 0;
+        return value;
     }
     const BYTE* key = SavedKey(name, length, type);
     return key ? Insert(position, key) : nullptr;
@@ -498,7 +520,7 @@ const BYTE* CBinStorage::SavedKey(const char* name, size_t length, WORD type)
 
 bool CBinStorage::Save(const char* name, LONG value)
 {
-    Entry* entry = SaveProperty(name, kLong);
+    Value* entry = SaveProperty(name, kLong);
     if (entry) {
         entry->m_long = value;
         Commit(entry);
@@ -508,7 +530,7 @@ bool CBinStorage::Save(const char* name, LONG value)
 
 bool CBinStorage::Save(const char* name, double value)
 {
-    Entry* entry = SaveProperty(name, kDouble);
+    Value* entry = SaveProperty(name, kDouble);
     if (entry) {
         entry->m_double = value;
         Commit(entry);
@@ -518,7 +540,7 @@ bool CBinStorage::Save(const char* name, double value)
 
 bool CBinStorage::Save(const char* name, bool value)
 {
-    Entry* entry = SaveProperty(name, kBool);
+    Value* entry = SaveProperty(name, kBool);
     if (entry) {
         entry->m_bool = value;
         Commit(entry);
@@ -530,7 +552,7 @@ bool CBinStorage::Save(const char* name, const char* value)
 {
     // The block first: a failed one leaves the property as it was.
     const BYTE* block = MakeBlock(value, value ? std::strlen(value) : 0);
-    Entry* entry = block ? SaveProperty(name, kString) : nullptr;
+    Value* entry = block ? SaveProperty(name, kString) : nullptr;
     if (entry) {
         entry->m_block = block;
         Commit(entry);
@@ -541,7 +563,7 @@ bool CBinStorage::Save(const char* name, const char* value)
 bool CBinStorage::SaveBinary(const char* name, const void* data, int length)
 {
     const BYTE* block = MakeBlock(data, data && length > 0 ? static_cast<size_t>(length) : 0);
-    Entry* entry = block ? SaveProperty(name, kBinary) : nullptr;
+    Value* entry = block ? SaveProperty(name, kBinary) : nullptr;
     if (entry) {
         entry->m_block = block;
         Commit(entry);
@@ -569,7 +591,7 @@ bool CBinStorage::Save(const char* name, const VARIANT& value)
     case VT_BSTR: {
         std::string text = from_utf16(value.bstrVal, static_cast<int>(SysStringLen(value.bstrVal)));
         const BYTE* block = MakeBlock(text.data(), text.size());
-        Entry* entry = block ? SaveProperty(name, kString) : nullptr;
+        Value* entry = block ? SaveProperty(name, kString) : nullptr;
         if (entry) {
             entry->m_block = block;
             Commit(entry);
@@ -581,7 +603,7 @@ bool CBinStorage::Save(const char* name, const VARIANT& value)
     }
 }
 
-const CBinStorage::Entry* CBinStorage::Find(const char* name, WORD type) const
+const CBinStorage::Value* CBinStorage::Find(const char* name, WORD type) const
 {
     if (!name)
         return nullptr;
@@ -590,7 +612,7 @@ const CBinStorage::Entry* CBinStorage::Find(const char* name, WORD type) const
     // the n-th look-up of the last storage found its name.
     uint32_t turn = m_lookups < CBinStoragePool::kLookupTurns ? m_lookups++ : CBinStoragePool::kLookupTurns;
     uint32_t position = turn < CBinStoragePool::kLookupTurns ? m_pool->m_lookupPositions[turn] : UINT32_MAX;
-    if (position >= m_count || !key_names(m_entries[position].key, name)) {
+    if (position >= m_count || !key_names(m_keys[position], name)) {
         bool found;
         position = Position(name, std::strlen(name), found);
         if (!found)
@@ -598,14 +620,14 @@ const CBinStorage::Entry* CBinStorage::Find(const char* name, WORD type) const
         if (turn < CBinStoragePool::kLookupTurns)
             m_pool->m_lookupPositions[turn] = position;
     }
-    if (key_type(m_entries[position].key) != type)
+    if (key_type(m_keys[position]) != type)
         return nullptr;
-    return m_entries + position;
+    return m_values + position;
 }
 
 bool CBinStorage::Load(const char* name, LONG& value)
 {
-    const Entry* entry = Find(name, kLong);
+    const Value* entry = Find(name, kLong);
     if (entry)
         value = entry->m_long;
     return entry;
@@ -613,7 +635,7 @@ bool CBinStorage::Load(const char* name, LONG& value)
 
 bool CBinStorage::Load(const char* name, double& value)
 {
-    const Entry* entry = Find(name, kDouble);
+    const Value* entry = Find(name, kDouble);
     if (entry)
         value = entry->m_double;
     return entry;
@@ -621,7 +643,7 @@ bool CBinStorage::Load(const char* name, double& value)
 
 bool CBinStorage::Load(const char* name, bool& value)
 {
-    const Entry* entry = Find(name, kBool);
+    const Value* entry = Find(name, kBool);
     if (entry)
         value = entry->m_bool;
     return entry;
@@ -629,7 +651,7 @@ bool CBinStorage::Load(const char* name, bool& value)
 
 bool CBinStorage::Load(const char* name, CString& value)
 {
-    const Entry* entry = Find(name, kString);
+    const Value* entry = Find(name, kString);
     if (entry)
         value.SetString(reinterpret_cast<const char*>(block_data(entry->m_block)),
                         static_cast<int>(block_size(entry->m_block)));
@@ -639,7 +661,7 @@ bool CBinStorage::Load(const char* name, CString& value)
 bool CBinStorage::Load(const char* name, GUID& value)
 {
     // One search instead of the size and then the bytes.
-    const Entry* entry = Find(name, kBinary);
+    const Value* entry = Find(name, kBinary);
     if (!entry || block_size(entry->m_block) != sizeof(GUID))
         return false;
     std::memcpy(&value, block_data(entry->m_block), sizeof(GUID));
@@ -654,7 +676,7 @@ CPersistentObject* CBinStorage::LoadObjectRef(const char* name)
     if (m_placed) {
         auto* manager = static_cast<CBinStorageManager*>(m_pManager);
         if (manager->m_refsResolved && manager->GetPOM()->RemovalCount() == manager->m_resolvedRemovals) {
-            const Entry* entry = Find(name, kBinary);
+            const Value* entry = Find(name, kBinary);
             if (!entry || block_size(entry->m_block) != sizeof(GUID))
                 return nullptr;
             GUID id;
@@ -684,8 +706,8 @@ bool CBinStorage::Load(const char* name, VARIANT& value)
     uint32_t position = Position(name, std::strlen(name), found);
     if (!found)
         return false;
-    const Entry& entry = m_entries[position];
-    switch (key_type(entry.key)) {
+    const Value& entry = m_values[position];
+    switch (key_type(m_keys[position])) {
     case kLong:
         value.vt = VT_I4;
         value.lVal = entry.m_long;
@@ -715,13 +737,13 @@ bool CBinStorage::Load(const char* name, VARIANT& value)
 
 int CBinStorage::LoadBinarySize(const char* name)
 {
-    const Entry* entry = Find(name, kBinary);
+    const Value* entry = Find(name, kBinary);
     return entry ? static_cast<int>(block_size(entry->m_block)) : 0;
 }
 
 bool CBinStorage::LoadBinary(const char* name, void* data, int size)
 {
-    const Entry* entry = Find(name, kBinary);
+    const Value* entry = Find(name, kBinary);
     if (!entry || !data || size < 0 || static_cast<uint32_t>(size) < block_size(entry->m_block))
         return false;
     if (block_size(entry->m_block) > 0)
@@ -755,9 +777,10 @@ bool CBinStorage::Write(CBinStorageManager& manager)
     std::memcpy(out + 4 + typeLength + 16, &m_count, 4);
     // The list orders names by their bytes, as the format wants.
     for (uint32_t i = 0; i < m_count; ++i) {
-        const Entry& entry = m_entries[i];
-        size_t keySize = key_size(entry.key);
-        WORD type = key_type(entry.key);
+        const BYTE* key = m_keys[i];
+        const Value& entry = m_values[i];
+        size_t keySize = key_size(key);
+        WORD type = key_type(key);
         if (keySize > static_cast<size_t>(INT_MAX - 8))
             return false;
         // The key, and a fixed-size value with it.
@@ -765,7 +788,7 @@ bool CBinStorage::Write(CBinStorageManager& manager)
         out = manager.Extend(static_cast<LONG>(keySize) + fixed);
         if (!out)
             return false;
-        std::memcpy(out, entry.key, keySize);
+        std::memcpy(out, key, keySize);
         out += keySize;
         switch (type) {
         case kLong:
@@ -827,14 +850,25 @@ bool CBinStorage::ReadProperties(const BYTE*& at, const BYTE* end, uint32_t coun
     if (count == 0)
         return true;
     // The count is bounded by the bytes there: room for all at once.
-    m_entries = static_cast<Entry*>(m_pool->Allocate(count * sizeof(Entry), alignof(Entry)));
-    if (!m_entries)
+    m_values = static_cast<Value*>(m_pool->Allocate(count * sizeof(Value), alignof(Value)));
+    if (!m_values)
         return false;
     m_capacity = count;
     // The storage read before this one, whose keys this one shares where
     // they are the same bytes at the same place (objects of one class).
-    const auto* previous = static_cast<const Entry*>(m_pool->m_lastEntries);
+    // While all of them are, read in order, this storage takes that one's
+    // list of keys as its own; its own list starts at the first that is not.
+    const BYTE* const* previous = m_pool->m_lastKeys;
     uint32_t previousCount = previous ? m_pool->m_lastCount : 0;
+    bool sharing = previousCount > 0;
+    if (sharing) {
+        m_keys = const_cast<const BYTE**>(previous);
+    } else {
+        m_keys = static_cast<const BYTE**>(m_pool->Allocate(count * sizeof(BYTE*), alignof(BYTE*)));
+        if (!m_keys)
+            return false;
+    }
+    uint64_t written = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (end - at < 6)
             return false;
@@ -847,20 +881,24 @@ bool CBinStorage::ReadProperties(const BYTE*& at, const BYTE* end, uint32_t coun
         at += 4 + size_t(length) + 2;
         size_t headerSize = 4 + size_t(length) + 2;
 
-        // The value, checked against the bytes there.
-        Entry value {};
+        // The value, checked against the bytes there, and the most bytes a
+        // save writes for it.
+        Value value {};
+        uint64_t valueSize;
         switch (type) {
         case kLong:
             if (end - at < 4)
                 return false;
             std::memcpy(&value.m_long, at, 4);
             at += 4;
+            valueSize = 4;
             break;
         case kDouble:
             if (end - at < 8)
                 return false;
             std::memcpy(&value.m_double, at, 8);
             at += 8;
+            valueSize = 8;
             break;
         case kBool:
             // Read as a byte: a bool may only hold 0 or 1, a file byte anything.
@@ -868,6 +906,7 @@ bool CBinStorage::ReadProperties(const BYTE*& at, const BYTE* end, uint32_t coun
                 return false;
             value.m_bool = *at != 0;
             at += 1;
+            valueSize = 1;
             break;
         case kString: {
             if (end - at < 4)
@@ -897,6 +936,8 @@ bool CBinStorage::ReadProperties(const BYTE*& at, const BYTE* end, uint32_t coun
                 if (!value.m_block)
                     return false;
             }
+            // A UTF-16 unit per byte at most, and the terminator.
+            valueSize = 4 + 2 * (uint64_t(block_size(value.m_block)) + 1);
             break;
         }
         case kBinary: {
@@ -916,6 +957,7 @@ bool CBinStorage::ReadProperties(const BYTE*& at, const BYTE* end, uint32_t coun
                 std::memcpy(reference_slot(value.m_block), &index, 4);
             }
             at += 4 + size_t(size);
+            valueSize = 4 + uint64_t(size);
             break;
         }
         default:
@@ -925,39 +967,61 @@ bool CBinStorage::ReadProperties(const BYTE*& at, const BYTE* end, uint32_t coun
         // A name with a zero byte ends there, as it always has. A key holds
         // no zero byte in its name, so a name equal to the previous
         // storage's is whole.
+        bool same
+            = i < previousCount && key_size(previous[i]) == headerSize && same_bytes(previous[i], header, headerSize);
+        if (sharing) {
+            // The previous list is in order without repeats: its next key
+            // goes last.
+            if (same && m_count == i) {
+                m_values[m_count++] = value;
+                written += headerSize + valueSize;
+                continue;
+            }
+            auto* keys = static_cast<const BYTE**>(m_pool->Allocate(count * sizeof(BYTE*), alignof(BYTE*)));
+            if (!keys)
+                return false;
+            std::memcpy(keys, m_keys, m_count * sizeof(BYTE*));
+            m_keys = keys;
+            sharing = false;
+        }
         size_t nameLength = length;
         const BYTE* key;
-        if (i < previousCount && key_size(previous[i].key) == headerSize
-            && same_bytes(previous[i].key, header, headerSize))
-            key = previous[i].key;
+        if (same)
+            key = previous[i];
         else if (!(key = MakeKey(name, nameLength = ::strnlen(name, length), type)))
             return false;
 
-        Entry* entry;
+        Value* entry;
         if (m_count == 0) {
-            entry = m_entries;
+            entry = m_values;
+            m_keys[0] = key;
             m_count = 1;
         } else {
             // Written in order: the common case goes last without a search.
-            const BYTE* last = m_entries[m_count - 1].key;
+            const BYTE* last = m_keys[m_count - 1];
             if (compare_names(key_name(last), key_length(last), name, nameLength) < 0) {
-                entry = m_entries + m_count++;
+                entry = m_values + m_count;
+                m_keys[m_count++] = key;
             } else {
                 // A later property under a name read before replaces it.
                 bool found;
                 uint32_t position = Position(name, nameLength, found);
-                if (found)
-                    Uncommit(m_entries + position);
-                entry = found ? m_entries + position : Insert(position, key);
-                if (!entry)
+                if (found) {
+                    written -= WrittenSize(m_keys[position], m_values[position]);
+                    m_keys[position] = key;
+                    entry = m_values + position;
+                } else if (!(entry = Insert(position, key))) {
                     return false;
+                }
             }
         }
         *entry = value;
-        entry->key = key;
-        Commit(entry);
+        written += 4 + nameLength + 2 + valueSize;
     }
-    m_pool->m_lastEntries = m_entries;
+    m_valueBytes += written;
+    // Later storages may share this list: it is copied before it changes.
+    m_sharedKeys = true;
+    m_pool->m_lastKeys = m_keys;
     m_pool->m_lastCount = m_count;
     return true;
 }

@@ -47,9 +47,9 @@ public:
     // Frees every block.
     void Reset();
 
-    // The property list of the storage read last, whose names the next
-    // storage read shares where they are the same.
-    const void* m_lastEntries { nullptr };
+    // The keys of the storage read last, whose names the next storage read
+    // shares where they are the same; the whole list when all are.
+    const BYTE* const* m_lastKeys { nullptr };
     uint32_t m_lastCount { 0 };
     // The type name read or written last, shared likewise.
     const BYTE* m_lastType { nullptr };
@@ -96,19 +96,19 @@ public:
         kBinary = 5,
     };
 
-    // One property. Its key is the property's header as the store writes
-    // it (32-bit name length, the name, 16-bit type code), so that writing
-    // it is one copy; storages read one after the other share the keys they
-    // have in common. Numbers are held in place; texts (in the ANSI code
-    // page) and bytes in a block of a 32-bit length and the bytes.
-    struct Entry {
-        const BYTE* key;
-        union {
-            LONG m_long;
-            double m_double;
-            bool m_bool;
-            const BYTE* m_block;
-        };
+    // A property is a key and a value, held in two lists side by side. The
+    // key is the property's header as the store writes it (32-bit name
+    // length, the name, 16-bit type code), so that writing it is one copy;
+    // storages read one after the other share the keys they have in common,
+    // and a storage whose keys are all those of the one read before shares
+    // that one's list of keys (the objects of one class). Numbers are held
+    // in place; texts (in the ANSI code page) and bytes in a block of a
+    // 32-bit length and the bytes.
+    union Value {
+        LONG m_long;
+        double m_double;
+        bool m_bool;
+        const BYTE* m_block;
     };
 
     explicit CBinStorage(CStorageManager* manager);
@@ -154,9 +154,10 @@ public:
     bool IsType(const char* type) const;
 
 protected:
-    // The property under name, given type (its value is to be set); a new
-    // one when name holds none. Null for a null name or without memory.
-    Entry* SaveProperty(const char* name, WORD type);
+    // The value of the property under name, given type (the value is to be
+    // set); a new one when name holds none. Null for a null name or without
+    // memory.
+    Value* SaveProperty(const char* name, WORD type);
 
 private:
     friend class CBinStorageManager;
@@ -165,12 +166,15 @@ private:
     // properties.
     CBinStorage(CStorageManager* manager, CBinStoragePool* pool, Placement);
 
-    // The property of exactly type under name, or null.
-    const Entry* Find(const char* name, WORD type) const;
+    // The value of the property of exactly type under name, or null.
+    const Value* Find(const char* name, WORD type) const;
     // The position of the name of length bytes, or where it would go; found
     // tells which.
     uint32_t Position(const char* name, size_t length, bool& found) const;
-    Entry* Insert(uint32_t position, const BYTE* key);
+    Value* Insert(uint32_t position, const BYTE* key);
+    // Makes the list of keys the storage's own before it changes; false
+    // without memory.
+    bool OwnKeys();
     const BYTE* MakeKey(const char* name, size_t length, WORD type);
     // A key for a save: the one made last from the same name, if any.
     const BYTE* SavedKey(const char* name, size_t length, WORD type);
@@ -178,9 +182,9 @@ private:
     bool SetType(const char* type, size_t length);
     // The most bytes a property's key and value take in the store; the
     // storage keeps the sum for the properties it holds.
-    static uint64_t WrittenSize(const Entry& entry);
-    void Commit(const Entry* entry) { m_valueBytes += WrittenSize(*entry); }
-    void Uncommit(const Entry* entry) { m_valueBytes -= WrittenSize(*entry); }
+    static uint64_t WrittenSize(const BYTE* key, const Value& value);
+    void Commit(const Value* value) { m_valueBytes += WrittenSize(m_keys[value - m_values], *value); }
+    void Uncommit(const Value* value) { m_valueBytes -= WrittenSize(m_keys[value - m_values], *value); }
     static uint32_t load_length(const BYTE* key)
     {
         uint32_t length;
@@ -198,14 +202,20 @@ private:
     // 32-bit length, the type name and a zero.
     const BYTE* m_typeKey { nullptr };
     GUID m_id {};
-    // Kept sorted by the names' bytes, as the store wants.
-    Entry* m_entries { nullptr };
+    // Kept sorted by the names' bytes, as the store wants: the keys and
+    // their values, room for m_capacity of each (the keys only while they
+    // are the storage's own).
+    const BYTE** m_keys { nullptr };
+    Value* m_values { nullptr };
     uint32_t m_count { 0 };
     uint32_t m_capacity { 0 };
     uint64_t m_valueBytes { 0 };
     // Look-ups made so far, for the guess of where the next one finds its name.
     mutable uint32_t m_lookups { 0 };
     bool m_placed { false };
+    // The keys are a read's, which later storages may share: they are
+    // copied before they change.
+    bool m_sharedKeys { false };
 };
 
 class CBinStorageManager : public CStorageManager {

@@ -627,6 +627,50 @@ TEST_F(BinStoreTest, RecordsReadInARowKeepTheirOwnNamesAndTypes)
     EXPECT_EQ(SaveManager(manager), expected.data);
 }
 
+// Records of the same names and types, read in a row, then changed one by
+// one (a name saved with another type, a name added, a record read with a
+// repeated name given one more): each change stays in its own record.
+TEST_F(BinStoreTest, ChangingOneOfRecordsReadAlikeLeavesTheOthers)
+{
+    Bytes bytes;
+    bytes.u32(4);
+    for (DWORD i = 1; i <= 3; ++i)
+        bytes.text("CUnknown").guid(SequentialId(i)).u32(2).text("aa").u16(0).u32(i).text("bb").u16(0).u32(10 * i);
+    bytes.text("CUnknown").guid(SequentialId(4)).u32(3);
+    bytes.text("aa").u16(0).u32(4).text("bb").u16(0).u32(40).text("bb").u16(0).u32(41);
+    CBinStorageManager manager(&pom);
+    manager.DeleteStorageIfNotCreated(false);
+    ASSERT_TRUE(manager.Load(bytes.data.data(), static_cast<LONG>(bytes.data.size()), false));
+    CStorage* storages[4];
+    for (DWORD i = 0; i < 4; ++i)
+        ASSERT_TRUE(storages[i] = manager.GetStorage(SequentialId(i + 1)));
+    EXPECT_TRUE(storages[0]->Save("bb", true));
+    EXPECT_TRUE(storages[1]->Save("ab", LONG(9)));
+    EXPECT_TRUE(storages[3]->Save("ba", 0.25));
+
+    LONG number = 0;
+    bool flag = false;
+    EXPECT_TRUE(storages[0]->Load("bb", flag));
+    EXPECT_TRUE(flag);
+    EXPECT_FALSE(storages[0]->HasProperty("ab"));
+    EXPECT_TRUE(storages[1]->Load("bb", number));
+    EXPECT_EQ(number, 20);
+    EXPECT_TRUE(storages[2]->Load("bb", number));
+    EXPECT_EQ(number, 30);
+    EXPECT_FALSE(storages[2]->HasProperty("ab"));
+    EXPECT_FALSE(storages[2]->HasProperty("ba"));
+
+    Bytes expected;
+    expected.u32(4);
+    expected.text("CUnknown").guid(SequentialId(1)).u32(2).text("aa").u16(0).u32(1).text("bb").u16(2).u8(1);
+    expected.text("CUnknown").guid(SequentialId(2)).u32(3).text("aa").u16(0).u32(2);
+    expected.text("ab").u16(0).u32(9).text("bb").u16(0).u32(20);
+    expected.text("CUnknown").guid(SequentialId(3)).u32(2).text("aa").u16(0).u32(3).text("bb").u16(0).u32(30);
+    expected.text("CUnknown").guid(SequentialId(4)).u32(3).text("aa").u16(0).u32(4);
+    expected.text("ba").u16(1).f64(0.25).text("bb").u16(0).u32(41);
+    EXPECT_EQ(SaveManager(manager), expected.data);
+}
+
 // Saves under a name in a buffer that is used again for another name: the
 // store keeps the name's bytes as they were at each save.
 TEST_F(BinStoreTest, ReusedNameBufferNamesEachPropertyAsItWas)
