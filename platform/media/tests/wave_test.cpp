@@ -302,7 +302,15 @@ TEST(WaveOut, BuffersComeBackInOrderAndResetReturnsAllAndRestartsThePosition)
         clock.now += 50;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_TRUE(Eventually([&] { return calls.Count(MM_WOM_DONE) == 3; }));
+    // The device's time runs from the moment a buffer reaches it: on a loaded
+    // machine the last one may arrive after the steps above, so the clock
+    // keeps moving until all three are back.
+    EXPECT_TRUE(Eventually([&] {
+        if (calls.Count(MM_WOM_DONE) == 3)
+            return true;
+        clock.now += 10;
+        return false;
+    }));
     {
         std::lock_guard guard(calls.lock);
         std::vector<WAVEHDR*> done;
