@@ -1,5 +1,5 @@
 // Properties... (32809) on the main window: the editor that fits the
-// selection. A quiz opens the quiz wizard on itself; a still image opens
+// selection. A quiz opens the quiz wizard in edit mode on itself; a still image opens
 // its properties and, when its length changed, the edit list, the cursor
 // track, the sound, the overlay track and the snapshots follow; any other
 // overlay opens the overlay properties with its display duration, which
@@ -132,9 +132,13 @@ void CRavloDlg::OnObjectProperties()
     IOverlay* overlay = m_pSelectedOverlay;
     if (!overlay || !m_pOverlayTrack)
         return;
-    // A quiz has its own editor, the quiz wizard.
-    if (dynamic_cast<CQuizOverlay*>(overlay))
+    // A quiz has its own editor, the quiz wizard; on OK it writes the pages
+    // back and rebuilds the quiz's pass and fail actions.
+    if (auto* quiz = dynamic_cast<CQuizOverlay*>(overlay)) {
+        if (EditQuiz(quiz) == IDOK)
+            m_bProjectSaved = 0;
         return;
+    }
     LONG begin = 0, count = 0;
     if (!m_pOverlayTrack->GetOverlayFrameRange(overlay, &begin, &count))
         return;

@@ -787,6 +787,22 @@ protected:
     // long and now has its new length: its clip, the cursor track, the
     // sound, the overlay track and the snapshots after it follow.
     void ResizeStillImage(class CSolidBackgroundStream* still, LONG start, LONG oldLength);
+    // Add > Object..., Animated Object..., Magnifier..., Still Image...
+    // (32864, 32865, 32871, 32866): the catalogue on its page; Add >
+    // Webcam Recording... (32867): the webcam window. Either closes the
+    // other, and an open quiz wizard (asking first when it holds changes).
+    afx_msg void OnAddObject();
+    afx_msg void OnAddAnimatedObject();
+    afx_msg void OnAddMagnifier();
+    afx_msg void OnAddStillImage();
+    afx_msg void OnAddWebcamRecording();
+    void OpenCatalogue(int page);
+    // The tool window placed beside the picture: its right edge one pixel
+    // left of the side buttons' strip, its top one pixel below the strip's.
+    void PlaceToolWindow(CWnd& window);
+    // Closes an open quiz wizard, asking first when it holds changes; false
+    // when the user keeps it.
+    bool CloseQuizWizardForTool();
     // Help > About...
     afx_msg void OnAbout();
 

@@ -3,6 +3,7 @@
 // shorter, with the cursor track, the sound, the overlays, markers and
 // snapshots after it following.
 #include "RecordingHarness.h"
+#include "StillImageFixture.h"
 
 #include "recorder/editor/OverlayPropertiesDlg.h"
 #include "recorder/editor/SolidBackgroundPropertiesDlg.h"
@@ -71,24 +72,6 @@ T* Held(T* object)
 {
     object->AddRef();
     return object;
-}
-
-CSolidBackgroundStream* MakeStill(CPOM& pom, LONG frames, COLORREF colour)
-{
-    BITMAPINFO format {};
-    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    format.bmiHeader.biWidth = 32;
-    format.bmiHeader.biHeight = 16;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 24;
-    AVISTREAMINFOA info {};
-    info.fccType = streamtypeVIDEO;
-    info.dwRate = 10;
-    info.dwScale = 1;
-    auto* still = Held(new CSolidBackgroundStream(&pom));
-    EXPECT_TRUE(still->Init(frames, &format, info));
-    still->SetColor(colour);
-    return still;
 }
 
 CSilenceStream* MakeSound(CPOM& pom, LONG samples)
@@ -195,8 +178,8 @@ TEST(PropertiesCommand, AStillImageLongerAndShorter)
     ASSERT_TRUE(harness::CreatePlain(window));
     CPOM& pom = GetGlobalPOM();
     // Frames 0-9 a still image of 1 second, frames 10-19 another one.
-    CSolidBackgroundStream* first = MakeStill(pom, 10, RGB(200, 0, 0));
-    CSolidBackgroundStream* second = MakeStill(pom, 10, RGB(0, 0, 200));
+    CSolidBackgroundStream* first = MakeStillImage(pom, 10, RGB(200, 0, 0));
+    CSolidBackgroundStream* second = MakeStillImage(pom, 10, RGB(0, 0, 200));
     auto* video = Held(new CEditStream(&pom));
     ASSERT_TRUE(video->Append(first));
     ASSERT_TRUE(video->Append(second));
