@@ -213,7 +213,8 @@ void CExportProjectReader::ReleaseRoots(Roots& roots)
             lists.push_back(&overlay->GetOnClickActions());
             for (const std::vector<IAction*>* list : lists)
                 owned.insert(list->begin(), list->end());
-        } else {
+        } else if (dynamic_cast<CPersistentObjectNoAutoDelete*>(object)) {
+            // Other objects the manager deletes itself when it clears.
             uncounted.push_back(object);
         }
     }
