@@ -110,6 +110,12 @@ ON_COMMAND(CRavloDlg::kCutAwayBeginningCommand, OnCutAwayBeginning)
 ON_COMMAND(CRavloDlg::kCutAwayEndCommand, OnCutAwayEnd)
 ON_COMMAND(CRavloDlg::kCutAwayIntervalCommand, OnCutAwayInterval)
 ON_COMMAND(CRavloDlg::kFreezeFrameCommand, OnFreezeFrame)
+// The quiz commands and the quiz wizard's questions (0x8019) and request (0x8018).
+ON_COMMAND(CRavloDlg::kInsertQuizCommand, OnInsertQuiz)
+ON_COMMAND(CRavloDlg::kListQuizzesCommand, OnListQuizzes)
+ON_COMMAND(CRavloDlg::kVerifyQuizCodeCommand, OnVerifyQuizCode)
+ON_MESSAGE(0x8019, OnQuizWizardFrameHasQuiz)
+ON_MESSAGE(0x8018, OnQuizWizardCreateQuiz)
 END_MESSAGE_MAP()
 
 CRavloDlg::CRavloDlg(CWnd* pParent)

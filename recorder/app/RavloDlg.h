@@ -851,7 +851,7 @@ public:
     afx_msg void OnWebcamButton();
     afx_msg void OnQuizButton();
     // Whether the open quiz wizard holds changes not yet inserted.
-    virtual bool QuizWizardHasChanges() { return false; }
+    virtual bool QuizWizardHasChanges();
     // The names "[Start]" and "[End]" of the string table for the special
     // markers.
     static void SetUpMarkerDisplayNames();

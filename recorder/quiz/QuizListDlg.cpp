@@ -67,6 +67,7 @@ void CQuizListDlg::Choose(bool edit)
     if (!m_pTrack->GetOverlayFrameRange(m_rows[static_cast<std::size_t>(row)], &begin, &count))
         return;
     m_lChosenFrame = begin;
+    m_pChosenQuiz = m_rows[static_cast<std::size_t>(row)];
     m_bGoTo = !edit;
     m_bEdit = edit;
     EndDialog(IDOK);

@@ -27,6 +27,8 @@ public:
     LONG m_lChosenFrame = -1;
     bool m_bGoTo = false;
     bool m_bEdit = false;
+    // The chosen row's quiz.
+    CQuizOverlay* m_pChosenQuiz = nullptr;
 
     // The quiz of each row, in row order.
     const std::vector<CQuizOverlay*>& Rows() const { return m_rows; }

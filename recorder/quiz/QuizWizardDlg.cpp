@@ -72,7 +72,7 @@ BOOL CQuizWizardDlg::OnInitDialog()
     m_tabs.SetGradientColors(RGB(198, 202, 205), RGB(198, 202, 205), RGB(148, 166, 180), RGB(148, 166, 180));
     m_tabs.m_bFlatEdges = 0;
     m_tabs.m_nFontHeight = 14;
-    m_tabs.ModifyStyle(0, TCS_OWNERDRAWFIXED | TCS_FIXEDWIDTH);
+    m_tabs.ModifyStyle(0, TCS_OWNERDRAWFIXED);
     m_tabs.SetPadding(CSize(20, 0));
     m_tabs.SetItemSize(CSize(20, 16));
     const UINT labels[]
@@ -163,6 +163,8 @@ void CQuizWizardDlg::OnOK()
     m_settingsPage.StoreValues();
     m_questionsPage.StoreValues();
     m_reportingPage.StoreValues();
+    for (int tab = kQuestionsTab; tab <= kMessagesTab; ++tab)
+        Page(tab)->m_bStored = true;
     if (m_bModeless && main)
         ::SendMessageA(main, WM_QUIZ_WIZARD_CREATE_QUIZ, 0, 0);
     Finish(IDOK);
@@ -200,8 +202,13 @@ LRESULT CQuizWizardDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CQuizWizardDlg::PostNcDestroy()
 {
     CPaintedFrame<CDialog>::PostNcDestroy();
-    if (m_bModeless)
+    if (m_bModeless) {
+        // Destroyed by its opener (a new project, the main window going):
+        // the opener's slot must not keep the deleted wizard.
+        if (m_pSlot && *m_pSlot == this)
+            *m_pSlot = nullptr;
         delete this;
+    }
 }
 
 BOOL CQuizWizardDlg::PreTranslateMessage(MSG* pMsg)

@@ -34,6 +34,9 @@ public:
 
     // Set by every user edit, cleared when the window is initialised.
     bool m_bChanged = false;
+    // Set when the wizard's OK has stored the values: the window's end then
+    // leaves them as they are.
+    bool m_bStored = false;
 
 protected:
     void OnOK() override { }

@@ -1,5 +1,6 @@
 #include "recorder/quiz/QuizOverlay.h"
 #include "recorder/quiz/ProjectClasses.h"
+#include "recorder/quiz/tests/QuizTestSupport.h"
 
 #include "recorder/model/Action.h"
 #include "recorder/overlays/BitmapOverlay.h"
@@ -499,20 +500,19 @@ TEST_F(QuizTest, DefaultTextsComeFromTheLanguageModuleFirst)
 #ifndef LANGUAGE_MODULE
     FAIL() << "built without the language module";
 #else
-    HMODULE german = LoadLibraryA(LANGUAGE_MODULE);
-    ASSERT_NE(german, nullptr) << GetLastError();
-    AfxSetResourceHandle(german);
-    EXPECT_EQ(CQuizOverlay::DefaultText(QuizText::Next), "Weiter");
-    EXPECT_EQ(CQuizOverlay::DefaultText(QuizText::NonSelected), "Nicht gewählt");
-    EXPECT_EQ(CQuizOverlay::DefaultText(QuizText::Back), "Back"); // not translated: the program's
-    CQuizOverlay quiz;
-    quiz.ResetRuntimeState();
-    EXPECT_EQ(quiz.GetNextButtonText(), "Weiter");
-    EXPECT_EQ(quiz.GetNonSelectedText(), "Nicht gewählt");
-    EXPECT_EQ(quiz.GetPrevButtonText(), "Back");
-    AfxSetResourceHandle(nullptr);
+    {
+        ScopedLanguageModule german(LANGUAGE_MODULE);
+        ASSERT_TRUE(german.Loaded()) << GetLastError();
+        EXPECT_EQ(CQuizOverlay::DefaultText(QuizText::Next), "Weiter");
+        EXPECT_EQ(CQuizOverlay::DefaultText(QuizText::NonSelected), "Nicht gewählt");
+        EXPECT_EQ(CQuizOverlay::DefaultText(QuizText::Back), "Back"); // not translated: the program's
+        CQuizOverlay quiz;
+        quiz.ResetRuntimeState();
+        EXPECT_EQ(quiz.GetNextButtonText(), "Weiter");
+        EXPECT_EQ(quiz.GetNonSelectedText(), "Nicht gewählt");
+        EXPECT_EQ(quiz.GetPrevButtonText(), "Back");
+    }
     EXPECT_EQ(CQuizOverlay::DefaultText(QuizText::Next), "Next");
-    FreeLibrary(german);
 #endif
 }
 

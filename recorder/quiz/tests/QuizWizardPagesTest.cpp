@@ -4,6 +4,7 @@
 // registry store of the test's own.
 #include "recorder/model/EditStream.h"
 #include "recorder/quiz/QuizWizardDlg.h"
+#include "recorder/quiz/tests/QuizTestSupport.h"
 
 #include <user/automation.h>
 #include <win32/msgbox.h>
@@ -260,6 +261,30 @@ TEST_F(QuizWizardPages, MessagesRememberTheCustomisedTexts)
     Boxes boxes;
     EXPECT_FALSE(page.Validate());
     EXPECT_EQ(boxes.texts, (std::vector<std::string> { "Please specify a label for all the messages." }));
+}
+
+TEST_F(QuizWizardPages, ALanguageModulesLabelIsTheDefault)
+{
+#ifndef LANGUAGE_MODULE
+    FAIL() << "built without the language module";
+#else
+    ScopedLanguageModule german(LANGUAGE_MODULE);
+    ASSERT_TRUE(german.Loaded()) << GetLastError();
+    CWinApp* app = AfxGetApp();
+    app->WriteProfileInt(M::kSection, M::kUsedLastValue, 0);
+    Open();
+    M& page = wizard.m_messagesPage;
+    // The module translates Next (319); Back it leaves to the program.
+    CString next, back;
+    page.GetDlgItemText(1336, next);
+    page.GetDlgItemText(1337, back);
+    EXPECT_EQ(next, "Weiter");
+    EXPECT_EQ(back, "Back");
+    // Confirmed as shown, the translated label counts as a default.
+    page.RememberTexts();
+    EXPECT_EQ(app->GetProfileInt(M::kSection, M::kUsedLastValue, -1), 0);
+    wizard.DestroyWindow();
+#endif
 }
 
 } // namespace

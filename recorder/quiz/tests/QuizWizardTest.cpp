@@ -3,6 +3,7 @@
 // modeless wizard ends, and the pages' own rules.
 #include "recorder/model/EditStream.h"
 #include "recorder/quiz/QuizWizardDlg.h"
+#include "recorder/quiz/tests/QuizTestSupport.h"
 
 #include <user/automation.h>
 #include <win32/msgbox.h>
@@ -116,19 +117,6 @@ protected:
         ua::Pump();
         return wizard;
     }
-    // The questions page's minimum: one question with two answers, the
-    // second correct, and a title.
-    static void MeetMinimum(CQuizWizardDlg& wizard)
-    {
-        auto& page = wizard.m_questionsPage;
-        page.AddQuestion();
-        page.AddAnswer();
-        page.AddAnswer();
-        page.m_answers[0][1].correct = 1;
-        page.m_answerList.SetItem(1, 0, LVIF_IMAGE, nullptr, 1, 0, 0, 0);
-        page.m_iCurrentAnswer = -1;
-        page.SetDlgItemText(CQuizWizardQuestionsTabPageDlg::kTitle, "Quiz");
-    }
     static CString DialogText(CWnd& page, int id)
     {
         CString text;
@@ -151,7 +139,7 @@ struct BoxLog {
 TEST_F(QuizWizard, NewQuizConfirmedUnchangedHandsTheDefaults)
 {
     CQuizWizardDlg* wizard = OpenModeless();
-    MeetMinimum(*wizard);
+    MeetQuestionsMinimum(*wizard);
     const HWND window = wizard->m_hWnd;
     wizard->OnOK();
     ua::Pump();
@@ -199,7 +187,7 @@ TEST_F(QuizWizard, NewQuizConfirmedUnchangedHandsTheDefaults)
 TEST_F(QuizWizard, OkRefusesAFrameThatHoldsAQuiz)
 {
     CQuizWizardDlg* wizard = OpenModeless();
-    MeetMinimum(*wizard);
+    MeetQuestionsMinimum(*wizard);
     main.frameHasQuiz = true;
     BoxLog boxes;
     wizard->OnOK();
@@ -214,7 +202,7 @@ TEST_F(QuizWizard, OkRefusesAFrameThatHoldsAQuiz)
 TEST_F(QuizWizard, MessagesPageIsCheckedBeforeTheQuestions)
 {
     CQuizWizardDlg* wizard = OpenModeless();
-    MeetMinimum(*wizard);
+    MeetQuestionsMinimum(*wizard);
     wizard->m_questionsPage.m_answers[0][1].correct = 0;
     wizard->m_questionsPage.m_answerList.SetItem(1, 0, LVIF_IMAGE, nullptr, 0, 0, 0, 0);
     wizard->m_messagesPage.SetDlgItemText(1336, "   ");
