@@ -212,33 +212,13 @@ void CRavloDlg::EndWebcamTake()
 
 BOOL CRavloDlg::InsertWebcamClip(const CString& path)
 {
-    if (!m_pOverlayTrack)
-        return FALSE;
+    // The take goes in as a dropped clip does, at the frame the take started
+    // at and where its preview stood.
     const CWebCamPreviewDlg* preview = WebcamPreview();
     const LONG start = preview ? preview->m_lStartFrame : m_lCurrentFrame;
-    const LONG rate = static_cast<LONG>(FrameRateOfIndex(m_settings.m_iFpsIndex));
-    // Streams name their files relative to the stream folder: the clip's
-    // folder, as for a screen recording added to the project.
-    CString name = path;
-    if (preview && !preview->m_strFolder.IsEmpty() && path.Find(preview->m_strFolder) == 0) {
-        SetStreamFolder(preview->m_strFolder);
-        name = path.Mid(preview->m_strFolder.GetLength());
-    }
-    auto* clip = new CVideoClipOverlay(&GetGlobalPOM());
-    if (!clip->LoadClip(name, -1, rate, FALSE) || clip->GetVideoFrameCount() <= 0) {
-        delete clip;
-        return FALSE;
-    }
-    clip->SetPosition(m_rcWebcamInFrame.x, m_rcWebcamInFrame.y);
-    if (m_rcWebcamInFrame.width > 0 && m_rcWebcamInFrame.height > 0)
-        clip->SetSize(m_rcWebcamInFrame.width, m_rcWebcamInFrame.height);
-    if (!m_pOverlayTrack->AddOverlay(clip, start, clip->GetVideoFrameCount(), FALSE)) {
-        delete clip;
-        return FALSE;
-    }
-    m_newMediaFiles.Add(path);
-    m_bProjectSaved = 0;
-    return TRUE;
+    const RECT place { m_rcWebcamInFrame.x, m_rcWebcamInFrame.y, m_rcWebcamInFrame.x + m_rcWebcamInFrame.width,
+                       m_rcWebcamInFrame.y + m_rcWebcamInFrame.height };
+    return InsertVideoClipOverlay(path, start, place);
 }
 
 LRESULT CRavloDlg::OnWebcamPreviewDragged(WPARAM, LPARAM lParam)

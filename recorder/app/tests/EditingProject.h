@@ -162,33 +162,36 @@ protected:
         return overlay;
     }
 
-    // A still image of `frames` frames with one owned overlay, inserted into
-    // the project at frame `at` as a pasted still image is.
+    // A still image of `frames` frames with one owned overlay (a text),
+    // inserted into the project at frame `at` as the catalogue inserts one;
+    // the selection is cleared again.
     CSolidBackgroundStream* AddStill(LONG at, LONG frames, IOverlay** owned = nullptr)
     {
-        CPOM& pom = GetGlobalPOM();
-        BITMAPINFO format {};
-        format.bmiHeader = { sizeof(BITMAPINFOHEADER), kWidth, kHeight, 1, 24, BI_RGB, 0, 0, 0, 0, 0 };
-        AVISTREAMINFOA info {};
-        info.fccType = streamtypeVIDEO;
-        info.dwScale = 1;
-        info.dwRate = 10;
-        auto* still = new CSolidBackgroundStream(&pom);
-        EXPECT_TRUE(still->Init(frames, &format, info));
-        auto* overlay = new CBitmapOverlay(&pom);
-        overlay->LoadImage("");
-        IOverlay* base = overlay;
-        base->SetPosition(5, 5);
-        base->SetSize(30, 20);
-        still->AddOwnedOverlay(overlay);
-        base->SetOwningSolidBackgroundStream(still);
-        dlg->m_lCurrentFrame = at;
-        dlg->m_pVideoEditStream->Insert(still, at, FALSE);
-        dlg->m_pOverlayTrack->InsertFrames(at, frames);
-        dlg->m_pOverlayTrack->AddOverlay(overlay, at, frames, FALSE);
+        EXPECT_TRUE(dlg->InsertStillImage(at, frames, "", RGB(0, 0, 128), RGB(255, 255, 0), "Arial", 14, "Still", FALSE,
+                                          FALSE, FALSE));
+        auto* still = dynamic_cast<CSolidBackgroundStream*>(dlg->m_pSelectedStream);
+        EXPECT_NE(still, nullptr);
         if (owned)
-            *owned = overlay;
+            *owned = still ? dynamic_cast<IOverlay*>(still->GetOwnedOverlay(0)) : nullptr;
+        dlg->ClearEditSelection();
         return still;
+    }
+
+    // A clip of `frames` frames at 10 fps without cursor track, with 16-bit
+    // sound of the channels and rate (the project's by default) for as long.
+    void WriteClip(const std::string& path, LONG frames, WORD channels = 2, DWORD rate = kSoundRate)
+    {
+        testkit::RecordingPlan plan;
+        plan.frames = frames;
+        plan.fps = 10;
+        plan.width = 60;
+        plan.height = 45;
+        plan.compress = false;
+        plan.channels = channels;
+        plan.soundRate = rate;
+        plan.soundSamples = LONG(rate) * frames / 10;
+        plan.cursor = false;
+        testkit::WriteRecording(path, plan);
     }
 
     LONG VideoLength() const { return dlg->m_pVideoEditStream ? dlg->m_pVideoEditStream->GetLength() : 0; }
