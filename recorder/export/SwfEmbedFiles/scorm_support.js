@@ -4,10 +4,11 @@
 // The page loads this script and, once the movie's element is written,
 // calls scormAttachMovie(element, id). The element gets `id`, and the
 // movie's FSCommands arrive at window[id + "_DoFSCommand"]:
-//   "IsAPIFound"   the movie's variable jsRetVal becomes "true" or "false",
-//                  then jsRetValUpdated becomes "true";
-//   "LMSSetValue"  the arguments "element,value" go to LMSSetValue (the
-//                  first comma separates them; the value may hold commas);
+//   "IsAPIFound"   the movie's variable jsRetVal becomes "1" (found) or
+//                  "0", then jsRetValUpdated becomes "1";
+//   "LMSSetValue"  the arguments "'element', 'value'" (as the movie writes
+//                  them) or "element,value" (split at the first comma; the
+//                  value may hold commas) go to LMSSetValue;
 //   "LMSCommit"    LMSCommit("").
 // The session starts with LMSInitialize("") when the page has loaded and
 // ends with LMSFinish("") when it unloads, each once.
@@ -64,18 +65,31 @@ function scormSetMovieVariable(movie, name, value) {
         movie.SetVariable(name, value);
 }
 
+// The element and the value of an LMSSetValue command. The movie writes
+// them as two quoted texts, "'element', 'value'" (a quote or a backslash
+// inside one escaped with a backslash); a plain "element,value" is taken
+// too, split at its first comma. The texts are read, never run.
+function scormSetValueArguments(text) {
+    var quoted = /^\s*'((?:[^'\\]|\\.)*)'\s*,\s*'((?:[^'\\]|\\.)*)'\s*$/.exec(text);
+    if (quoted) {
+        var unescape = function (part) { return part.replace(/\\(.)/g, "$1"); };
+        return [unescape(quoted[1]), unescape(quoted[2])];
+    }
+    var comma = text.indexOf(",");
+    return comma < 0 ? [text, ""] : [text.substring(0, comma), text.substring(comma + 1)];
+}
+
 function scormCommand(movie, command, args) {
     var api = scormGetApi();
     var text = args === undefined || args === null ? "" : String(args);
     if (command === "IsAPIFound") {
-        scormSetMovieVariable(movie, "jsRetVal", api ? "true" : "false");
-        scormSetMovieVariable(movie, "jsRetValUpdated", "true");
+        // The movie compares both with "1".
+        scormSetMovieVariable(movie, "jsRetVal", api ? "1" : "0");
+        scormSetMovieVariable(movie, "jsRetValUpdated", "1");
     } else if (command === "LMSSetValue") {
         if (api) {
-            var comma = text.indexOf(",");
-            var element = comma < 0 ? text : text.substring(0, comma);
-            var value = comma < 0 ? "" : text.substring(comma + 1);
-            api.LMSSetValue(element, value);
+            var pair = scormSetValueArguments(text);
+            api.LMSSetValue(pair[0], pair[1]);
         }
     } else if (command === "LMSCommit") {
         if (api)

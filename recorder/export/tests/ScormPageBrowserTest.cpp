@@ -99,7 +99,7 @@ TEST(ScormPageBrowser, CoursePageTalksToTheApiOfItsParent)
     const std::string out = Browse(folder, "lms.htm", status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("text \"LMSInitialize[]|movie[OBJECT][Course.swf][320x280]"
-                       "|SetVariable[jsRetVal][true]|SetVariable[jsRetValUpdated][true]"
+                       "|SetVariable[jsRetVal][1]|SetVariable[jsRetValUpdated][1]"
                        "|LMSSetValue[cmi.core.score.raw][66]|LMSSetValue[cmi.suspend_data][a,b]"
                        "|LMSCommit[]|LMSFinish[]\""),
               std::string::npos)
@@ -115,7 +115,7 @@ TEST(ScormPageBrowser, WithoutAnApiTheMovieIsToldSo)
     const std::string out = Browse(folder, "lms.htm", status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("text \"movie[OBJECT][Course.swf][320x280]"
-                       "|SetVariable[jsRetVal][false]|SetVariable[jsRetValUpdated][true]\""),
+                       "|SetVariable[jsRetVal][0]|SetVariable[jsRetValUpdated][1]\""),
               std::string::npos)
         << out;
 }
