@@ -153,9 +153,16 @@ protected:
         if (CWnd* wizard = q->m_pQuizWizard)
             wizard->DestroyWindow();
         EXPECT_EQ(q->m_pQuizWizard, nullptr);
-        // The texts every quiz shares go back to the program's.
+        // What every quiz shares goes back to the program's start.
+        CQuizOverlay shared;
         for (int i = 0; i < kQuizTextCount; ++i)
-            CQuizOverlay().SetSharedText(static_cast<QuizText>(i), CQuizOverlay::DefaultText(static_cast<QuizText>(i)));
+            shared.SetSharedText(static_cast<QuizText>(i), CQuizOverlay::DefaultText(static_cast<QuizText>(i)));
+        shared.SetQuizProjectUID(0);
+        shared.SetShowCumulativeScoreCard(0);
+        shared.SetShowPrintResultButton(0);
+        shared.SetShowEmailResultButton(0);
+        shared.SetEmailAddress("");
+        shared.SetEmailSubject("");
         Preview::TearDown();
     }
 
