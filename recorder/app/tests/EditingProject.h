@@ -65,6 +65,59 @@ public:
     using CRavloDlg::SelectStream;
 };
 
+// A recording "rec.avi" in the folder (ending in "/") as the window's open
+// project, shown one to one at the picture's top-left; `sound` with its
+// sound track. The folder is the stream folder and the media folder.
+inline void OpenRecording(CRavloDlg& window, const std::string& folder, bool sound)
+{
+    testkit::RecordingPlan plan;
+    plan.frames = kFrames;
+    plan.fps = 10;
+    plan.width = kWidth;
+    plan.height = kHeight;
+    plan.compress = false;
+    plan.soundSamples = kSoundRate * 4;
+    plan.soundRate = kSoundRate;
+    plan.cursorRecords = kFrames;
+    testkit::WriteRecording(folder + "rec.avi", plan);
+    SetStreamFolder(folder.c_str());
+    CPOM& pom = GetGlobalPOM();
+    auto* video = new CVideoStream(&pom);
+    ASSERT_TRUE(video->Open("rec.avi", 0, -1, TRUE, -1));
+    window.m_pVideoEditStream = new CEditStream(&pom);
+    window.m_pVideoEditStream->AddRef();
+    window.m_pVideoEditStream->SetBeginMarker(TRUE, kBeginMarkerName);
+    window.m_pVideoEditStream->SetEndMarker(TRUE, kEndMarkerName);
+    window.m_pVideoEditStream->Append(video);
+    auto* cursor = new CCursorStream(&pom);
+    ASSERT_TRUE(cursor->Open("rec.avi", 0, -1, TRUE));
+    window.m_pCursorEditStream = new CEditStream(&pom);
+    window.m_pCursorEditStream->AddRef();
+    window.m_pCursorEditStream->Append(cursor);
+    if (sound) {
+        auto* audio = new CAudioStream(&pom);
+        ASSERT_TRUE(audio->Open("rec.avi", 0, -1, FALSE));
+        auto* layer = new CEditStream(&pom);
+        layer->Append(audio);
+        window.m_pAudioLayers = new CLayeredStream(&pom);
+        window.m_pAudioLayers->AddRef();
+        window.m_pAudioLayers->AddLayer(layer, 0, -1);
+        window.m_settings.m_bAudioOn = 1;
+        window.m_settings.m_audiochannels = 2;
+        window.m_settings.m_iAudioSamplesItem = kSoundRate;
+    }
+    window.m_pOverlayTrack = new COverlayStream(&pom);
+    window.m_pOverlayTrack->AddRef();
+    window.m_strMediaFolder = folder.c_str();
+    window.m_strMediaPrefix = "Demo";
+    window.m_iFrameWidth = kWidth;
+    window.m_iFrameHeight = kHeight;
+    window.m_iShownWidth = kWidth;
+    window.m_iShownHeight = kHeight;
+    window.m_ptImageOrigin = CPoint(0, 0);
+    window.m_lCurrentFrame = 0;
+}
+
 class Editing : public harness::Recording {
 protected:
     void SetUp() override
@@ -100,55 +153,7 @@ protected:
 
     // The recording "rec.avi" as the open project, shown one to one at the
     // picture's top-left; `sound` with its sound track.
-    void OpenProject(bool sound = true)
-    {
-        testkit::RecordingPlan plan;
-        plan.frames = kFrames;
-        plan.fps = 10;
-        plan.width = kWidth;
-        plan.height = kHeight;
-        plan.compress = false;
-        plan.soundSamples = kSoundRate * 4;
-        plan.soundRate = kSoundRate;
-        plan.cursorRecords = kFrames;
-        testkit::WriteRecording(Folder() + "rec.avi", plan);
-        SetStreamFolder(Folder().c_str());
-        CPOM& pom = GetGlobalPOM();
-        auto* video = new CVideoStream(&pom);
-        ASSERT_TRUE(video->Open("rec.avi", 0, -1, TRUE, -1));
-        dlg->m_pVideoEditStream = new CEditStream(&pom);
-        dlg->m_pVideoEditStream->AddRef();
-        dlg->m_pVideoEditStream->SetBeginMarker(TRUE, kBeginMarkerName);
-        dlg->m_pVideoEditStream->SetEndMarker(TRUE, kEndMarkerName);
-        dlg->m_pVideoEditStream->Append(video);
-        auto* cursor = new CCursorStream(&pom);
-        ASSERT_TRUE(cursor->Open("rec.avi", 0, -1, TRUE));
-        dlg->m_pCursorEditStream = new CEditStream(&pom);
-        dlg->m_pCursorEditStream->AddRef();
-        dlg->m_pCursorEditStream->Append(cursor);
-        if (sound) {
-            auto* audio = new CAudioStream(&pom);
-            ASSERT_TRUE(audio->Open("rec.avi", 0, -1, FALSE));
-            auto* layer = new CEditStream(&pom);
-            layer->Append(audio);
-            dlg->m_pAudioLayers = new CLayeredStream(&pom);
-            dlg->m_pAudioLayers->AddRef();
-            dlg->m_pAudioLayers->AddLayer(layer, 0, -1);
-            dlg->m_settings.m_bAudioOn = 1;
-            dlg->m_settings.m_audiochannels = 2;
-            dlg->m_settings.m_iAudioSamplesItem = kSoundRate;
-        }
-        dlg->m_pOverlayTrack = new COverlayStream(&pom);
-        dlg->m_pOverlayTrack->AddRef();
-        dlg->m_strMediaFolder = Folder().c_str();
-        dlg->m_strMediaPrefix = "Demo";
-        dlg->m_iFrameWidth = kWidth;
-        dlg->m_iFrameHeight = kHeight;
-        dlg->m_iShownWidth = kWidth;
-        dlg->m_iShownHeight = kHeight;
-        dlg->m_ptImageOrigin = CPoint(0, 0);
-        dlg->m_lCurrentFrame = 0;
-    }
+    void OpenProject(bool sound = true) { OpenRecording(*dlg, Folder(), sound); }
 
     // A text overlay at (x, y) of w x h on the track from frame begin.
     CBitmapOverlay* AddOverlay(LONG x, LONG y, LONG w, LONG h, LONG begin = 0, LONG count = -1)
