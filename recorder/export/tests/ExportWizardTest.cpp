@@ -4,9 +4,14 @@
 // outside an export, and the destination checks of the last step.
 #include "recorder/export/tests/ExportWizardFixture.h"
 
+#include "testing/Bytes.h"
+
 #include <win32/file_fault.h>
+#include <win32/process.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -89,6 +94,44 @@ TEST(ExportWizardSheet, StepsTellThePagesInOrderAndHelpFollowsTheStep)
     EXPECT_EQ(s.boxes.seen[0].text, "Do you really want to cancel the export?");
     EXPECT_EQ(s.boxes.seen[0].caption, "Export Wizard");
     EXPECT_EQ(s.boxes.seen[0].type, UINT(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+}
+
+// Help through the framework to the program's help folder: a page for
+// each step, each well-formed.
+TEST(ExportWizardSheet, HelpOpensThePageOfEachStep)
+{
+    CWinApp app("ravlo");
+    const std::string help = std::string(std::getenv("LINTAVO_SOURCE_DIR")) + "/recorder/resources/help";
+    free(const_cast<char*>(app.m_pszHelpFilePath));
+    app.m_pszHelpFilePath = strdup(help.c_str());
+    std::vector<std::string> opened;
+    lintavo::win32::ScopedSpawnHook hook([&](const std::vector<std::string>& argv) {
+        opened.push_back(argv.back());
+        return DWORD(ERROR_SUCCESS);
+    });
+    ScratchFolder folder { "export-help" };
+    PageState pages;
+    ProjectState projects;
+    Boxes boxes;
+    pages.path = (folder / "movie.flv").c_str();
+    CExportWizard wizard(CString((folder / "project.ltpr").c_str()), std::make_unique<TestPages>(pages),
+                         std::make_unique<TestProjects>(projects));
+    RunSheet(wizard, [&](HWND sheet) {
+        for (int step = 1; step <= 4; ++step) {
+            Click(sheet, CExportWizard::kHelp);
+            if (step < 4)
+                Click(sheet, CExportWizard::kNext);
+        }
+        Click(sheet, IDCANCEL);
+    });
+    const std::vector<std::string> expected { help + "/export-recordings.htm", help + "/export-format.htm",
+                                              help + "/wm-compression.htm", help + "/export-destination.htm" };
+    EXPECT_EQ(opened, expected);
+    for (const std::string& page : expected) {
+        int status = -1;
+        testkit::RunAndCapture({ "/usr/bin/xmllint", "--noout", page }, status);
+        EXPECT_EQ(status, 0) << page;
+    }
 }
 
 TEST(ExportWizardSheet, CancelOutsideAnExportClosesOnlyAfterYes)
