@@ -271,3 +271,27 @@ TEST_F(Selection, SaveVideoObjectNeverOverTheClipsOwnFile)
     EXPECT_EQ(ReadAll(target), bytes);
     EXPECT_TRUE(FilesWith(Folder(), ".videoobject-").empty());
 }
+
+TEST_F(Selection, AWebcamTakeGoesInAsAClipWithItsSound)
+{
+    OpenProject(true);
+    const std::string take = ClipFile("webcam_take.avi");
+    dlg->m_rcWebcamInFrame = { 12, 8, 48, 36 };
+    dlg->m_lCurrentFrame = 6;
+    const size_t layers = dlg->m_pAudioLayers->GetLayers().size();
+    ASSERT_TRUE(dlg->InsertWebcamClip(take.c_str()));
+    IOverlay* clip = dlg->m_pSelectedOverlay;
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->IsVideoClip());
+    EXPECT_EQ(Rect(clip).left, 12);
+    EXPECT_EQ(Rect(clip).top, 8);
+    EXPECT_EQ(Rect(clip).right, 60);
+    EXPECT_EQ(Rect(clip).bottom, 44);
+    LONG begin = 0, count = 0;
+    dlg->m_pOverlayTrack->GetOverlayFrameRange(clip, &begin, &count);
+    EXPECT_EQ(begin, 6);
+    EXPECT_EQ(count, 20);
+    EXPECT_EQ(dlg->m_pAudioLayers->GetLayers().size(), layers + 1);
+    ASSERT_EQ(dlg->m_newMediaFiles.GetSize(), 1);
+    EXPECT_EQ(std::string(dlg->m_newMediaFiles[0]), take);
+}
