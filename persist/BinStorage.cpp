@@ -440,10 +440,13 @@ CBinStorage::Value* CBinStorage::Insert(uint32_t position, const BYTE* key)
         uint32_t capacity = m_capacity ? m_capacity * 2 : std::max<uint32_t>(m_pool->m_listHint, 4);
         if (m_capacity > UINT32_MAX / 4)
             return nullptr;
-        auto* keys = static_cast<const BYTE**>(m_pool->Allocate(capacity * sizeof(BYTE*), alignof(BYTE*)));
-        auto* values = keys ? static_cast<Value*>(m_pool->Allocate(capacity * sizeof(Value), alignof(Value))) : nullptr;
-        if (!values)
+        // Both lists in one piece, the values behind the keys.
+        size_t keyBytes = (size_t(capacity) * sizeof(BYTE*) + alignof(Value) - 1) & ~(alignof(Value) - 1);
+        auto* piece = static_cast<BYTE*>(m_pool->Allocate(keyBytes + size_t(capacity) * sizeof(Value), alignof(Value)));
+        if (!piece)
             return nullptr;
+        auto* keys = reinterpret_cast<const BYTE**>(piece);
+        auto* values = reinterpret_cast<Value*>(piece + keyBytes);
         if (m_count) {
             std::memcpy(keys, m_keys, m_count * sizeof(BYTE*));
             std::memcpy(values, m_values, m_count * sizeof(Value));
@@ -455,8 +458,12 @@ CBinStorage::Value* CBinStorage::Insert(uint32_t position, const BYTE* key)
     } else if (!OwnKeys()) {
         return nullptr;
     }
-    std::memmove(m_keys + position + 1, m_keys + position, (m_count - position) * sizeof(BYTE*));
-    std::memmove(m_values + position + 1, m_values + position, (m_count - position) * sizeof(Value));
+    // Lists are short as a rule: a loop moves both at once, cheaper than
+    // two calls.
+    for (uint32_t i = m_count; i > position; --i) {
+        m_keys[i] = m_keys[i - 1];
+        m_values[i] = m_values[i - 1];
+    }
     ++m_count;
     m_pool->m_listHint = std::max(m_pool->m_listHint, m_count);
     m_keys[position] = key;
