@@ -6,7 +6,9 @@
 // actions through the launcher, and the click sound's file.
 #include "recorder/export/tests/ExportWizardFixture.h"
 
+#include "recorder/model/Action.h"
 #include "recorder/model/EditStream.h"
+#include "recorder/overlays/Overlay.h"
 #include "recorder/resources/ExportResources.h"
 #include "testing/Bytes.h"
 
@@ -90,6 +92,11 @@ TEST(ExportRun, FlvWritesTheVideoThePlayerMovieAndItsPage)
 {
     // A name with a blank and "#" stands in the page as it is.
     Export e(export_settings::kFlv, "movie #1.flv");
+    // The callout (frames 6 to 18) opens an address when it shows.
+    IOverlay* callout = *e.projects.Project().overlays()->GetOverlaySet().begin();
+    auto* open = new CActionOpenURL(e.projects.Project().overlays()->GetPOM());
+    open->SetURL("example.com");
+    callout->GetOnShowActions().push_back(open);
     ScratchFolder::Write(e.folder / "movie #1.swf", "old movie");
     EXPECT_EQ(e.Run(), IDOK);
     EXPECT_EQ(e.closing.messages, (std::vector<std::string> { "Your video has been created successfully." }));
@@ -111,6 +118,18 @@ TEST(ExportRun, FlvWritesTheVideoThePlayerMovieAndItsPage)
     // The markers at (frame - start) / rate: 8 and 16 at 8 frames a second.
     EXPECT_NE(dump.find("timestamp=\"1000\""), std::string::npos);
     EXPECT_NE(dump.find("<amf:string>Second</amf:string>"), std::string::npos);
+    // The callout's event at (6 + 0.5) / 8 s; an unnamed cue point before
+    // each key frame.
+    const std::size_t event = dump.find("<amf:string>onShow</amf:string>");
+    ASSERT_NE(event, std::string::npos);
+    EXPECT_NE(dump.substr(dump.rfind("<tag ", event), event - dump.rfind("<tag ", event)).find("timestamp=\"812\""),
+              std::string::npos);
+    int cuePoints = 0;
+    for (std::size_t at = dump.find("name=\"onCuePoint\""); at != std::string::npos;
+         at = dump.find("name=\"onCuePoint\"", at + 1))
+        ++cuePoints;
+    // Two markers, the event and the key frames at 0, 1 and 2 seconds.
+    EXPECT_EQ(cuePoints, 6);
 
     // The page names the movie without its extension, its height with the
     // control bar; the script and the control bar are the installation's.
@@ -244,6 +263,9 @@ TEST(ExportRun, AviAndWmv)
         const std::string chapters
             = Probe("-show_entries chapter=start_time:chapter_tags=title -of csv=p=0", e.File("movie.wmv"));
         EXPECT_EQ(chapters, markers ? "1.000000,Intro\n2.000000,Second\n" : "");
+        // The simple index object's GUID, as the file stores it.
+        const std::string simpleIndex("\x90\x08\x00\x33\xB1\xE5\xCF\x11\x89\xF4\x00\xA0\xC9\x03\x49\xCB", 16);
+        EXPECT_NE(ScratchFolder::Read(e.File("movie.wmv")).find(simpleIndex), std::string::npos);
         EXPECT_NE(Probe("-show_entries stream=codec_type -of csv=p=0", e.File("movie.wmv")).find("video"),
                   std::string::npos);
     }
