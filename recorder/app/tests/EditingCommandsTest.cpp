@@ -200,3 +200,68 @@ TEST_F(Editing, TheContextMenuGreysWhatTheSelectionCannotDo)
     EXPECT_EQ(Rect(image).left, 0);
     EXPECT_EQ(Rect(image).top, 0);
 }
+
+namespace {
+
+class PictureDlg : public EditDlg {
+protected:
+    void RunStartupDialog() override { }
+};
+
+} // namespace
+
+// The editing picture itself driven by the mouse: a drag of the selected
+// overlay ends with its edge on the frame's when it comes within the snap
+// distance, and an edge dragged onto the opposite one leaves 1 pixel.
+TEST(EditingPicture, DragsEndOnTheOverlay)
+{
+    namespace ua = lintavo::user::automation;
+    harness::ProfileApp app { "LintavoEditingPictureDrags" };
+    ScratchFolder folder("editing-picture");
+    RegisterAllProjectClasses(GetGlobalFactory());
+    PictureDlg window;
+    ASSERT_TRUE(window.Create(CRavloDlg::IDD));
+    window.ShowWindow(SW_SHOW);
+    ua::Pump();
+    OpenRecording(window, folder.path() + "/", false);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    window.InitPlayback();
+    ua::Pump();
+    HWND picture = ::GetDlgItem(window.GetSafeHwnd(), IDC_VIDEO_PICTURE);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_GT(window.m_iShownWidth, 0);
+    auto* overlay = new CBitmapOverlay(&GetGlobalPOM());
+    overlay->LoadImage("");
+    IOverlay* base = overlay;
+    base->SetPosition(40, 30);
+    base->SetSize(40, 30);
+    ASSERT_TRUE(window.m_pOverlayTrack->AddOverlay(overlay, 0, -1, FALSE));
+    window.SelectOverlay(overlay, 0, -1);
+    window.DrawFrame(window.m_lCurrentFrame);
+    ua::Pump();
+    // A frame point on the screen.
+    auto at = [&](double x, double y) {
+        return ua::ClientPoint(picture, window.m_ptImageOrigin.x + int(x * window.m_iShownWidth / kWidth + 0.5),
+                               window.m_ptImageOrigin.y + int(y * window.m_iShownHeight / kHeight + 0.5));
+    };
+
+    // From the middle to 35 left: the left edge at 5 snaps to 0.
+    ua::Drag(at(60, 45), at(25, 45), 6);
+    ua::Pump();
+    EXPECT_EQ(base->GetRect().left, 0);
+    EXPECT_NEAR(base->GetRect().top, 30, 1);
+    EXPECT_EQ(base->GetRect().right - base->GetRect().left, 40);
+
+    // The right edge's handle dragged onto the left edge: 1 pixel wide.
+    window.DrawFrame(window.m_lCurrentFrame);
+    ua::Pump();
+    ua::Drag(at(38, 45), at(0, 45), 6);
+    ua::Pump();
+    EXPECT_EQ(base->GetRect().right - base->GetRect().left, 1);
+    EXPECT_NEAR(base->GetRect().bottom - base->GetRect().top, 30, 1);
+
+    window.ReleasePlayback();
+    window.ReleaseProject();
+    window.DestroyWindow();
+    SetStreamFolder("");
+}
