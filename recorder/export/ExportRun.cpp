@@ -198,19 +198,21 @@ BOOL WritePlayerPage(const CString& templatePath, const CString& pagePath, const
                      int height)
 {
     CString page;
-    {
+    try {
         CFile file;
-        if (!file.Open(templatePath, CFile::modeRead | CFile::shareDenyNone)) {
-            ::MessageBoxA(nullptr, Formatted(kCorrupt, templatePath), kWizardCaption, MB_OK | MB_ICONERROR);
-            return FALSE;
-        }
+        if (!file.Open(templatePath, CFile::modeRead | CFile::shareDenyNone))
+            AfxThrowFileException(CFileException::fileNotFound);
         const ULONGLONG length = file.GetLength();
+        if (length > 0x7FFFFFFF)
+            AfxThrowFileException(CFileException::genericException);
         std::string bytes(size_t(length), '\0');
-        if (length > 0x7FFFFFFF || file.Read(bytes.data(), UINT(length)) != length) {
-            ::MessageBoxA(nullptr, Formatted(kCorrupt, templatePath), kWizardCaption, MB_OK | MB_ICONERROR);
-            return FALSE;
-        }
+        if (file.Read(bytes.data(), UINT(length)) != length)
+            AfxThrowFileException(CFileException::endOfFile);
         page = CString(bytes.c_str(), int(bytes.size()));
+    } catch (CFileException* error) {
+        error->Delete();
+        ::MessageBoxA(nullptr, Formatted(kCorrupt, templatePath), kWizardCaption, MB_OK | MB_ICONERROR);
+        return FALSE;
     }
     CString size;
     page.Replace("\"SWF_EMBED_FILE\"", "\"" + movieName + "\"");
@@ -219,16 +221,16 @@ BOOL WritePlayerPage(const CString& templatePath, const CString& pagePath, const
     size.Format("\"%d\"", height);
     page.Replace("\"SWF_EMBED_FILE_HEIGHT\"", size);
 
-    CFile file;
-    if (!file.Open(pagePath, CFile::modeCreate | CFile::modeWrite)) {
-        TellInaccessible(pagePath);
-        return FALSE;
-    }
     try {
+        CFile file;
+        if (!file.Open(pagePath, CFile::modeCreate | CFile::modeWrite))
+            AfxThrowFileException(CFileException::accessDenied);
         file.Write(static_cast<LPCSTR>(page), UINT(page.GetLength()));
         file.Close();
     } catch (CFileException* error) {
         error->Delete();
+        // No page that stops half way.
+        ::DeleteFileA(pagePath);
         TellInaccessible(pagePath);
         return FALSE;
     }

@@ -12,9 +12,11 @@
 #include "recorder/resources/ExportResources.h"
 #include "testing/Bytes.h"
 
+#include <win32/file_fault.h>
 #include <win32/process.h>
 #include <zip/archive.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <regex>
 
@@ -162,6 +164,20 @@ TEST(ExportRun, FlashWithAndWithoutTheControlBar)
         EXPECT_EQ(Probe("-show_entries stream=codec_name -of csv=p=0", e.File("Demo.flv")), "mp3\nflashsv\ntext\n");
         EXPECT_EQ(WorkFoldersLeft(), 0);
     }
+}
+
+// A page that cannot be written: the message names it, no half page
+// stays, the run fails and the sheet stays; the movie and video are
+// written all the same.
+TEST(ExportRun, PlayerPageThatCannotBeWritten)
+{
+    Export e(export_settings::kSwf, "Demo.swf");
+    lintavo::win32::InjectFileFault(e.File("Demo.htm").c_str(), lintavo::win32::FileOperation::Write, 1, ENOSPC);
+    EXPECT_EQ(e.Run(), IDCANCEL);
+    lintavo::win32::ClearFileFaults();
+    EXPECT_TRUE(e.closing.messages.empty());
+    EXPECT_TRUE(e.boxes.Saw("The file '" + e.File("Demo.htm") + "' is inaccessible."));
+    EXPECT_EQ(Entries(e.folder.path()), (std::vector<std::string> { "Demo.flv", "Demo.swf", "ctrlbar.swf" }));
 }
 
 TEST(ExportRun, CoursePackage)
