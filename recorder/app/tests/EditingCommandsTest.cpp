@@ -212,7 +212,8 @@ protected:
 
 // The editing picture itself driven by the mouse: a drag of the selected
 // overlay ends with its edge on the frame's when it comes within the snap
-// distance, and an edge dragged onto the opposite one leaves 1 pixel.
+// distance, and an edge dragged onto the opposite one leaves 1 pixel. Then
+// the whole recording cut away closes the project.
 TEST(EditingPicture, DragsEndOnTheOverlay)
 {
     namespace ua = lintavo::user::automation;
@@ -259,6 +260,16 @@ TEST(EditingPicture, DragsEndOnTheOverlay)
     ua::Pump();
     EXPECT_EQ(base->GetRect().right - base->GetRect().left, 1);
     EXPECT_NEAR(base->GetRect().bottom - base->GetRect().top, 30, 1);
+
+    // Cutting the whole recording away closes the project: the export and
+    // save commands are greyed and the window is back in recording mode.
+    window.CutAway(0, -1);
+    EXPECT_EQ(window.m_pVideoEditStream, nullptr);
+    HMENU menu = ::GetMenu(window.GetSafeHwnd());
+    ASSERT_NE(menu, nullptr);
+    for (UINT command : { 32840u, 32833u, 32834u, 211u, 32815u })
+        EXPECT_TRUE(::GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED) << command;
+    EXPECT_EQ(window.m_iRecordMode, 0);
 
     window.ReleasePlayback();
     window.ReleaseProject();
