@@ -803,6 +803,32 @@ protected:
     // Closes an open quiz wizard, asking first when it holds changes; false
     // when the user keeps it.
     bool CloseQuizWizardForTool();
+    // File > Export Video... (32840), Open Pellicade... (274), Export
+    // Snapshots > To Folder... (32833) and To Microsoft Word... (32834).
+    afx_msg void OnExportVideo();
+    afx_msg void OnOpenSiteBuilder();
+    afx_msg void OnExportSnapshotsToFolder();
+    afx_msg void OnExportSnapshotsToWord();
+    // The export wizard modal on a saved project file.
+    virtual void RunExportWizardOn(const CString& projectPath);
+    // The word processor document of the pictures under the title.
+    virtual void WriteWordDocument(const CString& document, const CString& templatePath, const CString& title,
+                                   const std::vector<CString>& pictures);
+    // The Word export's save dialog; false on Cancel.
+    virtual bool ChooseWordDocument(CString& path);
+    // The snapshot frames (the last frame for those at or past the end) as
+    // pictures name + "_%d.bmp" in a folder (ending in its separator),
+    // counted from 1 in frame order; the paths written, their number in
+    // `written`.
+    std::vector<CString> WriteSnapshotImages(const CString& folder, int* written);
+    // The project's name for its snapshots, "Untitled" without one.
+    CString SnapshotName() const;
+
+public:
+    // The running program's folder, ending in its separator.
+    static CString ProgramFolder();
+
+protected:
     // Help > About...
     afx_msg void OnAbout();
 

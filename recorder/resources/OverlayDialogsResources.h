@@ -60,3 +60,13 @@
 #define IDS_CATALOG_AT_CURRENT 1400
 #define IDS_CATALOG_AT_BEGINNING 1401
 #define IDS_CATALOG_AT_END 1402
+
+// The texts of the main window's export, web site builder and snapshot
+// commands.
+#define IDS_SITE_BUILDER_MISSING 216
+#define IDS_SNAPSHOT_FOLDER_TITLE 339
+#define IDS_SNAPSHOTS_EXPORTED 340
+#define IDS_WORD_DOCUMENT_FILTER 345
+#define IDS_NO_SNAPSHOTS 352
+#define IDS_SAVE_BEFORE_EXPORT 367
+#define IDS_SNAPSHOT_FOLDER_FAILED 1403
