@@ -14,6 +14,7 @@
 #include "recorder/quiz/QuizWizardDlg.h"
 #include "recorder/quiz/tests/QuizTestSupport.h"
 
+#include <user/keys.h>
 #include <win32/msgbox.h>
 
 #include <deque>
@@ -32,11 +33,15 @@ class QuizCommandsDlg : public preview::PreviewDlg {
 public:
     // One answer per modal dialog, in order; each must end its dialog.
     std::deque<std::function<void(CDialog&, HWND)>> answers;
-    // The classes of the dialogs run.
+    // The classes of the dialogs run, and whether the record key was
+    // registered while each ran.
     std::vector<std::string> modals;
+    std::vector<bool> recordKeyDuring;
     INT_PTR RunModalDialog(CDialog& dialog) override
     {
         modals.push_back(typeid(dialog).name());
+        UINT modifiers = 0, key = 0;
+        recordKeyDuring.push_back(user::QueryHotKey(GetSafeHwnd(), kRecordHotKey, &modifiers, &key));
         EXPECT_FALSE(answers.empty()) << "a dialog nobody answers";
         if (answers.empty())
             return IDCANCEL;
@@ -422,6 +427,7 @@ TEST_F(QuizCommands, ListQuizzesGoesToTheChosenQuizOrEditsIt)
     EXPECT_EQ(q->m_pSelectedOverlay, first);
     EXPECT_EQ(q->m_lSelStartFrame, 10);
     EXPECT_EQ(titles, std::vector<CString> { "First" });
+    EXPECT_EQ(q->recordKeyDuring, std::vector<bool>(4, false));
     EXPECT_TRUE(q->answers.empty());
     EXPECT_NE(second, first);
 }
@@ -455,6 +461,10 @@ TEST_F(QuizCommands, VerifyChecksCodesAgainstTheProjectsQuizIdentifier)
     EXPECT_EQ(q->modals[0], typeid(CQuizCodeVerifierDlg).name());
     EXPECT_EQ(result, "The extracted score is 85 %.");
     EXPECT_EQ(trimmed, code);
+    // The record key is away while the dialog runs, and back afterwards.
+    EXPECT_EQ(q->recordKeyDuring, std::vector<bool> { false });
+    UINT modifiers = 0, key = 0;
+    EXPECT_TRUE(user::QueryHotKey(q->GetSafeHwnd(), CRavloDlg::kRecordHotKey, &modifiers, &key));
 }
 
 TEST_F(QuizCommands, QuizButtonClosesTheWizardAskingWhenItHoldsChanges)
