@@ -103,7 +103,7 @@ TEST_F(Editing, ResizeTakesTheSizeInFramePixelsAndNeverAnEmptyOne)
     }
 }
 
-TEST_F(Editing, PointerTipGoesWhereItWasDragged)
+TEST_F(Editing, PointerTipAndDoubleClick)
 {
     OpenProject(false);
     auto* callout = new CGraphicsOverlay(&GetGlobalPOM());
@@ -118,6 +118,19 @@ TEST_F(Editing, PointerTipGoesWhereItWasDragged)
     EXPECT_EQ(base->GetPointerTipPos().x, 100);
     EXPECT_EQ(base->GetPointerTipPos().y, 70);
     EXPECT_EQ(dlg->m_bProjectSaved, 0);
+
+    // A double click opens the selection's properties; with nothing
+    // selected it opens nothing.
+    int dialogs = 0;
+    dlg->modal = [&](CDialog&) {
+        ++dialogs;
+        return INT_PTR(IDCANCEL);
+    };
+    Mouse(CVideoPicture::kDoubleClick, 20, 20);
+    EXPECT_EQ(dialogs, 1);
+    dlg->ClearEditSelection();
+    Mouse(CVideoPicture::kDoubleClick, 20, 20);
+    EXPECT_EQ(dialogs, 1);
 }
 
 TEST_F(Editing, WhileTheWebcamRecordsEveryResultOnlyShowsWhy)
