@@ -163,6 +163,17 @@ TEST(ExportRun, FlashWithAndWithoutTheControlBar)
         EXPECT_NE(page.find("\"Demo\""), std::string::npos);
         EXPECT_EQ(Probe("-show_entries stream=codec_name -of csv=p=0", e.File("Demo.flv")), "mp3\nflashsv\ntext\n");
         EXPECT_EQ(WorkFoldersLeft(), 0);
+        // Debian's SWF parser reads every tag of the movie to its end.
+        int status = -1;
+        const std::string tags = testkit::RunAndCapture(
+            { "/usr/bin/python3", std::string(std::getenv("LINTAVO_SOURCE_DIR")) + "/tools/swfcheck/swftags.py",
+              e.File("Demo.swf") },
+            status);
+        EXPECT_EQ(status, 0) << tags;
+        EXPECT_EQ(tags.find(" failing\n"), std::string::npos) << tags;
+        const std::string size = std::to_string(fs::file_size(e.File("Demo.swf")));
+        EXPECT_NE(tags.find("size " + size + "\n"), std::string::npos) << tags;
+        EXPECT_NE(tags.find("end " + size + "\n"), std::string::npos) << tags;
     }
 }
 
