@@ -233,6 +233,10 @@ TEST(ExportRun, CoursePackage)
     CommandOutput("unzip -q " + Quoted(zip) + " -d " + Quoted(unpacked));
     const std::string manifest = unpacked / "imsmanifest.xml";
     EXPECT_EQ(CommandOutput("xmllint --nonet --noout " + Quoted(manifest)), "");
+    // Valid against the package's own schemas.
+    EXPECT_EQ(CommandOutput("xmllint --nonet --noout --schema " + Quoted(unpacked / "imscp_rootv1p1p2.xsd") + " "
+                            + Quoted(manifest)),
+              manifest + " validates\n");
     auto xpath = [&](const std::string& expression) {
         std::string value = CommandOutput("xmllint --nonet --xpath " + Quoted(expression) + " " + Quoted(manifest));
         if (!value.empty() && value.back() == '\n')
