@@ -283,3 +283,42 @@ TEST(MultimediaCatalogDlg, InsertAndTheSavedSettings)
     EXPECT_EQ(host.inserter.calls[1].frames, 50);
     EXPECT_EQ(host.inserter.calls[1].path, "");
 }
+
+// Every page as a user sees it (catalog_<n>.png beside this test, written
+// again with LINTAVO_UPDATE_PICTURES): the strip's grey bands with the
+// page pictures, the background around them.
+TEST(MultimediaCatalogDlg, Screenshots)
+{
+    Host host;
+    host.app.WriteProfileString("Settings", "UserImages", (host.Png("mine.png") + ";").c_str());
+    Dlg* dialog = host.Open(Dlg::kObjects);
+    dialog->SetWindowPos(nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    for (int page = 0; page < Dlg::kPageCount; ++page) {
+        SCOPED_TRACE(page);
+        dialog->SelectPage(page);
+        ::RedrawWindow(dialog->GetSafeHwnd(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+        ua::Pump();
+        CWnd* strip = dialog->GetDlgItem(1102);
+        CRect area;
+        strip->GetWindowRect(&area);
+        const int band = (area.Height() - 6) / Dlg::kPageCount;
+        HDC screen = ::GetDC(nullptr);
+        // Right of the text in each band: the band's grey.
+        for (int b = 0; b < Dlg::kPageCount; ++b)
+            EXPECT_EQ(::GetPixel(screen, area.right - 6, area.top + 3 + b * band + band / 2), RGB(0xA5, 0xA2, 0xA5))
+                << b;
+        // The page's picture at the band's left: the lighter square of the
+        // page shown.
+        EXPECT_EQ(::GetPixel(screen, area.left + 4 + 12, area.top + 3 + page * band + (band - 24) / 2 + 1),
+                  RGB(0xD8, 0xDC, 0xE8));
+        ::ReleaseDC(nullptr, screen);
+        if (std::getenv("LINTAVO_UPDATE_PICTURES") && std::getenv("LINTAVO_SOURCE_DIR")) {
+            CRect window;
+            dialog->GetWindowRect(&window);
+            const std::string path = std::string(std::getenv("LINTAVO_SOURCE_DIR")) + "/recorder/editor/tests/catalog_"
+                + std::to_string(page) + ".png";
+            EXPECT_TRUE(display::Current().SaveScreenshot(path.c_str(), &window));
+        }
+    }
+}
