@@ -1,8 +1,8 @@
 // The Add commands on the main window: the catalogue on the page asked, one
 // catalogue at a time, the webcam window closing it and the other way
 // round, an open quiz wizard with changes asked about first, nothing
-// without a recording, and the catalogue's Insert reaching the window's
-// still-image insertion.
+// without a recording, the catalogue's Insert reaching the window's
+// still-image insertion, and a dragged item becoming an overlay.
 #include "RecordingHarness.h"
 #include "StillImageFixture.h"
 
@@ -10,9 +10,12 @@
 #include "recorder/model/EditStream.h"
 #include "recorder/model/Registration.h"
 #include "recorder/model/SolidBackgroundStream.h"
+#include "recorder/overlays/GraphicsOverlay.h"
+#include "recorder/overlays/OverlayStream.h"
 
 #include <user/automation.h>
 
+#include <set>
 #include <string>
 
 namespace {
@@ -117,6 +120,28 @@ TEST(CatalogueCommands, OneToolWindowAtATime)
     ASSERT_FALSE(window.m_pVideoEditStream->GetClips().empty());
     EXPECT_NE(window.m_pVideoEditStream->GetClips().front().m_pStream, recording);
     EXPECT_EQ(window.m_pVideoEditStream->GetClips().front().m_pStream->GetLength(), 20);
+
+    // An item dragged from the list onto the picture becomes an overlay of
+    // the project: the drag's block, dropped.
+    window.SendMessage(WM_COMMAND, 32864, 0);
+    catalogue = dynamic_cast<CMultimediaCatalogDlg*>(window.m_pCatalogDlg);
+    ASSERT_TRUE(catalogue);
+    HGLOBAL block = CImageListBox::StoreOverlayCopy(catalogue->m_list.GetOverlay(1));
+    ASSERT_TRUE(block);
+    ASSERT_TRUE(window.m_pOverlayTrack);
+    const size_t before = window.m_pOverlayTrack->GetOverlaySet().size();
+    window.m_lCurrentFrame = 25;
+    EXPECT_TRUE(window.InsertObjectsFromMemory(block, TRUE, CPoint(20, 20)));
+    ::GlobalFree(block);
+    const std::set<IOverlay*> overlays = window.m_pOverlayTrack->GetOverlaySet();
+    EXPECT_EQ(overlays.size(), before + 1);
+    bool dropped = false;
+    for (IOverlay* overlay : overlays)
+        if (auto* shape = dynamic_cast<CGraphicsOverlay*>(overlay))
+            dropped = dropped || (shape->GetGraphicStyle() == 7 && shape->GetOutlineColor() == 0x11BC80u);
+    EXPECT_TRUE(dropped);
+    catalogue->SendMessage(WM_CLOSE);
+    ua::Pump();
 
     // The window holds the project's streams (its reference on the video is
     // the one taken here).
