@@ -39,6 +39,8 @@ public:
         unsigned folderMode = 0;
     };
     std::vector<Word> words;
+    // The document written by the real writer instead.
+    bool realDocument = false;
 
     int ShowMessage(const CString& text, const CString& caption, UINT flags) override
     {
@@ -64,6 +66,10 @@ public:
     void WriteWordDocument(const CString& documentPath, const CString& templatePath, const CString& title,
                            const std::vector<CString>& pictures) override
     {
+        if (realDocument) {
+            harness::TestRavloDlg::WriteWordDocument(documentPath, templatePath, title, pictures);
+            return;
+        }
         Word word { std::string(documentPath), std::string(templatePath), std::string(title), {}, true, 0 };
         for (const CString& picture : pictures) {
             word.pictures.push_back(std::string(picture));
@@ -270,4 +276,39 @@ TEST_F(ExportCommands, SnapshotsIntoADocumentThroughAPrivateFolder)
     w->document.clear();
     w->SendMessage(WM_COMMAND, 32834, 0);
     EXPECT_EQ(w->words.size(), 1u);
+}
+
+TEST_F(ExportCommands, SnapshotsIntoADocumentEndToEnd)
+{
+    ScratchFolder target("snapshot-document");
+    w->document = target / "Snapshots.docx";
+    w->m_strMediaPrefix = "Demo";
+    w->m_snapshotFrames = { 0, 2, 5 };
+    w->realDocument = true;
+    std::vector<std::vector<std::string>> started;
+    lintavo::win32::ScopedSpawnHook launcher([&](const std::vector<std::string>& argv) {
+        started.push_back(argv);
+        return DWORD(ERROR_SUCCESS);
+    });
+    w->SendMessage(WM_COMMAND, 32834, 0);
+    ASSERT_TRUE(fs::exists(w->document));
+    // The package read by Python: the title in the text, three pictures.
+    int status = -1;
+    const std::string report
+        = testkit::RunAndCapture({ PROJECT_TEST_PYTHON, "-c",
+                                   "import sys, zipfile\n"
+                                   "z = zipfile.ZipFile(sys.argv[1])\n"
+                                   "print(len([n for n in z.namelist() if n.startswith('word/media/')]))\n"
+                                   "print('Demo' in z.read('word/document.xml').decode())\n",
+                                   w->document },
+                                 status);
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_EQ(report, "3\nTrue\n");
+    // And opened by an office suite.
+    const std::string profile = "-env:UserInstallation=file://" + target.path() + "/office-profile";
+    testkit::RunAndCapture(
+        { "/usr/bin/soffice", profile, "--headless", "--convert-to", "txt", "--outdir", target.path(), w->document },
+        status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(FileText(target / "Snapshots.txt").find("Demo"), std::string::npos);
 }
