@@ -4,14 +4,16 @@
 // or play on at a frame), and the menu commands and keys built on them.
 // Marker names the edit stream refuses are explained, and the name dialog
 // is offered again with what was typed.
-#include "recorder/app/HotKeyGuard.h"
 #include "recorder/app/RavloDlg.h"
 
+#include "recorder/editor/MarkerDialogs.h"
+#include "recorder/editor/PeakGraph.h"
 #include "recorder/model/Action.h"
 #include "recorder/model/EditStream.h"
 #include "recorder/model/LayeredStream.h"
 #include "recorder/overlays/OverlayStream.h"
 #include "recorder/quiz/QuizOverlay.h"
+#include "recorder/resources/PlaybackResources.h"
 #include "recorder/resources/resource.h"
 
 namespace {
@@ -19,23 +21,26 @@ namespace {
 constexpr UINT kStartMarkerText = 244;
 constexpr UINT kEndMarkerText = 245;
 
-const char* RefusalText(MarkerError error)
+CString RefusalText(MarkerError error)
 {
+    UINT id = IDS_MARKER_NAME_REFUSED;
     switch (error) {
     case MarkerError::EmptyName:
-        return "Please enter a name for the marker.";
+        id = IDS_MARKER_NAME_EMPTY;
+        break;
     case MarkerError::DuplicateName:
-        return "A marker with this name already exists. Please enter another name.";
+        id = IDS_MARKER_NAME_TAKEN;
+        break;
     case MarkerError::ReservedName:
-        return "This name is reserved for the start and end markers. Please enter another name.";
+        id = IDS_MARKER_NAME_RESERVED;
+        break;
     default:
-        return "The marker could not be named. Please enter another name.";
+        break;
     }
+    CString text;
+    text.LoadString(id);
+    return text;
 }
-
-constexpr const char* kDeleteTargetText
-    = "One or more objects of the project go to this marker when they are shown or clicked. Do you want to delete "
-      "the marker?";
 
 const char* NameOf(LPARAM lParam)
 {
@@ -43,6 +48,28 @@ const char* NameOf(LPARAM lParam)
 }
 
 } // namespace
+
+// The record hot key goes with the outermost box or dialog and comes back
+// when it closes, whatever is opened over it meanwhile.
+class CRavloDlg::CMarkerBoxGuard {
+public:
+    explicit CMarkerBoxGuard(CRavloDlg& window)
+        : m_window(window)
+    {
+        if (m_window.m_nMarkerBoxDepth++ == 0)
+            m_window.UnregisterRecordHotKey();
+    }
+    ~CMarkerBoxGuard()
+    {
+        if (--m_window.m_nMarkerBoxDepth == 0)
+            m_window.RegisterRecordHotKey();
+    }
+    CMarkerBoxGuard(const CMarkerBoxGuard&) = delete;
+    CMarkerBoxGuard& operator=(const CMarkerBoxGuard&) = delete;
+
+private:
+    CRavloDlg& m_window;
+};
 
 void CRavloDlg::SetUpMarkerDisplayNames()
 {
@@ -146,9 +173,15 @@ LRESULT CRavloDlg::OnPlayFrom(WPARAM, LPARAM lParam)
     return 0;
 }
 
+INT_PTR CRavloDlg::RunMarkerNameDialog(CString& name)
+{
+    CMarkerNameDlg dialog(name, this);
+    return RunModalDialog(dialog);
+}
+
 bool CRavloDlg::AskMarkerName(CString& name)
 {
-    CRecordHotKeyGuard guard(*this);
+    CMarkerBoxGuard guard(*this);
     return RunMarkerNameDialog(name) == IDOK;
 }
 
@@ -162,7 +195,7 @@ void CRavloDlg::AddMarkerAt(LONG frame)
             MarkersChanged();
             return;
         }
-        CRecordHotKeyGuard guard(*this);
+        CMarkerBoxGuard guard(*this);
         ShowMessage(RefusalText(m_pVideoEditStream->GetLastMarkerError()), ProgramCaption(), MB_OK | MB_ICONWARNING);
     }
 }
@@ -189,8 +222,10 @@ LRESULT CRavloDlg::OnDeleteMarker(WPARAM, LPARAM lParam)
         return 0;
     const CString name = NameOf(lParam);
     if (ActionsGoToMarker(name)) {
-        CRecordHotKeyGuard guard(*this);
-        if (ShowMessage(kDeleteTargetText, ProgramCaption(), MB_YESNO | MB_ICONWARNING) != IDYES)
+        CMarkerBoxGuard guard(*this);
+        CString question;
+        question.LoadString(IDS_ASK_DELETE_MARKER_TARGET);
+        if (ShowMessage(question, ProgramCaption(), MB_YESNO | MB_ICONWARNING) != IDYES)
             return 0;
     }
     if (m_pVideoEditStream->RemoveMarker(name))
@@ -213,7 +248,7 @@ LRESULT CRavloDlg::OnRenameMarker(WPARAM, LPARAM lParam)
             MarkersChanged();
             return 0;
         }
-        CRecordHotKeyGuard guard(*this);
+        CMarkerBoxGuard guard(*this);
         ShowMessage(RefusalText(m_pVideoEditStream->GetLastMarkerError()), ProgramCaption(), MB_OK | MB_ICONWARNING);
     }
     return 0;
@@ -250,10 +285,14 @@ LRESULT CRavloDlg::OnDeleteSelectedMarkers(WPARAM, LPARAM)
 {
     if (!m_pVideoEditStream)
         return 0;
+    // From the marker list this is its "Delete All": every marker but the
+    // start and the end goes, selected or not.
     std::vector<CString> names;
-    for (const auto& [frame, marker] : m_pVideoEditStream->GetAllMarkers())
-        if (marker.m_bSelected)
+    for (const auto& [frame, marker] : m_pVideoEditStream->GetAllMarkers()) {
+        const bool special = marker.m_strName == kBeginMarkerName || marker.m_strName == kEndMarkerName;
+        if (m_bMarkerListOpen ? !special : static_cast<bool>(marker.m_bSelected))
             names.push_back(marker.m_strName);
+    }
     for (const CString& name : names)
         SendMessage(kDeleteMarker, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(name)));
     return 0;
@@ -293,12 +332,29 @@ void CRavloDlg::OnDeleteSelectedCommand()
 {
     if (!m_pVideoEditStream)
         return;
-    std::vector<CString> names;
-    for (const auto& [frame, marker] : m_pVideoEditStream->GetAllMarkers())
-        if (marker.m_bSelected && marker.m_bEnabled)
-            names.push_back(marker.m_strName);
-    for (const CString& name : names)
+    for (const CString& name : SelectedDeletableMarkers())
         SendMessage(kDeleteMarker, 0, reinterpret_cast<LPARAM>(static_cast<const char*>(name)));
+}
+
+std::vector<CString> CRavloDlg::SelectedDeletableMarkers()
+{
+    std::vector<CString> names;
+    if (m_pVideoEditStream)
+        for (const auto& [frame, marker] : m_pVideoEditStream->GetAllMarkers())
+            if (marker.m_bSelected && marker.m_bEnabled)
+                names.push_back(marker.m_strName);
+    return names;
+}
+
+bool CRavloDlg::DeletePeakGraphSelection()
+{
+    // The selected markers are the graph's selection; without a graph on
+    // screen the key means the picture's selection.
+    auto* graph = dynamic_cast<CPeakGraph*>(m_pPeakGraph.get());
+    if (!graph || !graph->GetSafeHwnd() || !graph->IsWindowVisible() || SelectedDeletableMarkers().empty())
+        return false;
+    OnDeleteSelectedCommand();
+    return true;
 }
 
 void CRavloDlg::OnPreviousMarker()
@@ -332,4 +388,37 @@ void CRavloDlg::OnAddSnapshotCommand()
 {
     if (m_pVideoEditStream)
         SendMessage(kAddSnapshot, 0, -1);
+}
+
+void CRavloDlg::OnListMarkers()
+{
+    if (!m_pVideoEditStream || IsRecording() || m_bDubbing)
+        return;
+    if (m_nFrameTimer == kPlaybackTimer)
+        OnStop();
+    {
+        CMarkerBoxGuard guard(*this);
+        CEditMarkersDlg dialog(m_pVideoEditStream, this);
+        m_bMarkerListOpen = true;
+        RunModalDialog(dialog);
+        m_bMarkerListOpen = false;
+    }
+    SetFocus();
+}
+
+void CRavloDlg::OnListSnapshots()
+{
+    if (!m_pVideoEditStream || IsRecording() || m_bDubbing)
+        return;
+    // The list removes a single snapshot from the set itself before it
+    // tells this window, so a change is seen by comparing the set.
+    const std::set<LONG> before = m_snapshotFrames;
+    {
+        CMarkerBoxGuard guard(*this);
+        CSnapshotListDlg dialog(&m_snapshotFrames, m_pVideoEditStream->GetRate(), this);
+        RunModalDialog(dialog);
+    }
+    if (m_snapshotFrames != before)
+        MarkersChanged();
+    SetFocus();
 }

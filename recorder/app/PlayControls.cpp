@@ -6,6 +6,7 @@
 
 #include "recorder/model/EditStream.h"
 #include "recorder/model/LayeredStream.h"
+#include "recorder/resources/PlaybackResources.h"
 #include "recorder/resources/resource.h"
 #include "uiext/ExploreButton.h"
 
@@ -16,8 +17,6 @@ namespace {
 constexpr UINT kAddObjectCommand = 32864;
 constexpr UINT kAddWebcamCommand = 32867;
 constexpr int kPositionTimerMs = 100;
-constexpr const char* kCloseQuizWizardText = "You are about to close the Quiz Wizard and lose the changes you have "
-                                             "made. Do you want to continue?";
 
 void EnableControl(CWnd& window, int id, bool enable)
 {
@@ -145,9 +144,10 @@ void CRavloDlg::OnQuizButton()
     }
     if (QuizWizardHasChanges()) {
         CRecordHotKeyGuard guard(*this);
-        CString caption;
+        CString caption, question;
         caption.LoadString(IDS_PROGRAM_TITLE);
-        if (ShowMessage(kCloseQuizWizardText, caption, MB_YESNO | MB_ICONWARNING) != IDYES)
+        question.LoadString(IDS_ASK_CLOSE_QUIZ_WIZARD);
+        if (ShowMessage(question, caption, MB_YESNO | MB_ICONWARNING) != IDYES)
             return;
     }
     m_pQuizWizard->SendMessage(WM_CLOSE);

@@ -8,15 +8,13 @@
 #include "recorder/model/CursorRecord.h"
 #include "recorder/model/EditStream.h"
 #include "recorder/model/LayeredStream.h"
+#include "recorder/resources/PlaybackResources.h"
 #include "recorder/resources/resource.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-constexpr const char* kReadFailedText = "Unable to read wave data from file.";
-constexpr const char* kWriteFailedText = "Unable to write data to wave device.";
 
 // One value of the click added to one value of the buffer, clamped to the
 // format's range: 8-bit values are unsigned around 128, 16-bit ones signed.
@@ -34,11 +32,16 @@ void AddValue(BYTE* buffer, const BYTE* click, int value, int bits)
     std::memcpy(buffer + 2 * value, &sum, 2);
 }
 
+CString LoadText(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
 CString ErrorCaption()
 {
-    CString caption;
-    caption.LoadString(IDS_ERROR);
-    return caption;
+    return LoadText(IDS_ERROR);
 }
 
 } // namespace
@@ -138,7 +141,7 @@ bool CRavloDlg::QueuePlayBuffer(int index, LONG firstSample)
             break;
     }
     if (read <= 0) {
-        ShowMessage(kReadFailedText, ErrorCaption(), MB_OK | MB_ICONERROR);
+        ShowMessage(LoadText(IDS_WAVE_READ_FAILED), ErrorCaption(), MB_OK | MB_ICONERROR);
         OnStop();
         return false;
     }
@@ -160,7 +163,7 @@ bool CRavloDlg::QueuePlayBuffer(int index, LONG firstSample)
     header.dwBufferLength = static_cast<DWORD>(bytes);
     if (::waveOutPrepareHeader(m_hWaveOut, &header, sizeof header) != MMSYSERR_NOERROR
         || ::waveOutWrite(m_hWaveOut, &header, sizeof header) != MMSYSERR_NOERROR) {
-        ShowMessage(kWriteFailedText, ErrorCaption(), MB_OK | MB_ICONERROR);
+        ShowMessage(LoadText(IDS_WAVE_WRITE_FAILED), ErrorCaption(), MB_OK | MB_ICONERROR);
         OnStop();
         return false;
     }

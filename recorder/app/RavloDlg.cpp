@@ -98,6 +98,8 @@ ON_COMMAND(32812, OnDeleteSelectedCommand)
 ON_COMMAND(32858, OnPreviousMarker)
 ON_COMMAND(32859, OnNextMarker)
 ON_COMMAND(32844, OnAddSnapshotCommand)
+ON_COMMAND(32795, OnListMarkers)
+ON_COMMAND(32843, OnListSnapshots)
 // Editing: the picture's mouse results, the Selection menu, the clipboard,
 // the cut-aways and the freeze frame.
 ON_MESSAGE(CRavloDlg::kMouseResult, OnMouseResult)

@@ -728,7 +728,7 @@ public:
 protected:
     // The peak graph deletes its selected marker or snapshot: false when it
     // has none selected (or there is no peak graph).
-    virtual bool DeletePeakGraphSelection() { return false; }
+    virtual bool DeletePeakGraphSelection();
     // Moves the selected overlay for an arrow key.
     void NudgeSelectedOverlay(UINT key);
     // Whether the key rules (Delete, arrows) apply: the focus is this window
@@ -881,8 +881,9 @@ public:
     // The names "[Start]" and "[End]" of the string table for the special
     // markers.
     static void SetUpMarkerDisplayNames();
-    // The marker name dialog on a name: IDOK when the user accepted it.
-    virtual INT_PTR RunMarkerNameDialog(CString& /*name*/) { return IDCANCEL; }
+    // The marker name dialog on a name, run through RunModalDialog: IDOK
+    // when the user accepted it.
+    virtual INT_PTR RunMarkerNameDialog(CString& name);
     void AddMarkerAt(LONG frame);
     void AddSnapshotAt(LONG frame);
     afx_msg LRESULT OnPeakGraphNotify(WPARAM wParam, LPARAM lParam);
@@ -901,6 +902,10 @@ public:
     afx_msg void OnPreviousMarker();
     afx_msg void OnNextMarker();
     afx_msg void OnAddSnapshotCommand();
+    // The marker list (Ctrl+M) on the video edit stream and the snapshot
+    // list on the snapshot set; what they change reaches the project.
+    afx_msg void OnListMarkers();
+    afx_msg void OnListSnapshots();
     // Playback's sound: where it started, the first sample not yet written,
     // the click value the next buffer goes on from (-1 none) and the two
     // buffers' headers.
@@ -923,6 +928,15 @@ protected:
     bool HoldsPlaybackAt(LONG frame);
     bool ActionsGoToMarker(const CString& name);
     bool AskMarkerName(CString& name);
+    // The names of the markers both selected and deletable, in frame order.
+    std::vector<CString> SelectedDeletableMarkers();
+    // The record hot key stays away while a box or dialog of these commands
+    // is open, nested ones included (a name dialog over the marker list).
+    class CMarkerBoxGuard;
+    friend class CMarkerBoxGuard;
+    int m_nMarkerBoxDepth = 0;
+    // The marker list runs: its "Delete All" (0x8014) means every marker.
+    bool m_bMarkerListOpen = false;
 
     // ---- Editing the project: the editing picture's mouse results and its
     // context menu, the Selection menu, the overlay clipboard, dropped and

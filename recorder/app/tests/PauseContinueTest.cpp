@@ -7,6 +7,7 @@
 #include "RecordingHarness.h"
 
 #include "recorder/capture/Notices.h"
+#include "recorder/editor/MarkerDialogs.h"
 
 #include <sys/stat.h>
 
@@ -22,6 +23,9 @@ public:
     {
         if (dynamic_cast<CBeginRecordingInfoDialog*>(&dialog))
             ++notices;
+        // The marker name dialog outside a recording: the user cancels.
+        if (dynamic_cast<CMarkerNameDlg*>(&dialog))
+            return IDCANCEL;
         return IDOK;
     }
 };
