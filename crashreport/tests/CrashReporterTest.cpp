@@ -2,6 +2,7 @@
 // "<&>, with the test reporter beside them in the real reporter's place:
 // the dialog as the driver saw it, the page it prepared, and how the
 // crashed process ended.
+#include "crashreport/BoundedText.h"
 #include "testing/ScratchFolder.h"
 
 #include <win32/file.h>
@@ -248,6 +249,10 @@ TEST_F(CrashReporter, TheDialogShowsTheReportAndCancelEndsTheProcessByItsSignal)
         // first, with its folder.
         std::vector<std::string> modules = Section(report, "Module list:");
         ASSERT_GE(modules.size(), 2u) << text;
+        // The cut's marker ends the last line, or stands alone when the cut
+        // fell between two lines; it is no module.
+        if (modules.back() == lintavo::fennick::kCutMarker)
+            modules.pop_back();
         EXPECT_TRUE(std::is_sorted(modules.begin(), modules.end())) << text;
         EXPECT_EQ(modules[0].rfind("fennick_crash_child  /", 0), 0u) << modules[0];
         EXPECT_NE(modules[0].find("/a \"<&> folder/ , Base="), std::string::npos) << modules[0];
