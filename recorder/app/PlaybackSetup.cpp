@@ -325,7 +325,7 @@ void CRavloDlg::SeekToFrame(LONG frame, BOOL updateButtons)
 
 void CRavloDlg::OnStop()
 {
-    if (IsRecording()) {
+    if (IsRecording() || m_bDubbing) {
         OnHotKey(kStopHotKey, 0, 0);
         return;
     }

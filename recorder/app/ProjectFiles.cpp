@@ -681,12 +681,14 @@ void CRavloDlg::OnClose()
 {
     // A running recording is finished first, as the stop key finishes it;
     // its end closes the window.
-    if (IsRecording()) {
+    if (IsRecording() || m_pWriterThread) {
         m_bCloseAfterRecording = 1;
         m_bPauseRequested = 0;
         RequestStopRecording();
         return;
     }
+    // A paused recording is over; its parts are in the project already.
+    StopPausedRecording();
     if (m_bDubbing)
         EndNarration();
     StopPlaybackForFiles();
