@@ -1,0 +1,98 @@
+// The recorder's crash reporter with a driver, put by the fatal-error tests
+// beside their crashing child under the real reporter's name: the same
+// front end as ravlo_reporter (the dialog from this program's own
+// resources), answered through the automation API as RAVLO_TEST_SCENARIO
+// asks ("cancel" or "prepare"), writing what it saw, line by line, to the
+// file RAVLO_TEST_LOG names:
+//   caption <caption>
+//   generating <report text>            after the first paint
+//   buttons <when> prepare=0|1 cancel=0|1
+//   report <line>                       the report text, line by line
+//   spawn <argument>|<argument>...      what the launcher was asked to start
+//   exit <status>
+#include "recorder/app/reporter/FatalError.h"
+#include "recorder/app/reporter/FatalErrorResources.h"
+
+#include "crashreport/Reporter.h"
+
+#include <display/presenter.h>
+#include <user/automation.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ua = lintavo::user::automation;
+
+namespace {
+
+// Appends a line at once: the reporter ends with its crashed process, and
+// what it wrote so far must be there.
+void Log(const std::string& line)
+{
+    const char* path = std::getenv("RAVLO_TEST_LOG");
+    int fd = path ? open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600) : -1;
+    if (fd < 0)
+        return;
+    const std::string text = line + "\n";
+    const ssize_t written = write(fd, text.data(), text.size());
+    (void)written;
+    close(fd);
+}
+
+void LogButtons(HWND dialog, const char* when)
+{
+    auto enabled = [&](int id) { return ua::StateOf(GetDlgItem(dialog, id)).enabled ? "1" : "0"; };
+    Log(std::string("buttons ") + when + " prepare=" + enabled(IDC_FATAL_ERROR_PREPARE) + " cancel=" + enabled(IDOK));
+}
+
+// The timer runs on the fake clock: the report is due 500 ms after the
+// first paint, not a millisecond earlier.
+void Drive(HWND dialog, bool prepare)
+{
+    display::Presenter& screen = display::Current();
+    ua::Pump();
+    Log("caption " + ua::TextOf(dialog));
+    Log("generating " + ua::TextOf(GetDlgItem(dialog, IDC_FATAL_ERROR_REPORT)));
+    LogButtons(dialog, "painted");
+    screen.AdvanceClock(499);
+    ua::Pump();
+    LogButtons(dialog, "499ms");
+    screen.AdvanceClock(1);
+    ua::Pump();
+    LogButtons(dialog, "500ms");
+    std::istringstream report(ua::TextOf(GetDlgItem(dialog, IDC_FATAL_ERROR_REPORT)));
+    for (std::string line; std::getline(report, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        Log("report " + line);
+    }
+    ua::ClickWindow(GetDlgItem(dialog, prepare ? IDC_FATAL_ERROR_PREPARE : IDOK));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* scenario = std::getenv("RAVLO_TEST_SCENARIO");
+    const bool prepare = scenario && std::string(scenario) == "prepare";
+    display::Current().UseFakeClock(0);
+    lintavo::win32::ScopedSpawnHook launcher([](const std::vector<std::string>& arguments) {
+        std::string line = "spawn ";
+        for (size_t i = 0; i < arguments.size(); ++i)
+            line += (i ? "|" : "") + arguments[i];
+        Log(line);
+        return DWORD(ERROR_SUCCESS);
+    });
+    ua::AnswerNextModal([&](HWND dialog) { Drive(dialog, prepare); });
+    const int status = lintavo::fennick::RunReporter(
+        argc, argv, [](const lintavo::fennick::ReportContext& report, const std::vector<std::string>&) {
+            return FatalErrorCallback(report, GetModuleHandleA(nullptr));
+        });
+    Log("exit " + std::to_string(status));
+    return status;
+}
