@@ -593,6 +593,11 @@ LRESULT OnCreate(ComboState& s, HWND hwnd, const CREATESTRUCTA* cs)
                               0, 0, cs->cx, 10, hwnd, nullptr, cs->hInstance, hwnd);
     if (!s.list)
         return -1;
+    // The pop-up list belongs to the combo box alone: owned by the top-level
+    // window it would go before that window's WM_DESTROY, and the combo box
+    // must answer with its items until it is destroyed itself.
+    if (!IsSimple(s))
+        SetWindowLongPtrA(s.list, GWLP_HWNDPARENT, 0);
     if (s.style & CBS_OWNERDRAWFIXED)
         SendMessageA(s.list, LB_SETITEMHEIGHT, 0, MAKELPARAM(Measure(s, 0, text_height), 0));
     if (!IsDropList(s)) {
@@ -622,6 +627,12 @@ void OnDestroy(ComboState& s)
     }
     if (s.edit && IsWindow(s.edit) && s.edit_proc)
         SetWindowLongPtrA(s.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s.edit_proc));
+}
+
+// The pop-up list goes last, so that the items and the selection can be
+// read until then (a CBS_SIMPLE combo box's list is a child, gone already).
+void OnNcDestroy(ComboState& s)
+{
     if (!IsSimple(s) && s.list && IsWindow(s.list))
         DestroyWindow(s.list);
     s.list = nullptr;
@@ -822,6 +833,9 @@ void OnCommand(ComboState& s, WPARAM wparam, LPARAM lparam)
 
 LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
+    if (message == WM_NCDESTROY)
+        if (ComboState* going = StateOf<ComboState>(hwnd))
+            OnNcDestroy(*going);
     ComboState* state = AttachState<ComboState>(hwnd, message);
     if (message == WM_NCCREATE) {
         // Scroll bar styles (as dialog templates give combo boxes) are for

@@ -657,6 +657,100 @@ TEST(ComboBox, EnterAndEscapeCloseTheDroppedListBeforeTheDialog)
     }
 }
 
+// What a combo box answered while its dialog and then itself were being
+// destroyed.
+struct Answers {
+    LRESULT count = -2;
+    LRESULT selected = -2;
+    std::string item;
+    bool list_alive = false;
+};
+Answers g_dialog_destroyed;
+Answers g_combo_destroyed;
+HWND g_list = nullptr;
+WNDPROC g_combo_proc = nullptr;
+
+Answers AnswersOf(HWND combo)
+{
+    Answers a;
+    a.count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    a.selected = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    char text[16] = "";
+    if (SendMessageA(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text)) > 0)
+        a.item = text;
+    a.list_alive = IsWindow(g_list) != FALSE;
+    return a;
+}
+
+// Reads the combo box on its own WM_DESTROY, before its procedure sees it.
+LRESULT CALLBACK ReadingComboProc(HWND combo, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_DESTROY)
+        g_combo_destroyed = AnswersOf(combo);
+    return CallWindowProcA(g_combo_proc, combo, message, wparam, lparam);
+}
+
+INT_PTR CALLBACK ReadOnDestroyProc(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        HWND combo = GetDlgItem(dialog, 200);
+        for (const char* t : { "north", "east", "south", "west" })
+            SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+        SendMessageA(combo, CB_SETCURSEL, 2, 0);
+        g_combo_proc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ReadingComboProc)));
+        return TRUE;
+    }
+    case WM_DESTROY:
+        g_dialog_destroyed = AnswersOf(GetDlgItem(dialog, 200));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+std::vector<HWND> AllLists(HWND parent)
+{
+    std::vector<HWND> lists;
+    for (HWND w = FindWindowExA(parent, nullptr, "ComboLBox", nullptr); w;
+         w = FindWindowExA(parent, w, "ComboLBox", nullptr))
+        lists.push_back(w);
+    return lists;
+}
+
+TEST(ComboBox, KeepsItsItemsUntilItIsDestroyedItself)
+{
+    for (DWORD kind : { DWORD(CBS_SIMPLE), DWORD(CBS_DROPDOWN), DWORD(CBS_DROPDOWNLIST) }) {
+        SCOPED_TRACE(kind);
+        std::vector<BYTE> bytes = ComboDialog(kind | CBS_HASSTRINGS);
+        std::vector<HWND> before = AllLists(nullptr);
+        HWND dialog = CreateDialogIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), nullptr,
+                                                 ReadOnDestroyProc, 0);
+        ASSERT_NE(dialog, nullptr);
+        HWND combo = GetDlgItem(dialog, 200);
+        g_list = nullptr;
+        if (kind == CBS_SIMPLE) {
+            g_list = FindWindowExA(combo, nullptr, "ComboLBox", nullptr);
+        } else {
+            for (HWND list : AllLists(nullptr))
+                if (std::find(before.begin(), before.end(), list) == before.end())
+                    g_list = list;
+        }
+        ASSERT_NE(g_list, nullptr);
+        g_dialog_destroyed = g_combo_destroyed = Answers {};
+        EXPECT_TRUE(DestroyWindow(dialog));
+        for (const Answers& a : { g_dialog_destroyed, g_combo_destroyed }) {
+            EXPECT_EQ(a.count, 4);
+            EXPECT_EQ(a.selected, 2);
+            EXPECT_EQ(a.item, "east");
+            EXPECT_TRUE(a.list_alive);
+        }
+        EXPECT_FALSE(IsWindow(combo));
+        EXPECT_FALSE(IsWindow(g_list));
+        EXPECT_EQ(AllLists(nullptr), before);
+    }
+}
+
 TEST(ComboBox, SimpleShowsItsListBeneathTheEdit)
 {
     Host host;
