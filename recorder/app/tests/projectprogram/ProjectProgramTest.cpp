@@ -1,6 +1,7 @@
 // The program started with a project on its command line, under an X server
 // of the test's own: the project opens at its last frame, with its name in
-// the title and no start-up chooser.
+// the title and no start-up chooser; Play moves the picture on from the
+// first frame and Stop holds it.
 #include "persist/BinStorage.h"
 #include "persist/FileHandler.h"
 #include "recorder/app/RavloDlg.h"
@@ -8,6 +9,7 @@
 #include "recorder/model/EditStream.h"
 #include "recorder/model/VideoStream.h"
 #include "recorder/quiz/ProjectClasses.h"
+#include "recorder/resources/resource.h"
 #include "testing/RecordingFixture.h"
 #include "testing/ScratchFolder.h"
 #include "testing/Xvfb.h"
@@ -19,6 +21,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
@@ -122,30 +127,39 @@ protected:
     {
         return Output("DISPLAY=" + server.Display() + " timeout 30 xdotool " + arguments + " 2>&1");
     }
+    // A recording of `frames` frames of 160 x 120 at `fps` without sound or
+    // cursor, its project "Demo", and the program started on it: the main
+    // window's X id once it shows, empty when it does not.
+    std::string OpenDemo(const testkit::Xvfb& server, LONG frames, DWORD fps)
+    {
+        testkit::RecordingPlan plan;
+        plan.frames = frames;
+        plan.fps = fps;
+        plan.width = 160;
+        plan.height = 120;
+        plan.compress = false;
+        plan.sound = false;
+        plan.cursor = false;
+        testkit::WriteRecording(m_folder / "Demo_1.avi", plan);
+        const std::string project = m_folder / "Demo.ltpr";
+        WriteProject(m_folder.path() + "/", project);
+        if (!server.Started())
+            return {};
+        m_profile = std::make_unique<ProgramProfile>();
+        Start(server, project);
+        return FirstLine(XdoTool(server, "search --sync --onlyvisible --name '^Demo - Quorvane Lintavo$'"));
+    }
 
     pid_t m_child = -1;
+    std::unique_ptr<ProgramProfile> m_profile;
     ScratchFolder m_folder { "ravlo-project" };
 };
 
 TEST_F(ProjectProgram, AProjectOnTheCommandLineOpensAtItsLastFrame)
 {
-    testkit::RecordingPlan plan;
-    plan.frames = kFrames;
-    plan.width = 160;
-    plan.height = 120;
-    plan.compress = false;
-    plan.sound = false;
-    plan.cursor = false;
-    testkit::WriteRecording(m_folder / "Demo_1.avi", plan);
-    const std::string project = m_folder / "Demo.ltpr";
-    WriteProject(m_folder.path() + "/", project);
     testkit::Xvfb server;
     ASSERT_TRUE(server.Started());
-    ProgramProfile profile;
-    Start(server, project);
-
-    const std::string window
-        = FirstLine(XdoTool(server, "search --sync --onlyvisible --name '^Demo - Quorvane Lintavo$'"));
+    const std::string window = OpenDemo(server, kFrames, testkit::RecordingPlan().fps);
     ASSERT_FALSE(window.empty());
     // No chooser (a bare 440 x 320 window) came up.
     std::istringstream bare(XdoTool(server, "search --onlyvisible --name '^$'"));
@@ -175,6 +189,98 @@ TEST_F(ProjectProgram, AProjectOnTheCommandLineOpensAtItsLastFrame)
     EXPECT_GT(count(FrameColour(kFrames - 1)), 5000);
     for (LONG i = 0; i < kFrames - 1; ++i)
         EXPECT_EQ(count(FrameColour(i)), 0) << i;
+    EXPECT_EQ(waitpid(m_child, nullptr, WNOHANG), 0) << "the program ended";
+}
+
+// The frame the window's picture shows in its middle: a recording frame's
+// colour read back to its index, -1 for anything else.
+LONG ShownFrame(const std::string& picture, CPoint middle, LONG frames)
+{
+    const std::string pixel = Output("convert '" + picture + "' -crop 1x1+" + std::to_string(middle.x) + "+"
+                                     + std::to_string(middle.y) + " -depth 8 txt:- 2>/dev/null");
+    // "0,0: (r,g,b)  #RRGGBB  srgb(...)" after a comment line.
+    const size_t hash = pixel.find(" #");
+    if (hash == std::string::npos)
+        return -1;
+    const unsigned long rgb = std::strtoul(pixel.substr(hash + 2, 6).c_str(), nullptr, 16);
+    for (LONG i = 0; i < frames; ++i)
+        if (rgb
+            == ((unsigned long)testkit::FrameRed(i) << 16 | (unsigned long)testkit::FrameGreen(i) << 8
+                | testkit::FrameBlue(i)))
+            return i;
+    return -1;
+}
+
+TEST_F(ProjectProgram, PlayMovesThePictureOnAndStopHoldsIt)
+{
+    // Fifteen seconds at 10 frames a second: long enough for a slow machine
+    // to see it move and stop it before the end.
+    constexpr LONG kPlayFrames = 150;
+    testkit::Xvfb server;
+    ASSERT_TRUE(server.Started());
+    const std::string window = OpenDemo(server, kPlayFrames, 10);
+    ASSERT_FALSE(window.empty());
+
+    // The client area inside the window's frame, caption and menu bar, and
+    // where the buttons and the picture's middle lie in it.
+    int width = 0, height = 0;
+    std::istringstream shell(XdoTool(server, "getwindowgeometry --shell " + window));
+    for (std::string line; std::getline(shell, line);) {
+        if (line.rfind("WIDTH=", 0) == 0)
+            width = std::atoi(line.c_str() + 6);
+        if (line.rfind("HEIGHT=", 0) == 0)
+            height = std::atoi(line.c_str() + 7);
+    }
+    RECT frame { 0, 0, 0, 0 };
+    ::AdjustWindowRectEx(&frame, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, TRUE, 0);
+    const CPoint client(-frame.left, -frame.top);
+    const int clientWidth = width - (frame.right - frame.left), clientHeight = height - (frame.bottom - frame.top);
+    ASSERT_GT(clientWidth, 300);
+    ASSERT_GT(clientHeight, 200);
+    std::map<UINT, CPoint> middle;
+    for (const CRavloDlg::ChildPlace& place : CRavloDlg::ChildLayout(clientWidth, clientHeight))
+        middle[place.id] = client + place.rect.CenterPoint();
+    auto click = [&](UINT id) {
+        const CPoint at = middle.at(id);
+        XdoTool(server,
+                "mousemove --window " + window + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+    };
+    const std::string picture = m_folder / "ravlo-playing.png";
+    auto shown = [&] {
+        int status = -1;
+        Output("DISPLAY=" + server.Display() + " import -window " + window + " '" + picture + "' 2>&1", &status);
+        return status == 0 ? ShownFrame(picture, middle.at(IDC_VIDEO_PICTURE), kPlayFrames) : -2;
+    };
+    // Pictures until `done` holds of the frame shown, for at most half a minute.
+    auto until = [&](const std::function<bool(LONG)>& done) {
+        LONG frame = -1;
+        for (int i = 0; i < 150 && !done(frame = shown()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return frame;
+    };
+
+    // Opened at its last frame; Play starts again from the first and the
+    // picture moves on.
+    ASSERT_EQ(until([](LONG f) { return f == kPlayFrames - 1; }), kPlayFrames - 1);
+    click(IDC_PLAY);
+    const LONG early = until([](LONG f) { return f >= 0 && f < kPlayFrames - 1; });
+    ASSERT_GE(early, 0);
+    ASSERT_LT(early, kPlayFrames - 1);
+    const LONG later = until([&](LONG f) { return f > early; });
+    EXPECT_GT(later, early);
+
+    // Stop holds the frame it stopped at.
+    click(IDC_STOP);
+    LONG held = shown(), previous = -3;
+    for (int i = 0; i < 50 && held != previous; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        previous = held;
+        held = shown();
+    }
+    ASSERT_EQ(held, previous) << "the picture settles after Stop";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(shown(), held);
+    EXPECT_LT(held, kPlayFrames - 1) << "stopped before the end";
     EXPECT_EQ(waitpid(m_child, nullptr, WNOHANG), 0) << "the program ended";
 }
 
