@@ -8,14 +8,18 @@
 #include "recorder/capture/WebCamSettingsDlg.h"
 #include "recorder/editor/MultimediaCatalogDlg.h"
 #include "recorder/model/EditStream.h"
+#include "recorder/resources/PlaybackResources.h"
 #include "recorder/resources/resource.h"
 
 namespace {
 
-constexpr const char* kNeedRecordingText
-    = "You must create a recording before you can open the Multimedia Catalog, WebCam or Quiz tabs.";
-constexpr const char* kCloseWizardText = "You are about to close the Quiz Wizard and lose the changes you have "
-                                         "made. Do you want to continue?";
+// A text of the program's string table.
+CString Text(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
 
 // The wait cursor for a scope.
 class WaitCursor {
@@ -95,7 +99,7 @@ bool CRavloDlg::CloseQuizWizardForTool()
         return true;
     if (QuizWizardHasChanges()) {
         CRecordHotKeyGuard guard(*this);
-        if (ShowMessage(kCloseWizardText, ProgramCaption(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        if (ShowMessage(Text(IDS_ASK_CLOSE_QUIZ_WIZARD), ProgramCaption(), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return false;
     }
     m_pQuizWizard->SendMessage(WM_CLOSE);
@@ -119,7 +123,7 @@ void CRavloDlg::OpenCatalogue(int page)
 {
     if (!m_pVideoEditStream || m_pVideoEditStream->GetLength() <= 0) {
         CRecordHotKeyGuard guard(*this);
-        ShowMessage(kNeedRecordingText, ProgramCaption(), MB_OK | MB_ICONWARNING);
+        ShowMessage(Text(IDS_NEED_RECORDING), ProgramCaption(), MB_OK | MB_ICONWARNING);
         return;
     }
     WaitCursor wait(*this);
@@ -148,7 +152,7 @@ void CRavloDlg::OnAddWebcamRecording()
 {
     if (!m_pVideoEditStream || m_pVideoEditStream->GetLength() <= 0) {
         CRecordHotKeyGuard guard(*this);
-        ShowMessage(kNeedRecordingText, ProgramCaption(), MB_OK | MB_ICONWARNING);
+        ShowMessage(Text(IDS_NEED_RECORDING), ProgramCaption(), MB_OK | MB_ICONWARNING);
         return;
     }
     WaitCursor wait(*this);

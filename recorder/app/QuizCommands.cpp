@@ -15,6 +15,7 @@
 #include "recorder/quiz/QuizListDlg.h"
 #include "recorder/quiz/QuizOverlay.h"
 #include "recorder/quiz/QuizWizardDlg.h"
+#include "recorder/resources/PlaybackResources.h"
 #include "recorder/resources/resource.h"
 
 #include <algorithm>
@@ -23,10 +24,13 @@
 
 namespace {
 
-constexpr const char* kNoRecordingText
-    = "You must create a recording before you can open the Multimedia Catalog, WebCam or Quiz tabs.";
-constexpr const char* kNoQuizzesText = "The current project does not contain any quizzes. To verify a quiz score, you "
-                                       "must open the Lintavo project to which the score code belongs.";
+// A text of the program's string table.
+CString Text(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
 // A quiz shows on one frame: playback holds there until the learner goes on.
 constexpr LONG kQuizFrames = 1;
 // The quiz identifiers an exported movie can report.
@@ -127,7 +131,7 @@ void CRavloDlg::OnInsertQuiz()
 {
     if (!m_pVideoEditStream) {
         CRecordHotKeyGuard guard(*this);
-        ShowMessage(kNoRecordingText, ProgramCaption(), MB_OK | MB_ICONWARNING);
+        ShowMessage(Text(IDS_NEED_RECORDING), ProgramCaption(), MB_OK | MB_ICONWARNING);
         return;
     }
     for (CWnd* tool : { m_pWebcamDlg, m_pCatalogDlg })
@@ -351,7 +355,7 @@ void CRavloDlg::OnVerifyQuizCode()
     CRecordHotKeyGuard guard(*this);
     const CQuizOverlay* quiz = FirstQuiz();
     if (!quiz) {
-        ShowMessage(kNoQuizzesText, ProgramCaption(), MB_OK | MB_ICONWARNING);
+        ShowMessage(Text(IDS_NO_QUIZZES), ProgramCaption(), MB_OK | MB_ICONWARNING);
         return;
     }
     CQuizCodeVerifierDlg dialog(quiz->GetQuizProjectUID(), this);
