@@ -50,18 +50,25 @@ int CRavloDlg::StartAudioDubbing()
     EnableEditingControls(FALSE);
     SetPeakGraphTitle(m_iRecordMode == 1 ? kDubbingTitle : kInsertingTitle);
 
+    // A narration that does not start leaves the editor as it was.
+    auto fail = [this]() {
+        SetPeakGraphTitle(0);
+        EnableEditingPicture(TRUE);
+        EnableEditingControls(TRUE);
+        return 0;
+    };
     const CString path = m_strRecFolder + m_strRecFile;
     if (AVIFileOpenA(&m_pAviFile, path, OF_WRITE | OF_CREATE, nullptr) != AVIERR_OK) {
         m_pAviFile = nullptr;
         MessageBoxFromResources(IDS_AVI_OPEN_FAILED, IDS_ERROR, MB_OK | MB_ICONERROR);
-        return 0;
+        return fail();
     }
     m_arrRecordedFiles.Add(path);
     m_bWriteError = 0;
     if (!StartAudioCapture()) {
         AVIFileRelease(m_pAviFile);
         m_pAviFile = nullptr;
-        return 0;
+        return fail();
     }
     waveInStart(m_hWaveIn);
     const DWORD now = timeGetTime();
@@ -80,6 +87,7 @@ bool CRavloDlg::EndNarration()
 {
     if (!m_bDubbing)
         return false;
+    ::UnregisterHotKey(GetSafeHwnd(), kStopHotKey);
     if (m_nFrameTimer == kPlaybackTimer) {
         KillTimer(kPlaybackTimer);
         m_nFrameTimer = 0;
@@ -102,6 +110,7 @@ bool CRavloDlg::EndNarration()
     }
     if (added) {
         m_bProjectSaved = 0;
+        AddNewMediaFile(m_strRecFolder + m_strRecFile);
         InitPlayback();
     }
     EnableEditingPicture(TRUE);
@@ -158,10 +167,7 @@ bool CRavloDlg::InsertNarration(IMediaStream* sound)
         m_pCursorEditStream->Insert(emptyCursor->get(), std::min(at, m_pCursorEditStream->GetLength()), FALSE);
     if (m_pOverlayTrack)
         m_pOverlayTrack->ShiftOverlaysFrom(at, frames);
-    std::set<LONG> snapshots;
-    for (LONG frame : m_snapshotFrames)
-        snapshots.insert(frame >= at ? frame + frames : frame);
-    m_snapshotFrames = std::move(snapshots);
+    MoveSnapshotsFrom(at, frames);
 
     // The sound goes in at the sample of that frame: into the first layer
     // when the frame lies inside it, the later layers moving by its length;

@@ -62,6 +62,7 @@ int CRavloDlg::ContinueRecording()
     m_recordedSnapshots.clear();
     if (StartRecording() == 1 && IsRecording())
         return 1;
+    DiscardRecordingFile(m_strRecFolder + m_strRecFile);
     // The start has shown the window and said why.
     RegisterRecordingHotKeys(false);
     if (m_recAreaDlg.GetSafeHwnd()) {

@@ -11,8 +11,8 @@
 // closes everything and adds the recording to the project.
 //
 // The operations of the editor that the recording calls (its set-up after a
-// project change, the command states, the editing picture) are virtual and do
-// nothing here; the editor's shell fills them in.
+// project change, the command states, the editing picture) are the editor's
+// own, virtual so that tests can watch them.
 #pragma once
 
 #include "recorder/app/FrameCanvas.h"
@@ -136,19 +136,20 @@ public:
     // the narration started at. False when no narration ran.
     bool EndNarration();
 
-    // The record command (the Rec button, hot key 2): names the next file,
-    // asks the notice and, when the shown frame is not the last, the
-    // overwrite warning, then records in the mode chosen with the Mode
-    // button (m_iRecModeChoice: 0 overwrite, 1 sound only overwriting, 2 sound
-    // only inserted, 3 inserted). 1 when a recording or narration runs.
+    // The record command (the Rec button, hot key 2): stops playback, names
+    // the next file, asks the notice and, when the shown frame is not the
+    // last, the overwrite warning, then records in the mode chosen with the
+    // Mode button (m_iRecordMode: 0 overwrite, 1 sound only overwriting, 2
+    // sound only inserted, 3 inserted). 1 when a recording or narration runs.
     int OnRecordCommand();
     // The next free recording file: the project's media prefix ("Recording"
     // for an untitled project), "_", the first number naming no file in the
-    // folder, ".avi".
+    // folder, ".avi". The file is made empty there at once (never over an
+    // existing one), so that another copy of the program choosing at the
+    // same time takes the next number.
     static CString NextRecordingFile(const CString& folder, const CString& prefix);
     // A modal dialog of the main window (the notice, the warning).
     virtual INT_PTR RunModalDialog(CDialog& dialog) { return dialog.DoModal(); }
-    int m_iRecModeChoice = 0;
     // Hot keys 1 (stop) and 3 (pause): registered exactly while a recording
     // runs.
     void RegisterRecordingHotKeys(bool on);
@@ -192,12 +193,12 @@ public:
     // The peak graph's title (a string id) and whether it, the slider and the
     // editing buttons take input.
     virtual void SetPeakGraphTitle(UINT stringId);
-    virtual void EnableEditingControls(BOOL /*enable*/) { }
+    virtual void EnableEditingControls(BOOL enable);
     // The position slider (1107) on a frame.
     virtual void SetSliderPosition(LONG frame);
     virtual BOOL InitPlayback();
     virtual void ReleasePlayback();
-    virtual void UpdateCommandStates() { }
+    virtual void UpdateCommandStates();
     // Whether the editing picture (1114) takes input.
     virtual void EnableEditingPicture(BOOL enable);
 
@@ -384,8 +385,10 @@ public:
     CStringArray m_orphanedMediaFiles;
     int m_bLoadingProject = 0;
     int m_bPlaybackStopped = 1;
-    // 0 a new recording appended at the end, 1 dubbing narration, 2 inserted
-    // narration, 3 a recording inserted at m_nInsertFrame.
+    // The Mode button's choice, which the next recording takes: 0 a new
+    // recording appended after the shown frame (what follows it overwritten),
+    // 1 dubbing narration, 2 inserted narration, 3 a recording inserted at
+    // m_nInsertFrame.
     int m_iRecordMode = 0;
     int m_nInsertFrame = 0;
     LONG m_lCurrentFrame = 0;
@@ -587,7 +590,7 @@ protected:
     bool AddDubbedSound(IMediaStream* sound);
     bool InsertNarration(IMediaStream* sound);
     // The Rec button records; the Mode button's popup chooses the mode of
-    // the next recording (m_iRecModeChoice), which the button's caption
+    // the next recording (m_iRecordMode), which the button's caption
     // names.
     afx_msg void OnRecButton();
     afx_msg void OnModeButton();
@@ -928,6 +931,22 @@ protected:
     bool HoldsPlaybackAt(LONG frame);
     bool ActionsGoToMarker(const CString& name);
     bool AskMarkerName(CString& name);
+
+    // ---- The recording control joined to the editor: the files a recording
+    // or narration adds to the project, and the snapshots that follow an edit.
+protected:
+    // A recording or narration file that joined the project: listed among
+    // the new media files, which a discard deletes and the first save moves.
+    void AddNewMediaFile(const CString& path);
+    // The reserved file of a recording that did not start, removed again.
+    void DiscardRecordingFile(const CString& path);
+    // Snapshots at or after `frame` move by `frames` (an insertion), or go
+    // (frames < 0: the rest was cut).
+    void MoveSnapshotsFrom(LONG frame, LONG frames);
+    // A recorded part's sound as an edit stream (one reference) lasting at
+    // least its `frames` pictures: silence of the sound's format makes up a
+    // sound that stopped early.
+    static CEditStream* SoundForFrames(IMediaStream* sound, IMediaStream* video, LONG frames);
     // The names of the markers both selected and deletable, in frame order.
     std::vector<CString> SelectedDeletableMarkers();
     // The record hot key stays away while a box or dialog of these commands

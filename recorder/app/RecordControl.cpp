@@ -13,15 +13,25 @@
 #include "recorder/resources/MainWindowResources.h"
 #include "recorder/resources/resource.h"
 
-#include <sys/stat.h>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 CString CRavloDlg::NextRecordingFile(const CString& folder, const CString& prefix)
 {
     for (int n = 1;; ++n) {
         CString name;
         name.Format("%s_%d.avi", static_cast<LPCSTR>(prefix), n);
-        struct stat info { };
-        if (lstat(CString(folder + name), &info) != 0)
+        // Creating the file is the test: a name another copy of the program
+        // took a moment ago (or any entry, a link too) fails here.
+        const int fd = ::open(CString(folder + name), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        // A folder that takes no file: the recording's open reports it.
+        if (errno != EEXIST)
             return name;
     }
 }
@@ -77,31 +87,57 @@ int CRavloDlg::OnRecordCommand()
     // A paused recording goes on without the questions.
     if (m_bRecordingPaused)
         return ContinueRecording();
+    // Playback ends first: the recording takes the shown frame as it stands.
+    if (!m_bPlaybackStopped)
+        OnStop();
     // The questions run with hot key 2 away; it comes back however they end.
     CRecordHotKeyGuard guard(*this);
     NameNextRecording();
-    const int mode = m_iRecModeChoice;
+    const CString reserved = m_strRecFolder + m_strRecFile;
+    const int mode = m_iRecordMode;
+    // A narration needs a project to speak over.
+    if ((mode == 1 || mode == 2) && !m_pVideoEditStream) {
+        DiscardRecordingFile(reserved);
+        return 0;
+    }
 
     if (CRecordingNotice::IsSwitchOn(CBeginRecordingInfoDialog::kSwitch)) {
         CBeginRecordingInfoDialog notice(m_strStopKey, this);
-        if (RunModalDialog(notice) != IDOK)
+        if (RunModalDialog(notice) != IDOK) {
+            DiscardRecordingFile(reserved);
             return 0;
+        }
     }
     const LONG length = m_pVideoEditStream ? m_pVideoEditStream->GetLength() : 0;
     const bool beforeEnd = length > 0 && m_lCurrentFrame < length - 1;
     if (beforeEnd && (mode == 0 || mode == 1)) {
         COverwriteWarningDlg warning(this);
-        if (RunModalDialog(warning) != IDOK)
+        if (RunModalDialog(warning) != IDOK) {
+            DiscardRecordingFile(reserved);
             return 0;
+        }
     }
 
     if (mode == 1 || mode == 2) {
-        m_iRecordMode = mode;
-        return StartAudioDubbing();
+        if (StartAudioDubbing() != 1) {
+            DiscardRecordingFile(reserved);
+            return 0;
+        }
+        // The stop key ends the narration.
+        ::RegisterHotKey(GetSafeHwnd(), kStopHotKey, m_hotKeys[1], m_hotKeys[0]);
+        return 1;
+    }
+    m_nInsertFrame = mode == 3 ? m_lCurrentFrame : 0;
+    m_recordedMarkers.clear();
+    m_recordedSnapshots.clear();
+    if (StartRecording() != 1 || !IsRecording()) {
+        DiscardRecordingFile(reserved);
+        return 0;
     }
     if (mode == 0 && beforeEnd) {
         // What follows the shown frame goes, so that the recording appended
-        // takes its place.
+        // takes its place; only once the recording runs, so that a start
+        // that fails keeps the project whole.
         const LONG from = m_lCurrentFrame + 1;
         if (m_pAudioLayers && m_pAudioLayers->GetLength() > 0) {
             const LONG sample = m_pAudioLayers->ConvertSampleFrom(m_pVideoEditStream, from);
@@ -113,14 +149,9 @@ int CRavloDlg::OnRecordCommand()
         if (m_pOverlayTrack)
             m_pOverlayTrack->DeleteFrames(from, length - from, TRUE, FALSE);
         m_pVideoEditStream->Delete(from, -1);
+        MoveSnapshotsFrom(from, -1);
         m_bProjectSaved = 0;
     }
-    m_iRecordMode = mode == 3 ? 3 : 0;
-    m_nInsertFrame = mode == 3 ? m_lCurrentFrame : 0;
-    m_recordedMarkers.clear();
-    m_recordedSnapshots.clear();
-    if (StartRecording() != 1 || !IsRecording())
-        return 0;
     RegisterRecordingHotKeys(true);
     return 1;
 }
@@ -147,7 +178,7 @@ void CRavloDlg::OnModeButton()
     m_btnMode.GetWindowRect(&button);
     if (RunModePopup(popup, button.left, button.top) != IDOK || popup.GetChosenItem() < 0)
         return;
-    m_iRecModeChoice = popup.GetChosenItem();
+    m_iRecordMode = popup.GetChosenItem();
     ShowRecordMode();
 }
 
@@ -156,7 +187,7 @@ void CRavloDlg::ShowRecordMode()
     const bool sound = m_settings.m_bAudioOn == 1;
     UINT text = sound ? IDS_MODE_AV_OVERWRITE : IDS_MODE_VIDEO_OVERWRITE;
     UINT picture = IDB_BUTTON_MODE;
-    switch (m_iRecModeChoice) {
+    switch (m_iRecordMode) {
     case 1:
         text = IDS_MODE_AUDIO_OVERWRITE;
         picture = IDB_BUTTON_MODE_SOUND_OVERWRITE;

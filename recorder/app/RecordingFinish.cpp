@@ -164,15 +164,21 @@ bool CRavloDlg::AddRecordingToProject()
         m_pOverlayTrack = new COverlayStream(&pom);
         m_pOverlayTrack->AddRef();
     }
-    if (insert)
+    if (insert) {
         m_pOverlayTrack->ShiftOverlaysFrom(at, frames);
+        MoveSnapshotsFrom(at, frames);
+    }
     if (m_bAddAutoCallouts)
         AddAutoCallouts(at);
     AddNotedMarks(at);
 
     if (m_settings.m_bAudioOn == 1) {
-        Pending<CAudioStream> sound(new CAudioStream(&pom));
-        if (sound.stream->Open(m_strRecFile, 0, -1, FALSE) && sound.stream->GetLength() > 0) {
+        Pending<CAudioStream> recorded(new CAudioStream(&pom));
+        if (recorded.stream->Open(m_strRecFile, 0, -1, FALSE) && recorded.stream->GetLength() > 0) {
+            // The part's sound lasts as long as its pictures, so that what
+            // follows it stays in step.
+            Pending<CEditStream> sound(SoundForFrames(recorded.stream, video.stream, frames));
+            sound.stream->Release(); // the one reference SoundForFrames gave
             if (!m_pAudioLayers) {
                 // The first layer is an edit stream holding the sound, from
                 // the sound position of the frame the recording starts at.
@@ -200,6 +206,7 @@ bool CRavloDlg::AddRecordingToProject()
 
     m_lCurrentFrame = insert ? at + frames : m_pVideoEditStream->GetLength();
     m_bProjectSaved = 0;
+    AddNewMediaFile(m_strRecFolder + m_strRecFile);
     InitPlayback();
     return true;
 }

@@ -281,7 +281,7 @@ TEST_F(DialogInit, TheModeButtonChoosesTheNextRecordingsMode)
     struct Row {
         int choice;
         int soundOn;
-        int mode; // m_iRecModeChoice after
+        int mode; // m_iRecordMode after
         const char* caption;
     };
     const Row rows[] = {
@@ -300,7 +300,7 @@ TEST_F(DialogInit, TheModeButtonChoosesTheNextRecordingsMode)
         w->recordKeyFreeUnderPopup = false;
         w->m_btnMode.EnableButton(true);
         w->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MODE, BN_CLICKED), reinterpret_cast<LPARAM>(w->m_btnMode.m_hWnd));
-        EXPECT_EQ(w->m_iRecModeChoice, row.mode);
+        EXPECT_EQ(w->m_iRecordMode, row.mode);
         CString caption;
         w->m_btnMode.GetWindowText(caption);
         EXPECT_EQ(std::string(caption), row.caption);

@@ -155,7 +155,7 @@ TEST_F(PauseContinue, AnInsertedRecordingContinuesAfterItsFirstPart)
     ASSERT_EQ(w->m_pVideoEditStream->GetLength(), 11);
     w->m_pVideoEditStream->AddMarker(8, "Later");
 
-    w->m_iRecModeChoice = 3;
+    w->m_iRecordMode = 3;
     w->m_lCurrentFrame = 3;
     ASSERT_EQ(w->OnRecordCommand(), 1);
     Advance(100);

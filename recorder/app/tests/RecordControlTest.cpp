@@ -139,7 +139,7 @@ TEST_F(RecordControl, TheOverwriteWarningDecidesAndInsertionGoesAtTheShownFrame)
 
     // Insert mode at frame 2: no warning, the recording inside.
     w->asked.clear();
-    w->m_iRecModeChoice = 3;
+    w->m_iRecordMode = 3;
     w->m_lCurrentFrame = 2;
     RecordByCommand(2);
     EXPECT_TRUE(w->asked.empty());
