@@ -50,6 +50,8 @@ struct ProjectPlan {
     bool cursor = true;
     // The callout is shown to the end of the recording.
     bool calloutToEnd = false;
+    // The callout opens an address when it shows.
+    bool calloutOnShow = false;
 };
 
 // The recording settings as the main window stores them.
@@ -137,6 +139,11 @@ inline std::string WriteProject(const ScratchFolder& scratch, const std::string&
     auto* go = new CActionGotoMarker(&pom);
     go->SetMarkerName("Intro");
     callout->GetOnClickActions().push_back(go);
+    if (plan.calloutOnShow) {
+        auto* open = new CActionOpenURL(&pom);
+        open->SetURL("example.com");
+        callout->GetOnShowActions().push_back(open);
+    }
     EXPECT_TRUE(track->AddOverlay(callout, kCalloutBegin, plan.calloutToEnd ? -1 : kCalloutFrames, FALSE));
     CPersistentSet frames(&pom);
     frames.SetPOM(&pom, kProjectSetId);
