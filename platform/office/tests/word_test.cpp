@@ -158,6 +158,46 @@ TEST_F(WordExportTest, LibreOfficeReadsTheTitleHeadingsDescriptionsAndCaptions)
     }
 }
 
+// The document printed to PDF by LibreOffice and read back by poppler: the
+// texts in their order with each caption's number, and the three pictures
+// at their pixel sizes.
+TEST_F(WordExportTest, LibreOfficePrintsItToPdfWithTheTextsAndPictures)
+{
+    if (CommandOutput("command -v soffice").empty())
+        GTEST_SKIP() << "no LibreOffice to read the document back";
+    const struct {
+        const char* name;
+        int width, height;
+    } pictures[] = { { "one.bmp", 40, 30 }, { "two.bmp", 30, 40 }, { "three.bmp", 50, 20 } };
+    std::vector<std::string> paths;
+    for (const auto& p : pictures) {
+        WriteBmp(folder / p.name, p.width, p.height, Color(255, 200, 20, 20));
+        paths.push_back(folder / p.name);
+    }
+    std::string document = folder / "Manual.docx";
+    ASSERT_TRUE(ExportToWord(document, Template(), "Setting up", paths));
+    std::string converted = folder / "pdf";
+    CommandOutput("cd '" + folder.path() + "' && HOME='" + folder.path()
+                  + "' soffice --headless --convert-to pdf --outdir '" + converted + "' '" + document + "'");
+    const std::string pdf = converted + "/Manual.pdf";
+    ASSERT_TRUE(Exists(pdf));
+
+    std::string text = CommandOutput("pdftotext '" + pdf + "' -");
+    size_t at = 0;
+    for (const char* expected :
+         { "Setting up", "<Type heading text>", "<Type description text>", "Figure 1", "<Type heading text>",
+           "<Type description text>", "Figure 2", "<Type heading text>", "<Type description text>", "Figure 3" }) {
+        at = text.find(expected, at);
+        ASSERT_NE(at, std::string::npos) << expected << " in " << text;
+    }
+    EXPECT_EQ(text.find("Figure 4"), std::string::npos) << text;
+
+    // "page num type width height ...": the pictures, without any masks.
+    std::string sizes
+        = CommandOutput("pdfimages -list '" + pdf + "' | awk 'NR > 2 && $3 == \"image\" { print $4 \"x\" $5 }'");
+    EXPECT_EQ(sizes, "40x30\n30x40\n50x20\n") << CommandOutput("pdfimages -list '" + pdf + "'");
+}
+
 TEST_F(WordExportTest, PythonDocxReadsTheStylesAndInlineShapes)
 {
     // Debian's python3-docx, for the system's interpreter.
