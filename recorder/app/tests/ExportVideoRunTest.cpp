@@ -12,11 +12,13 @@
 #include "testing/Bytes.h"
 
 #include <user/automation.h>
+#include <win32/msgbox.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,13 @@ TEST_F(ExportVideoRun, FlvThroughTheWizardFromTheMenuCommand)
 
     int steps = 0;
     std::string closingText;
+    // The wizard's own boxes (none expected), answered Yes so that a run
+    // that fails ends with the sheet cancelled rather than left open.
+    std::vector<std::string> boxes;
+    ScopedMessageBoxResponder responder([&](HWND, LPCSTR text, LPCSTR, UINT) {
+        boxes.push_back(text ? text : "");
+        return IDYES;
+    });
     ua::AnswerNextModal([&](HWND sheet) {
         Click(sheet, CExportWizard::kNext);
         ++steps;
@@ -70,10 +79,13 @@ TEST_F(ExportVideoRun, FlvThroughTheWizardFromTheMenuCommand)
         });
         Click(sheet, CExportWizard::kNext);
         ++steps;
+        if (::IsWindow(sheet) && ::IsWindowVisible(sheet))
+            Click(sheet, IDCANCEL);
     });
     w->SendMessage(WM_COMMAND, 32840, 0);
 
     EXPECT_EQ(steps, 4);
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
     EXPECT_EQ(closingText, "Your video has been created successfully.");
     EXPECT_TRUE(w->messages.empty());
     for (const char* name : { "movie.flv", "movie.swf", "movie.htm", "flash_embed.js" })
