@@ -3,6 +3,7 @@
 #include "queue.h"
 #include "display_adapter.h"
 #include "frame.h"
+#include "menu.h"
 #include "window.h"
 
 #include <win32/file.h>
@@ -831,6 +832,11 @@ LRESULT DispatchMessageA(const MSG* message)
             callback(message->hwnd, WM_TIMER, message->wParam, DWORD(ClockNow()));
         return 0;
     }
+    // A hot key pressed with Alt never reaches the window as a key, so the
+    // Alt released after it would count as Alt pressed alone and open the
+    // menu bar: the hot key counts as the other key.
+    if (message->message == WM_HOTKEY)
+        lintavo::user::NoteKeyDown(0);
     if (!message->hwnd)
         return 0;
     DWORD thread = ThreadOf(message->hwnd);

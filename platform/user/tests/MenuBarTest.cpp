@@ -190,6 +190,21 @@ TEST_F(MenuBar, F10HighlightsTheBarAndEscapeLeaves)
     EXPECT_EQ(Trace(), (Log { "initmenu", "select 0 popup", "select close" }));
 }
 
+// Alt released after a hot key pressed with it is not Alt alone: the bar
+// stays closed.
+TEST_F(MenuBar, AltReleasedAfterAHotKeyLeavesTheBarClosed)
+{
+    ASSERT_TRUE(RegisterHotKey(m_window, 9, MOD_ALT, 'M'));
+    // Should the bar open after all, Escape leaves it, and the trace tells.
+    Steps({ Key(VK_ESCAPE) });
+    automation::KeyDown(VK_MENU);
+    automation::PressKey('M');
+    automation::KeyUp(VK_MENU);
+    automation::Pump();
+    EXPECT_EQ(Trace(), Log {});
+    UnregisterHotKey(m_window, 9);
+}
+
 // Owner-drawn bar items whose id was set to 0 keep opening their pop-ups.
 TEST_F(MenuBar, OwnerDrawnBarItemsWithIdZeroStillOpen)
 {
