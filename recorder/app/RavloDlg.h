@@ -943,9 +943,9 @@ protected:
     // Snapshots at or after `frame` move by `frames` (an insertion), or go
     // (frames < 0: the rest was cut).
     void MoveSnapshotsFrom(LONG frame, LONG frames);
-    // A recorded part's sound as an edit stream (one reference) lasting at
-    // least its `frames` pictures: silence of the sound's format makes up a
-    // sound that stopped early.
+    // A recorded part's sound as an edit stream (one reference) as long as
+    // its `frames` pictures: silence of the sound's format makes up a sound
+    // that stopped early, and what ran on past the last picture is cut.
     static CEditStream* SoundForFrames(IMediaStream* sound, IMediaStream* video, LONG frames);
     // The names of the markers both selected and deletable, in frame order.
     std::vector<CString> SelectedDeletableMarkers();

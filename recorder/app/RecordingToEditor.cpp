@@ -138,10 +138,13 @@ CEditStream* CRavloDlg::SoundForFrames(IMediaStream* sound, IMediaStream* video,
     part->AddRef();
     part->Append(sound);
     // A device that stopped delivering, or a finish that could not wait any
-    // longer, leaves the sound shorter than the pictures; appended or
-    // inserted as it is, everything after it would sound early.
+    // longer, leaves the sound shorter than the pictures, and the last
+    // buffer runs on past the last picture; appended or inserted as it is,
+    // everything after the part would sound early or late.
     const LONG wanted = sound->ConvertSampleFrom(video, frames);
     const LONG missing = wanted - sound->GetLength();
+    if (missing < 0 && wanted > 0)
+        part->Delete(wanted, -1);
     if (missing <= 0)
         return part;
     LONG formatSize = 0, infoSize = 0;
