@@ -1,7 +1,8 @@
 // Keeps the record hot key (2) away while a modal dialog of the main window
 // runs: pressing it there must not start a recording under the dialog. The
 // key is registered again with the stored key on every way out of the
-// scope, whatever the dialog answered.
+// outermost such scope, whatever the dialog answered: a box opened over a
+// dialog does not give the key back while the dialog is still up.
 #pragma once
 
 #include "recorder/app/RavloDlg.h"
@@ -11,9 +12,14 @@ public:
     explicit CRecordHotKeyGuard(CRavloDlg& window)
         : m_window(window)
     {
-        m_window.UnregisterRecordHotKey();
+        if (m_window.m_nRecordHotKeyHolds++ == 0)
+            m_window.UnregisterRecordHotKey();
     }
-    ~CRecordHotKeyGuard() { m_window.RegisterRecordHotKey(); }
+    ~CRecordHotKeyGuard()
+    {
+        if (--m_window.m_nRecordHotKeyHolds == 0)
+            m_window.RegisterRecordHotKey();
+    }
     CRecordHotKeyGuard(const CRecordHotKeyGuard&) = delete;
     CRecordHotKeyGuard& operator=(const CRecordHotKeyGuard&) = delete;
 

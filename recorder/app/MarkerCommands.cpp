@@ -56,12 +56,12 @@ public:
     explicit CMarkerBoxGuard(CRavloDlg& window)
         : m_window(window)
     {
-        if (m_window.m_nMarkerBoxDepth++ == 0)
+        if (m_window.m_nRecordHotKeyHolds++ == 0)
             m_window.UnregisterRecordHotKey();
     }
     ~CMarkerBoxGuard()
     {
-        if (--m_window.m_nMarkerBoxDepth == 0)
+        if (--m_window.m_nRecordHotKeyHolds == 0)
             m_window.RegisterRecordHotKey();
     }
     CMarkerBoxGuard(const CMarkerBoxGuard&) = delete;

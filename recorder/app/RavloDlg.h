@@ -110,6 +110,9 @@ public:
     // Hot key 2 (record) with the stored key, and without it.
     BOOL RegisterRecordHotKey();
     void UnregisterRecordHotKey();
+    // The boxes and dialogs open that keep the record hot key away (one may
+    // open over another): the key comes back when the last one closes.
+    int m_nRecordHotKeyHolds = 0;
     // "ALT + ", "CTRL + " or "SHIFT + " for the modifier 1, 2 or 4, then the
     // key's name as the keyboard gives it (at most 20 characters).
     static CString HotKeyText(WORD key, WORD modifiers);
@@ -953,7 +956,6 @@ protected:
     // is open, nested ones included (a name dialog over the marker list).
     class CMarkerBoxGuard;
     friend class CMarkerBoxGuard;
-    int m_nMarkerBoxDepth = 0;
     // The marker list runs: its "Delete All" (0x8014) means every marker.
     bool m_bMarkerListOpen = false;
 

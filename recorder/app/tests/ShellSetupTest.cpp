@@ -174,6 +174,16 @@ TEST_F(ShellSetup, RecordMarkerAndSnapshotKeysReachTheWindowAndTheGuardHoldsTheR
     } catch (int) {
     }
     EXPECT_EQ(Press({ { MOD_CONTROL, VK_F9 } }), (std::vector<WPARAM> { 2 }));
+    // A box opened over a guarded dialog and closed again leaves the key
+    // away until the dialog closes too.
+    {
+        CRecordHotKeyGuard dialog(*w);
+        {
+            CRecordHotKeyGuard box(*w);
+        }
+        EXPECT_EQ(Press({ { MOD_CONTROL, VK_F9 } }), (std::vector<WPARAM> {}));
+    }
+    EXPECT_EQ(Press({ { MOD_CONTROL, VK_F9 } }), (std::vector<WPARAM> { 2 }));
 }
 
 TEST_F(ShellSetup, TheSettingsWrittenAtCloseAreReadByTheNextWindow)
