@@ -18,6 +18,15 @@
 
 namespace {
 
+// LibreOffice with a profile in the test's own folder: cases of this program
+// run side by side with one configuration folder, and a second instance
+// started on a shared profile hands its work to the first and writes
+// nothing itself.
+std::string OwnProfileIn(const std::string& folder)
+{
+    return "-env:UserInstallation=file://" + folder + "/libreoffice-profile";
+}
+
 using namespace Gdiplus;
 
 std::u16string Wide(const std::string& text)
@@ -146,8 +155,8 @@ TEST_F(WordExportTest, LibreOfficeReadsTheTitleHeadingsDescriptionsAndCaptions)
     std::string document = folder / "Manual.doc";
     ASSERT_TRUE(ExportToWord(document, Template(), "Setting up", { folder / "one.bmp", folder / "two.bmp" }));
     std::string converted = folder / "converted";
-    CommandOutput("cd '" + folder.path() + "' && HOME='" + folder.path()
-                  + "' soffice --headless --convert-to txt --outdir '" + converted + "' '" + document + "'");
+    CommandOutput("cd '" + folder.path() + "' && HOME='" + folder.path() + "' soffice " + OwnProfileIn(folder.path())
+                  + " --headless --convert-to txt --outdir '" + converted + "' '" + document + "'");
     std::string text = ScratchFolder::Read(converted + "/Manual.txt");
     // Each text in its order, the field showing its number.
     size_t at = 0;
@@ -177,8 +186,8 @@ TEST_F(WordExportTest, LibreOfficePrintsItToPdfWithTheTextsAndPictures)
     std::string document = folder / "Manual.docx";
     ASSERT_TRUE(ExportToWord(document, Template(), "Setting up", paths));
     std::string converted = folder / "pdf";
-    CommandOutput("cd '" + folder.path() + "' && HOME='" + folder.path()
-                  + "' soffice --headless --convert-to pdf --outdir '" + converted + "' '" + document + "'");
+    CommandOutput("cd '" + folder.path() + "' && HOME='" + folder.path() + "' soffice " + OwnProfileIn(folder.path())
+                  + " --headless --convert-to pdf --outdir '" + converted + "' '" + document + "'");
     const std::string pdf = converted + "/Manual.pdf";
     ASSERT_TRUE(Exists(pdf));
 

@@ -11,6 +11,7 @@
 #include "recorder/overlays/Overlay.h"
 #include "recorder/resources/ExportResources.h"
 #include "testing/Bytes.h"
+#include "testing/OwnTempFolder.h"
 
 #include <win32/file_fault.h>
 #include <win32/process.h>
@@ -57,33 +58,6 @@ int WorkFoldersLeft()
         left += entry.path().filename().string().rfind("lintavo-export-", 0) == 0;
     return left;
 }
-
-// Gives the test a temporary folder of its own for as long as it lives: the
-// cases of this program run side by side and share the environment's
-// folder, where one case would count another's working folders.
-class OwnTempFolder {
-public:
-    OwnTempFolder()
-    {
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
-        m_hadOld = old != nullptr;
-        if (old)
-            m_old = old;
-        ::setenv("XDG_RUNTIME_DIR", m_folder.path().c_str(), 1);
-    }
-    ~OwnTempFolder()
-    {
-        if (m_hadOld)
-            ::setenv("XDG_RUNTIME_DIR", m_old.c_str(), 1);
-        else
-            ::unsetenv("XDG_RUNTIME_DIR");
-    }
-
-private:
-    ScratchFolder m_folder { "export-temp" };
-    std::string m_old;
-    bool m_hadOld { false };
-};
 
 struct Export {
     OwnTempFolder temp;

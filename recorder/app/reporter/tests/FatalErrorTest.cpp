@@ -8,6 +8,7 @@
 #include "recorder/app/reporter/FatalErrorResources.h"
 
 #include "crashreport/CrashDialog.h"
+#include "testing/OwnTempFolder.h"
 
 #include <display/presenter.h>
 #include <user/automation.h>
@@ -86,6 +87,7 @@ INT_PTR RunDialog(int button, Seen& seen, std::vector<std::vector<std::string>>&
 
 TEST(FatalError, TheReportWithTheProgramsTextsThenCancel)
 {
+    OwnTempFolder temp; // the other case writes its page into the shared one
     Seen seen;
     std::vector<std::vector<std::string>> started;
     const std::string page = lintavo::fennick::ReportPagePath();
@@ -105,6 +107,7 @@ TEST(FatalError, TheReportWithTheProgramsTextsThenCancel)
 
 TEST(FatalError, PrepareReportWritesThePagePrivatelyAndOpensIt)
 {
+    OwnTempFolder temp;
     const std::string page = lintavo::fennick::ReportPagePath();
     ASSERT_FALSE(page.empty());
     // The temporary folder is the user's own.
