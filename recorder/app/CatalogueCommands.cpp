@@ -4,6 +4,7 @@
 // open window is brought to the front (the catalogue on the page asked).
 #include "recorder/app/HotKeyGuard.h"
 #include "recorder/app/RavloDlg.h"
+#include "recorder/controls/LoadStringWithArgs.h"
 
 #include "recorder/capture/WebCamSettingsDlg.h"
 #include "recorder/editor/MultimediaCatalogDlg.h"
@@ -12,14 +13,6 @@
 #include "recorder/resources/resource.h"
 
 namespace {
-
-// A text of the program's string table.
-CString Text(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 // The wait cursor for a scope.
 class WaitCursor {
@@ -99,7 +92,7 @@ bool CRavloDlg::CloseQuizWizardForTool()
         return true;
     if (QuizWizardHasChanges()) {
         CRecordHotKeyGuard guard(*this);
-        if (ShowMessage(Text(IDS_ASK_CLOSE_QUIZ_WIZARD), ProgramCaption(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        if (ShowMessage(LoadText(IDS_ASK_CLOSE_QUIZ_WIZARD), ProgramCaption(), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return false;
     }
     m_pQuizWizard->SendMessage(WM_CLOSE);
@@ -123,7 +116,7 @@ void CRavloDlg::OpenCatalogue(int page)
 {
     if (!m_pVideoEditStream || m_pVideoEditStream->GetLength() <= 0) {
         CRecordHotKeyGuard guard(*this);
-        ShowMessage(Text(IDS_NEED_RECORDING), ProgramCaption(), MB_OK | MB_ICONWARNING);
+        ShowMessage(LoadText(IDS_NEED_RECORDING), ProgramCaption(), MB_OK | MB_ICONWARNING);
         return;
     }
     WaitCursor wait(*this);
@@ -152,7 +145,7 @@ void CRavloDlg::OnAddWebcamRecording()
 {
     if (!m_pVideoEditStream || m_pVideoEditStream->GetLength() <= 0) {
         CRecordHotKeyGuard guard(*this);
-        ShowMessage(Text(IDS_NEED_RECORDING), ProgramCaption(), MB_OK | MB_ICONWARNING);
+        ShowMessage(LoadText(IDS_NEED_RECORDING), ProgramCaption(), MB_OK | MB_ICONWARNING);
         return;
     }
     WaitCursor wait(*this);

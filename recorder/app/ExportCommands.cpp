@@ -5,6 +5,7 @@
 // or into a word processor document.
 #include "recorder/app/HotKeyGuard.h"
 #include "recorder/app/RavloDlg.h"
+#include "recorder/controls/LoadStringWithArgs.h"
 
 #include "recorder/export/ExportRunProjects.h"
 #include "recorder/export/ExportStandardPages.h"
@@ -34,13 +35,6 @@ constexpr const char* kTemporaryProject = "$current_lt_proj_file.ltpr";
 constexpr const char* kTemporaryThumbnail = "$current_lt_proj_file.bmp";
 constexpr const char* kSiteBuilder = "doravel";
 constexpr const char* kWordTemplate = "word_template.dot";
-
-CString Text(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 CString WithSeparator(const CString& folder)
 {
@@ -76,7 +70,7 @@ CString CRavloDlg::ProgramFolder()
 
 CString CRavloDlg::SnapshotName() const
 {
-    return m_strMediaPrefix.IsEmpty() ? Text(kUntitled) : m_strMediaPrefix;
+    return m_strMediaPrefix.IsEmpty() ? LoadText(kUntitled) : m_strMediaPrefix;
 }
 
 std::vector<CString> CRavloDlg::WriteSnapshotImages(const CString& folder, int* written)
@@ -113,7 +107,7 @@ void CRavloDlg::WriteWordDocument(const CString& document, const CString& templa
 bool CRavloDlg::ChooseWordDocument(CString& path)
 {
     CFileDialog dialog(FALSE, "docx", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_CREATEPROMPT,
-                       Text(IDS_WORD_DOCUMENT_FILTER), this);
+                       LoadText(IDS_WORD_DOCUMENT_FILTER), this);
     if (dialog.DoModal() != IDOK)
         return false;
     path = dialog.GetPathName();
@@ -127,7 +121,7 @@ void CRavloDlg::OnExportVideo()
     OnStop();
     CRecordHotKeyGuard guard(*this);
     if (!m_bProjectSaved
-        && ShowMessage(Text(IDS_SAVE_BEFORE_EXPORT), ProgramCaption(), MB_YESNO | MB_ICONQUESTION) == IDYES)
+        && ShowMessage(LoadText(IDS_SAVE_BEFORE_EXPORT), ProgramCaption(), MB_YESNO | MB_ICONQUESTION) == IDYES)
         SaveProject(TRUE);
     ReleasePlayback();
     if (m_pFullScreenWnd)
@@ -144,7 +138,7 @@ void CRavloDlg::OnExportVideo()
     if (SaveProjectFile(project))
         RunExportWizardOn(project);
     else
-        ShowMessage(Text(kSaveFailed), Text(kErrorCaption), MB_OK | MB_ICONERROR);
+        ShowMessage(LoadText(kSaveFailed), LoadText(kErrorCaption), MB_OK | MB_ICONERROR);
     ::DeleteFileA(project);
     ::DeleteFileA(thumbnail);
 
@@ -163,7 +157,7 @@ void CRavloDlg::OnOpenSiteBuilder()
     // can become a command.
     const std::string program = std::string(ProgramFolder()) + kSiteBuilder;
     if (lintavo::win32::Spawn({ program }) != ERROR_SUCCESS)
-        ShowMessage(Text(IDS_SITE_BUILDER_MISSING), Text(kErrorCaption), MB_OK | MB_ICONERROR);
+        ShowMessage(LoadText(IDS_SITE_BUILDER_MISSING), LoadText(kErrorCaption), MB_OK | MB_ICONERROR);
 }
 
 void CRavloDlg::OnExportSnapshotsToFolder()
@@ -172,7 +166,7 @@ void CRavloDlg::OnExportSnapshotsToFolder()
         return;
     CRecordHotKeyGuard guard(*this);
     if (m_snapshotFrames.empty()) {
-        ShowMessage(Text(IDS_NO_SNAPSHOTS), ProgramCaption(), MB_OK | MB_ICONEXCLAMATION);
+        ShowMessage(LoadText(IDS_NO_SNAPSHOTS), ProgramCaption(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     CString folder;
@@ -182,7 +176,7 @@ void CRavloDlg::OnExportSnapshotsToFolder()
     int written = 0;
     WriteSnapshotImages(folder, &written);
     CString question;
-    question.Format(Text(IDS_SNAPSHOTS_EXPORTED), written, static_cast<int>(m_snapshotFrames.size()));
+    question.Format(LoadText(IDS_SNAPSHOTS_EXPORTED), written, static_cast<int>(m_snapshotFrames.size()));
     if (ShowMessage(question, ProgramCaption(), MB_YESNO) == IDYES)
         ::ShellExecuteA(GetSafeHwnd(), nullptr, folder, nullptr, nullptr, SW_SHOWNORMAL);
 }
@@ -191,7 +185,7 @@ void CRavloDlg::OnExportSnapshotsToWord()
 {
     CRecordHotKeyGuard guard(*this);
     if (m_snapshotFrames.empty()) {
-        ShowMessage(Text(IDS_NO_SNAPSHOTS), ProgramCaption(), MB_OK | MB_ICONEXCLAMATION);
+        ShowMessage(LoadText(IDS_NO_SNAPSHOTS), ProgramCaption(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     CString document;
@@ -199,7 +193,7 @@ void CRavloDlg::OnExportSnapshotsToWord()
         return;
     const CString folder = MakePrivateFolder();
     if (folder.IsEmpty()) {
-        ShowMessage(Text(IDS_SNAPSHOT_FOLDER_FAILED), Text(kErrorCaption), MB_OK | MB_ICONERROR);
+        ShowMessage(LoadText(IDS_SNAPSHOT_FOLDER_FAILED), LoadText(kErrorCaption), MB_OK | MB_ICONERROR);
         return;
     }
     const std::vector<CString> pictures = WriteSnapshotImages(folder, nullptr);

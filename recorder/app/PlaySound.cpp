@@ -4,6 +4,7 @@
 // sample format; a click that runs past a buffer's end goes on at the start
 // of the next one.
 #include "recorder/app/RavloDlg.h"
+#include "recorder/controls/LoadStringWithArgs.h"
 
 #include "recorder/model/CursorRecord.h"
 #include "recorder/model/EditStream.h"
@@ -30,13 +31,6 @@ void AddValue(BYTE* buffer, const BYTE* click, int value, int bits)
     std::memcpy(&b, click + 2 * value, 2);
     const auto sum = static_cast<int16_t>(std::clamp(a + b, -32768, 32767));
     std::memcpy(buffer + 2 * value, &sum, 2);
-}
-
-CString LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
 }
 
 CString ErrorCaption()

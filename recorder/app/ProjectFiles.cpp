@@ -5,6 +5,7 @@
 #include "recorder/app/FolderDelete.h"
 #include "recorder/app/HotKeyGuard.h"
 #include "recorder/app/RavloDlg.h"
+#include "recorder/controls/LoadStringWithArgs.h"
 
 #include "persist/BinStorage.h"
 #include "persist/Factory.h"
@@ -57,13 +58,6 @@ constexpr int kThumbnailWidth = 54;
 constexpr int kThumbnailHeight = 56;
 // The commands New turns off besides the project commands.
 constexpr UINT kProjectOnlyCommands[] = { 32840, 32833, 32834 };
-
-CString Text(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 // The folder of a path with its separator, "" without one.
 CString FolderOf(const CString& path)
@@ -152,7 +146,7 @@ int RunFileOperation(HWND owner, UINT function, const std::vector<CString>& from
                      UINT titleId)
 {
     const std::string fromList = PackPaths(from), toList = PackPaths(to);
-    const CString title = Text(titleId);
+    const CString title = LoadText(titleId);
     SHFILEOPSTRUCTA operation {};
     operation.hwnd = owner;
     operation.wFunc = function;
@@ -331,7 +325,7 @@ bool CRavloDlg::SaveProject(BOOL saveAs)
     CString path = m_strProjectPath, newName;
     if (untitled || copy) {
         CFileDialog dialog(FALSE, "ltpr", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                           Text(IDS_PROJECT_FILE_FILTER), this);
+                           LoadText(IDS_PROJECT_FILE_FILTER), this);
         INT_PTR answer;
         {
             CRecordHotKeyGuard guard(*this);
@@ -507,9 +501,9 @@ bool CRavloDlg::AskToSaveChanges()
     if (!m_pVideoEditStream || m_bProjectSaved)
         return true;
     CString text;
-    text.Format(Text(IDS_PROJECT_CHANGED),
-                static_cast<const char*>(m_strMediaPrefix.IsEmpty() ? Text(IDS_UNTITLED) : m_strMediaPrefix));
-    const int answer = ShowMessage(text, Text(IDS_PROGRAM_TITLE), MB_YESNOCANCEL | MB_ICONWARNING);
+    text.Format(LoadText(IDS_PROJECT_CHANGED),
+                static_cast<const char*>(m_strMediaPrefix.IsEmpty() ? LoadText(IDS_UNTITLED) : m_strMediaPrefix));
+    const int answer = ShowMessage(text, LoadText(IDS_PROGRAM_TITLE), MB_YESNOCANCEL | MB_ICONWARNING);
     if (answer == IDCANCEL)
         return false;
     if (answer == IDYES)
@@ -530,7 +524,7 @@ void CRavloDlg::DiscardProject(bool forgetOrphans)
 
 void CRavloDlg::SetProjectTitle(const CString& name)
 {
-    const CString title = name + " - " + Text(IDS_PROGRAM_TITLE);
+    const CString title = name + " - " + LoadText(IDS_PROGRAM_TITLE);
     SetWindowText(title);
     if (m_pFullScreenWnd && m_pFullScreenWnd->GetSafeHwnd())
         m_pFullScreenWnd->SetWindowText(title);
@@ -550,7 +544,7 @@ void CRavloDlg::ShowUntitled()
     m_strMediaPrefix.Empty();
     m_settings.m_iCurrentProjectColorBits = 0;
     m_lCurrentFrame = 0;
-    SetProjectTitle(Text(IDS_UNTITLED));
+    SetProjectTitle(LoadText(IDS_UNTITLED));
     for (UINT id : kProjectOnlyCommands)
         EnableProjectCommand(id, false);
     for (UINT id : { kSaveCommand, kSaveAsCommand, kDeleteProjectCommand })
@@ -558,8 +552,8 @@ void CRavloDlg::ShowUntitled()
     ::DrawMenuBar(GetSafeHwnd());
     m_iRecordMode = 0;
     ::SetDlgItemTextA(GetSafeHwnd(), IDC_MODE,
-                      Text(IDS_TIP_MODE) + " ("
-                          + Text(m_settings.m_bAudioOn ? IDS_MODE_AV_OVERWRITE : IDS_MODE_VIDEO_OVERWRITE) + ")");
+                      LoadText(IDS_TIP_MODE) + " ("
+                          + LoadText(m_settings.m_bAudioOn ? IDS_MODE_AV_OVERWRITE : IDS_MODE_VIDEO_OVERWRITE) + ")");
     SeekToFrame(0, FALSE);
 }
 
@@ -588,7 +582,7 @@ void CRavloDlg::OnFileOpen()
     StopPlaybackForFiles();
     if (!AskToSaveChanges())
         return;
-    CFileDialog dialog(TRUE, "ltpr", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, Text(IDS_PROJECT_FILE_FILTER),
+    CFileDialog dialog(TRUE, "ltpr", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, LoadText(IDS_PROJECT_FILE_FILTER),
                        this);
     if (dialog.DoModal() != IDOK)
         return;
@@ -614,7 +608,7 @@ void CRavloDlg::OnDeleteProject()
 {
     CRecordHotKeyGuard guard(*this);
     StopPlaybackForFiles();
-    if (ShowMessage(Text(IDS_DELETE_PROJECT_QUESTION), Text(IDS_PROGRAM_TITLE),
+    if (ShowMessage(LoadText(IDS_DELETE_PROJECT_QUESTION), LoadText(IDS_PROGRAM_TITLE),
                     MB_YESNO | MB_DEFBUTTON2 | MB_ICONWARNING)
         != IDYES)
         return;
@@ -650,8 +644,8 @@ void CRavloDlg::OnRecentProject(UINT id)
     const CString path = app ? app->GetProfileString(kRecentSection, entry, "") : CString();
     if (path.IsEmpty() || !ExistsAsFile(path)) {
         CString text;
-        text.Format(Text(IDS_RECENT_PROJECT_MISSING), static_cast<const char*>(path));
-        ShowMessage(text, Text(IDS_PROGRAM_TITLE), MB_OK);
+        text.Format(LoadText(IDS_RECENT_PROJECT_MISSING), static_cast<const char*>(path));
+        ShowMessage(text, LoadText(IDS_PROGRAM_TITLE), MB_OK);
         UpdateRecentProjects("", path);
         UpdateRecentProjectsMenu();
         return;

@@ -6,6 +6,7 @@
 // a learner's code against the project's quiz identifier.
 #include "recorder/app/HotKeyGuard.h"
 #include "recorder/app/RavloDlg.h"
+#include "recorder/controls/LoadStringWithArgs.h"
 
 #include "recorder/model/Action.h"
 #include "recorder/model/EditStream.h"
@@ -24,13 +25,6 @@
 
 namespace {
 
-// A text of the program's string table.
-CString Text(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 // A quiz shows on one frame: playback holds there until the learner goes on.
 constexpr LONG kQuizFrames = 1;
 // The quiz identifiers an exported movie can report.
@@ -131,7 +125,7 @@ void CRavloDlg::OnInsertQuiz()
 {
     if (!m_pVideoEditStream) {
         CRecordHotKeyGuard guard(*this);
-        ShowMessage(Text(IDS_NEED_RECORDING), ProgramCaption(), MB_OK | MB_ICONWARNING);
+        ShowMessage(LoadText(IDS_NEED_RECORDING), ProgramCaption(), MB_OK | MB_ICONWARNING);
         return;
     }
     for (CWnd* tool : { m_pWebcamDlg, m_pCatalogDlg })
@@ -355,7 +349,7 @@ void CRavloDlg::OnVerifyQuizCode()
     CRecordHotKeyGuard guard(*this);
     const CQuizOverlay* quiz = FirstQuiz();
     if (!quiz) {
-        ShowMessage(Text(IDS_NO_QUIZZES), ProgramCaption(), MB_OK | MB_ICONWARNING);
+        ShowMessage(LoadText(IDS_NO_QUIZZES), ProgramCaption(), MB_OK | MB_ICONWARNING);
         return;
     }
     CQuizCodeVerifierDlg dialog(quiz->GetQuizProjectUID(), this);

@@ -1,4 +1,4 @@
-// A string resource with two placeholders filled in.
+// String resources: plain, and with two placeholders filled in.
 #pragma once
 
 #include <afxstr.h>
@@ -8,3 +8,12 @@
 // `first` and then every "%s2" by `second`. Empty when no module has the
 // string.
 CString LoadStringWithArgs(UINT id, const char* first, const char* second);
+
+// The text of string `id`, found as every string is; empty when no module
+// has it.
+inline CString LoadText(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}

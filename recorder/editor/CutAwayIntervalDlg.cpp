@@ -1,5 +1,6 @@
 #include "recorder/editor/CutAwayIntervalDlg.h"
 
+#include "recorder/controls/LoadStringWithArgs.h"
 #include "recorder/editor/TimeText.h"
 #include "recorder/model/EditStream.h"
 
@@ -11,13 +12,6 @@ constexpr UINT kTimeColumnText = 240;
 constexpr UINT kNoRangeText = 243;
 constexpr UINT kStartLabelText = 244;
 constexpr UINT kEndLabelText = 245;
-
-CString LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 } // namespace
 

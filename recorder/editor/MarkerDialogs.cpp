@@ -1,5 +1,6 @@
 #include "recorder/editor/MarkerDialogs.h"
 
+#include "recorder/controls/LoadStringWithArgs.h"
 #include "recorder/editor/TimeText.h"
 
 #include <memory>
@@ -25,13 +26,6 @@ constexpr UINT kSnapshotTimeColumn = 353;
 constexpr UINT kAskDeleteAllSnapshots = 354;
 constexpr UINT kHelpIcon = 457;
 constexpr UINT kLabelText = RGB(0, 0, 0);
-
-CString LoadText(UINT id)
-{
-    CString s;
-    s.LoadString(id);
-    return s;
-}
 
 bool AskYesNo(CWnd* owner, UINT textId)
 {

@@ -81,6 +81,21 @@ std::vector<std::pair<std::string, std::string>> VisibleWindows(const testkit::X
     return windows;
 }
 
+// Waits for the visible window whose name matches `name` (an xdotool
+// pattern), presses Escape in it and waits until it is gone; true when it
+// came and went.
+bool EscapeWindowNamed(const testkit::Xvfb& server, const std::string& name)
+{
+    const std::string search = "search --onlyvisible --name '" + name + "'";
+    std::string window = FirstLine(XdoTool(server, "search --sync --onlyvisible --name '" + name + "'"));
+    if (window.empty())
+        return false;
+    XdoTool(server, "key --window " + window + " Escape");
+    for (int i = 0; i < 100 && !XdoTool(server, search).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return XdoTool(server, search).empty();
+}
+
 class RavloProgram : public ::testing::Test {
 protected:
     ~RavloProgram() override { Stop(); }
@@ -235,12 +250,7 @@ TEST_F(RavloProgram, WithTheChooserOffTheEmptyMainWindowTakesF2)
     // answers it No, so nothing is recorded.
     XdoTool(server, "windowactivate --sync " + window);
     XdoTool(server, "key F2");
-    std::string notice = FirstLine(XdoTool(server, "search --sync --onlyvisible --name '^Information$'"));
-    ASSERT_FALSE(notice.empty());
-    XdoTool(server, "key --window " + notice + " Escape");
-    for (int i = 0; i < 100 && !XdoTool(server, "search --onlyvisible --name '^Information$'").empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(XdoTool(server, "search --onlyvisible --name '^Information$'").empty());
+    EXPECT_TRUE(EscapeWindowNamed(server, "^Information$"));
     EXPECT_EQ(waitpid(m_child, nullptr, WNOHANG), 0) << "the program ended";
 }
 
@@ -255,12 +265,7 @@ TEST_F(RavloProgram, CtrlOInTheMainWindowBringsTheOpenDialog)
     ASSERT_FALSE(window.empty());
     XdoTool(server, "windowactivate --sync " + window);
     XdoTool(server, "key ctrl+o");
-    std::string open = FirstLine(XdoTool(server, "search --sync --onlyvisible --name '^Open$'"));
-    ASSERT_FALSE(open.empty());
-    XdoTool(server, "key --window " + open + " Escape");
-    for (int i = 0; i < 100 && !XdoTool(server, "search --onlyvisible --name '^Open$'").empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(XdoTool(server, "search --onlyvisible --name '^Open$'").empty());
+    EXPECT_TRUE(EscapeWindowNamed(server, "^Open$"));
     EXPECT_EQ(waitpid(m_child, nullptr, WNOHANG), 0) << "the program ended";
 }
 
