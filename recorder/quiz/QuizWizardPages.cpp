@@ -121,8 +121,7 @@ void CQuizWizardPage::OnDestroy()
 {
     // The parent hears of its destruction before its controls go: they
     // still hold what the user left in them. After the wizard's OK the
-    // values are stored already, and a drop-down list may have lost its
-    // items by now (its list window is the dialog's and goes first).
+    // values are stored already and are not read a second time.
     if (!m_bStored)
         StoreValues();
     m_bStored = false;
