@@ -1094,7 +1094,7 @@ BYTE* CBinStorageManager::Extend(LONG length)
 {
     if (length <= 0 || length > LONG_MAX - m_lOutputLength)
         return nullptr;
-    if (m_lOutputLength + length >= m_lOutputCapacity) {
+    if (length > m_lOutputCapacity - m_lOutputLength) {
         // At least the length and 1024 bytes, and at least the present size,
         // so that a large buffer is copied only a few times.
         LONG step = std::max<LONG>({ length, 1024, m_lOutputCapacity });

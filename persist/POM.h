@@ -4,6 +4,7 @@
 #include "persist/GuidTable.h"
 #include "persist/PersistentObject.h"
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <mutex>
@@ -65,4 +66,6 @@ private:
     std::recursive_mutex m_lock;
     std::uint64_t m_removals { 0 };
     CCreator* m_pCreator;
+    // The class of the last object made that proved to be persistent.
+    std::atomic<const std::type_info*> m_persistentType { nullptr };
 };

@@ -154,6 +154,17 @@ void Save(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// Every load below is timed from its input to the objects in memory; what
+// it made is freed untimed, and the free memory handed back to the system,
+// so that each load starts on fresh pages, as the first load in a program
+// does. (Left to the allocator, whether a free gave memory back depended on
+// what was freed: some loads started on reused pages and others on fresh
+// ones by accident.)
+void AfterTeardown()
+{
+    malloc_trim(0);
+}
+
 template <typename Manager>
 void Load(benchmark::State& state)
 {
@@ -161,13 +172,14 @@ void Load(benchmark::State& state)
     std::vector<char> bytes = SaveAll<Manager>(world.pom);
     for (auto _ : state) {
         auto* pom = new CPOM(&world.factory);
-        {
-            Manager manager(pom);
-            if (!manager.Load(bytes.data(), static_cast<LONG>(bytes.size()), false) || pom->Size() != kObjects)
-                std::abort();
-        }
+        auto manager = std::make_unique<Manager>(pom);
+        if (!manager->Load(bytes.data(), static_cast<LONG>(bytes.size()), false) || pom->Size() != kObjects)
+            std::abort();
         state.PauseTiming();
+        // The storages the load keeps, then the objects.
+        manager.reset();
         delete pom;
+        AfterTeardown();
         state.ResumeTiming();
     }
     state.counters["objects/s"] = benchmark::Counter(kObjects, benchmark::Counter::kIsIterationInvariantRate);
@@ -296,10 +308,10 @@ void PeerBytesSave(benchmark::State& state)
 void PeerBytesLoad(benchmark::State& state)
 {
     std::vector<char> bytes = WriteBytes(Records());
+    std::vector<Record> records;
     for (auto _ : state) {
         ByteReader r { bytes.data(), bytes.size() };
         uint32_t count = 0, properties = 0, length = 0;
-        std::vector<Record> records;
         bool ok = r.u32(count);
         records.resize(count);
         for (Record& rec : records) {
@@ -315,6 +327,10 @@ void PeerBytesLoad(benchmark::State& state)
         if (!ok)
             std::abort();
         benchmark::DoNotOptimize(records);
+        state.PauseTiming();
+        std::vector<Record>().swap(records);
+        AfterTeardown();
+        state.ResumeTiming();
     }
     state.counters["objects/s"] = benchmark::Counter(kObjects, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -363,12 +379,12 @@ void PeerPugiSave(benchmark::State& state)
 void PeerPugiLoad(benchmark::State& state)
 {
     std::string text = WritePugi(Records());
+    std::vector<Record> records;
     for (auto _ : state) {
-        pugi::xml_document document;
-        if (!document.load_buffer(text.data(), text.size(), pugi::parse_full))
+        auto document = std::make_unique<pugi::xml_document>();
+        if (!document->load_buffer(text.data(), text.size(), pugi::parse_full))
             std::abort();
-        std::vector<Record> records;
-        for (pugi::xml_node e : document.document_element().children()) {
+        for (pugi::xml_node e : document->document_element().children()) {
             Record r {};
             GuidFromStringA(e.attribute("OId").value(), &r.id);
             r.first = e.attribute("lFirst").as_int();
@@ -386,6 +402,11 @@ void PeerPugiLoad(benchmark::State& state)
         if (records.size() != static_cast<size_t>(kObjects))
             std::abort();
         benchmark::DoNotOptimize(records);
+        state.PauseTiming();
+        document.reset();
+        std::vector<Record>().swap(records);
+        AfterTeardown();
+        state.ResumeTiming();
     }
     state.counters["objects/s"] = benchmark::Counter(kObjects, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -473,8 +494,8 @@ void PeerCerealLoad(benchmark::State& state)
     auto objects = CerealObjects();
     std::string bytes = CerealBytes(objects);
     FreeCerealObjects(objects);
+    std::vector<std::shared_ptr<CerealObject>> loaded;
     for (auto _ : state) {
-        std::vector<std::shared_ptr<CerealObject>> loaded;
         {
             MemoryInput buffer(bytes.data(), bytes.size());
             std::istream in(&buffer);
@@ -485,6 +506,8 @@ void PeerCerealLoad(benchmark::State& state)
             std::abort();
         state.PauseTiming();
         FreeCerealObjects(loaded);
+        loaded.shrink_to_fit();
+        AfterTeardown();
         state.ResumeTiming();
     }
     state.counters["objects/s"] = benchmark::Counter(kObjects, benchmark::Counter::kIsIterationInvariantRate);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 
 using namespace ormet_test;
@@ -187,6 +188,28 @@ TEST_F(BinStoreTest, EmptySetIsTheSixtyTwoByteRecord)
     auto* loaded = dynamic_cast<CPersistentSet*>(other.GetObject(SequentialId(0)));
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(loaded->items.empty());
+}
+
+// A save measures its records first and writes them into one buffer of
+// that size: the last bytes filling it exactly must not grow it (a copy of
+// the whole store, and twice its memory).
+TEST_F(BinStoreTest, SaveFillsOneBufferOfItsSize)
+{
+    std::vector<CPersistentObject*> sets;
+    for (int i = 0; i < 200; ++i)
+        sets.push_back(pom.CreateObject("CPersistentSet", SequentialId(i)));
+    for (size_t count : { size_t(1), sets.size() }) {
+        SCOPED_TRACE(count);
+        CBinStorageManager manager(&pom);
+        for (size_t i = 0; i < count; ++i)
+            sets[i]->Save(manager.CreateStorage(sets[i]), false);
+        void* data = nullptr;
+        LONG length = 0;
+        ASSERT_TRUE(manager.Save(data, length));
+        EXPECT_EQ(static_cast<size_t>(length), 4 + 58 * count);
+        EXPECT_LT(malloc_usable_size(data), static_cast<size_t>(length) + 64);
+        std::free(data);
+    }
 }
 
 TEST_F(BinStoreTest, PropertyRecordsBothWays)

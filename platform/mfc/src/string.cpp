@@ -69,8 +69,7 @@ CString& CString::operator=(char ch)
 
 void CString::SetString(const char* text)
 {
-    // text may point into this string
-    m_text = std::string(or_empty(text));
+    m_text.assign(or_empty(text)); // safe when text points into this string
 }
 
 void CString::SetString(const char* text, int length)
@@ -78,7 +77,7 @@ void CString::SetString(const char* text, int length)
     if (!text || length <= 0)
         m_text.clear();
     else
-        m_text = std::string(text, length);
+        m_text.assign(text, static_cast<size_t>(length)); // safe when text points into this string
 }
 
 char CString::GetAt(int index) const

@@ -110,6 +110,15 @@ TEST(CString, ConstructionAndAccess)
     s.Empty();
     EXPECT_TRUE(s.IsEmpty());
     EXPECT_STREQ(s, "");
+    // Set from a part of itself, short and past the in-place size.
+    for (const char* text : { "abcdef", "a text longer than any kept in place" }) {
+        CString t(text);
+        t.SetString(static_cast<const char*>(t) + 2, 3);
+        EXPECT_EQ(t, CString(text + 2, 3));
+        t = text;
+        t = static_cast<const char*>(t) + 1;
+        EXPECT_STREQ(t, text + 1);
+    }
 }
 
 TEST(CString, BadIndexThrowsInvalidArgument)
