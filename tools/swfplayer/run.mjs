@@ -13,7 +13,8 @@
 // top-left corner of the page, so stage pixels are page pixels: --click
 // x,y presses and releases the left mouse button at stage pixel (x, y), and
 // --screenshot writes a PNG of the stage. The clicks come once the movie's
-// first frame has run; then the script lets N frames of the movie's rate
+// first frame has run, each followed by at least one frame of the movie's
+// own; then the script lets N frames of the movie's rate
 // pass (--frames, 1 by default) or a number of milliseconds (--wait), and
 // with --lines it then waits until N trace lines have come in all, at most
 // --timeout ms (10000 by default) from the first frame. The screenshot is
@@ -311,12 +312,24 @@ async function play(options) {
         await sleep(Math.max(0, frameTime - (Date.now() - started)));
         deadline = Date.now() + options.timeout;
 
+        // After each click the movie runs at least one frame of its own
+        // before the next: a click often leads to another frame (the next
+        // question of a quiz), and a click that came first would land on
+        // what the last frame showed. One frame's time, then two of the
+        // page's drawings, so that a runtime held up by a busy machine has
+        // had its tick.
+        const drawings = async (count) => {
+            const start = await page.evaluate(() => window.swfplayer.frames);
+            await page.waitForFunction((until) => window.swfplayer.frames >= until, start + count,
+                { timeout: remaining(), polling: "raf" });
+        };
         for (const { x, y } of options.clicks) {
             await page.mouse.move(x, y);
             await page.mouse.down();
             await sleep(Math.min(frameTime, 50));
             await page.mouse.up();
-            await sleep(Math.min(frameTime, 50));
+            await sleep(frameTime);
+            await drawings(2);
         }
 
         const settle = options.wait ?? Math.ceil(options.frames * frameTime);
