@@ -1,6 +1,5 @@
 #include "persist/POM.h"
 
-#include <typeinfo>
 #include <vector>
 
 CPOM::CPOM(CCreator* creator)
@@ -61,19 +60,10 @@ CPersistentObject* CPOM::CreateObject(const char* type, GUID id)
     CCreatableObject* made = m_pCreator->CreateObject(type && *type ? type : "CPersistentObject");
     if (!made)
         return nullptr;
-    // A load makes many objects of a few classes: a class once found to be
-    // persistent is not looked up in the class tree again.
-    const std::type_info& madeType = typeid(*made);
-    CPersistentObject* object;
-    if (&madeType == m_persistentType.load(std::memory_order_relaxed)) {
-        object = static_cast<CPersistentObject*>(made);
-    } else {
-        object = dynamic_cast<CPersistentObject*>(made);
-        if (!object) {
-            delete made;
-            return nullptr;
-        }
-        m_persistentType.store(&madeType, std::memory_order_relaxed);
+    auto* object = dynamic_cast<CPersistentObject*>(made);
+    if (!object) {
+        delete made;
+        return nullptr;
     }
     object->Initialize(this, type, id);
     // The new object's own id (from its CreateObjectId) may be taken: such an

@@ -4,7 +4,6 @@
 #include "persist/GuidTable.h"
 #include "persist/PersistentObject.h"
 
-#include <atomic>
 #include <cstdint>
 #include <list>
 #include <mutex>
@@ -66,6 +65,4 @@ private:
     std::recursive_mutex m_lock;
     std::uint64_t m_removals { 0 };
     CCreator* m_pCreator;
-    // The class of the last object made that proved to be persistent.
-    std::atomic<const std::type_info*> m_persistentType { nullptr };
 };
