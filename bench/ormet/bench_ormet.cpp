@@ -160,9 +160,13 @@ void Save(benchmark::State& state)
 // does. (Left to the allocator, whether a free gave memory back depended on
 // what was freed: some loads started on reused pages and others on fresh
 // ones by accident.)
-void AfterTeardown()
+template <typename Free>
+void FreeUntimed(benchmark::State& state, Free free)
 {
+    state.PauseTiming();
+    free();
     malloc_trim(0);
+    state.ResumeTiming();
 }
 
 template <typename Manager>
@@ -175,12 +179,11 @@ void Load(benchmark::State& state)
         auto manager = std::make_unique<Manager>(pom);
         if (!manager->Load(bytes.data(), static_cast<LONG>(bytes.size()), false) || pom->Size() != kObjects)
             std::abort();
-        state.PauseTiming();
         // The storages the load keeps, then the objects.
-        manager.reset();
-        delete pom;
-        AfterTeardown();
-        state.ResumeTiming();
+        FreeUntimed(state, [&] {
+            manager.reset();
+            delete pom;
+        });
     }
     state.counters["objects/s"] = benchmark::Counter(kObjects, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -327,10 +330,7 @@ void PeerBytesLoad(benchmark::State& state)
         if (!ok)
             std::abort();
         benchmark::DoNotOptimize(records);
-        state.PauseTiming();
-        std::vector<Record>().swap(records);
-        AfterTeardown();
-        state.ResumeTiming();
+        FreeUntimed(state, [&] { std::vector<Record>().swap(records); });
     }
     state.counters["objects/s"] = benchmark::Counter(kObjects, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -402,11 +402,10 @@ void PeerPugiLoad(benchmark::State& state)
         if (records.size() != static_cast<size_t>(kObjects))
             std::abort();
         benchmark::DoNotOptimize(records);
-        state.PauseTiming();
-        document.reset();
-        std::vector<Record>().swap(records);
-        AfterTeardown();
-        state.ResumeTiming();
+        FreeUntimed(state, [&] {
+            document.reset();
+            std::vector<Record>().swap(records);
+        });
     }
     state.counters["objects/s"] = benchmark::Counter(kObjects, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -504,11 +503,10 @@ void PeerCerealLoad(benchmark::State& state)
         }
         if (loaded.size() != static_cast<size_t>(kObjects) || !loaded.back()->next)
             std::abort();
-        state.PauseTiming();
-        FreeCerealObjects(loaded);
-        loaded.shrink_to_fit();
-        AfterTeardown();
-        state.ResumeTiming();
+        FreeUntimed(state, [&] {
+            FreeCerealObjects(loaded);
+            loaded.shrink_to_fit();
+        });
     }
     state.counters["objects/s"] = benchmark::Counter(kObjects, benchmark::Counter::kIsIterationInvariantRate);
 }
