@@ -1,7 +1,7 @@
 #include "recorder/editor/MultimediaCatalogDlg.h"
 
 #include "recorder/controls/ImageFileBrowseDialog.h"
-#include "recorder/editor/PropertyPages.h"
+#include "recorder/controls/LoadStringWithArgs.h"
 #include "recorder/overlays/BitmapOverlay.h"
 #include "recorder/overlays/GraphicsOverlay.h"
 
@@ -134,8 +134,6 @@ constexpr Preset kMagnifierPresets[] = {
     { 13, 0, -1, 1, 0, 0x505050, 0x0E5B85 },
 };
 
-using property_pages::Text;
-
 CGraphicsOverlay* MakePreset(const Preset& p, LONG animationFrames, bool textOnly)
 {
     auto* shape = new CGraphicsOverlay(&GetGlobalPOM());
@@ -158,7 +156,7 @@ CGraphicsOverlay* MakePreset(const Preset& p, LONG animationFrames, bool textOnl
     if (p.fontSize > 0)
         shape->SetFont("Arial", p.fontSize);
     if (textOnly)
-        shape->SetText(Text(kTextOnly));
+        shape->SetText(LoadText(kTextOnly));
     shape->ApplyStyleDefaults(p.hasPointer ? TRUE : FALSE);
     shape->ResetSize();
     shape->SetFrameCountTemp(-1);
@@ -245,9 +243,9 @@ BOOL CMultimediaCatalogDlg::OnInitDialog()
     SetDlgItemText(kDuration, "5");
     if (CWnd* spin = GetDlgItem(kDurationSpin))
         spin->SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(kDuration)->GetSafeHwnd()), 0);
-    m_position.AddString(Text(kAtCurrent));
-    m_position.AddString(Text(kAtBeginning));
-    m_position.AddString(Text(kAtEnd));
+    m_position.AddString(LoadText(kAtCurrent));
+    m_position.AddString(LoadText(kAtBeginning));
+    m_position.AddString(LoadText(kAtEnd));
     m_position.SetCurSel(0);
     for (int page = 0; page < kPageCount; ++page) {
         m_icons[2 * page].LoadBitmap(kPageIcons[page][0]);
@@ -343,7 +341,7 @@ void CMultimediaCatalogDlg::ShowListPage(int page)
     const bool user = page == kUserArea;
     m_list.SetAcceptDropFiles(user);
     m_list.SetAllowDelete(user);
-    m_list.SetEmptyText(user ? Text(kUserHint) : CString());
+    m_list.SetEmptyText(user ? LoadText(kUserHint) : CString());
     if (user)
         AddUserImages();
     else

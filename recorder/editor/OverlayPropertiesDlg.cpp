@@ -1,5 +1,6 @@
 #include "recorder/editor/OverlayPropertiesDlg.h"
 
+#include "recorder/controls/LoadStringWithArgs.h"
 #include "recorder/editor/PropertyPages.h"
 
 #include "recorder/model/Action.h"
@@ -41,8 +42,6 @@ constexpr int kEndBandHeight = 1000;
 
 // Orientation values in the order of the angles 0, 45, ... 315 degrees.
 constexpr int kOrientationByStep[] = { 1, 5, 3, 7, 0, 6, 2, 4 };
-
-using property_pages::Text;
 
 } // namespace
 
@@ -158,7 +157,7 @@ void COverlayPropertiesDlg::ShowPage(int page)
         BuildTextPage();
     AddSpace(kEndBandHeight, kEndBand, kEndBand);
     if (m_page == kTextPage)
-        SetFocusToProperty(Text(kDisplayText));
+        SetFocusToProperty(LoadText(kDisplayText));
     else if (!m_rows.empty() && m_rows.front()->GetEditor())
         m_rows.front()->GetEditor()->SetFocus();
     Invalidate();
@@ -172,59 +171,60 @@ void COverlayPropertiesDlg::BuildGeneralPage()
         const bool fill = StyleHasFill(style);
         const bool secondFill = StyleHasSecondFillColor(style);
         if (outline) {
-            AddProperty(kPropColor, Text(kLineColor), nullptr, nullptr, nullptr, &m_lineColor);
+            AddProperty(kPropColor, LoadText(kLineColor), nullptr, nullptr, nullptr, &m_lineColor);
             if (CPropItemWnd* width
-                = AddProperty(kPropInteger, Text(kLineWidth), nullptr, &m_iLineWidth, nullptr, nullptr))
+                = AddProperty(kPropInteger, LoadText(kLineWidth), nullptr, &m_iLineWidth, nullptr, nullptr))
                 width->SetIntegerRange(0, 9999);
             if (fill || secondFill)
-                AddProperty(kPropCheck, Text(kShowFill), nullptr, &m_bShowFill, nullptr, nullptr);
+                AddProperty(kPropCheck, LoadText(kShowFill), nullptr, &m_bShowFill, nullptr, nullptr);
         }
         if (fill) {
-            if (CPropItemWnd* row = AddProperty(kPropColor, Text(secondFill ? kFillColor1 : kFillColor), nullptr,
+            if (CPropItemWnd* row = AddProperty(kPropColor, LoadText(secondFill ? kFillColor1 : kFillColor), nullptr,
                                                 nullptr, nullptr, &m_fillColor1))
                 row->EnableItem(m_bShowFill);
         }
         if (secondFill) {
             if (CPropItemWnd* row
-                = AddProperty(kPropColor, Text(kFillColor2), nullptr, nullptr, nullptr, &m_fillColor2))
+                = AddProperty(kPropColor, LoadText(kFillColor2), nullptr, nullptr, nullptr, &m_fillColor2))
                 row->EnableItem(m_bShowFill);
         }
         if (StyleCanRotate(style)) {
-            if (CPropItemWnd* row = AddProperty(kPropAngle, Text(kRotation), nullptr, &m_iRotation, nullptr, nullptr))
+            if (CPropItemWnd* row
+                = AddProperty(kPropAngle, LoadText(kRotation), nullptr, &m_iRotation, nullptr, nullptr))
                 row->SetUnit("\xB0");
         }
         if (shape->GetAnimationFrameCount() > 1)
-            AddProperty(kPropCheck, Text(kLoop), nullptr, &m_bLoop, nullptr, nullptr);
+            AddProperty(kPropCheck, LoadText(kLoop), nullptr, &m_bLoop, nullptr, nullptr);
     }
     if (CPropItemWnd* row
-        = AddProperty(kPropInteger, Text(kTransparency), nullptr, &m_iTransparency, nullptr, nullptr)) {
+        = AddProperty(kPropInteger, LoadText(kTransparency), nullptr, &m_iTransparency, nullptr, nullptr)) {
         row->SetIntegerRange(0, 100);
         row->SetUnit("%");
     }
-    AddProperty(kPropCheck, Text(kFade), nullptr, &m_bFade, nullptr, nullptr);
-    AddProperty(kPropCheck, Text(kGrayOut), nullptr, &m_bGrayOut, nullptr, nullptr);
-    AddProperty(kPropCheck, Text(kDisplayToEnd), nullptr, &m_bDisplayToEnd, nullptr, nullptr);
-    if (CPropItemWnd* row = AddProperty(kPropReal, Text(kDuration), nullptr, nullptr, &m_dShownDuration, nullptr)) {
+    AddProperty(kPropCheck, LoadText(kFade), nullptr, &m_bFade, nullptr, nullptr);
+    AddProperty(kPropCheck, LoadText(kGrayOut), nullptr, &m_bGrayOut, nullptr, nullptr);
+    AddProperty(kPropCheck, LoadText(kDisplayToEnd), nullptr, &m_bDisplayToEnd, nullptr, nullptr);
+    if (CPropItemWnd* row = AddProperty(kPropReal, LoadText(kDuration), nullptr, nullptr, &m_dShownDuration, nullptr)) {
         row->SetRealRange(0.0, 9999.0);
-        row->SetUnit(Text(kSeconds));
+        row->SetUnit(LoadText(kSeconds));
         row->EnableItem(!m_bDisplayToEnd);
     }
     if (ClipWithSound()) {
         if (CPropItemWnd* row
-            = AddProperty(kPropInteger, Text(kSyncCorrection), nullptr, &m_iSyncFrames, nullptr, nullptr)) {
+            = AddProperty(kPropInteger, LoadText(kSyncCorrection), nullptr, &m_iSyncFrames, nullptr, nullptr)) {
             row->SetIntegerRange(-50, 50);
-            row->SetUnit(" " + Text(kFrames));
+            row->SetUnit(" " + LoadText(kFrames));
         }
     }
 }
 
 void COverlayPropertiesDlg::BuildTextPage()
 {
-    AddProperty(kPropMultiLineText, Text(kDisplayText), &m_strText, nullptr, nullptr, nullptr);
-    AddProperty(kPropFontFace, Text(kFont), &m_strFontName, nullptr, nullptr, nullptr);
-    AddProperty(kPropFontSize, Text(kFontSize), &m_strFontSize, &m_iTextFontSize, nullptr, nullptr);
-    AddProperty(kPropFontStyle, Text(kFontStyle), &m_strFontStyle, &m_iFontStyle, nullptr, nullptr);
-    AddProperty(kPropColor, Text(kTextColor), nullptr, nullptr, nullptr, &m_textColor);
+    AddProperty(kPropMultiLineText, LoadText(kDisplayText), &m_strText, nullptr, nullptr, nullptr);
+    AddProperty(kPropFontFace, LoadText(kFont), &m_strFontName, nullptr, nullptr, nullptr);
+    AddProperty(kPropFontSize, LoadText(kFontSize), &m_strFontSize, &m_iTextFontSize, nullptr, nullptr);
+    AddProperty(kPropFontStyle, LoadText(kFontStyle), &m_strFontStyle, &m_iFontStyle, nullptr, nullptr);
+    AddProperty(kPropColor, LoadText(kTextColor), nullptr, nullptr, nullptr, &m_textColor);
 }
 
 void COverlayPropertiesDlg::OnTabChange(NMHDR*, LRESULT* result)
@@ -262,15 +262,15 @@ void COverlayPropertiesDlg::Apply()
     m_pOverlay->SetFadeInOut(m_bFade ? TRUE : FALSE);
     m_pOverlay->SetGrayOutBackground(m_bGrayOut ? TRUE : FALSE);
 
-    CPropItemWnd* fill = FindProperty(Text(kFillColor));
+    CPropItemWnd* fill = FindProperty(LoadText(kFillColor));
     if (!fill)
-        fill = FindProperty(Text(kFillColor1));
+        fill = FindProperty(LoadText(kFillColor1));
     if (fill)
         fill->EnableItem(m_bShowFill);
-    if (CPropItemWnd* second = FindProperty(Text(kFillColor2)))
+    if (CPropItemWnd* second = FindProperty(LoadText(kFillColor2)))
         second->EnableItem(m_bShowFill);
 
-    CPropItemWnd* duration = FindProperty(Text(kDuration));
+    CPropItemWnd* duration = FindProperty(LoadText(kDuration));
     if (m_bDisplayToEnd) {
         if (duration)
             duration->EnableItem(FALSE);

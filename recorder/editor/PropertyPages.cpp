@@ -1,5 +1,7 @@
 #include "recorder/editor/PropertyPages.h"
 
+#include "recorder/controls/LoadStringWithArgs.h"
+
 namespace property_pages {
 
 namespace {
@@ -17,21 +19,14 @@ CRect ClientRectOf(CWnd& dialog, CWnd& child)
 
 } // namespace
 
-CString Text(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
 void SetUpTabs(CTabCtrlCustom& tabs)
 {
     tabs.ModifyStyle(0, 0x2000);
     tabs.SendMessage(TCM_SETPADDING, 0, MAKELPARAM(20, 0));
     tabs.SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(20, 16));
     tabs.SetGradientColors(0xCDCAC6, 0xCDCAC6, 0xB4A694, 0xB4A694);
-    tabs.InsertItem(0, Text(kGeneral));
-    tabs.InsertItem(1, Text(kText));
+    tabs.InsertItem(0, LoadText(kGeneral));
+    tabs.InsertItem(1, LoadText(kText));
 }
 
 int ChildBottom(CWnd& dialog, CWnd& child)

@@ -10,9 +10,6 @@
 
 namespace property_pages {
 
-// A text of the string table.
-CString Text(UINT id);
-
 // Makes the strip owner-drawn with the dialogs' colours, padding and item
 // size, and inserts tab 0 "General" and tab 1 "Text".
 void SetUpTabs(CTabCtrlCustom& tabs);

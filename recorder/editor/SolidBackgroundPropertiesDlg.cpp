@@ -1,5 +1,6 @@
 #include "recorder/editor/SolidBackgroundPropertiesDlg.h"
 
+#include "recorder/controls/LoadStringWithArgs.h"
 #include "recorder/editor/PropertyPages.h"
 
 #include "recorder/model/Action.h"
@@ -20,8 +21,6 @@ constexpr UINT kFont = 282;
 constexpr UINT kFontSize = 283;
 constexpr UINT kFontStyle = 301;
 constexpr UINT kTextColor = 284;
-
-using property_pages::Text;
 
 } // namespace
 
@@ -83,22 +82,22 @@ void CSolidBackgroundStreamPropertiesDlg::ShowPage(int page)
     m_page = page;
     RemoveAll();
     if (page == kGeneralPage) {
-        AddProperty(kPropColor, Text(kSolidColor), nullptr, nullptr, nullptr, &m_color);
-        AddProperty(kPropCheck, Text(kShowImage), nullptr, &m_bShowImage, nullptr, nullptr);
+        AddProperty(kPropColor, LoadText(kSolidColor), nullptr, nullptr, nullptr, &m_color);
+        AddProperty(kPropCheck, LoadText(kShowImage), nullptr, &m_bShowImage, nullptr, nullptr);
         if (CPropItemWnd* file
-            = AddProperty(kPropImageFile, Text(kImageFile), &m_strImageFile, nullptr, nullptr, nullptr))
+            = AddProperty(kPropImageFile, LoadText(kImageFile), &m_strImageFile, nullptr, nullptr, nullptr))
             file->EnableItem(m_bShowImage && dynamic_cast<CBitmapOverlay*>(m_pOverlay));
         if (CPropItemWnd* duration
-            = AddProperty(kPropInteger, Text(kDuration), nullptr, &m_iDuration, nullptr, nullptr)) {
+            = AddProperty(kPropInteger, LoadText(kDuration), nullptr, &m_iDuration, nullptr, nullptr)) {
             duration->SetIntegerRange(0, kMaxSeconds);
-            duration->SetSuffix(Text(kSeconds));
+            duration->SetSuffix(LoadText(kSeconds));
         }
     } else {
-        AddProperty(kPropText, Text(kDisplayText), &m_strText, nullptr, nullptr, nullptr);
-        AddProperty(kPropFontFace, Text(kFont), &m_strFont, nullptr, nullptr, nullptr);
-        AddProperty(kPropFontSize, Text(kFontSize), &m_strFontSize, &m_iFontSize, nullptr, nullptr);
-        AddProperty(kPropFontStyle, Text(kFontStyle), &m_strFontStyle, &m_iFontStyle, nullptr, nullptr);
-        AddProperty(kPropColor, Text(kTextColor), nullptr, nullptr, nullptr, &m_textColor);
+        AddProperty(kPropText, LoadText(kDisplayText), &m_strText, nullptr, nullptr, nullptr);
+        AddProperty(kPropFontFace, LoadText(kFont), &m_strFont, nullptr, nullptr, nullptr);
+        AddProperty(kPropFontSize, LoadText(kFontSize), &m_strFontSize, &m_iFontSize, nullptr, nullptr);
+        AddProperty(kPropFontStyle, LoadText(kFontStyle), &m_strFontStyle, &m_iFontStyle, nullptr, nullptr);
+        AddProperty(kPropColor, LoadText(kTextColor), nullptr, nullptr, nullptr, &m_textColor);
     }
 }
 
@@ -124,7 +123,7 @@ void CSolidBackgroundStreamPropertiesDlg::Apply()
     }
     auto* picture = dynamic_cast<CBitmapOverlay*>(m_pOverlay);
     const bool showImage = m_bShowImage && picture;
-    if (CPropItemWnd* file = FindProperty(Text(kImageFile)))
+    if (CPropItemWnd* file = FindProperty(LoadText(kImageFile)))
         file->EnableItem(showImage);
     if (showImage && m_strImageFile != picture->GetImageFile())
         picture->ReplaceImage(m_strImageFile);
