@@ -1,5 +1,6 @@
 #include "recorder/export/ExportSettings.h"
 
+#include "recorder/controls/LoadStringWithArgs.h"
 #include "uiext/ProfileAccess.h"
 
 #include <afxwin.h>
@@ -83,13 +84,6 @@ void WriteString(const char* name, const char* value)
 {
     if (CWinApp* app = AfxGetApp())
         app->WriteProfileString(kSection, name, value);
-}
-
-CString LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
 }
 
 // The channels of a Flash export: one for a mono recording, else what is

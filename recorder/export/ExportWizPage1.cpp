@@ -1,5 +1,6 @@
 #include "recorder/export/ExportWizPages.h"
 
+#include "recorder/controls/LoadStringWithArgs.h"
 #include "recorder/export/DummySettings.h"
 #include "recorder/export/ExportProjects.h"
 #include "recorder/overlays/OverlayText.h"
@@ -15,13 +16,6 @@ namespace {
 constexpr UINT kProjectFileFilter = 197;
 constexpr COLORREF kSelection = RGB(0x40, 0x40, 0x40);
 constexpr const char* kCurrentProjectName = "$current_lt_proj_file";
-
-CString Text(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 CString FileNameOf(const CString& path)
 {
@@ -105,7 +99,7 @@ void CExportWizPage1::AddProject(const char* path, BOOL check)
     const int point = name.ReverseFind('.');
     if (point > 0)
         name = name.Left(point);
-    entry.label = name.CompareNoCase(kCurrentProjectName) == 0 ? Text(IDS_CURRENT_PROJECT) : name;
+    entry.label = name.CompareNoCase(kCurrentProjectName) == 0 ? LoadText(IDS_CURRENT_PROJECT) : name;
     m_entries.push_back(std::move(entry));
     ListChanged();
 }
@@ -190,7 +184,7 @@ void CExportWizPage1::OnExportMultiple()
 
 void CExportWizPage1::OnAddRecording()
 {
-    const CString filter = Text(kProjectFileFilter);
+    const CString filter = LoadText(kProjectFileFilter);
     CFileDialog dialog(TRUE, "ltpr", nullptr,
                        OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER, filter, this);
     if (dialog.DoModal() != IDOK)
@@ -244,7 +238,7 @@ void CExportWizPage1::PaintSlot(CDC& dc, int slot)
         graphics.DrawImage(image, INT(inside.left + (w - dw) / 2), INT(inside.top + (h - dh) / 2), INT(dw), INT(dh));
     }
     CString label;
-    label.Format(Text(IDS_REC_NUMBER), m_iFirstVisible + slot + 1);
+    label.Format(LoadText(IDS_REC_NUMBER), m_iFirstVisible + slot + 1);
     CFont* font = CFont::FromHandle(static_cast<HFONT>(::GetStockObject(ANSI_VAR_FONT)));
     CFont* old = dc.SelectObject(font);
     dc.SetBkMode(TRANSPARENT);
@@ -296,7 +290,7 @@ void CExportWizPage1::OnMouseMove(UINT nFlags, CPoint point)
     if (slot < 0)
         m_strTip.Empty();
     else
-        m_strTip = HasEntry(slot) ? m_entries[size_t(m_iFirstVisible + slot)].label : Text(IDS_EMPTY_SLOT);
+        m_strTip = HasEntry(slot) ? m_entries[size_t(m_iFirstVisible + slot)].label : LoadText(IDS_EMPTY_SLOT);
     if (!m_bDragging)
         return;
     int insertion = kSlots;

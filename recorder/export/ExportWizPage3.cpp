@@ -1,5 +1,6 @@
 #include "recorder/export/ExportWizPage3.h"
 
+#include "recorder/controls/LoadStringWithArgs.h"
 #include "recorder/export/MovieSettingsDlgs.h"
 #include "recorder/export/ScormSettingsDlg.h"
 #include "recorder/writers/WmSettingsDlgs.h"
@@ -22,13 +23,6 @@ constexpr const char* kNoCodecChosen = "No codec chosen";
 // The program's "Mono" and "Stereo".
 constexpr UINT kMonoText = 224;
 constexpr UINT kStereoText = 225;
-
-CString LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 template <class... Args>
 CString FormatText(UINT id, Args... args)
