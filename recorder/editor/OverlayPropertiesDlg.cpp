@@ -100,8 +100,6 @@ BOOL COverlayPropertiesDlg::OnInitDialog()
     CPropertyListDialog::OnInitDialog();
     property_pages::SetUpTabs(m_tabs);
     m_closePlace.Measure(*this, kClose);
-    m_iCloseRightMargin = m_closePlace.RightMargin();
-    m_iCloseBottomMargin = m_closePlace.BottomMargin();
 
     if (m_pOverlay) {
         m_strText = m_pOverlay->GetText();

@@ -66,8 +66,6 @@ public:
     int m_iFontStyle = 0;
     CString m_strFontStyle;
     COLORREF m_textColor = 0;
-    int m_iCloseRightMargin = 0;
-    int m_iCloseBottomMargin = 0;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -23,8 +23,6 @@ class CloseButtonPlace {
 public:
     void Measure(CWnd& dialog, UINT id);
     void Keep(CWnd& dialog, UINT id, int cx, int cy) const;
-    int RightMargin() const { return m_margin.cx; }
-    int BottomMargin() const { return m_margin.cy; }
 
 private:
     CSize m_margin;
