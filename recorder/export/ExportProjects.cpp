@@ -30,6 +30,11 @@ CString FolderOf(const CString& path)
     return "";
 }
 
+CString FileNameOf(const CString& path)
+{
+    return path.Mid(FolderOf(path).GetLength());
+}
+
 } // namespace export_projects
 
 using namespace export_projects;

@@ -34,6 +34,8 @@ extern const GUID kProjectSetId;
 // The folder part of a path with its last separator ("/" or "\"); "" when
 // the path has none.
 CString FolderOf(const CString& path);
+// The part of a path after its last separator (the whole path without one).
+CString FileNameOf(const CString& path);
 
 } // namespace export_projects
 

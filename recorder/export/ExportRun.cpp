@@ -4,6 +4,7 @@
 #include "recorder/capture/FixAviFile.h"
 #include "recorder/capture/Notices.h"
 #include "recorder/controls/VideoViewerDlg.h"
+#include "recorder/export/ExportProjects.h"
 #include "recorder/export/ExportWizard.h"
 #include "recorder/export/ViewExportedFileDlg.h"
 #include "recorder/model/AviStream.h"
@@ -25,6 +26,8 @@
 #include <vector>
 
 using namespace export_run;
+using export_projects::FileNameOf;
+using export_projects::FolderOf;
 
 namespace {
 
@@ -44,22 +47,6 @@ CString Formatted(const char* format, const CString& value)
     CString text;
     text.Format(format, static_cast<LPCSTR>(value));
     return text;
-}
-
-int LastSeparator(const CString& path)
-{
-    return std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
-}
-
-// The folder part of a path with its separator ("" for a bare name).
-CString FolderOf(const CString& path)
-{
-    return path.Left(LastSeparator(path) + 1);
-}
-
-CString NameOf(const CString& path)
-{
-    return path.Mid(LastSeparator(path) + 1);
 }
 
 CString EmbedFile(const char* name)
@@ -182,14 +169,13 @@ CString ProgramFolder()
 
 CString ReplaceExtension(const CString& path, const char* extension)
 {
-    const int separator = LastSeparator(path);
     const int point = path.ReverseFind('.');
-    return (point > separator + 1 ? path.Left(point) : path) + extension;
+    return (point > FolderOf(path).GetLength() ? path.Left(point) : path) + extension;
 }
 
 CString BaseName(const CString& path)
 {
-    const CString name = NameOf(path);
+    const CString name = FileNameOf(path);
     const int point = name.ReverseFind('.');
     return point > 0 ? name.Left(point) : name;
 }
@@ -379,8 +365,8 @@ BOOL CExportWizard::ExportFlash(const ExportJoinedProject& joined, const BYTE* c
         result = CopyInstallationFile(kEmbedScript, embedScript);
         if (scorm) {
             result = result && CopyInstallationFile(kScormScript, folder + kScormScript);
-            result
-                = result && WriteScormManifest(EmbedFile(kManifest), folder + kManifest, NameOf(page), withControlBar);
+            result = result
+                && WriteScormManifest(EmbedFile(kManifest), folder + kManifest, FileNameOf(page), withControlBar);
             for (const char* schema : kSchemas)
                 result = result && CopyInstallationFile(schema, folder + schema);
         }
@@ -398,7 +384,7 @@ BOOL CExportWizard::ExportFlash(const ExportJoinedProject& joined, const BYTE* c
         HZIP zip = CreateZip(destination, nullptr);
         bool packed = zip != nullptr;
         for (const CString& entry : entries)
-            packed = packed && ZipAdd(zip, NameOf(entry), entry) == ZR_OK;
+            packed = packed && ZipAdd(zip, FileNameOf(entry), entry) == ZR_OK;
         if (zip && CloseZip(zip) != ZR_OK)
             packed = false;
         if (!packed) {

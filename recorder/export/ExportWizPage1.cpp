@@ -17,11 +17,6 @@ constexpr UINT kProjectFileFilter = 197;
 constexpr COLORREF kSelection = RGB(0x40, 0x40, 0x40);
 constexpr const char* kCurrentProjectName = "$current_lt_proj_file";
 
-CString FileNameOf(const CString& path)
-{
-    return path.Mid(export_projects::FolderOf(path).GetLength());
-}
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CExportWizPage1, CExportWizPageBase)
@@ -95,7 +90,7 @@ void CExportWizPage1::AddProject(const char* path, BOOL check)
         Gdiplus::Bitmap::FromFile(reinterpret_cast<const WCHAR*>(WideText(ThumbnailPath(file)).c_str())));
     if (image && image->GetLastStatus() == Gdiplus::Ok && image->GetWidth() > 0 && image->GetHeight() > 0)
         entry.thumbnail = std::move(image);
-    CString name = FileNameOf(file);
+    CString name = export_projects::FileNameOf(file);
     const int point = name.ReverseFind('.');
     if (point > 0)
         name = name.Left(point);
@@ -192,7 +187,7 @@ void CExportWizPage1::OnAddRecording()
     for (POSITION position = dialog.GetStartPosition(); position;) {
         const CString path = dialog.GetNextPathName(position);
         // The wizard's own temporary copies are not offered.
-        if (FileNameOf(path).Left(1) == "$")
+        if (export_projects::FileNameOf(path).Left(1) == "$")
             continue;
         AddProject(path, TRUE);
     }

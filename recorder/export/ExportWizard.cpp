@@ -2,6 +2,7 @@
 // Cancel, the progress and the checks of the destination.
 #include "recorder/export/ExportWizard.h"
 
+#include "recorder/export/ExportProjects.h"
 #include "recorder/export/ScormManifest.h"
 
 #include "recorder/resources/ExportWizardResources.h"
@@ -13,6 +14,8 @@
 #include <string>
 
 using namespace export_run;
+using export_projects::FileNameOf;
+using export_projects::FolderOf;
 
 namespace {
 
@@ -32,11 +35,6 @@ bool IsFolder(const CString& path)
 {
     const DWORD attributes = ::GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-int LastSeparator(const CString& path)
-{
-    return std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
 }
 
 // Whether the folder holds anything besides "." and "..".
@@ -293,7 +291,7 @@ BOOL CExportWizard::CheckDestination(const CString& path)
 {
     // A name with a character the player page or another system cannot
     // take is refused before anything is touched.
-    const CString name = path.Mid(LastSeparator(path) + 1);
+    const CString name = FileNameOf(path);
     if (name.IsEmpty() || name.FindOneOf(kInvalidNameCharacters) >= 0) {
         ShowPathError(kBadDestination);
         return FALSE;
@@ -311,8 +309,9 @@ BOOL CExportWizard::CheckDestination(const CString& path)
         ShowPathError(kBadDestination);
         return FALSE;
     }
-    const int separator = LastSeparator(path);
-    CString folder = separator >= 0 ? path.Left(separator + 1) : CString(".");
+    CString folder = FolderOf(path);
+    if (folder.IsEmpty())
+        folder = ".";
     if (folder.Right(1) == ":")
         folder += "\\";
     if (!IsFolder(folder)) {
