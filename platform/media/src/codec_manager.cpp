@@ -78,6 +78,10 @@ void SetCodecHidden(DWORD handler, bool hidden)
 
 void SetCodecStandIn(DWORD handler, DWORD like, const char* description)
 {
+    // Looked up before the lock: codec_info takes it for a `like` that is no
+    // built-in codec.
+    const CodecInfo* original = like ? codec_info(like) : nullptr;
+    const bool temporal = original ? original->temporal : true;
     std::lock_guard guard(g_stand_in_lock);
     g_stand_ins.remove_if([&](const StandIn& s) { return fourcc_upper(s.info.handler) == fourcc_upper(handler); });
     if (!like)
@@ -85,9 +89,7 @@ void SetCodecStandIn(DWORD handler, DWORD like, const char* description)
     StandIn& s = g_stand_ins.emplace_back();
     s.like = like;
     s.description = description ? description : "";
-    s.info = { handler, "stand-in", s.description.c_str(), true, true };
-    if (const CodecInfo* original = codec_info(like))
-        s.info.temporal = original->temporal;
+    s.info = { handler, "stand-in", s.description.c_str(), true, temporal };
 }
 
 const CodecInfo* codec_info(DWORD handler)

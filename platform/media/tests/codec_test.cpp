@@ -320,6 +320,15 @@ TEST(Compressors, StandInWorksAsItsCodec)
     EXPECT_EQ(ICCompressQuery(c, &h, nullptr), ICERR_OK);
     ICClose(c);
 
+    // A stand-in for a stand-in works as the codec at the end of the chain.
+    const DWORD iv41 = mmioFOURCC('i', 'v', '4', '1');
+    lintavo::media::SetCodecStandIn(iv41, iv50, "Second stand-in");
+    HIC second = ICOpen(ICTYPE_VIDEO, iv41, ICMODE_COMPRESS);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(ICCompressQuery(second, &h, nullptr), ICERR_OK);
+    ICClose(second);
+    lintavo::media::SetCodecStandIn(iv41, 0, nullptr);
+
     lintavo::media::SetCodecStandIn(iv50, 0, nullptr);
     EXPECT_EQ(count(), before);
     EXPECT_EQ(ICOpen(ICTYPE_VIDEO, iv50, ICMODE_COMPRESS), nullptr);
