@@ -16,6 +16,7 @@
 // process ends it).
 #include "crashreport/Reporter.h"
 #include "crashreport/resource.h"
+#include "crashreport/tests/programs/DriverLog.h"
 
 #include <display/presenter.h>
 #include <user/automation.h>
@@ -28,25 +29,13 @@
 #include <string>
 #include <thread>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace ua = lintavo::user::automation;
 
 namespace {
 
 void Log(const std::string& line)
 {
-    const char* path = std::getenv("FENNICK_TEST_LOG");
-    if (!path)
-        return;
-    int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    std::string text = line + "\n";
-    ssize_t ignored = write(fd, text.data(), text.size());
-    (void)ignored;
-    close(fd);
+    crashtest::AppendLine("FENNICK_TEST_LOG", line);
 }
 
 std::string Buttons(HWND dialog)
@@ -122,13 +111,7 @@ int main(int argc, char** argv)
     const char* chosen = std::getenv("FENNICK_TEST_SCENARIO");
     std::string scenario = chosen ? chosen : "cancel";
     display::Current().UseFakeClock(0);
-    lintavo::win32::ScopedSpawnHook launcher([](const std::vector<std::string>& arguments) {
-        std::string line = "spawn ";
-        for (size_t i = 0; i < arguments.size(); ++i)
-            line += (i ? "|" : "") + arguments[i];
-        Log(line);
-        return DWORD(ERROR_SUCCESS);
-    });
+    crashtest::LoggedLauncher launcher("FENNICK_TEST_LOG");
     ua::AnswerNextModal([&](HWND window) {
         if (!GetDlgItem(window, IDC_REPORT_TEXT)) {
             char caption[256] = {};

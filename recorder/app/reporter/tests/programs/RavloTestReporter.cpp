@@ -14,6 +14,7 @@
 #include "recorder/app/reporter/FatalErrorResources.h"
 
 #include "crashreport/Reporter.h"
+#include "crashreport/tests/programs/DriverLog.h"
 
 #include <display/presenter.h>
 #include <user/automation.h>
@@ -23,25 +24,13 @@
 #include <sstream>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace ua = lintavo::user::automation;
 
 namespace {
 
-// Appends a line at once: the reporter ends with its crashed process, and
-// what it wrote so far must be there.
 void Log(const std::string& line)
 {
-    const char* path = std::getenv("RAVLO_TEST_LOG");
-    int fd = path ? open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600) : -1;
-    if (fd < 0)
-        return;
-    const std::string text = line + "\n";
-    const ssize_t written = write(fd, text.data(), text.size());
-    (void)written;
-    close(fd);
+    crashtest::AppendLine("RAVLO_TEST_LOG", line);
 }
 
 void LogButtons(HWND dialog, const char* when)
@@ -81,13 +70,7 @@ int main(int argc, char** argv)
     const char* scenario = std::getenv("RAVLO_TEST_SCENARIO");
     const bool prepare = scenario && std::string(scenario) == "prepare";
     display::Current().UseFakeClock(0);
-    lintavo::win32::ScopedSpawnHook launcher([](const std::vector<std::string>& arguments) {
-        std::string line = "spawn ";
-        for (size_t i = 0; i < arguments.size(); ++i)
-            line += (i ? "|" : "") + arguments[i];
-        Log(line);
-        return DWORD(ERROR_SUCCESS);
-    });
+    crashtest::LoggedLauncher launcher("RAVLO_TEST_LOG");
     ua::AnswerNextModal([&](HWND dialog) { Drive(dialog, prepare); });
     const int status = lintavo::fennick::RunReporter(
         argc, argv, [](const lintavo::fennick::ReportContext& report, const std::vector<std::string>&) {
