@@ -3,6 +3,7 @@
 // the dialog as the driver saw it, the page it prepared, and how the
 // crashed process ended.
 #include "crashreport/BoundedText.h"
+#include "crashreport/tests/CrashChildRun.h"
 #include "testing/ScratchFolder.h"
 
 #include <win32/file.h>
@@ -10,96 +11,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ChildRun {
-    bool ended = false; // within the time limit
-    int status = 0;
-    std::vector<std::string> log; // the test reporter's lines
-};
-
-std::vector<char*> Pointers(std::vector<std::string>& texts)
-{
-    std::vector<char*> pointers;
-    for (std::string& text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-// Runs a program, waits at most `seconds` and answers its status, with its
-// standard output in `output` when asked.
-bool RunProgram(std::vector<std::string> args, std::vector<std::string> environment, int seconds, int* status,
-                std::string* output = nullptr)
-{
-    int out[2] = { -1, -1 };
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (output) {
-        if (pipe2(out, O_CLOEXEC) != 0)
-            return false;
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    }
-    std::vector<char*> argv = Pointers(args);
-    std::vector<char*> envp = Pointers(environment);
-    pid_t pid = 0;
-    int failed = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (output)
-        close(out[1]);
-    if (failed) {
-        if (output)
-            close(out[0]);
-        return false;
-    }
-    if (output) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-            output->append(buffer, size_t(n));
-        close(out[0]);
-    }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(pid, status, WNOHANG) == pid)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, status, 0);
-    return false;
-}
-
-std::vector<std::string> Environment()
-{
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        // The children run without the sanitizers' runtime.
-        if (entry.rfind("LD_PRELOAD=", 0) != 0)
-            environment.push_back(entry);
-    }
-    return environment;
-}
+using namespace crashtest;
 
 class CrashReporter : public testing::Test {
 protected:
@@ -134,50 +60,11 @@ protected:
             fs::copy_file(built + "/fennick_test_reporter", folder / "fennick_reporter",
                           fs::copy_options::overwrite_existing);
         std::string log = (fs::path(m_scratch.path()) / (kind + "-" + scenario + ".log")).string();
-        std::vector<std::string> environment = Environment();
+        fs::create_directories(RuntimeFolder());
+        std::vector<std::string> environment = Environment(RuntimeFolder());
         environment.push_back("FENNICK_TEST_LOG=" + log);
         environment.push_back("FENNICK_TEST_SCENARIO=" + scenario);
-        fs::create_directories(RuntimeFolder());
-        std::erase_if(environment, [](const std::string& entry) { return entry.rfind("XDG_RUNTIME_DIR=", 0) == 0; });
-        environment.push_back("XDG_RUNTIME_DIR=" + RuntimeFolder());
-        run.ended = RunProgram({ (folder / "fennick_crash_child").string(), kind }, environment, 60, &run.status);
-        // A reporter left behind ends with its crashed process; give it the
-        // moment it needs to write its last line.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::ifstream in(log);
-        std::string line;
-        while (std::getline(in, line))
-            run.log.push_back(line);
-        return run;
-    }
-
-    static std::string Joined(const std::vector<std::string>& lines)
-    {
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\n";
-        return text;
-    }
-
-    static int Count(const std::vector<std::string>& lines, const std::string& prefix)
-    {
-        int n = 0;
-        for (const std::string& line : lines)
-            n += line.rfind(prefix, 0) == 0;
-        return n;
-    }
-
-    // The report's lines as the dialog showed them.
-    static std::vector<std::string> Report(const std::vector<std::string>& log)
-    {
-        std::vector<std::string> report;
-        for (const std::string& line : log) {
-            if (line.rfind("report ", 0) == 0)
-                report.push_back(line.substr(7));
-            else if (line == "report")
-                report.push_back("");
-        }
-        return report;
+        return RunCrashChild((folder / "fennick_crash_child").string(), kind, environment, log);
     }
 
     // The report's lines between a heading and the next rule.

@@ -3,55 +3,40 @@
 // a driver stands beside it under the reporter's name. What the driver saw
 // of the dialog, the page "Prepare report" wrote, what the launcher was
 // asked to open, and how the crashed child ended.
+#include "crashreport/tests/CrashChildRun.h"
 #include "testing/CommandOutput.h"
 #include "testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CrashRun {
-    bool ended = false; // within the time limit
-    int status = 0;
-    std::vector<std::string> log; // the driver's lines
-    std::string text;             // the same, for failure messages
+struct CrashRun : crashtest::ChildRun {
+    CrashRun() = default;
+    explicit CrashRun(crashtest::ChildRun run)
+        : ChildRun(std::move(run))
+        , text(crashtest::Joined(log))
+    {
+    }
+
+    std::string text; // the driver's lines, for failure messages
 
     bool Has(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
-    int Count(const std::string& prefix) const
-    {
-        return static_cast<int>(
-            std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
-    }
+    int Count(const std::string& prefix) const { return crashtest::Count(log, prefix); }
     // The report text as the dialog showed it, line by line.
-    std::vector<std::string> Report() const
-    {
-        std::vector<std::string> report;
-        for (const std::string& line : log) {
-            if (line.rfind("report ", 0) == 0)
-                report.push_back(line.substr(7));
-            else if (line == "report")
-                report.emplace_back();
-        }
-        return report;
-    }
+    std::vector<std::string> Report() const { return crashtest::Report(log); }
 };
 
 class FatalErrorCrash : public testing::Test {
@@ -78,45 +63,10 @@ protected:
         fs::copy_file(built + "/ravlo_test_reporter", folder / "ravlo_reporter", fs::copy_options::overwrite_existing);
         const std::string log = m_scratch / (kind + "-" + scenario + ".log");
 
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry; ++entry) {
-            const std::string text = *entry;
-            // The child runs without the sanitizers' runtime.
-            if (text.rfind("LD_PRELOAD=", 0) != 0 && text.rfind("XDG_RUNTIME_DIR=", 0) != 0)
-                environment.push_back(text);
-        }
-        environment.push_back("XDG_RUNTIME_DIR=" + (m_scratch / "run"));
+        std::vector<std::string> environment = crashtest::Environment(m_scratch / "run");
         environment.push_back("RAVLO_TEST_LOG=" + log);
         environment.push_back("RAVLO_TEST_SCENARIO=" + scenario);
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        std::string program = (folder / "ravlo_crash_child").string();
-        std::string argument = kind;
-        std::vector<char*> argv { program.data(), argument.data(), nullptr };
-        pid_t child = -1;
-        EXPECT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
-        if (child <= 0)
-            return run;
-        // A hang is a fault of its own: after a minute the child is ended.
-        for (int i = 0; i < 3000 && !run.ended; ++i) {
-            run.ended = waitpid(child, &run.status, WNOHANG) == child;
-            if (!run.ended)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (!run.ended) {
-            kill(child, SIGKILL);
-            waitpid(child, &run.status, 0);
-        }
-        // The reporter ends with its crashed process; its last line follows.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::ifstream in(log);
-        for (std::string line; std::getline(in, line);) {
-            run.log.push_back(line);
-            run.text += line + "\n";
-        }
-        return run;
+        return CrashRun(crashtest::RunCrashChild((folder / "ravlo_crash_child").string(), kind, environment, log));
     }
 
     // The dialog as every crash shows it: the texts first, the report with
