@@ -12,13 +12,13 @@
 #include "recorder/quiz/QuizWizardDlg.h"
 #include "testing/Canvas.h"
 
+#include <gdi/imagefile.h>
 #include <user/automation.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <png.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,20 +53,8 @@ public:
     }
     void Save(const std::string& name) const
     {
-        std::vector<uint8_t> rgba(std::size_t(m_canvas.width) * m_canvas.height * 4);
-        for (int y = 0; y < m_canvas.height; ++y)
-            for (int x = 0; x < m_canvas.width; ++x) {
-                const uint32_t p = m_canvas.at(x, y);
-                uint8_t* out = &rgba[(std::size_t(y) * m_canvas.width + x) * 4];
-                out[0] = uint8_t(p >> 16), out[1] = uint8_t(p >> 8), out[2] = uint8_t(p), out[3] = 255;
-            }
         auto write = [&](const std::filesystem::path& path) {
-            png_image image {};
-            image.version = PNG_IMAGE_VERSION;
-            image.width = static_cast<png_uint_32>(m_canvas.width);
-            image.height = static_cast<png_uint_32>(m_canvas.height);
-            image.format = PNG_FORMAT_RGBA;
-            EXPECT_NE(png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr), 0) << path;
+            EXPECT_TRUE(gdi::WriteBitmapPng(m_canvas.bitmap, path.c_str())) << path;
         };
         const char* build = std::getenv("LINTAVO_BINARY_DIR");
         ASSERT_NE(build, nullptr);
