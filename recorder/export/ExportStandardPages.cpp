@@ -103,11 +103,9 @@ void CExportStandardPages::SetFormats(const BITMAPINFOHEADER& output, const WAVE
         const BYTE* bytes = reinterpret_cast<const BYTE*>(sound);
         m_sound.assign(bytes,
                        bytes + sizeof(WAVEFORMATEX) + (sound->wFormatTag == WAVE_FORMAT_PCM ? 0 : sound->cbSize));
-        m_settings.m_iRecordingChannels = sound->nChannels;
         m_page3.SetAudioFormat(reinterpret_cast<LPWAVEFORMATEX>(m_sound.data()));
     } else {
         m_sound.clear();
-        m_settings.m_iRecordingChannels = 0;
         m_page3.SetAudioFormat(nullptr);
     }
     WmFrameStatistics& totals = m_page3.m_statistics;
