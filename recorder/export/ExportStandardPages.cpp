@@ -3,23 +3,10 @@
 #include "recorder/export/ExportRunProjects.h"
 #include "recorder/resources/ExportPagesResources.h"
 
-namespace {
-
-// The values the pages start from: the type choice and the destination,
-// read when the wizard is made.
-CExportSettings StartingSettings()
-{
-    CExportSettings settings;
-    settings.ReadTypeChoice();
-    settings.ReadExportFilePath();
-    return settings;
-}
-
-} // namespace
-
+// Page 2 reads the type choice and page 4 the destination into the shared
+// store as they are made.
 CExportStandardPages::CExportStandardPages()
-    : m_settings(StartingSettings())
-    , m_page2(m_settings)
+    : m_page2(m_settings)
     , m_page3(&m_settings)
     , m_page4(m_settings)
 {
