@@ -1,6 +1,7 @@
 #include "recorder/editor/CutAwayIntervalDlg.h"
 
 #include "recorder/controls/LoadStringWithArgs.h"
+#include "recorder/editor/ChildRect.h"
 #include "recorder/editor/TimeText.h"
 #include "recorder/model/EditStream.h"
 
@@ -68,8 +69,7 @@ BOOL CCutAwayIntervalDlg::OnInitDialog()
         CWnd* child = GetDlgItem(id);
         if (!child)
             return false;
-        child->GetWindowRect(&rect);
-        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(&rect), 2);
+        rect = ChildRect(this, child);
         return true;
     };
     if (place(kMarkerList, list) && place(kHint, hint) && place(IDOK, ok) && place(IDCANCEL, cancel)) {
@@ -146,9 +146,7 @@ void CCutAwayIntervalDlg::OnSize(UINT type, int cx, int cy)
         list->MoveWindow(m_listMargins.left, m_listMargins.top, cx - m_listMargins.right - m_listMargins.left,
                          cy - m_listMargins.bottom - m_listMargins.top);
     if (CWnd* hint = GetDlgItem(kHint)) {
-        CRect rect;
-        hint->GetWindowRect(&rect);
-        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(&rect), 2);
+        const CRect rect = ChildRect(this, hint);
         hint->MoveWindow(rect.left, rect.top, cx - m_iHintRightMargin - rect.left, rect.Height());
     }
     for (auto [id, fromCorner] :

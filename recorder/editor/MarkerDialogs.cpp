@@ -1,20 +1,12 @@
 #include "recorder/editor/MarkerDialogs.h"
 
 #include "recorder/controls/LoadStringWithArgs.h"
+#include "recorder/editor/ChildRect.h"
 #include "recorder/editor/TimeText.h"
 
 #include <memory>
 
 namespace {
-
-// A child's rectangle in its dialog's client coordinates.
-CRect ChildRect(CWnd* dialog, CWnd* child)
-{
-    CRect r;
-    child->GetWindowRect(&r);
-    ::MapWindowPoints(nullptr, dialog->GetSafeHwnd(), reinterpret_cast<LPPOINT>(&r), 2);
-    return r;
-}
 
 constexpr UINT kProductName = 101;
 constexpr UINT kMarkerNameColumn = 239;

@@ -2,6 +2,7 @@
 
 #include "recorder/controls/ImageFileBrowseDialog.h"
 #include "recorder/controls/LoadStringWithArgs.h"
+#include "recorder/editor/ChildRect.h"
 #include "recorder/overlays/BitmapOverlay.h"
 #include "recorder/overlays/GraphicsOverlay.h"
 
@@ -329,10 +330,9 @@ void CMultimediaCatalogDlg::ShowListPage(int page)
     if (CWnd* check = GetDlgItem(kUseImage))
         check->ShowWindow(SW_HIDE);
     SetWindowHeight(kListPageHeight);
-    CRect client, strip;
+    CRect client;
     GetClientRect(&client);
-    GetDlgItem(kPages)->GetWindowRect(&strip);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(&strip), 2);
+    const CRect strip = ChildRect(this, GetDlgItem(kPages));
     m_list.SetWindowPos(nullptr, strip.left, strip.bottom + 10, strip.Width(),
                         std::max<LONG>(0, client.bottom - 10 - (strip.bottom + 10)), SWP_NOZORDER);
     m_list.SetItemHeight(0, 70);

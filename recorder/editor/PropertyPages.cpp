@@ -1,6 +1,7 @@
 #include "recorder/editor/PropertyPages.h"
 
 #include "recorder/controls/LoadStringWithArgs.h"
+#include "recorder/editor/ChildRect.h"
 
 namespace property_pages {
 
@@ -8,14 +9,6 @@ namespace {
 
 constexpr UINT kGeneral = 273;
 constexpr UINT kText = 274;
-
-CRect ClientRectOf(CWnd& dialog, CWnd& child)
-{
-    CRect rect;
-    child.GetWindowRect(&rect);
-    ::MapWindowPoints(nullptr, dialog.GetSafeHwnd(), reinterpret_cast<LPPOINT>(&rect), 2);
-    return rect;
-}
 
 } // namespace
 
@@ -31,7 +24,7 @@ void SetUpTabs(CTabCtrlCustom& tabs)
 
 int ChildBottom(CWnd& dialog, CWnd& child)
 {
-    return ClientRectOf(dialog, child).bottom;
+    return ChildRect(&dialog, &child).bottom;
 }
 
 void CloseButtonPlace::Measure(CWnd& dialog, UINT id)
@@ -41,7 +34,7 @@ void CloseButtonPlace::Measure(CWnd& dialog, UINT id)
         return;
     CRect client;
     dialog.GetClientRect(&client);
-    const CRect close = ClientRectOf(dialog, *button);
+    const CRect close = ChildRect(&dialog, button);
     m_margin = CSize(client.right - close.right, client.bottom - close.bottom);
     m_measured = true;
 }
