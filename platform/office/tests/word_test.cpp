@@ -18,15 +18,6 @@
 
 namespace {
 
-// LibreOffice with a profile in the test's own folder: cases of this program
-// run side by side with one configuration folder, and a second instance
-// started on a shared profile hands its work to the first and writes
-// nothing itself.
-std::string OwnProfileIn(const std::string& folder)
-{
-    return "-env:UserInstallation=file://" + folder + "/libreoffice-profile";
-}
-
 using namespace Gdiplus;
 
 std::u16string Wide(const std::string& text)
@@ -109,6 +100,17 @@ protected:
     } };
 
     static std::string Template() { return std::string(std::getenv("LINTAVO_BINARY_DIR")) + "/bin/word_template.dot"; }
+
+    // LibreOffice converts `document` into `outdir`, with a profile in the
+    // test's own folder: cases of this program run side by side with one
+    // configuration folder, and a second instance started on a shared
+    // profile hands its work to the first and writes nothing itself.
+    void ConvertWithLibreOffice(const std::string& document, const std::string& format, const std::string& outdir)
+    {
+        CommandOutput("cd '" + folder.path() + "' && HOME='" + folder.path() + "' soffice -env:UserInstallation=file://"
+                      + folder.path() + "/libreoffice-profile --headless --convert-to " + format + " --outdir '"
+                      + outdir + "' '" + document + "'");
+    }
 };
 
 TEST_F(WordExportTest, ThreeSnapshotsWithTheShippedTemplate)
@@ -155,8 +157,7 @@ TEST_F(WordExportTest, LibreOfficeReadsTheTitleHeadingsDescriptionsAndCaptions)
     std::string document = folder / "Manual.doc";
     ASSERT_TRUE(ExportToWord(document, Template(), "Setting up", { folder / "one.bmp", folder / "two.bmp" }));
     std::string converted = folder / "converted";
-    CommandOutput("cd '" + folder.path() + "' && HOME='" + folder.path() + "' soffice " + OwnProfileIn(folder.path())
-                  + " --headless --convert-to txt --outdir '" + converted + "' '" + document + "'");
+    ConvertWithLibreOffice(document, "txt", converted);
     std::string text = ScratchFolder::Read(converted + "/Manual.txt");
     // Each text in its order, the field showing its number.
     size_t at = 0;
@@ -186,8 +187,7 @@ TEST_F(WordExportTest, LibreOfficePrintsItToPdfWithTheTextsAndPictures)
     std::string document = folder / "Manual.docx";
     ASSERT_TRUE(ExportToWord(document, Template(), "Setting up", paths));
     std::string converted = folder / "pdf";
-    CommandOutput("cd '" + folder.path() + "' && HOME='" + folder.path() + "' soffice " + OwnProfileIn(folder.path())
-                  + " --headless --convert-to pdf --outdir '" + converted + "' '" + document + "'");
+    ConvertWithLibreOffice(document, "pdf", converted);
     const std::string pdf = converted + "/Manual.pdf";
     ASSERT_TRUE(Exists(pdf));
 
