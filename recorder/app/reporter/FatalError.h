@@ -21,3 +21,7 @@ inline constexpr char kFatalErrorApplicationBuild[] = "54";
 // opening exactly that file. Answers the dialog's result: above 0 once a
 // button ended it, else it could not be shown.
 INT_PTR FatalErrorCallback(const lintavo::fennick::ReportContext& report, HINSTANCE resources);
+
+// The program's reporter: RunReporter with this front end, from the
+// resources of the running program.
+int RavloReporterMain(int argc, char** argv);

@@ -1,7 +1,7 @@
 // The recorder's crash reporter with a driver, put by the fatal-error tests
 // beside their crashing child under the real reporter's name: the same
-// front end as ravlo_reporter (the dialog from this program's own
-// resources), answered through the automation API as RAVLO_TEST_SCENARIO
+// reporter as ravlo_reporter (RavloReporterMain, the dialog from this
+// program's own resources), answered through the automation API as RAVLO_TEST_SCENARIO
 // asks ("cancel" or "prepare"), writing what it saw, line by line, to the
 // file RAVLO_TEST_LOG names:
 //   caption <caption>
@@ -13,7 +13,6 @@
 #include "recorder/app/reporter/FatalError.h"
 #include "recorder/app/reporter/FatalErrorResources.h"
 
-#include "crashreport/Reporter.h"
 #include "crashreport/tests/programs/DriverLog.h"
 
 #include <display/presenter.h>
@@ -72,10 +71,7 @@ int main(int argc, char** argv)
     display::Current().UseFakeClock(0);
     crashtest::LoggedLauncher launcher("RAVLO_TEST_LOG");
     ua::AnswerNextModal([&](HWND dialog) { Drive(dialog, prepare); });
-    const int status = lintavo::fennick::RunReporter(
-        argc, argv, [](const lintavo::fennick::ReportContext& report, const std::vector<std::string>&) {
-            return FatalErrorCallback(report, GetModuleHandleA(nullptr));
-        });
+    const int status = RavloReporterMain(argc, argv);
     Log("exit " + std::to_string(status));
     return status;
 }
