@@ -4,6 +4,7 @@
 // or play on at a frame), and the menu commands and keys built on them.
 // Marker names the edit stream refuses are explained, and the name dialog
 // is offered again with what was typed.
+#include "recorder/app/HotKeyGuard.h"
 #include "recorder/app/RavloDlg.h"
 
 #include "recorder/editor/MarkerDialogs.h"
@@ -48,28 +49,6 @@ const char* NameOf(LPARAM lParam)
 }
 
 } // namespace
-
-// The record hot key goes with the outermost box or dialog and comes back
-// when it closes, whatever is opened over it meanwhile.
-class CRavloDlg::CMarkerBoxGuard {
-public:
-    explicit CMarkerBoxGuard(CRavloDlg& window)
-        : m_window(window)
-    {
-        if (m_window.m_nRecordHotKeyHolds++ == 0)
-            m_window.UnregisterRecordHotKey();
-    }
-    ~CMarkerBoxGuard()
-    {
-        if (--m_window.m_nRecordHotKeyHolds == 0)
-            m_window.RegisterRecordHotKey();
-    }
-    CMarkerBoxGuard(const CMarkerBoxGuard&) = delete;
-    CMarkerBoxGuard& operator=(const CMarkerBoxGuard&) = delete;
-
-private:
-    CRavloDlg& m_window;
-};
 
 void CRavloDlg::SetUpMarkerDisplayNames()
 {
@@ -181,7 +160,7 @@ INT_PTR CRavloDlg::RunMarkerNameDialog(CString& name)
 
 bool CRavloDlg::AskMarkerName(CString& name)
 {
-    CMarkerBoxGuard guard(*this);
+    CRecordHotKeyGuard guard(*this);
     return RunMarkerNameDialog(name) == IDOK;
 }
 
@@ -195,7 +174,7 @@ void CRavloDlg::AddMarkerAt(LONG frame)
             MarkersChanged();
             return;
         }
-        CMarkerBoxGuard guard(*this);
+        CRecordHotKeyGuard guard(*this);
         ShowMessage(RefusalText(m_pVideoEditStream->GetLastMarkerError()), ProgramCaption(), MB_OK | MB_ICONWARNING);
     }
 }
@@ -222,7 +201,7 @@ LRESULT CRavloDlg::OnDeleteMarker(WPARAM, LPARAM lParam)
         return 0;
     const CString name = NameOf(lParam);
     if (ActionsGoToMarker(name)) {
-        CMarkerBoxGuard guard(*this);
+        CRecordHotKeyGuard guard(*this);
         CString question;
         question.LoadString(IDS_ASK_DELETE_MARKER_TARGET);
         if (ShowMessage(question, ProgramCaption(), MB_YESNO | MB_ICONWARNING) != IDYES)
@@ -248,7 +227,7 @@ LRESULT CRavloDlg::OnRenameMarker(WPARAM, LPARAM lParam)
             MarkersChanged();
             return 0;
         }
-        CMarkerBoxGuard guard(*this);
+        CRecordHotKeyGuard guard(*this);
         ShowMessage(RefusalText(m_pVideoEditStream->GetLastMarkerError()), ProgramCaption(), MB_OK | MB_ICONWARNING);
     }
     return 0;
@@ -397,7 +376,7 @@ void CRavloDlg::OnListMarkers()
     if (m_nFrameTimer == kPlaybackTimer)
         OnStop();
     {
-        CMarkerBoxGuard guard(*this);
+        CRecordHotKeyGuard guard(*this);
         CEditMarkersDlg dialog(m_pVideoEditStream, this);
         m_bMarkerListOpen = true;
         RunModalDialog(dialog);
@@ -414,7 +393,7 @@ void CRavloDlg::OnListSnapshots()
     // tells this window, so a change is seen by comparing the set.
     const std::set<LONG> before = m_snapshotFrames;
     {
-        CMarkerBoxGuard guard(*this);
+        CRecordHotKeyGuard guard(*this);
         CSnapshotListDlg dialog(&m_snapshotFrames, m_pVideoEditStream->GetRate(), this);
         RunModalDialog(dialog);
     }

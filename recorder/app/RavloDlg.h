@@ -952,10 +952,6 @@ protected:
     static CEditStream* SoundForFrames(IMediaStream* sound, IMediaStream* video, LONG frames);
     // The names of the markers both selected and deletable, in frame order.
     std::vector<CString> SelectedDeletableMarkers();
-    // The record hot key stays away while a box or dialog of these commands
-    // is open, nested ones included (a name dialog over the marker list).
-    class CMarkerBoxGuard;
-    friend class CMarkerBoxGuard;
     // The marker list runs: its "Delete All" (0x8014) means every marker.
     bool m_bMarkerListOpen = false;
 
