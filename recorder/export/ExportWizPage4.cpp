@@ -44,11 +44,6 @@ CExportWizPage4::CExportWizPage4(CExportSettings& settings)
     m_strPath = m_settings.m_strExportFilePath;
 }
 
-CString CExportWizPage4::DefaultFolder()
-{
-    return DefaultExportFolder();
-}
-
 void CExportWizPage4::DoDataExchange(CDataExchange* pDX)
 {
     CExportWizPageBase::DoDataExchange(pDX);
@@ -59,7 +54,7 @@ BOOL CExportWizPage4::OnInitDialog()
 {
     CExportWizPageBase::OnInitDialog();
     ColourTexts({ IDC_PAGE4_WAIT, IDC_PAGE4_ESTIMATE });
-    const CString folder = DefaultFolder();
+    const CString folder = DefaultExportFolder();
     if (!folder.IsEmpty() && m_strPath == folder)
         m_strPath += CString("/") + kDefaultFileName;
     SetDlgItemText(IDC_PAGE4_PATH, m_strPath);
@@ -120,7 +115,7 @@ void CExportWizPage4::OnBrowse()
     while (!folder.IsEmpty() && !IsFolder(folder))
         folder = ParentOf(folder);
     if (folder.IsEmpty())
-        folder = DefaultFolder();
+        folder = DefaultExportFolder();
     CFileDialog dialog(FALSE, extension, nullptr, OFN_CREATEPROMPT | OFN_HIDEREADONLY | OFN_EXPLORER, filter, this);
     dialog.m_ofn.lpstrInitialDir = folder;
     if (dialog.DoModal() != IDOK)

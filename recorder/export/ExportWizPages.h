@@ -217,8 +217,6 @@ public:
     void EnableDestination(BOOL enable);
     void ShowProgress(LONG position, LONG range);
 
-    // The user's videos folder, else the documents folder.
-    static CString DefaultFolder();
     // The Save dialog's filter string and extension for a type.
     static UINT FilterFor(int type, BOOL scorm, const char** extension);
 
