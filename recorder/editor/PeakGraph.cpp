@@ -1,5 +1,7 @@
 #include "recorder/editor/PeakGraph.h"
 
+#include "recorder/controls/LoadStringWithArgs.h"
+
 #include <gdiplus.h>
 
 #include <algorithm>
@@ -22,13 +24,6 @@ constexpr int kMarkerRow = 8;
 constexpr int kSnapshotRow = 12;
 constexpr COLORREF kGlyphKey = RGB(255, 0, 0);
 constexpr COLORREF kSnapshotKey = RGB(0, 0, 255);
-
-CString LoadText(UINT id)
-{
-    CString s;
-    s.LoadString(id);
-    return s;
-}
 
 } // namespace
 
