@@ -156,10 +156,7 @@ bool CRavloDlg::InsertStillStream(CSolidBackgroundStream* stream, LONG at)
     at = std::clamp<LONG>(at, 0, m_pVideoEditStream->GetLength());
     if (!m_pVideoEditStream->Insert(stream, at, FALSE))
         return false;
-    std::set<LONG> snapshots;
-    for (LONG frame : m_snapshotFrames)
-        snapshots.insert(frame >= at ? frame + frames : frame);
-    m_snapshotFrames = std::move(snapshots);
+    MoveSnapshotsFrom(at, frames);
     if (m_pOverlayTrack)
         m_pOverlayTrack->InsertFrames(at, frames);
     InsertSilence(at, frames, true);
