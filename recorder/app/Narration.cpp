@@ -1,6 +1,7 @@
 // Narration over the project: a file holding one sound stream, recorded
 // while the pictures play by the clock (dubbing, mode 1) or stand (inserted
 // sound, mode 2).
+#include "recorder/app/EditingSupport.h"
 #include "recorder/app/RavloDlg.h"
 
 #include "recorder/model/AudioStream.h"
@@ -17,30 +18,13 @@
 #include <cstring>
 #include <memory>
 
+using editing::Held;
+
 namespace {
 
 // The peak graph's titles: "Dubbing Audio" and "Inserting Audio".
 constexpr UINT kDubbingTitle = IDS_DUBBING_AUDIO;
 constexpr UINT kInsertingTitle = IDS_INSERTING_AUDIO;
-
-// A stream held for the scope, released unless the project took it over.
-template <typename T>
-class Held {
-public:
-    explicit Held(T* stream)
-        : m_stream(stream)
-    {
-        m_stream->AddRef();
-    }
-    ~Held() { m_stream->Release(); }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    T* get() const { return m_stream; }
-    T* operator->() const { return m_stream; }
-
-private:
-    T* m_stream;
-};
 
 } // namespace
 

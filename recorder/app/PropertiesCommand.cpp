@@ -4,6 +4,7 @@
 // track, the sound, the overlay track and the snapshots follow; any other
 // overlay opens the overlay properties with its display duration, which
 // then goes back to the overlay track.
+#include "recorder/app/EditingSupport.h"
 #include "recorder/app/HotKeyGuard.h"
 #include "recorder/app/RavloDlg.h"
 
@@ -21,24 +22,9 @@
 #include <cstring>
 #include <memory>
 
+using editing::Held;
+
 namespace {
-
-// One reference held for a scope, so that a stream taken out of a list and
-// put back is not freed in between.
-class HeldStream {
-public:
-    explicit HeldStream(IMediaStream* stream)
-        : m_stream(stream)
-    {
-        m_stream->AddRef();
-    }
-    ~HeldStream() { m_stream->Release(); }
-    HeldStream(const HeldStream&) = delete;
-    HeldStream& operator=(const HeldStream&) = delete;
-
-private:
-    IMediaStream* m_stream;
-};
 
 // The still image's own overlay that its properties edit: the first one
 // that is no video clip.
@@ -168,7 +154,7 @@ void CRavloDlg::ResizeStillImage(CSolidBackgroundStream* still, LONG start, LONG
         return;
     const LONG oldEnd = start + oldLength;
     const LONG newEnd = start + newLength;
-    HeldStream held(still);
+    Held<CSolidBackgroundStream> held(still);
 
     // The edit list: the image's clip taken out and put back at its new
     // length, the markers on it kept on it.
@@ -191,7 +177,7 @@ void CRavloDlg::ResizeStillImage(CSolidBackgroundStream* still, LONG start, LONG
         const LONG at = std::min(oldEnd, m_pCursorEditStream->GetLength());
         if (delta > 0) {
             if (IMediaStream* empty = MakeEmptyCursor(*m_pCursorEditStream, delta)) {
-                HeldStream cursorHeld(empty);
+                Held<IMediaStream> cursorHeld(empty);
                 m_pCursorEditStream->Insert(empty, at, FALSE);
             }
         } else if (newEnd < m_pCursorEditStream->GetLength()) {
@@ -213,7 +199,7 @@ void CRavloDlg::ResizeStillImage(CSolidBackgroundStream* still, LONG start, LONG
         if (sound && samples > 0 && local >= 0 && local <= sound->GetLength()) {
             if (delta > 0) {
                 if (IMediaStream* silence = MakeSilence(*sound, samples)) {
-                    HeldStream silenceHeld(silence);
+                    Held<IMediaStream> silenceHeld(silence);
                     if (sound->Insert(silence, local, FALSE))
                         m_pAudioLayers->ShiftLayersFrom(from, samples);
                 }
