@@ -61,8 +61,11 @@ CString MakePrivateFolder()
 
 CString CRavloDlg::ProgramFolder()
 {
-    char path[MAX_PATH + 1] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    char path[4096] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    // No name, or one cut short, gives no folder.
+    if (length == 0 || length >= sizeof path)
+        return CString();
     CString folder(path, static_cast<int>(length));
     const int slash = std::max(folder.ReverseFind('/'), folder.ReverseFind('\\'));
     return slash >= 0 ? folder.Left(slash + 1) : CString();

@@ -95,12 +95,7 @@ CString CRavloDlg::ClickSoundName(int bitsPerSample, int channels, int samplesPe
 CString CRavloDlg::ClickSoundPath(int bitsPerSample, int channels, int samplesPerSecond)
 {
     // Beside the program, wherever it was started from.
-    char module[4096] = {};
-    const DWORD length = ::GetModuleFileNameA(nullptr, module, sizeof module);
-    CString folder(module, static_cast<int>(length));
-    const int slash = std::max(folder.ReverseFind('/'), folder.ReverseFind('\\'));
-    folder = slash >= 0 ? folder.Left(slash + 1) : CString();
-    return folder + "ClickSnd/" + ClickSoundName(bitsPerSample, channels, samplesPerSecond);
+    return ProgramFolder() + "ClickSnd/" + ClickSoundName(bitsPerSample, channels, samplesPerSecond);
 }
 
 void CRavloDlg::SetModeButton(const CString& caption)

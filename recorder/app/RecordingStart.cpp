@@ -3,10 +3,10 @@
 #include "recorder/app/RavloDlg.h"
 #include "recorder/app/RecordingRules.h"
 
-#include "recorder/resources/resource.h"
 #include "recorder/capture/BufferDialogs.h"
 #include "recorder/capture/RecordingFormat.h"
 #include "recorder/model/VideoStream.h"
+#include "recorder/resources/resource.h"
 
 #include <win32/com.h>
 #include <win32/module.h>
@@ -18,18 +18,6 @@ namespace {
 constexpr DWORD kQvltHandler = mmioFOURCC('q', 'v', 'l', 't');
 constexpr DWORD kKeyFrameEvery = 30;
 constexpr DWORD kQuality = 10000;
-
-// The folder of the running program, ending in '/'.
-CString ProgramFolder()
-{
-    char path[4096] = {};
-    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (length == 0 || length >= sizeof path)
-        return CString();
-    CString folder(path);
-    int slash = folder.ReverseFind('/');
-    return slash >= 0 ? folder.Left(slash + 1) : CString();
-}
 
 // An entry point of a loaded library as the function type it has.
 template <typename Function>
