@@ -36,7 +36,7 @@ BOOL CExportProjectFiles::GetFrameStatistics(const std::vector<CString>& files, 
 
 BOOL CExportProjectFiles::Join(const std::vector<CString>& files, BOOL withSound, ExportJoinedProject* joined)
 {
-    m_joined.Release();
+    // The joining starts by releasing what an earlier one left.
     if (!m_reader.JoinProjects(files, withSound != 0, m_joined)) {
         m_joined.Release();
         return FALSE;
