@@ -5,8 +5,6 @@
 #include "recorder/export/ExportProjects.h"
 #include "recorder/export/ScormManifest.h"
 
-#include "recorder/resources/ExportWizardResources.h"
-
 #include <sys/stat.h>
 
 #include <cstdint>

@@ -19,6 +19,7 @@
 
 #include "recorder/controls/CustomBackgroundDlg.h"
 #include "recorder/export/ExportSettings.h"
+#include "recorder/resources/ExportWizardResources.h"
 #include "uiext/NewIconButton.h"
 
 #include <afxwin.h>
@@ -122,11 +123,11 @@ public:
 
 class CExportWizard : public CCustomBackgroundDlg {
 public:
-    static constexpr UINT IDD = 215;
-    static constexpr int kNext = 1171;
-    static constexpr int kBack = 1110;
-    static constexpr int kHelp = 5;
-    static constexpr int kPageArea = 1173;
+    static constexpr UINT IDD = IDD_EXPORT_WIZARD;
+    static constexpr int kNext = IDC_EXPORT_WIZARD_NEXT;
+    static constexpr int kBack = IDC_EXPORT_WIZARD_BACK;
+    static constexpr int kHelp = IDC_EXPORT_WIZARD_HELP;
+    static constexpr int kPageArea = IDC_EXPORT_WIZARD_PAGE_AREA;
     static constexpr UINT kHelpIcon = 457;
     // The help contexts of steps 1 to 4.
     static constexpr DWORD kHelpContexts[4] = { 27, 8, 25, 26 };
