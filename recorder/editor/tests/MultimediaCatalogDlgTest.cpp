@@ -4,12 +4,11 @@
 // the main window, and the settings kept for the next opening.
 #include "recorder/editor/MultimediaCatalogDlg.h"
 
+#include "recorder/editor/tests/ProfileHost.h"
 #include "recorder/overlays/BitmapOverlay.h"
 #include "recorder/overlays/GraphicsOverlay.h"
-#include "testing/ScratchFolder.h"
 
 #include <display/presenter.h>
-#include <gdi/imagefile.h>
 #include <user/automation.h>
 
 #include <gtest/gtest.h>
@@ -53,25 +52,16 @@ public:
 };
 
 // The application with a settings folder of its own and a main window.
-class Host : public ScratchFolder {
+class Host : public ProfileHost {
 public:
     Host()
-        : ScratchFolder("catalog")
+        : ProfileHost("catalog", "CatalogTest", "main", CRect(0, 0, 400, 300))
     {
-        const char* old = std::getenv("LINTAVO_CONFIG_DIR");
-        m_previous = old ? old : "";
-        setenv("LINTAVO_CONFIG_DIR", (path() + "/settings").c_str(), 1);
-        window.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0);
-        app.m_pMainWnd = &window;
-        app.SetRegistryKey("Lintavo Tests");
     }
     ~Host()
     {
         if (open)
             open->DestroyWindow();
-        app.m_pMainWnd = nullptr;
-        window.DestroyWindow();
-        setenv("LINTAVO_CONFIG_DIR", m_previous.c_str(), 1);
     }
     Dlg* Open(int page)
     {
@@ -82,24 +72,9 @@ public:
         ua::Pump();
         return dialog;
     }
-    std::string Png(const std::string& name)
-    {
-        gdi::ImageData image;
-        image.width = 4;
-        image.height = 4;
-        image.pixels.assign(16, 0xFF00FF00);
-        const std::string file = path() + "/" + name;
-        EXPECT_TRUE(gdi::WritePngFile(file.c_str(), image));
-        return file;
-    }
 
-    CWinApp app { "CatalogTest" };
-    CWnd window;
     CWnd* open = nullptr;
     Inserter inserter;
-
-private:
-    std::string m_previous;
 };
 
 int WindowHeight(CWnd& window)
