@@ -3,9 +3,6 @@
 #include "recorder/export/ExportProjects.h"
 
 #include <afxdlgs.h>
-#include <sys/stat.h>
-
-#include <string>
 
 using namespace export_settings;
 
@@ -19,12 +16,8 @@ namespace {
 
 bool IsFolder(const CString& path)
 {
-    std::string native(path);
-    for (char& c : native)
-        if (c == '\\')
-            c = '/';
-    struct stat info { };
-    return !native.empty() && stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    const DWORD attributes = ::GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // The path up to, not including, its last separator; "" without one.
