@@ -6,6 +6,7 @@
 #include "recorder/app/EditingSupport.h"
 #include "recorder/app/HotKeyGuard.h"
 #include "recorder/app/RavloDlg.h"
+#include "recorder/controls/LoadStringWithArgs.h"
 
 #include "recorder/editor/CutAwayIntervalDlg.h"
 #include "recorder/editor/FreezeFrameDlg.h"
@@ -34,13 +35,6 @@ constexpr UINT kProjectCommands[] = { 32840, 32833, 32834, 211, 32815 };
 constexpr UINT kStartLabel = 244;
 constexpr UINT kEndLabel = 245;
 
-CString ResourceText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
 // Frames per second of the video edit list; 0 when it has no rate.
 double VideoRate(IMediaStream* video)
 {
@@ -67,8 +61,8 @@ void CRavloDlg::CloseEmptyProject()
         ::DrawMenuBar(self);
     }
     m_iRecordMode = 0;
-    SetModeButton(ResourceText(IDS_TIP_MODE) + " ("
-                  + ResourceText(m_settings.m_bAudioOn == 1 ? IDS_MODE_AV_OVERWRITE : IDS_MODE_VIDEO_OVERWRITE) + ")");
+    SetModeButton(LoadText(IDS_TIP_MODE) + " ("
+                  + LoadText(m_settings.m_bAudioOn == 1 ? IDS_MODE_AV_OVERWRITE : IDS_MODE_VIDEO_OVERWRITE) + ")");
 }
 
 void CRavloDlg::RetargetMarkerActions(LONG first, LONG end, const CString& label)
@@ -80,9 +74,9 @@ void CRavloDlg::RetargetMarkerActions(LONG first, LONG end, const CString& label
     if (first > end || first == end)
         return;
     CString target = label;
-    if (label == ResourceText(kStartLabel))
+    if (label == LoadText(kStartLabel))
         target = kBeginMarkerName;
-    else if (label == ResourceText(kEndLabel))
+    else if (label == LoadText(kEndLabel))
         target = kEndMarkerName;
     std::vector<CString> inside;
     for (const auto& [frame, marker] : m_pVideoEditStream->GetAllMarkers())
@@ -171,7 +165,7 @@ void CRavloDlg::OnCutAwayBeginning()
         return;
     if (AskEditQuestion(IDS_CUT_AWAY_BEGINNING, IDS_CUT_WARNING_CAPTION, MB_ICONWARNING) != IDYES)
         return;
-    RetargetMarkerActions(0, position, ResourceText(kStartLabel));
+    RetargetMarkerActions(0, position, LoadText(kStartLabel));
     CutAway(0, position);
 }
 
@@ -186,7 +180,7 @@ void CRavloDlg::OnCutAwayEnd()
         return;
     if (AskEditQuestion(IDS_CUT_AWAY_END, IDS_CUT_WARNING_CAPTION, MB_ICONWARNING) != IDYES)
         return;
-    RetargetMarkerActions(position, -1, ResourceText(kEndLabel));
+    RetargetMarkerActions(position, -1, LoadText(kEndLabel));
     CutAway(position, -1);
 }
 

@@ -6,6 +6,7 @@
 // is offered again with what was typed.
 #include "recorder/app/HotKeyGuard.h"
 #include "recorder/app/RavloDlg.h"
+#include "recorder/controls/LoadStringWithArgs.h"
 
 #include "recorder/editor/MarkerDialogs.h"
 #include "recorder/editor/PeakGraph.h"
@@ -38,9 +39,7 @@ CString RefusalText(MarkerError error)
     default:
         break;
     }
-    CString text;
-    text.LoadString(id);
-    return text;
+    return LoadText(id);
 }
 
 const char* NameOf(LPARAM lParam)
@@ -59,9 +58,7 @@ void CRavloDlg::SetUpMarkerDisplayNames()
 
 CString CRavloDlg::ProgramCaption()
 {
-    CString caption;
-    caption.LoadString(IDS_PROGRAM_TITLE);
-    return caption;
+    return LoadText(IDS_PROGRAM_TITLE);
 }
 
 LONG CRavloDlg::FrameArgument(LPARAM lParam) const
@@ -202,9 +199,7 @@ LRESULT CRavloDlg::OnDeleteMarker(WPARAM, LPARAM lParam)
     const CString name = NameOf(lParam);
     if (ActionsGoToMarker(name)) {
         CRecordHotKeyGuard guard(*this);
-        CString question;
-        question.LoadString(IDS_ASK_DELETE_MARKER_TARGET);
-        if (ShowMessage(question, ProgramCaption(), MB_YESNO | MB_ICONWARNING) != IDYES)
+        if (ShowMessage(LoadText(IDS_ASK_DELETE_MARKER_TARGET), ProgramCaption(), MB_YESNO | MB_ICONWARNING) != IDYES)
             return 0;
     }
     if (m_pVideoEditStream->RemoveMarker(name))

@@ -3,6 +3,7 @@
 // catalogue, the webcam window and the quiz wizard.
 #include "recorder/app/HotKeyGuard.h"
 #include "recorder/app/RavloDlg.h"
+#include "recorder/controls/LoadStringWithArgs.h"
 
 #include "recorder/model/EditStream.h"
 #include "recorder/model/LayeredStream.h"
@@ -144,10 +145,7 @@ void CRavloDlg::OnQuizButton()
     }
     if (QuizWizardHasChanges()) {
         CRecordHotKeyGuard guard(*this);
-        CString caption, question;
-        caption.LoadString(IDS_PROGRAM_TITLE);
-        question.LoadString(IDS_ASK_CLOSE_QUIZ_WIZARD);
-        if (ShowMessage(question, caption, MB_YESNO | MB_ICONWARNING) != IDYES)
+        if (ShowMessage(LoadText(IDS_ASK_CLOSE_QUIZ_WIZARD), ProgramCaption(), MB_YESNO | MB_ICONWARNING) != IDYES)
             return;
     }
     m_pQuizWizard->SendMessage(WM_CLOSE);

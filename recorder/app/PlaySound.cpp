@@ -33,11 +33,6 @@ void AddValue(BYTE* buffer, const BYTE* click, int value, int bits)
     std::memcpy(buffer + 2 * value, &sum, 2);
 }
 
-CString ErrorCaption()
-{
-    return LoadText(IDS_ERROR);
-}
-
 } // namespace
 
 int CRavloDlg::MixClickSound(BYTE* buffer, int samples, int channels, int bits, const BYTE* click, int clickBytes,
@@ -135,7 +130,7 @@ bool CRavloDlg::QueuePlayBuffer(int index, LONG firstSample)
             break;
     }
     if (read <= 0) {
-        ShowMessage(LoadText(IDS_WAVE_READ_FAILED), ErrorCaption(), MB_OK | MB_ICONERROR);
+        ShowMessage(LoadText(IDS_WAVE_READ_FAILED), LoadText(IDS_ERROR), MB_OK | MB_ICONERROR);
         OnStop();
         return false;
     }
@@ -157,7 +152,7 @@ bool CRavloDlg::QueuePlayBuffer(int index, LONG firstSample)
     header.dwBufferLength = static_cast<DWORD>(bytes);
     if (::waveOutPrepareHeader(m_hWaveOut, &header, sizeof header) != MMSYSERR_NOERROR
         || ::waveOutWrite(m_hWaveOut, &header, sizeof header) != MMSYSERR_NOERROR) {
-        ShowMessage(LoadText(IDS_WAVE_WRITE_FAILED), ErrorCaption(), MB_OK | MB_ICONERROR);
+        ShowMessage(LoadText(IDS_WAVE_WRITE_FAILED), LoadText(IDS_ERROR), MB_OK | MB_ICONERROR);
         OnStop();
         return false;
     }
