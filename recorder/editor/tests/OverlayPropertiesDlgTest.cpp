@@ -10,6 +10,7 @@
 
 #include "persist/Factory.h"
 #include "persist/POM.h"
+#include "recorder/editor/tests/PropertyDialogDriver.h"
 #include "testing/RecordingFixture.h"
 
 #include <user/automation.h>
@@ -29,19 +30,10 @@ namespace {
 using Dlg = COverlayPropertiesDlg;
 using Names = std::vector<std::string>;
 
-struct Project {
-    Project()
-    {
-        RegisterAllProjectClasses(factory);
-        SetMainWindowPoster([this](UINT message, WPARAM wParam, LPARAM lParam) {
-            posted.emplace_back(message, wParam, lParam);
-            return true;
-        });
-    }
-    ~Project() { SetMainWindowPoster({}); }
+struct Project : MainWindowPosts {
+    Project() { RegisterAllProjectClasses(factory); }
     CFactory factory;
     CPOM pom { &factory };
-    std::vector<std::tuple<UINT, WPARAM, LPARAM>> posted;
 };
 
 Names RowNames(Dlg& dialog)
@@ -50,21 +42,6 @@ Names RowNames(Dlg& dialog)
     for (CPropItemWnd* row : dialog.Rows())
         names.push_back(static_cast<const char*>(row->GetName()));
     return names;
-}
-
-void SelectTab(HWND window, int tab)
-{
-    HWND tabs = ::GetDlgItem(window, Dlg::kTabs);
-    ::SendMessageA(tabs, TCM_SETCURSEL, tab, 0);
-    NMHDR header { tabs, Dlg::kTabs, TCN_SELCHANGE };
-    ::SendMessageA(window, WM_NOTIFY, Dlg::kTabs, reinterpret_cast<LPARAM>(&header));
-}
-
-CPropItemWnd* Row(Dlg& dialog, const char* name)
-{
-    CPropItemWnd* row = dialog.FindProperty(name);
-    EXPECT_TRUE(row) << name;
-    return row;
 }
 
 // Whether the row's value takes input: its label, or its editor for the
@@ -100,10 +77,10 @@ Opened OpenAndLook(IOverlay* overlay, double duration = 2.0)
     ua::AnswerNextModal([&](HWND window) {
         seen.firstPage = dialog.CurrentPage();
         seen.tabCount = static_cast<int>(::SendMessageA(::GetDlgItem(window, Dlg::kTabs), TCM_GETITEMCOUNT, 0, 0));
-        SelectTab(window, Dlg::kGeneralPage);
+        SelectTab(window, Dlg::kTabs, Dlg::kGeneralPage);
         seen.general = RowNames(dialog);
         if (seen.tabCount > 1) {
-            SelectTab(window, Dlg::kTextPage);
+            SelectTab(window, Dlg::kTabs, Dlg::kTextPage);
             seen.text = RowNames(dialog);
         }
         ::SendMessageA(window, WM_COMMAND, Dlg::kClose, 0);
@@ -205,11 +182,7 @@ TEST(OverlayPropertiesDlg, RowsOfPicturesAndVideoClips)
     double duration = 1.0;
     Dlg dialog(&withSound, &duration, nullptr);
     ua::AnswerNextModal([&](HWND window) {
-        if (CPropItemWnd* sync = Row(dialog, "Audio/Video sync. correction")) {
-            ua::ClickWindow(sync->GetItem()->m_pValueLabel->GetSafeHwnd());
-            sync->GetEditor()->SetWindowText("-70");
-            ua::Pump();
-        }
+        Type(Row(dialog, "Audio/Video sync. correction"), "-70");
         ::SendMessageA(window, WM_COMMAND, IDOK, 0);
     });
     dialog.DoModal();
@@ -237,7 +210,7 @@ TEST(OverlayPropertiesDlg, ChangesApplyAtOnceAndCancelKeepsThem)
     ua::AnswerNextModal([&](HWND window) {
         EXPECT_EQ(dialog.m_iFontStyle, 2);
         EXPECT_EQ(dialog.m_iRotation, 0);
-        SelectTab(window, Dlg::kGeneralPage);
+        SelectTab(window, Dlg::kTabs, Dlg::kGeneralPage);
         fillEnabledBefore = Enabled(Row(dialog, "Fill color 1"));
         Click(Row(dialog, "Show fill"));
         fill1After = Enabled(Row(dialog, "Fill color 1"));
@@ -294,7 +267,7 @@ TEST(OverlayPropertiesDlg, DisplayToEndAndTheDuration)
         bool enabledAtStart = !c.rowEnabledAtStart, checkedAtStart = false;
         std::string shown;
         ua::AnswerNextModal([&](HWND window) {
-            SelectTab(window, Dlg::kGeneralPage);
+            SelectTab(window, Dlg::kTabs, Dlg::kGeneralPage);
             CPropItemWnd* duration = Row(dialog, "Duration");
             CPropItemWnd* toEnd = Row(dialog, "Display to end of recording");
             enabledAtStart = Enabled(duration);
@@ -305,11 +278,8 @@ TEST(OverlayPropertiesDlg, DisplayToEndAndTheDuration)
             shown = static_cast<const char*>(label);
             if (c.step.uncheck)
                 Click(toEnd);
-            if (c.step.typed) {
-                ua::ClickWindow(duration->GetItem()->m_pValueLabel->GetSafeHwnd());
-                duration->GetEditor()->SetWindowText(c.step.typed);
-                ua::Pump();
-            }
+            if (c.step.typed)
+                Type(duration, c.step.typed);
             ::SendMessageA(window, WM_COMMAND, IDOK, 0);
         });
         dialog.DoModal();

@@ -8,6 +8,7 @@
 
 #include "persist/Factory.h"
 #include "persist/POM.h"
+#include "recorder/editor/tests/PropertyDialogDriver.h"
 #include "testing/ScratchFolder.h"
 
 #include <gdi/imagefile.h>
@@ -27,7 +28,7 @@ namespace {
 
 using Dlg = CSolidBackgroundStreamPropertiesDlg;
 
-struct StillImage {
+struct StillImage : MainWindowPosts {
     StillImage()
     {
         RegisterAllProjectClasses(factory);
@@ -47,43 +48,12 @@ struct StillImage {
         overlay->SetFont("Arial", 12);
         overlay->SetFontStyle(TRUE, FALSE, TRUE);
         stream.AddOwnedOverlay(overlay);
-        SetMainWindowPoster([this](UINT message, WPARAM wParam, LPARAM lParam) {
-            posted.emplace_back(message, wParam, lParam);
-            return true;
-        });
     }
-    ~StillImage() { SetMainWindowPoster({}); }
     CFactory factory;
     CPOM pom { &factory };
     CSolidBackgroundStream stream { &pom };
     CBitmapOverlay* overlay = new CBitmapOverlay(&pom);
-    std::vector<std::tuple<UINT, WPARAM, LPARAM>> posted;
 };
-
-CPropItemWnd* Row(Dlg& dialog, const char* name)
-{
-    CPropItemWnd* row = dialog.FindProperty(name);
-    EXPECT_TRUE(row) << name;
-    return row;
-}
-
-void Type(CPropItemWnd* row, const char* text)
-{
-    if (!row)
-        return;
-    if (CWnd* label = row->GetItem()->m_pValueLabel)
-        ua::ClickWindow(label->GetSafeHwnd());
-    row->GetEditor()->SetWindowText(text);
-    ua::Pump();
-}
-
-void ShowGeneral(HWND window)
-{
-    HWND tabs = ::GetDlgItem(window, Dlg::kTabs);
-    ::SendMessageA(tabs, TCM_SETCURSEL, Dlg::kGeneralPage, 0);
-    NMHDR header { tabs, Dlg::kTabs, TCN_SELCHANGE };
-    ::SendMessageA(window, WM_NOTIFY, Dlg::kTabs, reinterpret_cast<LPARAM>(&header));
-}
 
 } // namespace
 
@@ -102,7 +72,7 @@ TEST(SolidBackgroundPropertiesDlg, RowsChangesAndClosing)
         for (CPropItemWnd* row : dialog.Rows())
             textRows.push_back(static_cast<const char*>(row->GetName()));
         Type(Row(dialog, "Display text"), "Hello");
-        ShowGeneral(window);
+        SelectTab(window, Dlg::kTabs, Dlg::kGeneralPage);
         for (CPropItemWnd* row : dialog.Rows())
             generalRows.push_back(static_cast<const char*>(row->GetName()));
         if (CPropItemWnd* file = Row(dialog, "Image file"))
@@ -157,7 +127,7 @@ TEST(SolidBackgroundPropertiesDlg, APictureOverlayTakesANewFile)
     EXPECT_EQ(std::string(dialog.m_strImageFile), red);
     bool fileEnabled = false;
     ua::AnswerNextModal([&](HWND window) {
-        ShowGeneral(window);
+        SelectTab(window, Dlg::kTabs, Dlg::kGeneralPage);
         CPropItemWnd* file = Row(dialog, "Image file");
         fileEnabled = file && file->GetItem()->m_pValueLabel->IsWindowEnabled();
         Type(file, blue.c_str());
