@@ -3,6 +3,7 @@
 // sound, mode 2).
 #include "recorder/app/EditingSupport.h"
 #include "recorder/app/RavloDlg.h"
+#include "recorder/app/TrackFill.h"
 
 #include "recorder/model/AudioStream.h"
 #include "recorder/model/AviStream.h"
@@ -15,7 +16,6 @@
 #include "recorder/resources/resource.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 using editing::Held;
@@ -134,15 +134,10 @@ bool CRavloDlg::InsertNarration(IMediaStream* sound)
     // The cursor track gets a stretch without records of the same length.
     std::unique_ptr<Held<CSilenceStream>> emptyCursor;
     if (m_pCursorEditStream && m_pCursorEditStream->GetLength() > 0) {
-        LONG formatSize = 0, infoSize = 0;
-        std::unique_ptr<BYTE[]> format(m_pCursorEditStream->GetFormat(0, &formatSize));
-        std::unique_ptr<AVISTREAMINFOA> info(m_pCursorEditStream->GetStreamInfo(&infoSize));
-        DWORD word = 0;
-        if (format && formatSize >= 4)
-            std::memcpy(&word, format.get(), 4);
-        emptyCursor = std::make_unique<Held<CSilenceStream>>(new CSilenceStream(&pom));
-        if (!info || !(*emptyCursor)->InitCursor(frames, word, *info))
+        CSilenceStream* empty = editing::EmptyCursorLike(*m_pCursorEditStream, frames);
+        if (!empty)
             return false;
+        emptyCursor = std::make_unique<Held<CSilenceStream>>(empty);
     }
 
     if (!video->Insert(still.get(), at, FALSE))

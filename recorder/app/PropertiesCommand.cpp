@@ -7,6 +7,7 @@
 #include "recorder/app/EditingSupport.h"
 #include "recorder/app/HotKeyGuard.h"
 #include "recorder/app/RavloDlg.h"
+#include "recorder/app/TrackFill.h"
 
 #include "recorder/editor/OverlayPropertiesDlg.h"
 #include "recorder/editor/SolidBackgroundPropertiesDlg.h"
@@ -19,8 +20,6 @@
 #include "recorder/quiz/QuizOverlay.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
 
 using editing::Held;
 
@@ -36,43 +35,6 @@ IOverlay* StillImageOverlay(CSolidBackgroundStream& still)
             return overlay;
     }
     return nullptr;
-}
-
-// A stretch of the cursor track without records, in the track's format.
-IMediaStream* MakeEmptyCursor(CEditStream& cursor, LONG frames)
-{
-    LONG formatSize = 0, infoSize = 0;
-    std::unique_ptr<BYTE[]> format(cursor.GetFormat(0, &formatSize));
-    std::unique_ptr<AVISTREAMINFOA> info(cursor.GetStreamInfo(&infoSize));
-    if (!info)
-        return nullptr;
-    DWORD word = 0;
-    if (format && formatSize >= 4)
-        std::memcpy(&word, format.get(), 4);
-    auto* empty = new CSilenceStream(&GetGlobalPOM());
-    if (!empty->InitCursor(frames, word, *info)) {
-        empty->AddRef();
-        empty->Release();
-        return nullptr;
-    }
-    return empty;
-}
-
-// Silence in the format of a sound stream.
-IMediaStream* MakeSilence(IMediaStream& sound, LONG samples)
-{
-    LONG formatSize = 0, infoSize = 0;
-    std::unique_ptr<BYTE[]> format(sound.GetFormat(0, &formatSize));
-    std::unique_ptr<AVISTREAMINFOA> info(sound.GetStreamInfo(&infoSize));
-    if (!format || !info || formatSize < static_cast<LONG>(sizeof(PCMWAVEFORMAT)))
-        return nullptr;
-    auto* silence = new CSilenceStream(&GetGlobalPOM());
-    if (!silence->InitSound(samples, reinterpret_cast<const WAVEFORMATEX*>(format.get()), *info, formatSize)) {
-        silence->AddRef();
-        silence->Release();
-        return nullptr;
-    }
-    return silence;
 }
 
 } // namespace
@@ -176,7 +138,7 @@ void CRavloDlg::ResizeStillImage(CSolidBackgroundStream* still, LONG start, LONG
     if (m_pCursorEditStream) {
         const LONG at = std::min(oldEnd, m_pCursorEditStream->GetLength());
         if (delta > 0) {
-            if (IMediaStream* empty = MakeEmptyCursor(*m_pCursorEditStream, delta)) {
+            if (IMediaStream* empty = editing::EmptyCursorLike(*m_pCursorEditStream, delta)) {
                 Held<IMediaStream> cursorHeld(empty);
                 m_pCursorEditStream->Insert(empty, at, FALSE);
             }
@@ -198,7 +160,7 @@ void CRavloDlg::ResizeStillImage(CSolidBackgroundStream* still, LONG start, LONG
         const LONG local = from - first.lBeginPos;
         if (sound && samples > 0 && local >= 0 && local <= sound->GetLength()) {
             if (delta > 0) {
-                if (IMediaStream* silence = MakeSilence(*sound, samples)) {
+                if (IMediaStream* silence = editing::SilenceLike(*sound, samples)) {
                     Held<IMediaStream> silenceHeld(silence);
                     if (sound->Insert(silence, local, FALSE))
                         m_pAudioLayers->ShiftLayersFrom(from, samples);

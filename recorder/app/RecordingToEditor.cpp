@@ -1,7 +1,9 @@
 // Where the recording control meets the editor: the editor's controls while
 // a narration records over the project, the command states after a
 // recording, and the files and snapshots a recording changes.
+#include "recorder/app/EditingSupport.h"
 #include "recorder/app/RavloDlg.h"
+#include "recorder/app/TrackFill.h"
 
 #include "recorder/model/EditStream.h"
 #include "recorder/model/Registration.h"
@@ -11,8 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
 
 namespace {
 
@@ -147,19 +147,9 @@ CEditStream* CRavloDlg::SoundForFrames(IMediaStream* sound, IMediaStream* video,
         part->Delete(wanted, -1);
     if (missing <= 0)
         return part;
-    LONG formatSize = 0, infoSize = 0;
-    std::unique_ptr<BYTE[]> format(sound->GetFormat(0, &formatSize));
-    std::unique_ptr<AVISTREAMINFOA> info(sound->GetStreamInfo(&infoSize));
-    if (!format || !info || formatSize < static_cast<LONG>(sizeof(PCMWAVEFORMAT)))
-        return part;
-    WAVEFORMATEX header {};
-    std::memcpy(&header, format.get(), std::min<size_t>(static_cast<size_t>(formatSize), sizeof header));
-    if (formatSize < static_cast<LONG>(sizeof header))
-        header.cbSize = 0;
-    auto* silence = new CSilenceStream(&pom);
-    silence->AddRef();
-    if (silence->InitSound(missing, &header, *info))
+    if (CSilenceStream* silence = editing::SilenceLike(*sound, missing)) {
+        editing::Held<CSilenceStream> held(silence);
         part->Append(silence);
-    silence->Release();
+    }
     return part;
 }
