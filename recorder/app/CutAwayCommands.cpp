@@ -108,13 +108,7 @@ void CRavloDlg::CutAway(LONG first, LONG end)
         if (samples > 0 && sample < m_pAudioLayers->GetEnd())
             m_pAudioLayers->Delete(sample, samples);
     }
-    std::set<LONG> snapshots;
-    for (LONG frame : m_snapshotFrames)
-        if (frame < first)
-            snapshots.insert(frame);
-        else if (frame >= end)
-            snapshots.insert(frame - count);
-    m_snapshotFrames = std::move(snapshots);
+    editing::CutSnapshots(m_snapshotFrames, first, count);
     if (m_pOverlayTrack) {
         m_pOverlayTrack->DeleteFrames(first, count, TRUE, TRUE);
         // The still images on either side keep their overlays over what is
@@ -271,10 +265,7 @@ bool CRavloDlg::FreezeFrame(double seconds)
         if (!frozen->Init(m_pVideoEditStream, held, count) || !m_pVideoEditStream->Insert(frozen, current, FALSE))
             return false;
     }
-    std::set<LONG> snapshots;
-    for (LONG frame : m_snapshotFrames)
-        snapshots.insert(frame >= current ? frame + count : frame);
-    m_snapshotFrames = std::move(snapshots);
+    MoveSnapshotsFrom(current, count);
     InsertSilence(current, count, true);
     m_pOverlayTrack->InsertFrames(current, count);
     if (still)

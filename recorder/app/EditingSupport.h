@@ -1,9 +1,13 @@
 // What the main window's editing commands share: a reference held for a
-// scope, and the clip of the video edit list under a frame.
+// scope, the clip of the video edit list under a frame, and the snapshots
+// after frames were cut.
 #pragma once
 
 #include "recorder/model/EditStream.h"
 #include "recorder/model/SolidBackgroundStream.h"
+
+#include <set>
+#include <utility>
 
 namespace editing {
 
@@ -64,10 +68,6 @@ inline CSolidBackgroundStream* StillImageAt(CEditStream* video, LONG frame, LONG
     return still;
 }
 
-} // namespace editing
-
-namespace editing {
-
 // Where the edit list holds the stream as a clip of its own; false when it
 // does not.
 inline bool FindClip(CEditStream* video, IMediaStream* stream, LONG& start, LONG& length)
@@ -85,6 +85,19 @@ inline bool FindClip(CEditStream* video, IMediaStream* stream, LONG& start, LONG
         at += size;
     }
     return false;
+}
+
+// The snapshots once the frames [first, first + count) are gone: those on
+// them go, later ones move back by `count`.
+inline void CutSnapshots(std::set<LONG>& snapshots, LONG first, LONG count)
+{
+    std::set<LONG> kept;
+    for (LONG frame : snapshots)
+        if (frame < first)
+            kept.insert(frame);
+        else if (frame >= first + count)
+            kept.insert(frame - count);
+    snapshots = std::move(kept);
 }
 
 } // namespace editing

@@ -88,13 +88,7 @@ void CRavloDlg::RemoveStreamFrames(LONG first, LONG count, bool removeFromTrack)
     }
     if (m_pOverlayTrack)
         m_pOverlayTrack->DeleteFrames(first, count, removeFromTrack, removeFromTrack);
-    std::set<LONG> snapshots;
-    for (LONG frame : m_snapshotFrames)
-        if (frame < first)
-            snapshots.insert(frame);
-        else if (frame >= first + count)
-            snapshots.insert(frame - count);
-    m_snapshotFrames = std::move(snapshots);
+    editing::CutSnapshots(m_snapshotFrames, first, count);
 }
 
 void CRavloDlg::DeleteSelectedStream()
