@@ -233,17 +233,16 @@ int CExportWizard::RunExport()
     // program (the name picks the file made in that format).
     BYTE* click = nullptr;
     DWORD clickBytes = 0;
-    if (m_bAddClickSound && m_pSoundFormat && m_pSoundFormat->nChannels >= 1) {
+    if (const WAVEFORMATEX* sound = SoundFormat(); m_source.addClickSound && sound && sound->nChannels >= 1) {
         const CString path = ProgramFolder() + "ClickSnd/"
-            + ClickSoundFileName(m_pSoundFormat->wBitsPerSample, m_pSoundFormat->nChannels,
-                                 int(m_pSoundFormat->nSamplesPerSec));
+            + ClickSoundFileName(sound->wBitsPerSample, sound->nChannels, int(sound->nSamplesPerSec));
         ReadWaveFile(path, &click, &clickBytes);
         if (!click)
             clickBytes = 0;
     }
 
     ExportJoinedProject joined;
-    if (!m_projects->Join(m_pages->GetProjectFiles(), m_bSoundOn, &joined) || !joined.video) {
+    if (!m_projects->Join(m_pages->GetProjectFiles(), m_source.soundOn, &joined) || !joined.video) {
         result = FALSE;
     } else {
         const int type = m_pages->GetExportType();
@@ -284,12 +283,12 @@ BOOL CExportWizard::ExportAviWmv(int type, const ExportJoinedProject& joined, co
     m_bExporting = TRUE;
     m_lCancel = 0;
     CVideoStream::CloseAllFrameGetters();
-    const BOOL result
-        = WriteAviWmvMovie(path, m_pages->AviVideo(), m_pages->AviAudio(), settings.m_iWmvAudioSetting,
-                           SubtypeOfFourCC(settings.m_strWmvVideoCodec), settings.m_iWmvKeyframeEveryMax,
-                           settings.m_iWmvQuality, settings.m_iWmvVideoBitrate, width, height, m_bAddClickSound, click,
-                           clickBytes, m_bShowRightClicks, m_bShowLeftClicks, settings.m_bWmvEmbedMarkers, type,
-                           joined.video, joined.audio, joined.cursor, joined.overlays, m_hWnd, &m_lCancel)
+    const BOOL result = WriteAviWmvMovie(path, m_pages->AviVideo(), m_pages->AviAudio(), settings.m_iWmvAudioSetting,
+                                         SubtypeOfFourCC(settings.m_strWmvVideoCodec), settings.m_iWmvKeyframeEveryMax,
+                                         settings.m_iWmvQuality, settings.m_iWmvVideoBitrate, width, height,
+                                         m_source.addClickSound, click, clickBytes, m_source.showRightClicks,
+                                         m_source.showLeftClicks, settings.m_bWmvEmbedMarkers, type, joined.video,
+                                         joined.audio, joined.cursor, joined.overlays, m_hWnd, &m_lCancel)
         != 0;
     m_bExporting = FALSE;
     if (type == export_settings::kAvi && ProfileSwitch("FixAviFileOnVista") == 1)
@@ -345,14 +344,14 @@ BOOL CExportWizard::ExportFlash(const ExportJoinedProject& joined, const BYTE* c
     }
 
     if (WriteFlvMovie(video, settings.m_iSwfAudioChannels, double(settings.m_iSwfAudioCompressionRatio), width, height,
-                      m_bAddClickSound, click, clickBytes, int(settings.m_dSwfKeyFrameIntervalSec * 1000),
-                      m_bShowRightClicks, m_bShowLeftClicks, 0, joined.video, joined.audio, joined.cursor, TRUE,
-                      joined.overlays, m_hWnd, &m_lCancel)
+                      m_source.addClickSound, click, clickBytes, int(settings.m_dSwfKeyFrameIntervalSec * 1000),
+                      m_source.showRightClicks, m_source.showLeftClicks, 0, joined.video, joined.audio, joined.cursor,
+                      TRUE, joined.overlays, m_hWnd, &m_lCancel)
         < 0)
         result = FALSE;
     m_bExporting = FALSE;
 
-    if (!SwfMovieBuilder(movie, video, m_iSourceWidth, m_iSourceHeight, width, height, joined.video->GetLength(),
+    if (!SwfMovieBuilder(movie, video, SourceWidth(), SourceHeight(), width, height, joined.video->GetLength(),
                          double(settings.m_iSwfBufferTimeSec), joined.video, joined.overlays, withControlBar,
                          settings.m_bSwfAllowSeeking != 0, scorm != 0))
         result = FALSE;
@@ -423,14 +422,14 @@ BOOL CExportWizard::ExportFlv(const ExportJoinedProject& joined, const BYTE* cli
             overlay->SetFadeInOut(FALSE);
 
     if (WriteFlvMovie(destination, settings.m_iFlvAudioChannels, double(settings.m_iFlvAudioCompressionRatio), width,
-                      height, m_bAddClickSound, click, clickBytes, int(settings.m_dFlvKeyFrameIntervalSec * 1000),
-                      m_bShowRightClicks, m_bShowLeftClicks, 0, joined.video, joined.audio, joined.cursor, FALSE,
-                      joined.overlays, m_hWnd, &m_lCancel)
+                      height, m_source.addClickSound, click, clickBytes, int(settings.m_dFlvKeyFrameIntervalSec * 1000),
+                      m_source.showRightClicks, m_source.showLeftClicks, 0, joined.video, joined.audio, joined.cursor,
+                      FALSE, joined.overlays, m_hWnd, &m_lCancel)
         < 0)
         result = FALSE;
     m_bExporting = FALSE;
 
-    if (!SwfMovieBuilder(movie, destination, m_iSourceWidth, m_iSourceHeight, width, height, joined.video->GetLength(),
+    if (!SwfMovieBuilder(movie, destination, SourceWidth(), SourceHeight(), width, height, joined.video->GetLength(),
                          double(settings.m_iSwfBufferTimeSec), joined.video, nullptr, withControlBar,
                          settings.m_bFlvAllowSeeking != 0, false))
         result = FALSE;

@@ -79,8 +79,6 @@ CExportWizard::CExportWizard(const CString& projectPath, std::unique_ptr<CExport
 
 CExportWizard::~CExportWizard()
 {
-    delete m_pVideoFormat;
-    delete[] reinterpret_cast<BYTE*>(m_pSoundFormat);
     for (int step = 1; step <= 4; ++step)
         if (CWnd* page = m_pages ? m_pages->Page(step) : nullptr; page && page->GetSafeHwnd())
             page->DestroyWindow();
@@ -144,28 +142,20 @@ void CExportWizard::OnNext()
         ExportFirstProject facts;
         if (files.empty() || !m_projects->LoadFirstProject(files.front(), &facts))
             break;
-        delete m_pVideoFormat;
-        m_pVideoFormat = new BITMAPINFOHEADER(facts.video);
-        delete[] reinterpret_cast<BYTE*>(m_pSoundFormat);
-        m_pSoundFormat = nullptr;
         if (facts.sound.size() >= sizeof(PCMWAVEFORMAT)) {
-            BYTE* block = new BYTE[std::max(facts.sound.size(), sizeof(WAVEFORMATEX))]();
-            std::copy(facts.sound.begin(), facts.sound.end(), block);
-            m_pSoundFormat = reinterpret_cast<WAVEFORMATEX*>(block);
-            // The extra bytes the block claims are at most those it holds.
+            // The extra bytes the block claims are at most those it holds;
+            // a shorter block is filled up with zeros.
             const size_t extra
                 = facts.sound.size() > sizeof(WAVEFORMATEX) ? facts.sound.size() - sizeof(WAVEFORMATEX) : 0;
-            m_pSoundFormat->cbSize = WORD(std::min<size_t>(m_pSoundFormat->cbSize, extra));
+            facts.sound.resize(std::max(facts.sound.size(), sizeof(WAVEFORMATEX)));
+            auto* wave = reinterpret_cast<WAVEFORMATEX*>(facts.sound.data());
+            wave->cbSize = WORD(std::min<size_t>(wave->cbSize, extra));
+        } else {
+            facts.sound.clear();
         }
-        m_iSourceWidth = m_pVideoFormat->biWidth;
-        m_iSourceHeight = std::abs(m_pVideoFormat->biHeight);
-        m_bShowLeftClicks = facts.showLeftClicks;
-        m_bShowRightClicks = facts.showRightClicks;
-        m_bAddClickSound = facts.addClickSound;
-        m_bSoundOn = facts.soundOn;
-        m_bInteractive = facts.interactive;
-        m_pages->SetSourceBitCount(m_pVideoFormat->biBitCount);
-        m_pages->SetOriginalSize(m_iSourceWidth, m_iSourceHeight);
+        m_source = std::move(facts);
+        m_pages->SetSourceBitCount(m_source.video.biBitCount);
+        m_pages->SetOriginalSize(SourceWidth(), SourceHeight());
         m_back.ShowWindow(SW_SHOW);
         ShowStep(2);
         break;
@@ -175,22 +165,23 @@ void CExportWizard::OnNext()
         if (!m_pages->GetOutputSize(&width, &height))
             break;
         const int type = m_pages->GetExportType();
-        if (type != export_settings::kSwf && m_bInteractive
+        if (type != export_settings::kSwf && m_source.interactive
             && ::MessageBoxA(m_hWnd, kInteractivity, kProgramCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
             break;
-        // The output format: 24 bits, uncompressed, the chosen size; the
-        // image size worked out in 64 bits.
-        m_pVideoFormat->biWidth = width;
-        m_pVideoFormat->biHeight = height;
-        m_pVideoFormat->biPlanes = 1;
-        m_pVideoFormat->biBitCount = 24;
-        m_pVideoFormat->biCompression = BI_RGB;
-        m_pVideoFormat->biClrUsed = 0;
+        // The output format: the source's, with 24 bits, uncompressed, the
+        // chosen size; the image size worked out in 64 bits.
+        BITMAPINFOHEADER output = m_source.video;
+        output.biWidth = width;
+        output.biHeight = height;
+        output.biPlanes = 1;
+        output.biBitCount = 24;
+        output.biCompression = BI_RGB;
+        output.biClrUsed = 0;
         const std::uint64_t imageSize = (24ull * std::uint64_t(width) + 31) / 32 * 4 * std::uint64_t(height);
-        m_pVideoFormat->biSizeImage = imageSize > 0xFFFFFFFFull ? 0xFFFFFFFFu : DWORD(imageSize);
+        output.biSizeImage = imageSize > 0xFFFFFFFFull ? 0xFFFFFFFFu : DWORD(imageSize);
         ExportFrameStatistics statistics;
         m_projects->GetFrameStatistics(m_pages->GetProjectFiles(), &statistics);
-        m_pages->SetFormats(*m_pVideoFormat, m_pSoundFormat, statistics, width, height);
+        m_pages->SetFormats(output, SoundFormat(), statistics, width, height);
         m_pages->LoadSettings(type, type == export_settings::kSwf && m_pages->GetPackageForScorm());
         ShowStep(3);
         break;
@@ -231,6 +222,11 @@ void CExportWizard::EnableControls(BOOL enable)
     m_back.EnableWindow(enable);
     m_help.EnableWindow(enable);
     m_pages->EnableDestination(enable);
+}
+
+const WAVEFORMATEX* CExportWizard::SoundFormat() const
+{
+    return m_source.sound.empty() ? nullptr : reinterpret_cast<const WAVEFORMATEX*>(m_source.sound.data());
 }
 
 void CExportWizard::OnBack()

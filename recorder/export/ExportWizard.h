@@ -25,6 +25,7 @@
 #include <afxwin.h>
 #include <vfw.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -175,6 +176,10 @@ private:
     BOOL CheckDestination(const CString& path);
     void ShowPathError(const CString& text);
     void EnableControls(BOOL enable);
+    // The first project's sound format; null without sound.
+    const WAVEFORMATEX* SoundFormat() const;
+    int SourceWidth() const { return m_source.video.biWidth; }
+    int SourceHeight() const { return std::abs(m_source.video.biHeight); }
 
     // The branches of the run, each giving the result flag.
     BOOL ExportAviWmv(int type, const ExportJoinedProject& joined, const BYTE* click, DWORD clickBytes, int width,
@@ -186,15 +191,10 @@ private:
     std::unique_ptr<CExportWizardPages> m_pages;
     std::unique_ptr<CExportProjects> m_projects;
     int m_iStep = 1;
-    BITMAPINFOHEADER* m_pVideoFormat = nullptr;
-    WAVEFORMATEX* m_pSoundFormat = nullptr;
-    int m_iSourceWidth = 0;
-    int m_iSourceHeight = 0;
-    BOOL m_bShowLeftClicks = FALSE;
-    BOOL m_bShowRightClicks = FALSE;
-    BOOL m_bAddClickSound = FALSE;
-    BOOL m_bSoundOn = FALSE;
-    BOOL m_bInteractive = FALSE;
+    // The first project's facts as loaded at step 1; its sound block is
+    // made at least a whole wave format, claiming no more extra bytes than
+    // it holds.
+    ExportFirstProject m_source;
     BOOL m_bExporting = FALSE;
     volatile LONG m_lCancel = 0;
     // The type and destination of the last run, for the closing dialog.
