@@ -1,6 +1,7 @@
 #include "recorder/editor/OverlayPropertiesDlg.h"
 
 #include "recorder/controls/LoadStringWithArgs.h"
+#include "recorder/editor/ChildRect.h"
 #include "recorder/editor/PropertyPages.h"
 
 #include "recorder/model/Action.h"
@@ -139,7 +140,7 @@ BOOL COverlayPropertiesDlg::OnInitDialog()
 
     // The rows start under the tab strip; the dark band at the top of each
     // page lies behind it.
-    m_firstRowTop = std::max(0, property_pages::ChildBottom(*this, m_tabs) - kTopBandHeight);
+    m_firstRowTop = std::max(0, ChildRect(this, &m_tabs).bottom - kTopBandHeight);
     ShowPage(first);
     return FALSE; // the page set the focus
 }

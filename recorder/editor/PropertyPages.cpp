@@ -22,11 +22,6 @@ void SetUpTabs(CTabCtrlCustom& tabs)
     tabs.InsertItem(1, LoadText(kText));
 }
 
-int ChildBottom(CWnd& dialog, CWnd& child)
-{
-    return ChildRect(&dialog, &child).bottom;
-}
-
 void CloseButtonPlace::Measure(CWnd& dialog, UINT id)
 {
     CWnd* button = dialog.GetDlgItem(id);

@@ -14,9 +14,6 @@ namespace property_pages {
 // size, and inserts tab 0 "General" and tab 1 "Text".
 void SetUpTabs(CTabCtrlCustom& tabs);
 
-// The bottom of a child in its dialog's client area.
-int ChildBottom(CWnd& dialog, CWnd& child);
-
 // The Close button's distances from the client area's right and bottom
 // edges, measured once and kept on every resize.
 class CloseButtonPlace {

@@ -1,6 +1,7 @@
 #include "recorder/editor/SolidBackgroundPropertiesDlg.h"
 
 #include "recorder/controls/LoadStringWithArgs.h"
+#include "recorder/editor/ChildRect.h"
 #include "recorder/editor/PropertyPages.h"
 
 #include "recorder/model/Action.h"
@@ -71,7 +72,7 @@ BOOL CSolidBackgroundStreamPropertiesDlg::OnInitDialog()
     property_pages::SetUpTabs(m_tabs);
     m_tabs.SetCurSel(kTextPage);
     // The rows start under the tab strip.
-    m_firstRowTop = property_pages::ChildBottom(*this, m_tabs);
+    m_firstRowTop = ChildRect(this, &m_tabs).bottom;
     ShowPage(kTextPage);
     m_closePlace.Measure(*this, kClose);
     return TRUE;
