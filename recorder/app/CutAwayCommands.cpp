@@ -18,6 +18,7 @@
 #include "recorder/overlays/OverlayStream.h"
 #include "recorder/resources/EditingCommandsResources.h"
 #include "recorder/resources/MainWindowResources.h"
+#include "recorder/resources/PeakGraphResources.h"
 #include "recorder/resources/resource.h"
 
 #include <algorithm>
@@ -32,8 +33,6 @@ namespace {
 
 // The commands that need a project.
 constexpr UINT kProjectCommands[] = { 32840, 32833, 32834, 211, 32815 };
-constexpr UINT kStartLabel = 244;
-constexpr UINT kEndLabel = 245;
 
 // Frames per second of the video edit list; 0 when it has no rate.
 double VideoRate(IMediaStream* video)
@@ -74,9 +73,9 @@ void CRavloDlg::RetargetMarkerActions(LONG first, LONG end, const CString& label
     if (first > end || first == end)
         return;
     CString target = label;
-    if (label == LoadText(kStartLabel))
+    if (label == LoadText(IDS_MARKER_START))
         target = kBeginMarkerName;
-    else if (label == LoadText(kEndLabel))
+    else if (label == LoadText(IDS_MARKER_END))
         target = kEndMarkerName;
     std::vector<CString> inside;
     for (const auto& [frame, marker] : m_pVideoEditStream->GetAllMarkers())
@@ -159,7 +158,7 @@ void CRavloDlg::OnCutAwayBeginning()
         return;
     if (AskEditQuestion(IDS_CUT_AWAY_BEGINNING, IDS_CUT_WARNING_CAPTION, MB_ICONWARNING) != IDYES)
         return;
-    RetargetMarkerActions(0, position, LoadText(kStartLabel));
+    RetargetMarkerActions(0, position, LoadText(IDS_MARKER_START));
     CutAway(0, position);
 }
 
@@ -174,7 +173,7 @@ void CRavloDlg::OnCutAwayEnd()
         return;
     if (AskEditQuestion(IDS_CUT_AWAY_END, IDS_CUT_WARNING_CAPTION, MB_ICONWARNING) != IDYES)
         return;
-    RetargetMarkerActions(position, -1, LoadText(kEndLabel));
+    RetargetMarkerActions(position, -1, LoadText(IDS_MARKER_END));
     CutAway(position, -1);
 }
 

@@ -15,13 +15,11 @@
 #include "recorder/model/LayeredStream.h"
 #include "recorder/overlays/OverlayStream.h"
 #include "recorder/quiz/QuizOverlay.h"
+#include "recorder/resources/PeakGraphResources.h"
 #include "recorder/resources/PlaybackResources.h"
 #include "recorder/resources/resource.h"
 
 namespace {
-
-constexpr UINT kStartMarkerText = 244;
-constexpr UINT kEndMarkerText = 245;
 
 CString RefusalText(MarkerError error)
 {
@@ -52,7 +50,7 @@ const char* NameOf(LPARAM lParam)
 void CRavloDlg::SetUpMarkerDisplayNames()
 {
     CString start, end;
-    if (start.LoadString(kStartMarkerText) && end.LoadString(kEndMarkerText))
+    if (start.LoadString(IDS_MARKER_START) && end.LoadString(IDS_MARKER_END))
         CEditStream::SetSpecialMarkerDisplayNames(start, end);
 }
 
