@@ -67,6 +67,30 @@ bool SoundFormat(IMediaStream* stream, WAVEFORMATEX& format)
     return true;
 }
 
+// 16-bit PCM of the project's channels and rate.
+WAVEFORMATEX ProjectPcm(const CSettingsDialog& settings)
+{
+    WAVEFORMATEX format {};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = static_cast<WORD>(settings.m_audiochannels == 2 ? 2 : 1);
+    format.nSamplesPerSec = static_cast<DWORD>(settings.m_iAudioSamplesItem);
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = static_cast<WORD>(format.nChannels * 2);
+    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    return format;
+}
+
+// The video's frame rate into `info`, when the video has one.
+void TakeVideoRate(CEditStream* video, AVISTREAMINFOA& info)
+{
+    LONG size = 0;
+    if (AVISTREAMINFOA* stream = video ? video->GetStreamInfo(&size) : nullptr) {
+        if (stream->dwScale && stream->dwRate)
+            info.dwScale = stream->dwScale, info.dwRate = stream->dwRate;
+        delete stream;
+    }
+}
+
 CString Folder(const CString& folder)
 {
     if (folder.IsEmpty() || folder.Right(1) == "/" || folder.Right(1) == "\\")
@@ -100,11 +124,7 @@ void CRavloDlg::InsertSilence(LONG at, LONG frames, bool shiftLayers)
         info.fccHandler = kCursorHandler;
         info.dwScale = 1;
         info.dwRate = FrameRateOfIndex(m_settings.m_iFpsIndex);
-        if (LONG size = 0; AVISTREAMINFOA* video = m_pVideoEditStream->GetStreamInfo(&size)) {
-            if (video->dwScale && video->dwRate)
-                info.dwScale = video->dwScale, info.dwRate = video->dwRate;
-            delete video;
-        }
+        TakeVideoRate(m_pVideoEditStream, info);
         auto* cursor = new CSilenceStream(&pom);
         Held<CSilenceStream> held(cursor);
         if (cursor->InitCursor(frames, 0, info))
@@ -115,13 +135,8 @@ void CRavloDlg::InsertSilence(LONG at, LONG frames, bool shiftLayers)
     // The silence takes the format of the sound it goes into, 16-bit PCM of
     // the project's channels and rate when that cannot be read.
     WAVEFORMATEX format {};
-    if (!SoundFormat(m_pAudioLayers, format) || format.wFormatTag != WAVE_FORMAT_PCM) {
-        format = {};
-        format.wFormatTag = WAVE_FORMAT_PCM;
-        format.nChannels = static_cast<WORD>(m_settings.m_audiochannels == 2 ? 2 : 1);
-        format.nSamplesPerSec = static_cast<DWORD>(m_settings.m_iAudioSamplesItem);
-        format.wBitsPerSample = 16;
-    }
+    if (!SoundFormat(m_pAudioLayers, format) || format.wFormatTag != WAVE_FORMAT_PCM)
+        format = ProjectPcm(m_settings);
     format.nBlockAlign = static_cast<WORD>(format.nChannels * format.wBitsPerSample / 8);
     format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
     format.cbSize = 0;
@@ -337,13 +352,7 @@ BOOL CRavloDlg::InsertVideoClipOverlay(const CString& path, LONG start, const RE
 
 bool CRavloDlg::StartSilentSound(LONG frames, const AVISTREAMINFOA& video)
 {
-    WAVEFORMATEX format {};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = static_cast<WORD>(m_settings.m_audiochannels == 2 ? 2 : 1);
-    format.nSamplesPerSec = static_cast<DWORD>(m_settings.m_iAudioSamplesItem);
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = static_cast<WORD>(format.nChannels * 2);
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    const WAVEFORMATEX format = ProjectPcm(m_settings);
     if (!video.dwRate || !format.nSamplesPerSec)
         return false;
     const long long samples = static_cast<long long>(frames) * video.dwScale * format.nSamplesPerSec / video.dwRate;
@@ -392,13 +401,7 @@ BOOL CRavloDlg::InsertStillImage(LONG position, LONG frames, const CString& pict
     format.bmiHeader.biPlanes = 1;
     format.bmiHeader.biBitCount = 24;
     format.bmiHeader.biCompression = BI_RGB;
-    if (m_pVideoEditStream) {
-        if (LONG size = 0; AVISTREAMINFOA* video = m_pVideoEditStream->GetStreamInfo(&size)) {
-            if (video->dwScale && video->dwRate)
-                info.dwScale = video->dwScale, info.dwRate = video->dwRate;
-            delete video;
-        }
-    }
+    TakeVideoRate(m_pVideoEditStream, info);
     info.dwLength = static_cast<DWORD>(frames);
     auto* still = new CSolidBackgroundStream(&pom);
     Held<CSolidBackgroundStream> held(still);
