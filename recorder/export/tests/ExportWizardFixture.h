@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ struct PageState {
     LONG progressCount = 0;
     BOOL destinationEnabled = TRUE;
     std::function<void(LONG frame, LONG count)> onProgress;
+    // The sound format page 3 was given, as far as its header and the
+    // extra bytes it claims reach; empty without sound.
+    std::vector<BYTE> sound;
 };
 
 class TestPages : public CExportWizardPages {
@@ -123,6 +127,9 @@ public:
              + std::to_string(output.biBitCount) + " " + std::to_string(output.biSizeImage) + " "
              + (sound ? std::to_string(sound->nSamplesPerSec) : "-") + " " + std::to_string(statistics.keyFrames) + " "
              + std::to_string(width) + "x" + std::to_string(height));
+        const BYTE* bytes = reinterpret_cast<const BYTE*>(sound);
+        m_state.sound
+            = sound ? std::vector<BYTE>(bytes, bytes + sizeof(WAVEFORMATEX) + sound->cbSize) : std::vector<BYTE>();
     }
     void LoadSettings(int type, BOOL scorm) override { Note("load " + std::to_string(type) + (scorm ? " scorm" : "")); }
     BOOL ValidateSettings() override { return !m_state.settingsRefused; }
@@ -192,6 +199,8 @@ struct ProjectState {
     BOOL interactive = FALSE;
     BOOL addClickSound = FALSE;
     BOOL loads = TRUE;
+    // When set, the first project's sound block in place of the plan's.
+    std::optional<std::vector<BYTE>> sound;
     int joins = 0;
     int releases = 0;
 
@@ -224,6 +233,8 @@ public:
             const BYTE* bytes = reinterpret_cast<const BYTE*>(&wave);
             facts->sound.assign(bytes, bytes + sizeof wave);
         }
+        if (m_state.sound)
+            facts->sound = *m_state.sound;
         facts->showLeftClicks = TRUE;
         facts->showRightClicks = TRUE;
         facts->addClickSound = m_state.addClickSound;

@@ -134,6 +134,56 @@ TEST(ExportWizardSheet, HelpOpensThePageOfEachStep)
     }
 }
 
+// The first project's sound block as it reaches page 3: a short block is
+// no sound, a plain PCM header is filled up to a whole wave format, and
+// the extra bytes claimed are cut to those the block holds.
+TEST(ExportWizardSheet, SoundFormatClaimsNoMoreThanItsBlockHolds)
+{
+    auto block = [](WORD tag, WORD extra, size_t holds) {
+        WAVEFORMATEX wave { tag, 1, 22050, 44100, 2, 16, extra };
+        std::vector<BYTE> bytes(holds, 0x5A);
+        std::memcpy(bytes.data(), &wave, std::min(holds, sizeof wave));
+        return bytes;
+    };
+    struct Row {
+        const char* name;
+        std::vector<BYTE> loaded;
+        // -1: no sound.
+        int extra;
+    };
+    const std::vector<Row> rows = {
+        { "shorter than a PCM header", block(WAVE_FORMAT_PCM, 0, sizeof(PCMWAVEFORMAT) - 1), -1 },
+        { "a PCM header alone", block(WAVE_FORMAT_PCM, 0, sizeof(PCMWAVEFORMAT)), 0 },
+        { "claims 40 extra bytes, holds none", block(0x55, 40, sizeof(WAVEFORMATEX)), 0 },
+        { "claims 40 extra bytes, holds 2", block(0x55, 40, sizeof(WAVEFORMATEX) + 2), 2 },
+        { "claims 2 extra bytes, holds 4", block(0x55, 2, sizeof(WAVEFORMATEX) + 4), 2 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Sheet s;
+        s.projects.sound = row.loaded;
+        auto wizard = s.Make();
+        RunSheet(*wizard, [&](HWND sheet) {
+            Click(sheet, CExportWizard::kNext);
+            Click(sheet, CExportWizard::kNext);
+            EXPECT_EQ(wizard->GetStep(), 3);
+            Click(sheet, IDCANCEL);
+        });
+        if (row.extra < 0) {
+            EXPECT_TRUE(s.pages.sound.empty());
+            continue;
+        }
+        ASSERT_EQ(s.pages.sound.size(), sizeof(WAVEFORMATEX) + size_t(row.extra));
+        const auto* given = reinterpret_cast<const WAVEFORMATEX*>(s.pages.sound.data());
+        EXPECT_EQ(given->cbSize, row.extra);
+        // The header and the extra bytes held are passed on as loaded.
+        EXPECT_TRUE(std::equal(row.loaded.begin(), row.loaded.begin() + sizeof(PCMWAVEFORMAT), s.pages.sound.begin()));
+        if (row.extra > 0)
+            EXPECT_TRUE(std::equal(s.pages.sound.begin() + sizeof(WAVEFORMATEX), s.pages.sound.end(),
+                                   row.loaded.begin() + sizeof(WAVEFORMATEX)));
+    }
+}
+
 TEST(ExportWizardSheet, CancelOutsideAnExportClosesOnlyAfterYes)
 {
     Sheet s;
