@@ -5,11 +5,8 @@
 #include "recorder/export/ExportProjects.h"
 #include "recorder/export/ScormManifest.h"
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 using namespace export_run;
 using export_projects::FileNameOf;
