@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -506,8 +507,11 @@ void CMultimediaCatalogDlg::Insert()
             position = 0;
         else if (where == 2)
             position = m_pInserter->VideoEnd();
-        const double seconds = std::strtod(WindowText(GetDlgItem(kDuration)), nullptr);
-        const LONG frames = static_cast<LONG>(seconds * rate);
+        // The typed length in frames (the edit takes any number of digits):
+        // one beyond what a count holds is held to the most.
+        const double typed = std::strtod(WindowText(GetDlgItem(kDuration)), nullptr) * rate;
+        constexpr LONG kMost = std::numeric_limits<LONG>::max();
+        const LONG frames = typed >= double(kMost) ? kMost : typed >= 1 ? static_cast<LONG>(typed) : 0;
         // A length of no frames inserts nothing.
         if (frames > 0)
             m_pInserter->InsertStillImage(position, frames, path, m_background.m_crColor, m_fontColour.m_crColor,

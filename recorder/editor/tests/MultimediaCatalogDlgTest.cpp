@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,14 @@ TEST(MultimediaCatalogDlg, InsertAndTheSavedSettings)
     EXPECT_EQ(host.inserter.calls[1].position, 33);
     EXPECT_EQ(host.inserter.calls[1].frames, 50);
     EXPECT_EQ(host.inserter.calls[1].path, "");
+
+    // A typed length past what a count of frames holds is held to the most.
+    dialog = host.Open(Dlg::kStillImages);
+    dialog->SetDlgItemText(1166, "99999999999999999999");
+    dialog->Insert();
+    ua::Pump();
+    ASSERT_EQ(host.inserter.calls.size(), 3u);
+    EXPECT_EQ(host.inserter.calls[2].frames, std::numeric_limits<LONG>::max());
 }
 
 // Every page as a user sees it (catalog_<n>.png beside this test, written
