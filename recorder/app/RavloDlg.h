@@ -960,7 +960,6 @@ protected:
     // inserted media, the cut-aways and the freeze frame.
 public:
     static constexpr UINT kMouseResult = 0x8004;
-    static constexpr UINT kSelectionMenu = 235;
     // A moved overlay's edge this close to a frame edge (frame pixels) lies
     // on it.
     static constexpr int kSnapDistance = 8;
