@@ -12,6 +12,7 @@
 #include "recorder/export/ExportWizard.h"
 #include "recorder/model/EditStream.h"
 #include "recorder/resources/OverlayDialogsResources.h"
+#include "uiext/RegistryAndFileHelpers.h"
 
 #include <afxdlgs.h>
 #include <office/word.h>
@@ -38,9 +39,7 @@ constexpr const char* kWordTemplate = "word_template.dot";
 
 CString WithSeparator(const CString& folder)
 {
-    if (folder.IsEmpty() || folder.Right(1) == "/" || folder.Right(1) == "\\")
-        return folder;
-    return folder + "/";
+    return folder.IsEmpty() || PathEndsWithSeparator(folder) ? folder : folder + "/";
 }
 
 // A folder of this export's own in the temporary folder (mode 0700), so
@@ -67,8 +66,7 @@ CString CRavloDlg::ProgramFolder()
     if (length == 0 || length >= sizeof path)
         return CString();
     CString folder(path, static_cast<int>(length));
-    const int slash = std::max(folder.ReverseFind('/'), folder.ReverseFind('\\'));
-    return slash >= 0 ? folder.Left(slash + 1) : CString();
+    return folder.Left(FindLastPathSeparator(folder) + 1);
 }
 
 CString CRavloDlg::SnapshotName() const

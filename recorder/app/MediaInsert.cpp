@@ -17,6 +17,7 @@
 #include "recorder/overlays/VideoClipOverlay.h"
 #include "recorder/resources/EditingCommandsResources.h"
 #include "recorder/resources/resource.h"
+#include "uiext/RegistryAndFileHelpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,23 +33,11 @@ constexpr const char* kImageExtensions[] = { ".bmp", ".jpg", ".jpeg", ".gif", ".
 // How many numbers a clip copy tries past a name already taken.
 constexpr int kCopyNameTries = 1000;
 
-// The file name's extension from its last '.', in lower case; empty when
-// the name has none.
-CString LowerExtension(const CString& path)
-{
-    const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
-    const int dot = path.ReverseFind('.');
-    if (dot <= slash)
-        return CString();
-    CString extension = path.Mid(dot);
-    extension.MakeLower();
-    return extension;
-}
-
-bool IsImageExtension(const CString& extension)
+// A picture file by its extension, in any case.
+bool IsImageFile(const CString& path)
 {
     for (const char* known : kImageExtensions)
-        if (extension == known)
+        if (PathHasExtension(path, known))
             return true;
     return false;
 }
@@ -93,9 +82,7 @@ void TakeVideoRate(CEditStream* video, AVISTREAMINFOA& info)
 
 CString Folder(const CString& folder)
 {
-    if (folder.IsEmpty() || folder.Right(1) == "/" || folder.Right(1) == "\\")
-        return folder;
-    return folder + "/";
+    return folder.IsEmpty() || PathEndsWithSeparator(folder) ? folder : folder + "/";
 }
 
 } // namespace
@@ -216,17 +203,16 @@ BOOL CRavloDlg::InsertMediaFile(const CString& path, CPoint screenPoint)
 {
     if (!m_pVideoEditStream || !m_pOverlayTrack || RefuseWhileWebcamRecords())
         return FALSE;
-    const CString extension = LowerExtension(path);
     IOverlay* made = nullptr;
     CString copy;
-    if (IsImageExtension(extension)) {
+    if (IsImageFile(path)) {
         auto* image = new CBitmapOverlay(&GetGlobalPOM());
         if (!image->LoadImage(path)) {
             delete image;
             return FALSE;
         }
         made = image;
-    } else if (extension == ".avi") {
+    } else if (PathHasExtension(path, ".avi")) {
         // The clip is copied into the project's media folder under a name
         // of its own; a name taken already (two drops in one millisecond)
         // moves on to the next number.
@@ -289,7 +275,7 @@ BOOL CRavloDlg::InsertMediaFile(const CString& path, CPoint screenPoint)
 IOverlay* CRavloDlg::OpenClipOverlay(const CString& path)
 {
     // Streams name their files relative to the stream folder: the copy's.
-    const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+    const int slash = FindLastPathSeparator(path);
     const CString folder = path.Left(slash + 1);
     if (!folder.IsEmpty() && Folder(GetStreamFolder()) != folder)
         SetStreamFolder(folder);
