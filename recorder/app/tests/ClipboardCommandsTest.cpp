@@ -18,6 +18,7 @@
 #include <fstream>
 
 using namespace editing_test;
+using namespace std::string_literals;
 
 namespace {
 
@@ -225,7 +226,8 @@ TEST_F(Clipboard, RefusedBlocksChangeNothing)
     naming->Release();
     ASSERT_FALSE(outward.empty());
 
-    const std::string text = "\x02\x00\x00\x00garbage that is no store at all, long enough for two objects";
+    // Whole, its zero bytes included: a count of 2, then no store's records.
+    const std::string text = "\x02\x00\x00\x00garbage that is no store at all, long enough for two objects"s;
     const std::vector<unsigned char> garbage(text.begin(), text.end());
     std::vector<unsigned char> truncated = outward;
     truncated.resize(truncated.size() / 2);

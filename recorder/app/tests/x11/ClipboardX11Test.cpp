@@ -14,6 +14,7 @@
 namespace {
 
 using ClipboardX11 = x11test::X11Test;
+using namespace std::string_literals;
 namespace ua = lintavo::user::automation;
 
 constexpr const char* kRewrite = R"(
@@ -123,7 +124,8 @@ TEST_F(ClipboardX11, BlocksTravelBetweenProgramsAndOnlyGoodOnesPaste)
     naming->Release();
     const std::string outward(named.begin(), named.end());
     const size_t overlays = window.m_pOverlayTrack->GetOverlaySet().size();
-    const std::string garbage = "\x03\x00\x00\x00 no store wrote this, it only looks like a count at its start";
+    // Whole, its zero bytes included: a count of 3 at its start.
+    const std::string garbage = "\x03\x00\x00\x00 no store wrote this, it only looks like a count at its start"s;
     for (const std::string& refused : { garbage, outward }) {
         WriteFile(dir + "refused.bin", refused);
         ASSERT_TRUE(OfferFromOtherProgram(window.GetSafeHwnd(), dir + "refused.bin"));
