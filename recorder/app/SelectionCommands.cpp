@@ -98,10 +98,8 @@ void CRavloDlg::DeleteSelectedStream()
         = m_lSelFrameCount == -1 && m_pVideoEditStream ? m_pVideoEditStream->GetEnd() - first : m_lSelFrameCount;
     ClearEditSelection();
     RemoveStreamFrames(first, count, true);
-    m_lCurrentFrame = first;
     m_bProjectSaved = 0;
     if (m_pVideoEditStream->GetLength() <= 0) {
-        m_lCurrentFrame = 0;
         CloseEmptyProject();
         return;
     }
