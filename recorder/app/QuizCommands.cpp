@@ -336,10 +336,7 @@ void CRavloDlg::OnListQuizzes()
     if (!dialog.m_bEdit || !quiz || !m_pOverlayTrack->GetOverlayFrameRange(quiz, &begin, &count))
         return;
     // The quiz becomes the selection, then its properties open.
-    m_pSelectedOverlay = quiz;
-    m_pSelectedStream = nullptr;
-    m_lSelStartFrame = begin;
-    m_lSelFrameCount = count;
+    SelectOverlay(quiz, begin, count);
     SendMessage(kRedrawFrame, 0, -1);
     EditQuiz(quiz);
 }
