@@ -236,7 +236,7 @@ BOOL CRavloDlg::InsertMediaFile(const CString& path, CPoint screenPoint)
             ::DeleteFileA(copy);
             return FALSE;
         }
-        m_newMediaFiles.Add(copy);
+        AddNewMediaFile(copy);
     } else {
         return FALSE;
     }
@@ -330,7 +330,7 @@ BOOL CRavloDlg::InsertVideoClipOverlay(const CString& path, LONG start, const RE
         return FALSE;
     }
     AddOverlaySound(clip, start);
-    m_newMediaFiles.Add(path);
+    AddNewMediaFile(path);
     SelectOverlay(clip, start, frames);
     m_bProjectSaved = 0;
     return TRUE;
