@@ -1,6 +1,7 @@
 // The finish of a recording: everything the start opened is closed, the file
 // is read back, and its video, cursor track, sound and click callouts join
 // the project.
+#include "recorder/app/EditingSupport.h"
 #include "recorder/app/RavloDlg.h"
 #include "recorder/app/RecordingRules.h"
 
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 
+using editing::Held;
+
 namespace {
 
 // An automatic callout stays for 0.7 of this many seconds.
@@ -30,24 +33,6 @@ int ProfileSwitch(const char* name, int fallback)
     CWinApp* app = AfxGetApp();
     return app ? static_cast<int>(app->GetProfileInt("Settings", name, fallback)) : fallback;
 }
-
-// A stream of the project, released unless it is taken over.
-template <typename T>
-struct Pending {
-    T* stream = nullptr;
-    explicit Pending(T* s)
-        : stream(s)
-    {
-        stream->AddRef();
-    }
-    ~Pending()
-    {
-        if (stream)
-            stream->Release();
-    }
-    Pending(const Pending&) = delete;
-    Pending& operator=(const Pending&) = delete;
-};
 
 } // namespace
 
@@ -126,10 +111,10 @@ bool CRavloDlg::AddRecordingToProject()
     CPOM& pom = GetGlobalPOM();
     // The file is read back first: a recording that does not open with at
     // least one frame leaves the project as it was.
-    Pending<CVideoStream> video(new CVideoStream(&pom));
-    if (!video.stream->Open(m_strRecFile, 0, -1, FALSE, -1) || video.stream->GetLength() < 1)
+    Held<CVideoStream> video(new CVideoStream(&pom));
+    if (!video->Open(m_strRecFile, 0, -1, FALSE, -1) || video->GetLength() < 1)
         return false;
-    const LONG frames = video.stream->GetLength();
+    const LONG frames = video->GetLength();
 
     ReleasePlayback();
     if (!m_pVideoEditStream) {
@@ -143,21 +128,21 @@ bool CRavloDlg::AddRecordingToProject()
                            : m_pVideoEditStream->GetLength();
     // Inserting moves the later markers by the stream's length.
     if (insert)
-        m_pVideoEditStream->Insert(video.stream, at, FALSE);
+        m_pVideoEditStream->Insert(video.get(), at, FALSE);
     else
-        m_pVideoEditStream->Append(video.stream);
+        m_pVideoEditStream->Append(video.get());
 
     // The cursor track, as long as the video.
-    Pending<CCursorStream> cursor(new CCursorStream(&pom));
-    if (cursor.stream->Open(m_strRecFile, 0, frames, TRUE)) {
+    Held<CCursorStream> cursor(new CCursorStream(&pom));
+    if (cursor->Open(m_strRecFile, 0, frames, TRUE)) {
         if (!m_pCursorEditStream) {
             m_pCursorEditStream = new CEditStream(&pom);
             m_pCursorEditStream->AddRef();
         }
         if (insert)
-            m_pCursorEditStream->Insert(cursor.stream, std::min(at, m_pCursorEditStream->GetLength()), FALSE);
+            m_pCursorEditStream->Insert(cursor.get(), std::min(at, m_pCursorEditStream->GetLength()), FALSE);
         else
-            m_pCursorEditStream->Append(cursor.stream);
+            m_pCursorEditStream->Append(cursor.get());
     }
 
     if (!m_pOverlayTrack) {
@@ -173,32 +158,32 @@ bool CRavloDlg::AddRecordingToProject()
     AddNotedMarks(at);
 
     if (m_settings.m_bAudioOn == 1) {
-        Pending<CAudioStream> recorded(new CAudioStream(&pom));
-        if (recorded.stream->Open(m_strRecFile, 0, -1, FALSE) && recorded.stream->GetLength() > 0) {
+        Held<CAudioStream> recorded(new CAudioStream(&pom));
+        if (recorded->Open(m_strRecFile, 0, -1, FALSE) && recorded->GetLength() > 0) {
             // The part's sound lasts as long as its pictures, so that what
             // follows it stays in step.
-            Pending<CEditStream> sound(SoundForFrames(recorded.stream, video.stream, frames));
-            sound.stream->Release(); // the one reference SoundForFrames gave
+            Held<CEditStream> sound(SoundForFrames(recorded.get(), video.get(), frames));
+            sound->Release(); // the one reference SoundForFrames gave
             if (!m_pAudioLayers) {
                 // The first layer is an edit stream holding the sound, from
                 // the sound position of the frame the recording starts at.
                 auto* first = new CEditStream(&pom);
-                first->Append(sound.stream);
+                first->Append(sound.get());
                 m_pAudioLayers = new CLayeredStream(&pom);
                 m_pAudioLayers->AddRef();
-                LONG begin = sound.stream->ConvertSampleFrom(m_pVideoEditStream, at);
+                LONG begin = sound->ConvertSampleFrom(m_pVideoEditStream, at);
                 m_pAudioLayers->AddLayer(first, begin > 0 ? begin : 0, -1);
             } else if (auto* first = m_pAudioLayers->GetLayers().empty()
                            ? nullptr
                            : dynamic_cast<CEditStream*>(m_pAudioLayers->GetLayers().front().pStream)) {
                 if (insert) {
                     const LONG begin = m_pAudioLayers->GetLayers().front().lBeginPos;
-                    LONG soundAt = sound.stream->ConvertSampleFrom(m_pVideoEditStream, at) - begin;
+                    LONG soundAt = sound->ConvertSampleFrom(m_pVideoEditStream, at) - begin;
                     soundAt = std::clamp<LONG>(soundAt, 0, first->GetLength());
-                    first->Insert(sound.stream, soundAt, FALSE);
-                    m_pAudioLayers->ShiftLayersFrom(begin + soundAt, sound.stream->GetLength());
+                    first->Insert(sound.get(), soundAt, FALSE);
+                    m_pAudioLayers->ShiftLayersFrom(begin + soundAt, sound->GetLength());
                 } else {
-                    first->Append(sound.stream);
+                    first->Append(sound.get());
                 }
             }
         }
