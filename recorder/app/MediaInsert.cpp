@@ -429,7 +429,10 @@ BOOL CRavloDlg::InsertStillImage(LONG position, LONG frames, const CString& pict
     overlay->SetOwningSolidBackgroundStream(still);
 
     if (!m_pVideoEditStream) {
-        // A project of this still image alone.
+        // A project of this still image alone, its sound silence as long as
+        // the image; a project that cannot have that sound is not begun.
+        if (m_settings.m_bAudioOn == 1 && !m_pAudioLayers && !StartSilentSound(frames, info))
+            return FALSE;
         m_pVideoEditStream = new CEditStream(&pom);
         m_pVideoEditStream->AddRef();
         m_pVideoEditStream->SetBeginMarker(TRUE, kBeginMarkerName);
@@ -441,8 +444,6 @@ BOOL CRavloDlg::InsertStillImage(LONG position, LONG frames, const CString& pict
         m_iFrameWidth = width;
         m_iFrameHeight = height;
         position = 0;
-        if (m_settings.m_bAudioOn == 1 && !m_pAudioLayers && !StartSilentSound(frames, info))
-            return FALSE;
         // The silence above is the sound's start: the insertion adds none.
         if (m_pAudioLayers) {
             CLayeredStream* sound = m_pAudioLayers;
