@@ -20,7 +20,9 @@ struct Icon {
     std::unique_ptr<BitmapObject> color; // may be null
     bool shared = false;                 // a standard cursor: never destroyed
     int width() const { return mask->width; }
-    int height() const { return color ? mask->height : mask->height / 2; }
+    // A colour image may be shorter than its mask: the icon is as high as
+    // both hold rows, so that no drawing reads past either.
+    int height() const { return color ? std::min(mask->height, color->height) : mask->height / 2; }
 };
 
 std::unordered_set<Icon*>& liveIcons()
