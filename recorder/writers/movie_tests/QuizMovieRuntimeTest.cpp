@@ -346,7 +346,7 @@ TEST(QuizMovieRuntimeTest, AFinishedQuizStopsItsClock)
 }
 
 // In a Flash export with its FLV, a pass action that goes to a marker: the
-// stream, held while the quiz shows, goes on from the marker's cue point.
+// stream goes on from the marker's cue point.
 TEST(QuizMovieRuntimeTest, PassActionGoesToTheMarkerInTheStream)
 {
     movietest::MoviePlan plan;
@@ -378,18 +378,22 @@ TEST(QuizMovieRuntimeTest, PassActionGoesToTheMarkerInTheStream)
     const std::vector<std::string>& lines = result.lines;
     const auto passed = std::find(lines.begin(), lines.end(), "getURL http://127.0.0.1/passed.html _blank");
     ASSERT_NE(passed, lines.end()) << testing::PrintToString(lines);
-    // Before the pass the stream stood in its first seconds; the first cue
-    // point after it is the marker's, past 5 s (frame 40 at 8 a second).
+    // The stream plays on while the quiz shows (this movie has no pause
+    // prepared for it), so where it stood at the pass depends on how fast
+    // the clicks came. The pass seeks: the first cue point after it is the
+    // marker's, past 5 s (frame 40 at 8 a second), and more than a second
+    // past the last one before it, where playing on would have reached the
+    // next frame's cue point first.
     double before = 0;
     for (auto line = lines.begin(); line != passed; ++line)
         if (line->rfind("Cuepoint time: ", 0) == 0)
             before = std::stod(line->substr(15));
-    EXPECT_LT(before, 2.0);
     const auto cue = std::find_if(passed, lines.end(),
                                   [](const std::string& line) { return line.rfind("Cuepoint time: ", 0) == 0; });
     ASSERT_NE(cue, lines.end());
     ASSERT_NE(cue + 1, lines.end());
     EXPECT_GE(std::stod(cue->substr(15)), 5.0) << *cue;
+    EXPECT_GT(std::stod(cue->substr(15)), before + 1.0) << *cue << " after " << before;
     EXPECT_EQ(*(cue + 1), "object instance name: Summary");
 }
 
