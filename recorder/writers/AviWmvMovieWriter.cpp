@@ -607,7 +607,7 @@ bool CMovieWriter::WriteFramePicture(LONG frame)
     const int lines = StretchDIBits(m_dc, 0, 0, m_source.biWidth, m_sourceHeight, 0, 0, m_source.biWidth,
                                     m_sourceHeight, data + m_pixelOffset,
                                     reinterpret_cast<const BITMAPINFO*>(m_sourceInfo.data()), DIB_RGB_COLORS, SRCCOPY);
-    if (lines == 0 || lines == GDI_ERROR) {
+    if (lines == 0 || lines == static_cast<int>(GDI_ERROR)) {
         ShowError(kProjectReadFailed);
         return false;
     }
