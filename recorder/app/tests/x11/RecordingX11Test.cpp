@@ -99,8 +99,9 @@ void RecordTheClient(int depth)
     s.m_iCurrentProjectColorBits = 24;
     SetCursorPos(150, 160);
 
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(window.StartRecording(), 1);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto until = started + std::chrono::seconds(3);
     while (std::chrono::steady_clock::now() < until) {
         lintavo::user::automation::Pump();
         Sleep(5);
@@ -108,8 +109,12 @@ void RecordTheClient(int depth)
     StopAndFinish(window);
     ASSERT_EQ(window.m_pAviFile, nullptr);
     EXPECT_TRUE(window.messages.empty());
+    // Three seconds at 10 frames a second, and no more frames than the time
+    // until the recording had finished holds (on a busy machine the stop
+    // can take a while to reach the recording thread).
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_GE(window.m_nLastFrame + 1, 28);
-    EXPECT_LE(window.m_nLastFrame + 1, 32);
+    EXPECT_LE(window.m_nLastFrame + 1, 10 * seconds + 2) << seconds << " s";
 
     const std::string path = std::string(window.m_strRecFolder + window.m_strRecFile);
     const std::vector<LONG> indices = harness::SampleIndices(path);
