@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -527,7 +528,9 @@ std::set<CString> CEditStream::GetSourceFileNames()
 
 BOOL CEditStream::GetSampleStatistics(LONG, LONG, LONG* keyBytes, LONG* otherBytes, LONG* keyCount, LONG* otherCount)
 {
-    LONG totals[4] {};
+    // Summed wide: the clips' byte totals together can pass what a LONG
+    // holds, and the totals stop at its largest value as each file's do.
+    long long totals[4] {};
     for (const Clip& clip : m_clips) {
         LONG part[4] {};
         if (!clip.m_pStream->GetSampleStatistics(0, clip.m_lEndPos - clip.m_lBeginPos, &part[0], &part[1], &part[2],
@@ -539,7 +542,7 @@ BOOL CEditStream::GetSampleStatistics(LONG, LONG, LONG* keyBytes, LONG* otherByt
     LONG* outputs[4] = { keyBytes, otherBytes, keyCount, otherCount };
     for (int i = 0; i < 4; ++i)
         if (outputs[i])
-            *outputs[i] = totals[i];
+            *outputs[i] = static_cast<LONG>(std::min<long long>(totals[i], std::numeric_limits<LONG>::max()));
     return TRUE;
 }
 

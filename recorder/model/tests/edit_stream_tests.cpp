@@ -7,6 +7,7 @@
 #include "recorder/model/tests/TagStream.h"
 #include "testing/RecordingFixture.h"
 
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -201,6 +202,35 @@ TEST(EditStream, ReadsAcrossClips)
     ASSERT_TRUE(single->Read(3, 4, &samples, &bytes));
     EXPECT_EQ(samples, 1);
     EXPECT_EQ(edit->GetMaxSampleSize(), 4);
+}
+
+// A clip whose file holds 1.25 GiB of key frames and 1 GiB of others.
+class CLargeClip : public CTagStream {
+public:
+    using CTagStream::CTagStream;
+    BOOL GetSampleStatistics(LONG, LONG, LONG* keyBytes, LONG* otherBytes, LONG* keyCount, LONG* otherCount) override
+    {
+        *keyBytes = 0x50000000, *otherBytes = 0x40000000, *keyCount = 10, *otherCount = 90;
+        return TRUE;
+    }
+};
+
+// The clips' totals add up wide: past what a LONG holds the bytes stop at
+// its largest value (summed as LONGs they went negative).
+TEST(EditStream, SampleStatisticsAddTheClipsAndStopAtTheLargestValue)
+{
+    Workspace ws;
+    CEditStream* edit = ws.Edit({ new CLargeClip(&ws.project.pom, 1, 0, 100) });
+    LONG keyBytes = 0, otherBytes = 0, keyCount = 0, otherCount = 0;
+    ASSERT_TRUE(edit->GetSampleStatistics(0, edit->GetLength(), &keyBytes, &otherBytes, &keyCount, &otherCount));
+    EXPECT_EQ(keyBytes, 0x50000000);
+    EXPECT_EQ(otherBytes, 0x40000000);
+    EXPECT_TRUE(edit->Append(new CLargeClip(&ws.project.pom, 2, 0, 100)));
+    ASSERT_TRUE(edit->GetSampleStatistics(0, edit->GetLength(), &keyBytes, &otherBytes, &keyCount, &otherCount));
+    EXPECT_EQ(keyBytes, std::numeric_limits<LONG>::max());
+    EXPECT_EQ(otherBytes, std::numeric_limits<LONG>::max());
+    EXPECT_EQ(keyCount, 20);
+    EXPECT_EQ(otherCount, 180);
 }
 
 TEST(EditStream, NeighboursKeysAndSources)
@@ -496,8 +526,9 @@ TEST(LayeredStream, DeleteCutsEveryLayer)
         }
         EXPECT_EQ(plainBegin, row.plainBegin);
         EXPECT_EQ(editBegin, row.editBegin);
-        if (editBegin >= 0)
+        if (editBegin >= 0) {
             EXPECT_EQ(Samples(*top), row.editLayer);
+        }
     }
 }
 
