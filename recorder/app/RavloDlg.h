@@ -27,6 +27,7 @@
 #include "recorder/editor/VideoPicture.h"
 #include "recorder/model/CursorPainter.h"
 #include "recorder/model/PersistentSet.h"
+#include "recorder/model/ProjectRootIds.h"
 #include "recorder/readers/MediaFileReaders.h"
 #include "uiext/ExploreButton.h"
 
@@ -620,11 +621,11 @@ public:
     // The fixed ids of the project's objects: the stored objects with these
     // ids are read into the objects the window holds under them. (The
     // settings' id is CSettingsDialog::kObjectId.)
-    static const GUID kVideoStreamId;
-    static const GUID kSoundTrackId;
-    static const GUID kCursorStreamId;
-    static const GUID kOverlayTrackId;
-    static const GUID kProjectSetId;
+    static constexpr GUID kVideoStreamId = project_roots::kVideoStreamId;
+    static constexpr GUID kSoundTrackId = project_roots::kSoundTrackId;
+    static constexpr GUID kCursorStreamId = project_roots::kCursorStreamId;
+    static constexpr GUID kOverlayTrackId = project_roots::kOverlayTrackId;
+    static constexpr GUID kProjectSetId = project_roots::kProjectSetId;
     // Commands of the File menu.
     static constexpr UINT kNewCommand = 57600;
     static constexpr UINT kOpenCommand = 210;

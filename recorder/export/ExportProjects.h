@@ -12,6 +12,7 @@
 #pragma once
 
 #include "persist/Ormet.h"
+#include "recorder/model/ProjectRootIds.h"
 
 #include <afx.h>
 #include <windows.h>
@@ -25,11 +26,11 @@ class COverlayStream;
 namespace export_projects {
 
 // The ids of a project file's roots.
-extern const GUID kVideoStreamId;
-extern const GUID kSoundTrackId;
-extern const GUID kCursorStreamId;
-extern const GUID kOverlayTrackId;
-extern const GUID kProjectSetId;
+using project_roots::kCursorStreamId;
+using project_roots::kOverlayTrackId;
+using project_roots::kProjectSetId;
+using project_roots::kSoundTrackId;
+using project_roots::kVideoStreamId;
 
 // The folder part of a path with its last separator ("/" or "\"); "" when
 // the path has none.
