@@ -20,8 +20,9 @@ protected:
     void ExpectInStep(const char* what)
     {
         EXPECT_EQ(CursorLength(), VideoLength()) << what;
-        if (dlg->m_pAudioLayers)
+        if (dlg->m_pAudioLayers) {
             EXPECT_EQ(SoundFrames(), VideoLength()) << what;
+        }
     }
     // A go-to-marker action on an overlay.
     CActionGotoMarker* GotoAction(IOverlay* overlay, const char* marker)

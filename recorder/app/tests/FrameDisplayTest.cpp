@@ -446,8 +446,9 @@ TEST_F(Preview, SnapshotsAreSavedByTheirExtensionWithTheAspectKept)
         EXPECT_EQ(dlg->RenderSnapshotImage(3, path.c_str(), row.boxWidth, row.boxHeight), row.written);
         const std::vector<BYTE> bytes = FileBytes(path);
         EXPECT_EQ(ImageSize(bytes), row.size);
-        if (!row.written)
+        if (!row.written) {
             EXPECT_TRUE(bytes.empty());
+        }
     }
 }
 

@@ -369,8 +369,9 @@ TEST_F(OptionsCommands, TheTogglesCountAMissingValueAsTheirDefault)
             const std::vector<Box> boxes = CommandWithBoxes(row.command);
             EXPECT_EQ(Setting(row.entry), expected);
             EXPECT_EQ(Checked(row.command), expected == 1);
-            if (row.member)
+            if (row.member) {
                 EXPECT_EQ(*row.member, expected);
+            }
             EXPECT_EQ(boxes.size(), row.advice && expected == 1 ? 1u : 0u);
         }
     }

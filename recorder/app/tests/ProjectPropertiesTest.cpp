@@ -82,8 +82,9 @@ TEST(ProjectProperties, TheCommandShowsTheRecordingSettingsUnderTheGuard)
         EXPECT_EQ(s.height, "600");
         EXPECT_EQ(s.channels, row.shownChannels);
         EXPECT_EQ(s.rateShown, row.rateShown);
-        if (row.rateShown)
+        if (row.rateShown) {
             EXPECT_EQ(s.rate, std::to_string(row.rate));
+        }
         // The record key is away while the dialog is up and back after.
         EXPECT_FALSE(s.recordKey);
         UINT modifiers = 0, key = 0;

@@ -187,8 +187,9 @@ TEST_P(RecordingJoinModes, LandsInTheProjectAndNewWithoutSavingDeletesItsFile)
     // Picture, sound and cursor agree within a frame (2205 samples).
     const LONG soundFrames = video->ConvertSampleFrom(window->m_pAudioLayers, window->m_pAudioLayers->GetLength());
     EXPECT_LE(std::abs(soundFrames - length), 1) << soundBefore;
-    if (row.mode != 1)
+    if (row.mode != 1) {
         EXPECT_EQ(window->m_pCursorEditStream->GetLength(), length);
+    }
 
     EXPECT_EQ(window->m_bProjectSaved, 0);
     EXPECT_TRUE(Listed(window->m_newMediaFiles, file));

@@ -202,8 +202,9 @@ TEST_F(Recording, TheRepairRunsUnlessTheProfileSwitchIsOff)
         window->m_strRecFile.Format("rec_%d.avi", ++n);
         Record(2);
         EXPECT_EQ(dlg->repaired.size(), row.repaired ? 1u : 0u);
-        if (row.repaired && !dlg->repaired.empty())
+        if (row.repaired && !dlg->repaired.empty()) {
             EXPECT_EQ(dlg->repaired[0], RecordingPath());
+        }
     }
 }
 

@@ -392,8 +392,9 @@ TEST_F(AppStart, TheSetUpStartsADueCheckOnlyWhenUpdatesAreEnabled)
         }
         EXPECT_TRUE(EndUpdateCheck());
         // Switched off, nothing connected.
-        if (!enabled)
+        if (!enabled) {
             EXPECT_EQ(poll(&waiting, 1, 0), 0);
+        }
     }
     close(listener);
 }
