@@ -20,7 +20,8 @@ struct Palette {
     COLORREF highlight, shadow, darkShadow, face;
 };
 
-COLORREF Colour(unsigned short r, unsigned short g, unsigned short b)
+// (The library build draws in fixed colours and has no use for it.)
+[[maybe_unused]] COLORREF Colour(unsigned short r, unsigned short g, unsigned short b)
 {
     return RGB(r >> 8, g >> 8, b >> 8);
 }

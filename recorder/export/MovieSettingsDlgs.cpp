@@ -25,7 +25,9 @@ void ThemeOff(HWND control)
     if (!themes)
         return;
     using SetTheme = LONG (*)(HWND, const wchar_t*, const wchar_t*);
-    if (auto set = reinterpret_cast<SetTheme>(GetProcAddress(themes, "SetWindowTheme")))
+    // Through the generic function type: the entry point is looked up as
+    // FARPROC and called as what it is.
+    if (auto set = reinterpret_cast<SetTheme>(reinterpret_cast<void (*)()>(GetProcAddress(themes, "SetWindowTheme"))))
         set(control, L"", L"");
     FreeLibrary(themes);
 }

@@ -247,8 +247,9 @@ TEST(Application, LanguageThatIsNoPlainNameLoadsNothing)
             ASSERT_TRUE(app.WriteProfileString("Options", "Language", row.value));
         else
             ASSERT_TRUE(app.WriteProfileString("Options", "Language", nullptr));
-        if (std::strcmp(row.name, "missing module") != 0)
+        if (std::strcmp(row.name, "missing module") != 0) {
             EXPECT_STREQ(app.GetLanguageDir(), "");
+        }
         app.InitLanguageModule("halvex_application_tests");
         EXPECT_EQ(app.m_hLanguageModule, nullptr);
         EXPECT_STREQ(String(168), "Program text");

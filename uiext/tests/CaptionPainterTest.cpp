@@ -107,8 +107,9 @@ TEST(CCaptionPainter, TheActiveGradientRunsInStripsFromTheCaptionColourToBlack)
             COLORREF here = canvas.color(x, 9), right = canvas.color(x + 1, 9);
             ASSERT_LE(GetRValue(here), GetRValue(right)) << x;
             ASSERT_LE(GetGValue(here), GetGValue(right)) << x;
-            if ((c.solid_from - x - 1) % c.strip != 0)
+            if ((c.solid_from - x - 1) % c.strip != 0) {
                 ASSERT_EQ(here, canvas.color(x + 1, 9)) << "inside a strip at " << x;
+            }
         }
         EXPECT_EQ(canvas.color(0, 0), RGB(0, 0, 0));
         EXPECT_EQ(canvas.color(0, 17), RGB(0, 0, 0));

@@ -145,8 +145,9 @@ TEST(EMiniDockFrameWnd, CloseAndDoubleClickRefused)
         ua::Pump();
         EXPECT_EQ(display::Current().TakeBells().size(), owner == 0 ? 1u : 0u);
         EXPECT_EQ(::IsWindowVisible(mini) != FALSE, owner != 2);
-        if (asking)
+        if (asking) {
             EXPECT_EQ(asking->m_asked, 1);
+        }
         CloseFrame(app, frame);
     }
 }

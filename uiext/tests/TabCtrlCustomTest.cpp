@@ -59,8 +59,9 @@ TEST(TabCtrlCustom, GradientAboveEightBitsFlatFaceAtEight)
                 flat += c == GetSysColor(COLOR_BTNFACE);
             }
         }
-        if (depth == 8)
+        if (depth == 8) {
             EXPECT_EQ(flat, samples);
+        }
         if (depth == 24 && std::getenv("LINTAVO_UPDATE_PICTURES")) {
             RECT area;
             tabs.GetWindowRect(&area);

@@ -248,8 +248,9 @@ TEST_F(ToolbarFixture, TextsBelowTheImages)
     TestBar* bar = MakeBar();
     const char* texts[] = { "Red", "Green", nullptr, "Blue" };
     for (int i = 0; i < 4; ++i)
-        if (texts[i])
+        if (texts[i]) {
             EXPECT_TRUE(bar->SetButtonText(i, texts[i]));
+        }
     EXPECT_TRUE(bar->HasButtonText());
     bar->SetSizes(CSize(44, 38), CSize(16, 15));
     frame->RecalcLayout();

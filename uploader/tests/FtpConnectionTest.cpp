@@ -52,8 +52,9 @@ TEST(RemoteFolders, MadeLevelByLevelFromTheDeepestThatExists)
                 created.push_back(log[i].substr(4));
         }
         EXPECT_EQ(created, row.created);
-        if (!row.made)
+        if (!row.made) {
             EXPECT_TRUE(commands.empty());
+        }
     }
     EXPECT_TRUE(fs::is_directory(root + "/a/b/c"));
     char current[MAX_PATH];

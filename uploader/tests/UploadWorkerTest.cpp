@@ -295,10 +295,11 @@ TEST_F(UploadWorker, LocallyDeletedFilesAsTheAnswersSay)
         ExpectIndexIsWhatTheServerTook();
         Outcome again = Run(0);
         EXPECT_EQ(again.reports.questions.size(), row.asked_next_time);
-        if (!again.reports.questions.empty())
+        if (!again.reports.questions.empty()) {
             EXPECT_EQ(again.reports.questions[0],
                       "The file /site/b.htm appears to have been deleted since the project was previously "
                       "uploaded.\nDo you want this file to be deleted from the FTP server as well?");
+        }
     }
     // b.htm is still offered; with c and d gone too, in index order.
     fs::remove(m_site + "/c.htm");
@@ -448,7 +449,7 @@ TEST_F(UploadWorker, FailuresBeforeAnyTransferTouchNothing)
 
 TEST_F(UploadWorker, CancelDuringATransferKeepsWhatWasCompleted)
 {
-    PyFtpServer& server = Serve({ "--throttle=200000" });
+    Serve({ "--throttle=200000" });
     Site("a.htm", "a");
     Site("b.htm", "b");
     Site("slow/big.bin", std::string(4 * 1024 * 1024, 'x'));

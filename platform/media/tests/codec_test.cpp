@@ -72,8 +72,9 @@ TEST(Compressors, EveryCodecRoundTrips)
             ASSERT_EQ(ICCompress(c, i == 0 ? ICCOMPRESS_KEYFRAME : 0, out, data.data(), in, frames.back().data(),
                                  nullptr, &flags, i, 0, 10000, nullptr, nullptr),
                       DWORD(ICERR_OK));
-            if (i == 0)
+            if (i == 0) {
                 EXPECT_EQ(flags, DWORD(AVIIF_KEYFRAME));
+            }
             packed.emplace_back(data.begin(), data.begin() + out->biSizeImage);
         }
         ICCompressEnd(c);

@@ -44,8 +44,9 @@ void WriteBmp(const std::string& path, int width, int height, Color colour)
     auto* codecs = reinterpret_cast<ImageCodecInfo*>(block.data());
     GetImageEncoders(count, size, codecs);
     for (UINT i = 0; i < count; ++i)
-        if (std::u16string(codecs[i].MimeType) == u"image/bmp")
+        if (std::u16string(codecs[i].MimeType) == u"image/bmp") {
             ASSERT_EQ(bitmap.Save(Wide(path).c_str(), &codecs[i].Clsid), Ok);
+        }
 }
 
 // What Python's zipfile makes of the package: its entry names, then one line

@@ -362,13 +362,16 @@ TEST_F(WebCam, TheLayoutFollowsTheVideoFormat)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
         CRect r = rect(row.id);
-        if (row.left >= 0)
+        if (row.left >= 0) {
             EXPECT_EQ(r.left, row.left);
+        }
         EXPECT_EQ(r.top, row.top);
-        if (row.width >= 0)
+        if (row.width >= 0) {
             EXPECT_EQ(r.Width(), row.width);
-        if (row.height >= 0)
+        }
+        if (row.height >= 0) {
             EXPECT_EQ(r.Height(), row.height);
+        }
     }
     dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
     ua::Pump();
@@ -785,8 +788,9 @@ TEST_F(Take, TheCaptureThreadReachesTheMainWindowOnlyByMessages)
             = RunCommand("ffprobe -v error -show_entries stream=codec_type,codec_name -of csv=p=0 '" + clip + "'");
         EXPECT_EQ(streams.find("audio") != std::string::npos, row.sound != FALSE) << streams;
         EXPECT_EQ(streams.rfind("rawvideo,video", 0), 0u) << streams;
-        if (row.sound)
+        if (row.sound) {
             EXPECT_NE(streams.find("pcm_s16le,audio"), std::string::npos) << streams;
+        }
         Command(IDC_WEBCAM_BAR_CANCEL);
         bar->DestroyWindow();
         preview->DestroyWindow();

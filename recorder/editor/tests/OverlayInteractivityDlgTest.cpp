@@ -202,10 +202,12 @@ TEST(OverlayInteractivityDlg, OkBuildsNewActionsInTheOverlaysManager)
                 EXPECT_EQ(project.pom.GetObject(action->GetObjectId()), action);
             }
         auto& onClick = project.overlay.GetOnClickActions();
-        if (row.choice == 4)
+        if (row.choice == 4) {
             EXPECT_EQ(dynamic_cast<CActionGotoMarker*>(onClick[0])->GetMarkerName(), "[__End__]");
-        if (row.choice == 5)
+        }
+        if (row.choice == 5) {
             EXPECT_EQ(dynamic_cast<CActionOpenURL*>(onClick[1])->GetURL(), "http://example.org/page");
+        }
         if (row.choice == 6) {
             EXPECT_EQ(dynamic_cast<CActionEmail*>(onClick[0])->GetAddress(), "b@example.org");
             EXPECT_EQ(dynamic_cast<CActionEmail*>(onClick[0])->GetSubject(), "Subject");

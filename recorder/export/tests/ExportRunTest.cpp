@@ -449,8 +449,9 @@ TEST(ExportRun, ClickSoundFile)
         e.projects.project.reset();
         EXPECT_EQ(e.Run(), IDOK);
         EXPECT_EQ(e.boxes.seen.size(), sound.told ? 1u : 0u);
-        if (sound.told && !e.boxes.seen.empty())
+        if (sound.told && !e.boxes.seen.empty()) {
             EXPECT_EQ(e.boxes.seen[0].caption, "Failed to open file.");
+        }
     }
 }
 

@@ -178,9 +178,10 @@ TEST(ExportWizardSheet, SoundFormatClaimsNoMoreThanItsBlockHolds)
         EXPECT_EQ(given->cbSize, row.extra);
         // The header and the extra bytes held are passed on as loaded.
         EXPECT_TRUE(std::equal(row.loaded.begin(), row.loaded.begin() + sizeof(PCMWAVEFORMAT), s.pages.sound.begin()));
-        if (row.extra > 0)
+        if (row.extra > 0) {
             EXPECT_TRUE(std::equal(s.pages.sound.begin() + sizeof(WAVEFORMATEX), s.pages.sound.end(),
                                    row.loaded.begin() + sizeof(WAVEFORMATEX)));
+        }
     }
 }
 
@@ -327,8 +328,9 @@ TEST(ExportWizardSheet, DestinationChecks)
             const Box& box = s.boxes.seen[s.boxes.seen.size() - 2];
             EXPECT_NE(box.text.find(row.message), std::string::npos) << box.text;
             EXPECT_EQ(box.type, row.boxType);
-            if (row.setup == Setup::Undeletable)
+            if (row.setup == Setup::Undeletable) {
                 EXPECT_NE(box.text.find(s.pages.path.GetString()), std::string::npos) << box.text;
+            }
         } else {
             EXPECT_EQ(s.boxes.seen.size(), 1u);
         }

@@ -339,7 +339,7 @@ TEST(MovieVideoSettings, SeparatorFromAGermanLocale)
     setenv("LC_NUMERIC", "de_DE.UTF-8", 1);
     // The C library keeps the search path of a locale read from LOCPATH,
     // which the leak checker would count against the test.
-    LeakCheckOff off;
+    [[maybe_unused]] LeakCheckOff off;
     CSwfVideoSettingDlg dialog(TRUE, TRUE, 10.0, 5);
     unsetenv("LC_NUMERIC");
     unsetenv("LOCPATH");

@@ -152,8 +152,9 @@ TEST(BitmapOverlay, PicturesAreBlendedWithTrackAlphaAndTransparency)
             << std::hex << inside;
         EXPECT_EQ(target.At(0, 0), RGB(0, 0, 255)); // outside the overlay
         // The right half of the metafile is unpainted: the background stays.
-        if (&c.file == &wmf)
+        if (&c.file == &wmf) {
             EXPECT_EQ(target.At(12, 8), RGB(0, 0, 255));
+        }
     }
 }
 

@@ -75,7 +75,7 @@ class CTestOverlay : public IOverlay {
     }
     bool Save(CStorage* storage, bool saveReferenced) override
     {
-        if (!IOverlay::Save(storage, saveReferenced))
+        if (!storage || !IOverlay::Save(storage, saveReferenced))
             return false;
         storage->Save("fade", m_fade);
         storage->Save("tag", tag.GetString());

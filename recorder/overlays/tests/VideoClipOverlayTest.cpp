@@ -79,8 +79,9 @@ TEST(VideoClipOverlay, PictureAndSoundAreCutToTheShorter)
         EXPECT_EQ(overlay.GetVideoStream()->GetLength(), c.videoLength);
         EXPECT_EQ(overlay.GetVideoFrameCount(), c.videoLength);
         EXPECT_EQ(overlay.HasAudioStream(), c.sound);
-        if (c.sound)
+        if (c.sound) {
             EXPECT_EQ(overlay.GetAudioStream()->GetLength(), c.audioLength);
+        }
         const RECT frame { 0, 0, 32, 16 }, rect = overlay.GetImageRect();
         EXPECT_TRUE(EqualRect(&rect, &frame));
     }

@@ -255,8 +255,9 @@ TEST(AviMovie, FramesCursorCalloutAndSoundReadBackByOutsideReaders)
         ASSERT_GE(v, 0);
         ASSERT_GE(a, 0);
         EXPECT_EQ(Field(probe, v, "codec_name"), c.codecName);
-        if (std::string(c.fourcc) != "DIB ")
+        if (std::string(c.fourcc) != "DIB ") {
             EXPECT_EQ(Field(probe, v, "codec_tag_string"), c.fourcc);
+        }
         EXPECT_EQ(Field(probe, v, "width"), "320");
         EXPECT_EQ(Field(probe, v, "height"), "240");
         EXPECT_EQ(Field(probe, v, "nb_read_frames"), "48");

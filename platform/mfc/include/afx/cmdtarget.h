@@ -112,8 +112,8 @@ protected:                                                                      
     }                                                                                                                  \
     const AFX_MSGMAP* theClass::GetThisMessageMap()                                                                    \
     {                                                                                                                  \
-        typedef theClass ThisClass;                                                                                    \
-        typedef baseClass TheBaseClass;                                                                                \
+        [[maybe_unused]] typedef theClass ThisClass;                                                                   \
+        [[maybe_unused]] typedef baseClass TheBaseClass;                                                               \
         static const AFX_MSGMAP_ENTRY entries[] = {
 
 // The message map of a class template over its base, `type_name` being the

@@ -25,7 +25,8 @@ public:
 
     HMENU m_hMenu = nullptr;
     operator HMENU() const { return m_hMenu; }
-    HMENU GetSafeHmenu() const { return this ? m_hMenu : nullptr; }
+    // The menu's handle, or NULL while it holds none.
+    HMENU GetSafeHmenu() const { return m_hMenu; }
 
     static CMenu* FromHandle(HMENU menu);
     // The permanent wrapper of the handle, or NULL.

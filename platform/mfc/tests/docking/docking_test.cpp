@@ -318,8 +318,9 @@ TEST_F(DragTest, DragIntoTheMiddleFloatsAndNearTheRightEdgeDocks)
         ::ScreenToClient(m_pane.m_hWnd, &q);
         CRect mini_rect;
         mini->GetWindowRect(&mini_rect);
-        if (!mini_rect.PtInRect(CPoint(p.x - 10, p.y - 10)))
+        if (!mini_rect.PtInRect(CPoint(p.x - 10, p.y - 10))) {
             EXPECT_EQ(before, ::GetPixel(pane.GetSafeHdc(), q.x, q.y));
+        }
     }
 
     // Dragged by its floating frame's bar near the right edge: docked there.

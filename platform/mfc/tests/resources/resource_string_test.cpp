@@ -9,7 +9,7 @@ namespace {
 std::string long_text()
 {
     std::string text;
-    char part[8];
+    char part[16];
     for (int i = 0; i < 100; ++i) {
         std::snprintf(part, sizeof part, "%03d-", i);
         text += part;

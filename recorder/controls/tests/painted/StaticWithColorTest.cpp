@@ -79,8 +79,9 @@ TEST(StaticWithColor, OwnBackgroundOrNone)
         CRect r;
         demo.text.GetClientRect(&r);
         EXPECT_EQ(Pixel(demo.text, r.right - 2, r.bottom - 1), row.background);
-        if (row.set)
+        if (row.set) {
             EXPECT_GT(Count(demo.text, r, RGB(255, 255, 0)), 10) << "the text in its colour";
+        }
     }
 }
 

@@ -110,12 +110,14 @@ TEST_F(PropertyListTest, EveryKindLaysItsControlsOut)
         CPropertyItem* item = row->GetItem();
         EXPECT_EQ(RectIn(item->m_pNameLabel, *row), r(4, 2, 144, rowRect.Height() - 2));
         EXPECT_EQ(item->m_pValueLabel != nullptr, !c.value.IsRectNull());
-        if (item->m_pValueLabel)
+        if (item->m_pValueLabel) {
             EXPECT_EQ(RectIn(item->m_pValueLabel, *row), c.value);
+        }
         EXPECT_EQ(RectIn(item->m_pEditor, *row), c.editor);
         EXPECT_EQ(item->m_pSecond != nullptr, !c.second.IsRectNull());
-        if (item->m_pSecond)
+        if (item->m_pSecond) {
             EXPECT_EQ(RectIn(item->m_pSecond, *row), c.second);
+        }
     }
     // The lists: at the right half's left, as wide as it less 5.
     for (int kind : { 7, 8, 9, 10 }) {
