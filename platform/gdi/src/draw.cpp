@@ -731,7 +731,11 @@ HRGN PathToRegion(HDC handle)
     if (!dc || !dc->pathValid)
         return nullptr;
     std::vector<Span> spans;
-    polygonSpans(pathFigures(dc), dc->s.polyFillMode, spans);
+    // A region too complex to make fails and leaves the path as it was.
+    if (!polygonSpans(pathFigures(dc), dc->s.polyFillMode, spans)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     dc->pathValid = false;
     dc->path = Path {};
     auto* o = new RegionObject;
@@ -752,7 +756,10 @@ BOOL SelectClipPath(HDC handle, int mode)
         return FALSE;
     }
     std::vector<Span> spans;
-    polygonSpans(pathFigures(dc), dc->s.polyFillMode, spans);
+    if (!polygonSpans(pathFigures(dc), dc->s.polyFillMode, spans)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
     dc->pathValid = false;
     dc->path = Path {};
     auto* o = new RegionObject;

@@ -435,10 +435,11 @@ int64_t nextPixelChange(const PolygonEdge& e, int64_t y, int pixel)
 // Sweeps the polygon's edges down rows [rowTop, rowBottom) and hands each run
 // of rows whose spans are alike to `band` as (top, bottom, spans). Between two
 // bands an edge starts, ends or moves to another pixel, so the work follows
-// the bands of the result, not the rows it spans.
+// the bands of the result, not the rows it spans. With a `budget`, the sweep
+// gives up (false) once it has placed more edge crossings than that.
 template <typename Band>
-void sweepPolygon(const std::vector<std::vector<POINT>>& figures, int fillMode, int64_t rowTop, int64_t rowBottom,
-                  Band&& band)
+bool sweepPolygon(const std::vector<std::vector<POINT>>& figures, int fillMode, int64_t rowTop, int64_t rowBottom,
+                  int64_t budget, Band&& band)
 {
     std::vector<PolygonEdge> edges;
     for (const auto& fig : figures) {
@@ -475,7 +476,7 @@ void sweepPolygon(const std::vector<std::vector<POINT>>& figures, int fillMode, 
     std::vector<Cross> xs;
     std::vector<Interval> spans;
     size_t next = 0;
-    int64_t y = rowTop;
+    int64_t y = rowTop, crossings = 0;
     while (y < rowBottom) {
         std::erase_if(active, [y](const Active& a) { return a.edge->bottom <= y; });
         for (; next < edges.size() && edges[next].top <= y; ++next)
@@ -494,6 +495,9 @@ void sweepPolygon(const std::vector<std::vector<POINT>>& figures, int fillMode, 
             }
             bottom = std::min(bottom, a.change);
         }
+        crossings += static_cast<int64_t>(active.size());
+        if (budget > 0 && crossings > budget)
+            return false;
         // Crossings with equal pixels may come in any order: the spans
         // between them are empty, and the winding after them is their sum.
         xs.clear();
@@ -514,11 +518,12 @@ void sweepPolygon(const std::vector<std::vector<POINT>>& figures, int fillMode, 
             band((int)y, (int)bottom, spans);
         y = bottom;
     }
+    return true;
 }
 
 } // namespace
 
-void polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, std::vector<Span>& out,
+bool polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, std::vector<Span>& out,
                   const RECT* limit)
 {
     int64_t rowTop = -kRegionCoordinateLimit, rowBottom = kRegionCoordinateLimit;
@@ -526,7 +531,9 @@ void polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, 
         rowTop = std::max<int64_t>(rowTop, limit->top);
         rowBottom = std::min<int64_t>(rowBottom, limit->bottom);
     }
-    sweepPolygon(figures, fillMode, rowTop, rowBottom, [&](int top, int bottom, const std::vector<Interval>& spans) {
+    const int64_t budget = limit ? 0 : kPolygonRegionCrossingLimit;
+    const size_t before = out.size();
+    auto band = [&](int top, int bottom, const std::vector<Interval>& spans) {
         if (!limit) {
             for (const Interval& s : spans)
                 out.push_back(Span { top, s.x0, s.x1, bottom - top });
@@ -535,7 +542,11 @@ void polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, 
         for (int y = top; y < bottom; ++y)
             for (const Interval& s : spans)
                 out.push_back(Span { y, s.x0, s.x1 });
-    });
+    };
+    const bool done = sweepPolygon(figures, fillMode, rowTop, rowBottom, budget, band);
+    if (!done)
+        out.resize(before);
+    return done;
 }
 
 } // namespace gdi

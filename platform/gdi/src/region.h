@@ -6,6 +6,7 @@
 
 #include <win32/types.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace gdi {
@@ -60,7 +61,12 @@ void roundRectSpans(int left, int top, int right, int bottom, int width, int hei
 // bands the result has, not by the rows it spans. With `limit` every span is
 // one row (drawing walks rows); without, a run of alike rows comes as spans of
 // many rows, so that a region of a tall polygon stays as small as its bands.
-void polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, std::vector<Span>& out,
+// A region (no `limit`) whose edges would cross its bands more than
+// kPolygonRegionCrossingLimit times is refused (false, nothing added): slanted
+// edges across the whole coordinate range make a band of every row, hundreds
+// of millions of them, which no caller can use.
+inline constexpr int64_t kPolygonRegionCrossingLimit = int64_t(1) << 22;
+bool polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, std::vector<Span>& out,
                   const RECT* limit = nullptr);
 
 } // namespace gdi

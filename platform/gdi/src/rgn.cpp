@@ -1,6 +1,7 @@
 // Region objects and the clip region of a DC.
 #include "dc.h"
 #include "paint.h"
+#include <win32/base.h>
 
 #include <algorithm>
 #include <cmath>
@@ -116,7 +117,10 @@ HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygons, 
         p += counts[i];
     }
     std::vector<Span> spans;
-    polygonSpans(figures, fillMode, spans);
+    if (!polygonSpans(figures, fillMode, spans)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     return newRegion(Region::fromSpans(std::move(spans)));
 }
 

@@ -223,6 +223,42 @@ TEST(PolygonRegion, HugePathBecomesAClipOfTheSameBands)
     DeleteObject(fromPath);
 }
 
+// Shallow edges across the whole range change pixel on every row or two: a
+// band per row, over a hundred million of them (a metafile's clip path of a
+// few points took minutes). Such a region is refused as too large, and the
+// path it came from stays; one of the same shape over 100,000 rows is made.
+TEST(PolygonRegion, ARegionOfABandForEveryRowOfTheRangeIsRefused)
+{
+    const int L = kLimit;
+    const std::vector<POINT> huge { { 0, -L }, { L - 1, L - 1 }, { -L, L - 1 } };
+    SetLastError(0);
+    EXPECT_EQ(CreatePolygonRgn(huge.data(), (int)huge.size(), ALTERNATE), nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
+
+    Canvas canvas(48, 48);
+    ASSERT_TRUE(BeginPath(canvas.dc));
+    ASSERT_TRUE(Polygon(canvas.dc, huge.data(), (int)huge.size()));
+    ASSERT_TRUE(EndPath(canvas.dc));
+    EXPECT_EQ(PathToRegion(canvas.dc), nullptr);
+    EXPECT_FALSE(SelectClipPath(canvas.dc, RGN_COPY));
+    HRGN clip = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetClipRgn(canvas.dc, clip), 0) << "no clip was set";
+    DeleteObject(clip);
+    // The path is still there to fill.
+    EXPECT_TRUE(FillPath(canvas.dc));
+
+    const Figures smaller { { { 0, 0 }, { 50000, 100000 }, { -50000, 100000 } } };
+    HRGN rgn = polyPolygonRgn(smaller, ALTERNATE);
+    ASSERT_NE(rgn, nullptr);
+    RECT box {};
+    GetRgnBox(rgn, &box);
+    EXPECT_LE(box.top, 1); // the apex row may hold no pixel
+    EXPECT_EQ(box.bottom, 100000);
+    EXPECT_TRUE(PtInRegion(rgn, 0, 50000));
+    EXPECT_FALSE(PtInRegion(rgn, 30000, 50000));
+    DeleteObject(rgn);
+}
+
 TEST(PolygonRegion, SpansOfManyRowsInAnyOrderMakeTheSameRegionAsTheirRows)
 {
     // Overlapping, touching and out of order: the bands come out as if every
