@@ -272,7 +272,7 @@ class FfmpegDecompressor : public Codec, FfmpegObjects {
     BITMAPINFOHEADER in {};
     std::vector<uint8_t> palette;
     bool palette_sent = false;
-    std::vector<uint8_t> last, padded;
+    std::vector<uint8_t> last, padded, rows;
     int sws_w = 0, sws_h = 0, sws_fmt = -1;
 
 public:
@@ -369,11 +369,21 @@ public:
                 }
                 if (!sws)
                     return ICERR_BADFORMAT;
-                int stride = int(dib_stride(in.biWidth, 24));
-                uint8_t* dst[4]
-                    = { last.data() + size_t(stride) * size_t(frame->height - 1), nullptr, nullptr, nullptr };
-                int dststride[4] = { -stride, 0, 0, 0 };
+                // swscale's packed-pixel writers may store past a row's last
+                // pixel (up to 16 bytes at widths that are no multiple of 8),
+                // which in the DIB would overwrite the next row's first pixels
+                // and, on the last row, the bytes after the buffer. The
+                // picture goes into rows with room to spare, then bottom-up
+                // into the DIB.
+                const size_t stride = dib_stride(in.biWidth, 24), width = size_t(frame->width) * 3;
+                const int spare = int(width + 64) & ~31;
+                rows.resize(size_t(spare) * size_t(frame->height) + 64);
+                uint8_t* dst[4] = { rows.data(), nullptr, nullptr, nullptr };
+                int dststride[4] = { spare, 0, 0, 0 };
                 sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dststride);
+                for (int y = 0; y < frame->height; ++y)
+                    std::memcpy(last.data() + stride * size_t(frame->height - 1 - y), rows.data() + size_t(spare) * y,
+                                width);
                 av_frame_unref(frame);
             } else if (r != AVERROR(EAGAIN)) {
                 return ICERR_BADFORMAT;

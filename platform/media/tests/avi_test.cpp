@@ -330,6 +330,8 @@ double MeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
     return sum / double(a.size());
 }
 
+// At 64 x 48, and at 30 x 17: at a width no multiple of 8 the pixel
+// converter stores past the last pixel of a row.
 TEST(ForeignFiles, FilesWrittenByFfmpegDecode)
 {
     ScratchFolder dir;
@@ -339,26 +341,31 @@ TEST(ForeignFiles, FilesWrittenByFfmpegDecode)
         double tolerance;
     } rows[] = {
         { "uncompressed", "-c:v rawvideo -pix_fmt bgr24", 0 },
-        { "mjpeg", "-c:v mjpeg -q:v 3", 3 },
+        // (The smaller picture loses a little more to the compression.)
+        { "mjpeg", "-c:v mjpeg -q:v 3", 3.5 },
     };
-    std::string reference = dir / "ref.rgb";
-    RunCommand("ffmpeg -v error -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 6 -f rawvideo -pix_fmt bgr24 -y '"
-               + reference + "'");
-    std::string ref = ScratchFolder::Read(reference);
-    ASSERT_EQ(ref.size(), 6u * 64 * 48 * 3);
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        std::string path = dir / (std::string(row.name) + ".avi");
-        RunCommand("ffmpeg -v error -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 6 " + std::string(row.codec)
-                   + " -y '" + path + "'");
-        BITMAPINFOHEADER shape {};
-        auto frames = DecodeAll(path, &shape);
-        ASSERT_EQ(frames.size(), 6u);
-        EXPECT_EQ(shape.biWidth, 64);
-        EXPECT_EQ(shape.biHeight, 48);
-        for (size_t i = 0; i < frames.size(); ++i) {
-            std::vector<uint8_t> expected(ref.begin() + i * 64 * 48 * 3, ref.begin() + (i + 1) * 64 * 48 * 3);
-            EXPECT_LE(MeanDifference(frames[i], expected), row.tolerance) << "frame " << i;
+    for (const auto& [width, height] : { std::pair { 64, 48 }, std::pair { 30, 17 } }) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        const size_t bytes = size_t(width) * size_t(height) * 3;
+        std::string reference = dir / ("ref" + size + ".rgb");
+        RunCommand("ffmpeg -v error -f lavfi -i testsrc=size=" + size
+                   + ":rate=10 -frames:v 6 -f rawvideo -pix_fmt bgr24 -y '" + reference + "'");
+        std::string ref = ScratchFolder::Read(reference);
+        ASSERT_EQ(ref.size(), 6u * bytes);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + " " + size);
+            std::string path = dir / (std::string(row.name) + size + ".avi");
+            RunCommand("ffmpeg -v error -f lavfi -i testsrc=size=" + size + ":rate=10 -frames:v 6 "
+                       + std::string(row.codec) + " -y '" + path + "'");
+            BITMAPINFOHEADER shape {};
+            auto frames = DecodeAll(path, &shape);
+            ASSERT_EQ(frames.size(), 6u);
+            EXPECT_EQ(shape.biWidth, width);
+            EXPECT_EQ(shape.biHeight, height);
+            for (size_t i = 0; i < frames.size(); ++i) {
+                std::vector<uint8_t> expected(ref.begin() + i * bytes, ref.begin() + (i + 1) * bytes);
+                EXPECT_LE(MeanDifference(frames[i], expected), row.tolerance) << "frame " << i;
+            }
         }
     }
 }
