@@ -133,10 +133,18 @@ private:
         out.assign(size_t(stride) * m_height, 0);
         if (!m_scaler)
             return;
-        // The last row first in memory: the destination walks backwards.
-        uint8_t* rows[4] = { out.data() + size_t(stride) * (m_height - 1), nullptr, nullptr, nullptr };
-        int strides[4] = { -int(stride), 0, 0, 0 };
+        // The scaler's packed-pixel writers may store past a row's last pixel
+        // (at widths no multiple of 8), so it fills rows with room to spare,
+        // which go into the picture last row first.
+        const size_t width = size_t(m_width) * 3;
+        const int spare = int(width + 64) & ~31;
+        m_rows.resize(size_t(spare) * size_t(m_height) + 64);
+        uint8_t* rows[4] = { m_rows.data(), nullptr, nullptr, nullptr };
+        int strides[4] = { spare, 0, 0, 0 };
         sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, rows, strides);
+        for (int y = 0; y < m_height; ++y)
+            std::memcpy(out.data() + size_t(stride) * size_t(m_height - 1 - y),
+                        m_rows.data() + size_t(spare) * size_t(y), width);
     }
 
     // One pass over the file: the pictures counted, the sound decoded.
@@ -203,6 +211,7 @@ private:
     AVPacket* m_packet = nullptr;
     AVFrame* m_frame = nullptr;
     SwsContext* m_scaler = nullptr;
+    std::vector<uint8_t> m_rows; // the scaler's output, rows with room to spare
     int m_videoIndex = -1;
     int m_width = 0, m_height = 0;
     double m_rate = 25.0;
@@ -282,7 +291,8 @@ BOOL CVideoViewerDlg::OnInitDialog()
     RECT frame { 0, 0, clientWidth, clientHeight };
     AdjustWindowRectEx(&frame, DWORD(GetWindowLongA(m_hWnd, GWL_STYLE)), FALSE,
                        DWORD(GetWindowLongA(m_hWnd, GWL_EXSTYLE)));
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                   SWP_NOMOVE | SWP_NOZORDER);
 
     HWND slider = CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ, kMargin,
                                   controlsTop, clientWidth - 2 * kMargin, kSliderHeight, m_hWnd,
