@@ -545,8 +545,10 @@ int CCalloutFigure::DrawFigure(Graphics* g, int x, int y, int w, int h, POINT ti
                 r = std::max(r, q.x);
                 b = std::max(b, q.y);
             }
-            layout
-                = RectF(static_cast<REAL>(l), static_cast<REAL>(t), static_cast<REAL>(r - l), static_cast<REAL>(b - t));
+            // Width and height taken apart in floating point: corners of a
+            // damaged file's far-out callout are further apart than a LONG holds.
+            layout = RectF(static_cast<REAL>(l), static_cast<REAL>(t), static_cast<REAL>(double(r) - double(l)),
+                           static_cast<REAL>(double(b) - double(t)));
         }
         PaintText(g, layout, alpha);
     }
