@@ -732,10 +732,8 @@ HRGN PathToRegion(HDC handle)
         return nullptr;
     std::vector<Span> spans;
     // A region too complex to make fails and leaves the path as it was.
-    if (!polygonSpans(pathFigures(dc), dc->s.polyFillMode, spans)) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    if (!polygonSpans(pathFigures(dc), dc->s.polyFillMode, spans))
         return nullptr;
-    }
     dc->pathValid = false;
     dc->path = Path {};
     auto* o = new RegionObject;
@@ -756,10 +754,8 @@ BOOL SelectClipPath(HDC handle, int mode)
         return FALSE;
     }
     std::vector<Span> spans;
-    if (!polygonSpans(pathFigures(dc), dc->s.polyFillMode, spans)) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    if (!polygonSpans(pathFigures(dc), dc->s.polyFillMode, spans))
         return FALSE;
-    }
     dc->pathValid = false;
     dc->path = Path {};
     auto* o = new RegionObject;

@@ -3,6 +3,7 @@
 #include "region.h"
 
 #include <gdi/wingdi.h>
+#include <win32/base.h>
 
 #include <algorithm>
 #include <cmath>
@@ -543,10 +544,11 @@ bool polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, 
             for (const Interval& s : spans)
                 out.push_back(Span { y, s.x0, s.x1 });
     };
-    const bool done = sweepPolygon(figures, fillMode, rowTop, rowBottom, budget, band);
-    if (!done)
-        out.resize(before);
-    return done;
+    if (sweepPolygon(figures, fillMode, rowTop, rowBottom, budget, band))
+        return true;
+    out.resize(before);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
 }
 
 } // namespace gdi

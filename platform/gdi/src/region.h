@@ -62,9 +62,10 @@ void roundRectSpans(int left, int top, int right, int bottom, int width, int hei
 // one row (drawing walks rows); without, a run of alike rows comes as spans of
 // many rows, so that a region of a tall polygon stays as small as its bands.
 // A region (no `limit`) whose edges would cross its bands more than
-// kPolygonRegionCrossingLimit times is refused (false, nothing added): slanted
-// edges across the whole coordinate range make a band of every row, hundreds
-// of millions of them, which no caller can use.
+// kPolygonRegionCrossingLimit times is refused (false, nothing added, the last
+// error ERROR_NOT_ENOUGH_MEMORY): slanted edges across the whole coordinate
+// range make a band of every row, hundreds of millions of them, which no
+// caller can use.
 inline constexpr int64_t kPolygonRegionCrossingLimit = int64_t(1) << 22;
 bool polygonSpans(const std::vector<std::vector<POINT>>& figures, int fillMode, std::vector<Span>& out,
                   const RECT* limit = nullptr);

@@ -1,7 +1,6 @@
 // Region objects and the clip region of a DC.
 #include "dc.h"
 #include "paint.h"
-#include <win32/base.h>
 
 #include <algorithm>
 #include <cmath>
@@ -117,10 +116,8 @@ HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygons, 
         p += counts[i];
     }
     std::vector<Span> spans;
-    if (!polygonSpans(figures, fillMode, spans)) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    if (!polygonSpans(figures, fillMode, spans))
         return nullptr;
-    }
     return newRegion(Region::fromSpans(std::move(spans)));
 }
 

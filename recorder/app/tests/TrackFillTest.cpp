@@ -16,14 +16,7 @@ namespace {
 // Stereo 16-bit PCM at 22050 samples a second.
 WAVEFORMATEX StereoPcm()
 {
-    WAVEFORMATEX format {};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
-    format.nSamplesPerSec = 22050;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = 4;
-    format.nAvgBytesPerSec = 22050 * 4;
-    return format;
+    return { WAVE_FORMAT_PCM, 2, 22050, 22050 * 4, 4, 16, 0 };
 }
 
 // A sound stream whose format block is given as it stands.
