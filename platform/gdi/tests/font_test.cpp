@@ -97,8 +97,9 @@ TEST(Font, MetricsAndExtentsOfArial)
         SIZE sz {};
         ASSERT_TRUE(GetTextExtentPoint32A(c.dc, "Hello", 5, &sz));
         EXPECT_EQ(sz.cy, tm.tmHeight);
-        if (k.helloWidth)
+        if (k.helloWidth) {
             EXPECT_EQ(sz.cx, k.helloWidth) << k.height;
+        }
         EXPECT_EQ(width(c.dc, "Hello"), width(c.dc, "He") + width(c.dc, "llo"));
     }
 }
@@ -620,8 +621,9 @@ TEST(Text, AbcWidthsUnderlineAndStrikeOut)
         GLYPHMETRICS gm {};
         MAT2 identity { { 0, 1 }, { 0, 0 }, { 0, 0 }, { 0, 1 } };
         GetGlyphOutlineA(c.dc, (BYTE)ch, GGO_METRICS, &gm, 0, nullptr, &identity);
-        if (ch != ' ')
+        if (ch != ' ') {
             EXPECT_EQ(abc.abcB, gm.gmBlackBoxX) << ch;
+        }
     }
     // "H" has no descender: ink below the baseline is the underline, ink
     // between the stems at mid-height is the strike-out.

@@ -62,8 +62,9 @@ TEST(GifLimits, FrameSizesAreJudgedBeforeDecoding)
         gdi::ImageData image;
         EXPECT_EQ(gdi::DecodeImage(c.file.data(), c.file.size(), image, &error), c.accepted) << c.what << ": " << error;
         EXPECT_EQ(image.pixels.size(), c.accepted ? 1u : 0u) << c.what;
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_FALSE(error.empty()) << c.what;
+        }
     }
 }
 

@@ -56,8 +56,9 @@ TEST(GdiplusFaces, SameFaceAsGdi)
         ASSERT_EQ(family.GetLastStatus(), Ok);
         WCHAR got[32] {};
         ASSERT_EQ(family.GetFamilyName(got), Ok);
-        if (c.family)
+        if (c.family) {
             EXPECT_EQ(Narrow(got), c.family);
+        }
 
         Font font(&family, static_cast<REAL>(em), FontStyleRegular, UnitPixel);
         Bitmap b(8, 8);

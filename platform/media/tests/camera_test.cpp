@@ -478,8 +478,9 @@ TEST_F(V4l2Camera, DevicesFormatsAndFrames)
         ASSERT_EQ(controls.size(), 2u);
         EXPECT_EQ(controls[1].name, "Contrast");
         EXPECT_EQ(controls[1].maximum, 255);
-        if (row.wanted.width)
+        if (row.wanted.width) {
             ASSERT_TRUE(device->SetFormat(row.wanted, &error)) << error;
+        }
         camera::Format f = device->Current();
         EXPECT_EQ(f.pixel, row.got.pixel);
         EXPECT_EQ(f.width, row.got.width);

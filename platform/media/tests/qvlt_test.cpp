@@ -177,8 +177,9 @@ TEST(Qvlt, OneHandleCompressesDecompressesAndCompressesAgain)
 
         BITMAPINFOHEADER decoded {};
         ASSERT_EQ(ICDecompressGetFormat(hic, &out, &decoded), ICERR_OK);
-        if (explicitBegin)
+        if (explicitBegin) {
             ASSERT_EQ(ICDecompressBegin(hic, &out, &decoded), ICERR_OK);
+        }
         std::vector<uint8_t> picture(decoded.biSizeImage);
         for (size_t i = 0; i < 2; ++i) {
             out.biSizeImage = DWORD(packed[i].size());
@@ -230,8 +231,9 @@ TEST(Qvlt, ScrolledPagesRoundTripAsMoves)
             ASSERT_EQ(pipe.Picture(), frame);
             if (step.small) {
                 EXPECT_EQ(packed[0], 2) << "a delta with moves";
-                if (bits == 32)
+                if (bits == 32) {
                     EXPECT_GE(double(key_size) / double(packed.size()), 27.5) << packed.size() << " bytes";
+                }
             }
         }
     }

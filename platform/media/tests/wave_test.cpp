@@ -224,8 +224,9 @@ TEST(WaveIn, ScriptedDevicesAsTheRecorderMeetsThem)
         EXPECT_EQ(waveInOpen(nullptr, WAVE_MAPPER, row.format, 0, 0, WAVE_FORMAT_QUERY), row.query);
         WAVEINCAPSA caps {};
         EXPECT_EQ(waveInGetDevCapsA(0, &caps, sizeof caps) == MMSYSERR_NOERROR, row.devices == 1);
-        if (row.devices)
+        if (row.devices) {
             EXPECT_EQ((caps.dwFormats & WAVE_FORMAT_48S16) != 0, row.caps == fa::Caps::Full);
+        }
     }
     // A position query that fails, and one that answers in bytes.
     for (bool fails : { true, false }) {

@@ -394,8 +394,9 @@ TEST(WmWriter, MoviesReadBack)
                                  Patches(row.in_width, row.in_height, i)),
                       S_OK)
                 << i;
-            if (i == frames / 2)
+            if (i == frames / 2) {
                 ASSERT_EQ(writer->Flush(), S_OK);
+            }
         }
         ASSERT_EQ(writer->EndWriting(), S_OK);
         EXPECT_EQ(writer->Release(), 0u);

@@ -290,8 +290,9 @@ TEST_F(FtpClient, RefusedModesAndTransfersFailWithTheReply)
                 << error;
         else
             EXPECT_EQ(error, row.error);
-        if (row.reply)
+        if (row.reply) {
             EXPECT_EQ(LastResponse().substr(0, std::strlen(row.reply)), row.reply);
+        }
         EXPECT_TRUE(server.Received().empty());
         // The connection goes on after a refused file.
         if (row.error == ERROR_INTERNET_EXTENDED_ERROR && row.flags[0].find("stor") != std::string::npos) {

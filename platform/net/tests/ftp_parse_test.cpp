@@ -28,8 +28,9 @@ TEST(FtpReplies, SingleMultiLineAndBroken)
         SCOPED_TRACE(row.name);
         FtpReply reply;
         EXPECT_EQ(ParseReply(row.bytes, reply), row.status);
-        if (row.status != ReplyAssembler::Status::Malformed)
+        if (row.status != ReplyAssembler::Status::Malformed) {
             EXPECT_EQ(reply.code, row.code);
+        }
     }
     std::string many = "211-x\r\n";
     for (int i = 0; i < 1100; ++i)

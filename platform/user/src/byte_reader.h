@@ -45,7 +45,7 @@ public:
     {
         if (Remaining() < 4)
             return false;
-        WORD lo, hi;
+        WORD lo = 0, hi = 0;
         Word(&lo);
         Word(&hi);
         *value = DWORD(lo) | DWORD(hi) << 16;

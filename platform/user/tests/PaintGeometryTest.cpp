@@ -440,8 +440,9 @@ TEST(ZOrder, ALaterChildLiesBeneathTheEarlierOnes)
         EXPECT_EQ(GetWindow(parent, GW_CHILD), made[2]);
         EXPECT_EQ(WindowFromPoint(POINT { 125, 125 }), made[2]);
         Drain();
-        if (clip)
+        if (clip) {
             EXPECT_EQ(PixelOf(parent, 25, 25), colours[2]);
+        }
         DestroyWindow(parent);
     }
 }

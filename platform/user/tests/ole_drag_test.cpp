@@ -299,8 +299,9 @@ TEST_F(OleDrag, DragsBetweenWindows)
         ua::Release(start);
         ua::Pump();
 
-        if (IsWindow(target_window))
+        if (IsWindow(target_window)) {
             EXPECT_EQ(RevokeDragDrop(target_window), S_OK);
+        }
         EXPECT_EQ(RevokeDragDrop(m_parent_window), S_OK);
         DestroyWindow(target_window);
         EXPECT_EQ(target.references(), 1u);

@@ -107,8 +107,9 @@ TEST(FifoFrameBuffer, IndexEdgeCases)
                     slot->nFramePos = frame++;
                 fifo.CommitWrite();
             } else {
-                if (*op == 'R')
+                if (*op == 'R') {
                     ASSERT_NE(fifo.WaitReadSlot(), nullptr);
+                }
                 fifo.CommitRead();
             }
         }

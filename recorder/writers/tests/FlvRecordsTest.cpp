@@ -253,8 +253,9 @@ TEST(ScreenVideoPacket, InterFrameWritesTheBlocksChangedRectanglesMeet)
             if (!packet.m_blocks[i].IsUnchanged())
                 written.push_back(i);
         EXPECT_EQ(written, row.written);
-        if (row.written.empty())
+        if (row.written.empty()) {
             EXPECT_EQ(Hex(testkit::Written(packet)), Hex(Bytes("10641032 0000 0000 0000 0000 0000 0000 0000 0000")));
+        }
     }
 }
 

@@ -217,8 +217,9 @@ TEST_F(FlvWriterTest, RefusedFramesWriteNothing)
         CFlvWriter writer;
         ASSERT_TRUE(writer.Open(Path().c_str(), false, true));
         const BITMAPINFOHEADER first = Format(100, 50);
-        if (row.afterFirstFrame)
+        if (row.afterFirstFrame) {
             ASSERT_TRUE(writer.AddVideoFrame(&first, bits.data(), {}, 0, true, 32, 32));
+        }
         // A cue point due before the refused frame stays waiting until Close.
         writer.AddCuePoint(CFlvCuePoint("c", 10, false));
         EXPECT_FALSE(

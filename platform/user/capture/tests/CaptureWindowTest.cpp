@@ -423,8 +423,9 @@ HWND g_stopAt2 = nullptr;
 LRESULT CALLBACK StopAtTheThirdFrame(HWND window, LPVIDEOHDR header)
 {
     Record(window, header);
-    if (g_seen->Count() == 3)
+    if (g_seen->Count() == 3) {
         EXPECT_TRUE(capCaptureStop(g_stopAt2));
+    }
     return TRUE;
 }
 
@@ -504,8 +505,9 @@ TEST_F(CaptureWindow, CaptureErrorsReachTheErrorCallback)
         // The capture is over; a stop tidies it away and a new one may start.
         EXPECT_EQ(capCaptureStop(window), started);
         EXPECT_FALSE(capCaptureStop(window));
-        if (row.file[0] != '/')
+        if (row.file[0] != '/') {
             EXPECT_EQ(DecodedNumbers(path, 320, 240).size(), row.frames);
+        }
         DestroyWindow(window);
         fake_camera::Uninstall();
     }
@@ -710,7 +712,7 @@ namespace {
 // The camera of the machine at index 0, as LINTAVO_CAMERA chooses. The test
 // environment says "none", so that no driver connects; on a machine with a
 // camera, run this test by hand with the camera chosen:
-//   LINTAVO_CAMERA=v4l2 LINTAVO_DISPLAY=headless LINTAVO_AUDIO=null \
+//   LINTAVO_CAMERA=v4l2 LINTAVO_DISPLAY=headless LINTAVO_AUDIO=null
 //     build/<build>/bin/user_capture_tests --gtest_filter='RealCamera.*'
 // It then previews the camera on the real clock and captures two seconds.
 TEST(RealCamera, IndexZeroAsLintavoCameraChooses)

@@ -123,10 +123,12 @@ TEST(Static, MessageInterfaceOfEachKind)
         EXPECT_EQ(SendMessageA(s, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)), 0);
         EXPECT_EQ(SendMessageA(s, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0, c.takes_bitmap);
         // The old image comes back to the caller.
-        if (c.takes_icon)
+        if (c.takes_icon) {
             EXPECT_EQ(SendMessageA(s, STM_SETIMAGE, IMAGE_ICON, 0), reinterpret_cast<LRESULT>(icon));
-        if (c.takes_bitmap)
+        }
+        if (c.takes_bitmap) {
             EXPECT_EQ(SendMessageA(s, STM_SETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(bitmap));
+        }
         DestroyWindow(s);
     }
     DestroyIcon(icon);
@@ -203,8 +205,9 @@ TEST(Static, TextAlignmentWrappingAndEllipses)
             EXPECT_NEAR(middle, 100, 3);
         int height = ink.bounds.bottom - ink.bounds.top;
         EXPECT_EQ(height > 16 ? 2 : 1, c.lines) << height;
-        if (std::string(c.end) == "dots")
+        if (std::string(c.end) == "dots") {
             EXPECT_TRUE(EndsInDots(s, ink));
+        }
         if (std::string(c.end) == "cut") {
             EXPECT_FALSE(EndsInDots(s, ink));
             EXPECT_GT(ink.bounds.right, 194);

@@ -117,8 +117,9 @@ TEST(ColorDialog, HslAndRgbEditsAgree)
 
 UINT_PTR CALLBACK CloseOnDoubleClick(HWND dialog, UINT message, WPARAM, LPARAM lparam)
 {
-    if (message == WM_INITDIALOG)
+    if (message == WM_INITDIALOG) {
         EXPECT_EQ(reinterpret_cast<CHOOSECOLORA*>(lparam)->lCustData, 42);
+    }
     if (message == WM_LBUTTONDBLCLK)
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     return 0;
