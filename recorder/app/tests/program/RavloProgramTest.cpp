@@ -269,6 +269,18 @@ TEST_F(RavloProgram, CtrlOInTheMainWindowBringsTheOpenDialog)
     EXPECT_EQ(waitpid(m_child, nullptr, WNOHANG), 0) << "the program ended";
 }
 
+// The windows a search found: its lines that are window ids (the tool's
+// complaints about a window going away while it looked come in between).
+int WindowCount(const std::string& found)
+{
+    std::istringstream lines(found);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+            ++count;
+    return count;
+}
+
 TEST_F(RavloProgram, ASecondCopyIsRefusedUnlessDIsHeldWhileItStarts)
 {
     testkit::Xvfb server;
@@ -290,10 +302,7 @@ TEST_F(RavloProgram, ASecondCopyIsRefusedUnlessDIsHeldWhileItStarts)
     int status = -1;
     ASSERT_TRUE(Ends(second, &status));
     EXPECT_TRUE(WIFEXITED(status)) << status;
-    std::istringstream shown(XdoTool(server, mainWindows));
-    int count = 0;
-    for (std::string line; std::getline(shown, line);)
-        ++count;
+    int count = WindowCount(XdoTool(server, mainWindows));
     EXPECT_EQ(count, 1);
 
     // With D held down while it starts, a third copy opens its own window.
@@ -303,10 +312,7 @@ TEST_F(RavloProgram, ASecondCopyIsRefusedUnlessDIsHeldWhileItStarts)
     m_child = first;
     for (int i = 0; i < 150 && count < 2; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::istringstream both(XdoTool(server, mainWindows));
-        count = 0;
-        for (std::string line; std::getline(both, line);)
-            ++count;
+        count = WindowCount(XdoTool(server, mainWindows));
     }
     XdoTool(server, "keyup d");
     EXPECT_EQ(count, 2);
